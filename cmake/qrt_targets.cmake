@@ -1,0 +1,96 @@
+# Helpers that keep every folder's CMakeLists.txt to a few lines.
+
+set(QRT_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+function(qrt_apply_flags target)
+  target_compile_options(${target} PRIVATE ${QRT_WARNINGS})
+  if(QRT_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=undefined)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+  if(QRT_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# qrt_library(name SOURCES ... DEPS ...)
+# A static library whose public include root is the repository root, so that
+# includes read as "platform/kernel/tov_kernel.h" or "framework/runtime/string.h".
+function(qrt_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  qrt_apply_flags(${name})
+endfunction()
+
+# qrt_test(name SOURCES ... DEPS ...)
+# One GoogleTest executable, registered with CTest test by test.
+function(qrt_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cc)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE QRT_TOOLS_DIR="${PROJECT_BINARY_DIR}/tools"
+                                             QRT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  qrt_apply_flags(${name})
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# qrt_bench(name SOURCES ... DEPS ...)
+function(qrt_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  qrt_apply_flags(${name})
+endfunction()
+
+# qrt_fuzz(name SOURCES ... DEPS ...)
+function(qrt_fuzz name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  qrt_apply_flags(${name})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
+# Adds every listed subdirectory that already exists, in the given order.
+macro(qrt_subdirs)
+  foreach(dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endmacro()
+
+# qrt_folder_library(name DEPS ... [PRIVATE_DEPS ...])
+# A library of every *.cc in the calling folder, so that adding a source file
+# needs no edit here. Files ending in _host_<x>.cc are left to the caller.
+function(qrt_folder_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  foreach(ex ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+  endforeach()
+  if(NOT sources)
+    # A folder whose sources are not written yet: an empty face, so that the
+    # libraries above it still configure.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
+  qrt_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} PRIVATE_DEPS ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# qrt_folder_test(name DEPS ...): one test executable of every *_test.cc (and
+# helper *.cc) in the calling folder.
+function(qrt_folder_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  if(NOT sources)
+    return()
+  endif()
+  qrt_test(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
+endfunction()

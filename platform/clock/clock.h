@@ -1,0 +1,54 @@
+// The one clock of the platform layer. Every delay, time-out, the process
+// clock and the real-time clock read it.
+//
+// With QRT_CLOCK=virtual the clock only moves when a thread delays or a
+// timed wait times out: a delay advances it at once instead of sleeping, so
+// runs that wait for seconds finish in a moment with the same figures every
+// time. The default is real (monotonic) time.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace platform {
+
+class Clock {
+ public:
+  // Microseconds since the clock started (the process clock).
+  static uint64_t NowUs();
+  static bool IsVirtual();
+
+  // Suspends the caller for the given time (virtual: advances the clock).
+  static void Delay(uint64_t microseconds);
+
+  // Waits on cv until pred() holds or the time-out passes; answers pred().
+  // Virtual clock: waits a short real moment for pred(), and when it still
+  // does not hold advances the clock by the full time-out.
+  template <typename Pred>
+  static bool WaitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
+                      uint64_t timeout_us, Pred pred) {
+    if (pred()) return true;
+    if (!IsVirtual()) {
+      return cv.wait_for(lock, std::chrono::microseconds(timeout_us), pred);
+    }
+    const uint64_t real_us = timeout_us < kVirtualRealWaitUs ? timeout_us : kVirtualRealWaitUs;
+    if (cv.wait_for(lock, std::chrono::microseconds(real_us), pred)) return true;
+    Advance(timeout_us);
+    return pred();
+  }
+
+  // Wall-clock time in microseconds since 1970-01-01 UTC. Virtual: a fixed
+  // start (2026-01-01 00:00:00 UTC) plus the virtual process time.
+  static uint64_t WallUs();
+
+  // Tests: choose the mode explicitly (normally read once from QRT_CLOCK).
+  static void SetVirtualForTesting(bool is_virtual);
+
+ private:
+  static void Advance(uint64_t microseconds);
+  static constexpr uint64_t kVirtualRealWaitUs = 2000;
+};
+
+}  // namespace platform

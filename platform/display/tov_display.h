@@ -1,0 +1,38 @@
+// The host's stand-in for the display (TovDisplay, TovDisplayUser).
+//
+// A frame handed to the display goes to the sink that QRT_DISPLAY names:
+//   none      nothing is kept (the default for tests)
+//   png:DIR   every shown frame becomes DIR/frame-NNNNN.png
+//   window    an SDL window (when the build has it)
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Pixel format 0: 32-bit pixels, byte 0 red, 1 green, 2 blue, 3 alpha.
+inline constexpr uint32_t kTovDisplayPixelFormatA8B8G8R8 = 0;
+
+inline constexpr int32_t kTovDisplayErrorInvalidValue = static_cast<int32_t>(0x80290001);
+
+struct TovDisplayFrameBuf {
+  uint32_t size;  // sizeof(TovDisplayFrameBuf)
+  void* base;
+  uint32_t pitch;  // in pixels
+  uint32_t pixel_format;
+  uint32_t width;
+  uint32_t height;
+};
+
+// Shows the frame; with sync = 1 the switch happens at the next vertical
+// blank, which tovDisplayWaitSetFrameBuf waits for.
+int32_t tovDisplaySetFrameBuf(int32_t head, int32_t reserved, const TovDisplayFrameBuf* frame,
+                              int32_t sync);
+int32_t tovDisplayWaitSetFrameBuf(int32_t head = 0);
+
+namespace platform {
+// Tests: how many frames were shown, and the sink's description.
+int DisplayFrameCount();
+std::string DisplaySinkForTesting();
+// Tests: choose a sink instead of QRT_DISPLAY ("none", "png:DIR").
+void SetDisplaySinkForTesting(const std::string& sink);
+}  // namespace platform

@@ -1,0 +1,37 @@
+// The host's stand-in for the console's named memory blocks (TovSysmem).
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int32_t kTovSysmemErrorNoMemory = static_cast<int32_t>(0x80020002);
+inline constexpr int32_t kTovSysmemErrorIllegalId = static_cast<int32_t>(0x80020003);
+inline constexpr int32_t kTovSysmemErrorIllegalArg = static_cast<int32_t>(0x80020001);
+
+// Memory types the program uses.
+inline constexpr uint32_t kTovMemTypeUserRw = 0x0C20D060;
+inline constexpr uint32_t kTovMemTypeUserRwAlt = 0x0E20D060;
+inline constexpr uint32_t kTovMemTypeFrameBuffer = 0x09408060;
+
+// Optional record: word 0 its size (20), word 1 attribute bits. With
+// attribute bit 0x01000000 a block of the same name that already exists is
+// attached (shared) instead of a new one made.
+struct TovSysmemOptions {
+  uint32_t size;
+  uint32_t attr;
+  uint32_t reserved[3];
+};
+inline constexpr uint32_t kTovSysmemAttrShareByName = 0x01000000;
+
+// Allocates a zero-filled block, 4096-byte aligned; answers its id (> 0).
+int32_t tovSysmemAllocBlock(const char* name, uint32_t memory_type, uint32_t size,
+                            const TovSysmemOptions* options);
+int32_t tovSysmemGetBlockBase(int32_t block_id, void** base);
+int32_t tovSysmemFreeBlock(int32_t block_id);
+
+namespace platform {
+// Tests: the nth allocation from now (1 = the next) fails with
+// kTovSysmemErrorNoMemory. 0 cancels.
+void SysmemFailAllocation(int nth);
+// Tests: number of blocks currently allocated.
+int SysmemLiveBlocks();
+}  // namespace platform
