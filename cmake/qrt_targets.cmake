@@ -94,3 +94,25 @@ function(qrt_folder_test name)
   endif()
   qrt_test(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
 endfunction()
+
+# qrt_folder_benches(DEPS ...): one benchmark executable per *_bench.cc.
+function(qrt_folder_benches)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_bench.cc)
+  foreach(src ${sources})
+    get_filename_component(stem ${src} NAME_WE)
+    qrt_bench(bench_${stem} SOURCES ${src} DEPS ${ARG_DEPS})
+  endforeach()
+endfunction()
+
+# qrt_folder_fuzzers(DEPS ...): one libFuzzer executable per fuzz_*.cc; the
+# executables land in <build>/fuzz so scripts/run-fuzzers finds them.
+function(qrt_folder_fuzzers)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_*.cc)
+  foreach(src ${sources})
+    get_filename_component(stem ${src} NAME_WE)
+    qrt_fuzz(${stem} SOURCES ${src} DEPS ${ARG_DEPS})
+    set_target_properties(${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+  endforeach()
+endfunction()
