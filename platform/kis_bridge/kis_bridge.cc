@@ -1,0 +1,147 @@
+// The shell bridge's calls, answering from the simulated unit.
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/kis_bridge/service_log_line.h"
+#include "platform/kis_bridge/service_unit.h"
+#include "platform/kis_bridge/sha256.h"
+#include "platform/kis_bridge/tov_kis_bridge.h"
+
+using platform::ServiceCall;
+using platform::ServiceLogLine;
+using platform::ServiceUnit;
+
+namespace {
+
+constexpr uint32_t kKeyCommand = 1;
+constexpr uint32_t kKeySize = 32;
+constexpr size_t kLoggedRecordBytes = 64;
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// index_key_seed: an even number of hex digits; absent or empty is no bytes.
+std::optional<std::vector<uint8_t>> ReadSeed(const platform::UnitConfig& config) {
+  const std::string text = config.Get("index_key_seed").value_or("");
+  if (text.size() % 2 != 0) return std::nullopt;
+  std::vector<uint8_t> seed;
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const int hi = HexDigit(text[i]);
+    const int lo = HexDigit(text[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    seed.push_back(static_cast<uint8_t>(hi << 4 | lo));
+  }
+  return seed;
+}
+
+}  // namespace
+
+int32_t tovKisBridgeGetHardwareInfo(TovKisBridgeHardwareInfo* out) {
+  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  int32_t rc = kTovKisBridgeOk;
+  if (call.fault) {
+    rc = *call.fault;
+  } else if (out == nullptr) {
+    rc = kTovKisBridgeErrorInvalid;
+  } else {
+    *out = TovKisBridgeHardwareInfo{};
+    out->model = static_cast<uint16_t>(call.config.GetNumber("hw_model", 0));
+    out->device = call.config.GetNumber("hw_device", 0);
+  }
+  uint32_t words[8] = {};
+  if (out != nullptr) std::memcpy(words, out, sizeof(words));
+  return ServiceLogLine(__func__).Words(out != nullptr ? words : nullptr, 8).Finish(rc);
+}
+
+int32_t tovKisBridgeGetMode() {
+  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const int32_t rc =
+      call.fault ? *call.fault : static_cast<int32_t>(call.config.GetNumber("bridge_mode", 0));
+  return ServiceLogLine(__func__).Finish(rc);
+}
+
+int32_t tovKisBridgeSetSystemParam(uint32_t number, const void* record, uint32_t record_size,
+                                   const uint32_t* size_word) {
+  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  int32_t rc = kTovKisBridgeOk;
+  if (call.fault) {
+    rc = *call.fault;
+  } else if ((record == nullptr && record_size != 0) || size_word == nullptr) {
+    rc = kTovKisBridgeErrorInvalid;
+  }
+  ServiceLogLine line(__func__);
+  line.Number(number);
+  if (record != nullptr && record_size <= kLoggedRecordBytes) {
+    line.Bytes(record, record_size);
+  } else if (record != nullptr) {
+    line.Buffer(record_size);
+  } else {
+    line.Null();
+  }
+  line.Number(record_size);
+  if (size_word != nullptr) line.Number(*size_word);
+  else line.Null();
+  return line.Finish(rc);
+}
+
+int32_t tovKisBridgeSetStateCode(uint32_t code, uint32_t value1, uint32_t value2,
+                                 uint32_t value3) {
+  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const int32_t rc = call.fault ? *call.fault : kTovKisBridgeOk;
+  return ServiceLogLine(__func__).Number(code).Number(value1).Number(value2).Number(value3).Finish(
+      rc);
+}
+
+int32_t tovKisBridgeQueryB(uint32_t code, const char* text, uint32_t value,
+                           const TovKisBridgeQueryRecord* record) {
+  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const int32_t rc = call.fault ? *call.fault : kTovKisBridgeOk;
+  ServiceLogLine line(__func__);
+  line.Number(code);
+  if (text != nullptr && record != nullptr && record->text_size != 0) {
+    line.Text(text, record->text_size);
+  } else {
+    line.Text(text);
+  }
+  line.Number(value);
+  if (record != nullptr) line.Words(record->values, 4);
+  else line.Null();
+  return line.Finish(rc);
+}
+
+int32_t tovKisBridgeQueryC(uint32_t command, const uint8_t chaining_value[16],
+                           const TovKisBridgeKeyRecord* input, TovKisBridgeKeyRecord* output) {
+  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  int32_t rc = kTovKisBridgeOk;
+  if (call.fault) {
+    rc = *call.fault;
+  } else if (command != kKeyCommand || chaining_value == nullptr || input == nullptr ||
+             output == nullptr || input->size != kKeySize || output->size != kKeySize) {
+    rc = kTovKisBridgeErrorInvalid;
+  } else if (std::optional<std::vector<uint8_t>> seed = ReadSeed(call.config); !seed) {
+    rc = kTovKisBridgeErrorInvalid;
+  } else {
+    platform::Sha256 sha;
+    sha.Update(seed->data(), seed->size());
+    sha.Update(chaining_value, 16);
+    sha.Update(input->bytes, sizeof(input->bytes));
+    const std::array<uint8_t, 32> key = sha.Final();
+    std::memcpy(output->bytes, key.data(), key.size());
+  }
+  // The key material is never written anywhere: only the sizes are logged.
+  ServiceLogLine line(__func__);
+  line.Number(command);
+  if (chaining_value != nullptr) line.Buffer(16);
+  else line.Null();
+  if (input != nullptr) line.Buffer(input->size);
+  else line.Null();
+  if (output != nullptr) line.Buffer(output->size);
+  else line.Null();
+  return line.Finish(rc);
+}

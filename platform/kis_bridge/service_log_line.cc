@@ -1,0 +1,139 @@
+#include "platform/kis_bridge/service_log_line.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
+
+#include "platform/unit/unit.h"
+
+namespace platform {
+namespace {
+
+std::mutex& LogMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+void AppendHex(std::string& out, uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "0x%x", value);
+  out += text;
+}
+
+}  // namespace
+
+std::string EscapeServiceText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (u < 0x20 || u >= 0x7F) {
+          char octal[8];
+          std::snprintf(octal, sizeof(octal), "\\%03o", u);
+          out += octal;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+ServiceLogLine::ServiceLogLine(std::string_view call_name) : line_(call_name) {}
+
+ServiceLogLine& ServiceLogLine::Number(uint32_t value) {
+  Space();
+  AppendHex(line_, value);
+  return *this;
+}
+
+ServiceLogLine& ServiceLogLine::Text(const char* text) {
+  if (text == nullptr) return Null();
+  return Text(text, std::strlen(text));
+}
+
+ServiceLogLine& ServiceLogLine::Text(const char* text, size_t length) {
+  if (text == nullptr) return Null();
+  const void* nul = std::memchr(text, '\0', length);
+  if (nul != nullptr) length = static_cast<size_t>(static_cast<const char*>(nul) - text);
+  Space();
+  line_ += '"';
+  line_ += EscapeServiceText(std::string_view(text, length));
+  line_ += '"';
+  return *this;
+}
+
+ServiceLogLine& ServiceLogLine::Words(const uint32_t* words, size_t count) {
+  if (words == nullptr) return Null();
+  Space();
+  line_ += '{';
+  for (size_t i = 0; i < count; ++i) {
+    if (i != 0) line_ += ',';
+    AppendHex(line_, words[i]);
+  }
+  line_ += '}';
+  return *this;
+}
+
+ServiceLogLine& ServiceLogLine::Bytes(const void* bytes, size_t count) {
+  if (bytes == nullptr) return Null();
+  const auto* b = static_cast<const uint8_t*>(bytes);
+  Space();
+  line_ += '{';
+  for (size_t i = 0; i < count; ++i) {
+    if (i != 0) line_ += ',';
+    AppendHex(line_, b[i]);
+  }
+  line_ += '}';
+  return *this;
+}
+
+ServiceLogLine& ServiceLogLine::Buffer(uint64_t length) {
+  char text[32];
+  std::snprintf(text, sizeof(text), " len=0x%llx", static_cast<unsigned long long>(length));
+  line_ += text;
+  return *this;
+}
+
+ServiceLogLine& ServiceLogLine::Null() {
+  line_ += " null";
+  return *this;
+}
+
+int32_t ServiceLogLine::Finish(int32_t result) {
+  line_ += " -> ";
+  AppendHex(line_, static_cast<uint32_t>(result));
+  line_ += '\n';
+  AppendServiceLog(line_);
+  return result;
+}
+
+void AppendServiceLog(const std::string& line) {
+  const std::string path = UnitPath("service.log");
+  std::lock_guard<std::mutex> lock(LogMutex());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  // One write keeps the line whole even against writers outside this lock;
+  // only an interrupted or short write (which a regular file does not give
+  // for lines this small) needs the rest sent after it.
+  size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+}
+
+}  // namespace platform
