@@ -23,6 +23,11 @@ inline constexpr int32_t kTovKernelErrorTimeout = static_cast<int32_t>(0x8002800
 inline constexpr int32_t kTovKernelErrorAlreadyStarted = static_cast<int32_t>(0x80020006);
 inline constexpr int32_t kTovKernelErrorNotOwner = static_cast<int32_t>(0x80020007);
 inline constexpr int32_t kTovKernelErrorDeleted = static_cast<int32_t>(0x80020008);
+// A thread that is still running cannot be deleted.
+inline constexpr int32_t kTovKernelErrorNotDormant = static_cast<int32_t>(0x80020009);
+// A thread locked a non-recursive mutex that it already holds; waiting would
+// never end, so the lock is refused.
+inline constexpr int32_t kTovKernelErrorLockOwned = static_cast<int32_t>(0x8002000A);
 
 // ---- Lightweight mutexes and conditions ----------------------------------
 // The caller owns the work area; the kernel keeps its state there. A mutex

@@ -1,0 +1,34 @@
+// Helpers shared by the kernel stand-in's sources. Internal to the kernel.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "platform/clock/clock.h"
+
+namespace platform {
+
+// One line on the debug print, prefixed "tovKernel: ", for a call refused
+// because of what its caller passed.
+void KernelLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Waits on cv until done() holds: without limit when timeout_us is null,
+// otherwise through the platform clock for at most *timeout_us. On return
+// *timeout_us holds the time that was left (0 after a time-out). Answers
+// done().
+template <typename Pred>
+bool WaitWithTimeout(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
+                     uint32_t* timeout_us, Pred done) {
+  if (timeout_us == nullptr) {
+    cv.wait(lock, done);
+    return true;
+  }
+  const uint64_t start = Clock::NowUs();
+  const bool ok = Clock::WaitFor(cv, lock, *timeout_us, done);
+  const uint64_t spent = Clock::NowUs() - start;
+  *timeout_us = (!ok || spent >= *timeout_us) ? 0 : static_cast<uint32_t>(*timeout_us - spent);
+  return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,143 @@
+// Lightweight mutexes, plain and recursive, over a host mutex and condition.
+#include <memory>
+#include <thread>
+
+#include "platform/kernel/kernel_internal.h"
+#include "platform/kernel/lw_mutex_state.h"
+#include "platform/kernel/tov_kernel.h"
+
+namespace platform {
+namespace {
+
+LwMutexState* MutexOf(TovLwMutexWork* work) {
+  return LoadState<LwMutexState>(work, kLwMutexSalt);
+}
+
+// Takes the mutex for the caller, waiting as the time-out allows. Called
+// with s->guard held.
+int32_t Acquire(LwMutexState* s, std::unique_lock<std::mutex>& lock, int32_t count,
+                uint32_t* timeout_us, bool wait, bool* free_state) {
+  const std::thread::id self = std::this_thread::get_id();
+  if (s->owner == self) {
+    if (!s->recursive) {
+      KernelLog("lock of non-recursive mutex \"%s\" by its holder refused", s->name.c_str());
+      return kTovKernelErrorLockOwned;
+    }
+    if (s->count > INT32_MAX - count) return kTovKernelErrorIllegalArg;
+    s->count += count;
+    return kTovKernelOk;
+  }
+  if (s->owner != std::thread::id()) {
+    if (!wait) return kTovKernelErrorTimeout;
+    ++s->refs;
+    const bool ok = WaitWithTimeout(s->freed, lock, timeout_us, [s] {
+      return s->deleted || s->owner == std::thread::id();
+    });
+    *free_state = s->Unref();
+    if (s->deleted) return kTovKernelErrorDeleted;
+    if (!ok) return kTovKernelErrorTimeout;
+  }
+  s->owner = self;
+  s->count = count;
+  return kTovKernelOk;
+}
+
+int32_t LockCommon(TovLwMutexWork* work, int32_t count, uint32_t* timeout_us, bool wait) {
+  LwMutexState* s = MutexOf(work);
+  if (s == nullptr) {
+    KernelLog("lock of a mutex that does not exist");
+    return kTovKernelErrorIllegalId;
+  }
+  bool free_state = false;
+  int32_t result;
+  {
+    std::unique_lock<std::mutex> lock(s->guard);
+    if (s->deleted) return kTovKernelErrorDeleted;
+    if (count <= 0 || (!s->recursive && count != 1)) {
+      KernelLog("lock of mutex \"%s\" with count %d refused", s->name.c_str(), count);
+      return kTovKernelErrorIllegalArg;
+    }
+    result = Acquire(s, lock, count, timeout_us, wait, &free_state);
+  }
+  if (free_state) delete s;
+  return result;
+}
+
+}  // namespace
+}  // namespace platform
+
+using platform::KernelLog;
+using platform::LwMutexState;
+
+int32_t tovKernelCreateLwMutex(TovLwMutexWork* work, const char* name, uint32_t attr,
+                               int32_t initial_count, const void* options) {
+  if (work == nullptr || initial_count < 0) {
+    KernelLog("tovKernelCreateLwMutex: no work area or a negative count");
+    return kTovKernelErrorIllegalArg;
+  }
+  auto state = std::make_unique<LwMutexState>();
+  state->name = name != nullptr ? name : "";
+  state->recursive = (attr & kTovLwMutexAttrRecursive) != 0;
+  if (initial_count > 0) {
+    // Created held by its creator, as the count says.
+    if (!state->recursive && initial_count != 1) {
+      KernelLog("tovKernelCreateLwMutex: count %d for non-recursive \"%s\"", initial_count,
+                state->name.c_str());
+      return kTovKernelErrorIllegalArg;
+    }
+    state->owner = std::this_thread::get_id();
+    state->count = initial_count;
+  }
+  platform::StoreState(work, state.release(), platform::kLwMutexSalt);
+  return kTovKernelOk;
+}
+
+int32_t tovKernelLockLwMutex(TovLwMutexWork* work, int32_t count, uint32_t* timeout_us) {
+  return platform::LockCommon(work, count, timeout_us, /*wait=*/true);
+}
+
+int32_t tovKernelTryLockLwMutex(TovLwMutexWork* work, int32_t count) {
+  return platform::LockCommon(work, count, nullptr, /*wait=*/false);
+}
+
+int32_t tovKernelUnlockLwMutex(TovLwMutexWork* work, int32_t count) {
+  LwMutexState* s = platform::MutexOf(work);
+  if (s == nullptr) {
+    KernelLog("unlock of a mutex that does not exist");
+    return kTovKernelErrorIllegalId;
+  }
+  std::lock_guard<std::mutex> lock(s->guard);
+  if (s->deleted) return kTovKernelErrorDeleted;
+  if (s->owner != std::this_thread::get_id()) {
+    KernelLog("unlock of mutex \"%s\" by a thread that does not hold it", s->name.c_str());
+    return kTovKernelErrorNotOwner;
+  }
+  if (count <= 0 || count > s->count) {
+    KernelLog("unlock of mutex \"%s\" by %d with %d held", s->name.c_str(), count, s->count);
+    return kTovKernelErrorIllegalArg;
+  }
+  s->count -= count;
+  if (s->count == 0) {
+    s->owner = std::thread::id();
+    s->freed.notify_one();
+  }
+  return kTovKernelOk;
+}
+
+int32_t tovKernelDeleteLwMutex(TovLwMutexWork* work) {
+  LwMutexState* s = platform::MutexOf(work);
+  if (s == nullptr) {
+    KernelLog("delete of a mutex that does not exist");
+    return kTovKernelErrorIllegalId;
+  }
+  bool free_state;
+  {
+    std::lock_guard<std::mutex> lock(s->guard);
+    s->deleted = true;
+    std::memset(work->opaque, 0, sizeof work->opaque);
+    s->freed.notify_all();
+    free_state = s->Unref();
+  }
+  if (free_state) delete s;
+  return kTovKernelOk;
+}
