@@ -108,9 +108,8 @@ int32_t tovThreadQueryD() {
       callback->pending.clear();
     }
   }
-  std::sort(due.begin(), due.end(), [](const platform::Due& a, const platform::Due& b) {
-    return a.sequence < b.sequence;
-  });
+  std::sort(due.begin(), due.end(),
+            [](const platform::Due& a, const platform::Due& b) { return a.sequence < b.sequence; });
   int32_t ran = 0;
   for (const platform::Due& d : due) {
     {

@@ -47,8 +47,8 @@ void Consume(EventFlag& flag, uint32_t bits, uint32_t mode, uint32_t* out_bits) 
   }
 }
 
-std::shared_ptr<EventFlag> FindChecked(const char* call, int32_t id, uint32_t bits,
-                                       uint32_t mode, int32_t* error) {
+std::shared_ptr<EventFlag> FindChecked(const char* call, int32_t id, uint32_t bits, uint32_t mode,
+                                       int32_t* error) {
   auto flag = Table().Find(id);
   if (flag == nullptr) {
     KernelLog("%s: unknown id %d", call, id);

@@ -15,8 +15,8 @@ uint32_t tovKernelQueryE(int32_t selector) {
   // No entropy source: the host's real time (never the virtual clock, which
   // repeats between runs) and a per-call count still differ.
   static std::atomic<uint32_t> calls{0};
-  const uint64_t now = static_cast<uint64_t>(
-      std::chrono::system_clock::now().time_since_epoch().count());
+  const uint64_t now =
+      static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   return static_cast<uint32_t>(now ^ (now >> 32)) * 2654435761u + calls.fetch_add(1);
 }
 

@@ -49,9 +49,7 @@ void* tovKernelMemset(void* dst, int value, size_t n) {
   return std::memset(dst, value, n);
 }
 
-int tovKernelStrcmp(const char* a, const char* b) {
-  return std::strcmp(OrEmpty(a), OrEmpty(b));
-}
+int tovKernelStrcmp(const char* a, const char* b) { return std::strcmp(OrEmpty(a), OrEmpty(b)); }
 
 int tovKernelStrncmp(const char* a, const char* b, size_t n) {
   return std::strncmp(OrEmpty(a), OrEmpty(b), n);

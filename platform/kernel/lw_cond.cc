@@ -67,8 +67,8 @@ int32_t Wait(LwCondState* c, uint32_t* timeout_us) {
     Waiter me;
     c->waiters.push_back(&me);
     ++c->refs;
-    const bool woken = WaitWithTimeout(c->wake, lock, timeout_us,
-                                       [c, &me] { return me.signalled || c->deleted; });
+    const bool woken =
+        WaitWithTimeout(c->wake, lock, timeout_us, [c, &me] { return me.signalled || c->deleted; });
     if (!me.signalled) c->waiters.remove(&me);
     if (c->deleted && !me.signalled) {
       result = kTovKernelErrorDeleted;

@@ -9,9 +9,7 @@
 namespace platform {
 namespace {
 
-LwMutexState* MutexOf(TovLwMutexWork* work) {
-  return LoadState<LwMutexState>(work, kLwMutexSalt);
-}
+LwMutexState* MutexOf(TovLwMutexWork* work) { return LoadState<LwMutexState>(work, kLwMutexSalt); }
 
 // Takes the mutex for the caller, waiting as the time-out allows. Called
 // with s->guard held.
@@ -30,9 +28,8 @@ int32_t Acquire(LwMutexState* s, std::unique_lock<std::mutex>& lock, int32_t cou
   if (s->owner != std::thread::id()) {
     if (!wait) return kTovKernelErrorTimeout;
     ++s->refs;
-    const bool ok = WaitWithTimeout(s->freed, lock, timeout_us, [s] {
-      return s->deleted || s->owner == std::thread::id();
-    });
+    const bool ok = WaitWithTimeout(s->freed, lock, timeout_us,
+                                    [s] { return s->deleted || s->owner == std::thread::id(); });
     *free_state = s->Unref();
     if (s->deleted) return kTovKernelErrorDeleted;
     if (!ok) return kTovKernelErrorTimeout;

@@ -16,7 +16,7 @@ namespace platform {
 // last reference to go frees it, so a delete while threads wait wakes them
 // with kTovKernelErrorDeleted instead of leaving them on freed memory.
 struct LwMutexState {
-  std::mutex guard;              // guards every field below and the bound conditions
+  std::mutex guard;               // guards every field below and the bound conditions
   std::condition_variable freed;  // signalled when the mutex becomes free
   std::string name;
   bool recursive = false;

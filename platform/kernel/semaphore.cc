@@ -53,9 +53,8 @@ int32_t tovKernelWaitSema(int32_t id, int32_t count, uint32_t* timeout_us) {
     KernelLog("tovKernelWaitSema: \"%s\" count %d refused", sema->name.c_str(), count);
     return kTovKernelErrorIllegalArg;
   }
-  const bool ok = platform::WaitWithTimeout(sema->changed, lock, timeout_us, [&] {
-    return sema->deleted || sema->count >= count;
-  });
+  const bool ok = platform::WaitWithTimeout(sema->changed, lock, timeout_us,
+                                            [&] { return sema->deleted || sema->count >= count; });
   if (sema->deleted) return kTovKernelErrorDeleted;
   if (!ok) return kTovKernelErrorTimeout;
   sema->count -= count;
@@ -70,8 +69,8 @@ int32_t tovKernelSignalSema(int32_t id, int32_t count) {
   }
   std::lock_guard<std::mutex> lock(sema->guard);
   if (count <= 0 || count > sema->max_count - sema->count) {
-    KernelLog("tovKernelSignalSema: \"%s\" count %d over the maximum %d", sema->name.c_str(),
-              count, sema->max_count);
+    KernelLog("tovKernelSignalSema: \"%s\" count %d over the maximum %d", sema->name.c_str(), count,
+              sema->max_count);
     return kTovKernelErrorIllegalArg;
   }
   sema->count += count;

@@ -170,9 +170,8 @@ int32_t tovKernelWaitThreadEnd(int32_t thread_id, int32_t* exit_status, uint32_t
   {
     std::unique_lock<std::mutex> lock(record->guard);
     if (record->state == ThreadState::kDormant) return kTovKernelErrorNotStarted;
-    const bool ended = platform::WaitWithTimeout(record->ended, lock, timeout_us, [&] {
-      return record->state == ThreadState::kEnded;
-    });
+    const bool ended = platform::WaitWithTimeout(
+        record->ended, lock, timeout_us, [&] { return record->state == ThreadState::kEnded; });
     if (!ended) return kTovKernelErrorTimeout;
     if (exit_status != nullptr) *exit_status = record->exit_status;
   }
@@ -209,8 +208,7 @@ void tovThreadQueryA(int32_t exit_status) {
   }
   // A host thread the kernel did not start has no trampoline to return to;
   // the host's own thread exit unwinds it, destructors included.
-  KernelLog("tovThreadQueryA: ending a thread the kernel did not create (status %d)",
-            exit_status);
+  KernelLog("tovThreadQueryA: ending a thread the kernel did not create (status %d)", exit_status);
   pthread_exit(nullptr);
 }
 

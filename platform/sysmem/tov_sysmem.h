@@ -6,6 +6,9 @@
 inline constexpr int32_t kTovSysmemErrorNoMemory = static_cast<int32_t>(0x80020002);
 inline constexpr int32_t kTovSysmemErrorIllegalId = static_cast<int32_t>(0x80020003);
 inline constexpr int32_t kTovSysmemErrorIllegalArg = static_cast<int32_t>(0x80020001);
+// A request to attach a block by name (kTovSysmemAttrShareByName) found no
+// block of that name.
+inline constexpr int32_t kTovSysmemErrorNoSuchBlock = static_cast<int32_t>(0x8002000B);
 
 // Memory types the program uses.
 inline constexpr uint32_t kTovMemTypeUserRw = 0x0C20D060;
@@ -14,7 +17,11 @@ inline constexpr uint32_t kTovMemTypeFrameBuffer = 0x09408060;
 
 // Optional record: word 0 its size (20), word 1 attribute bits. With
 // attribute bit 0x01000000 a block of the same name that already exists is
-// attached (shared) instead of a new one made.
+// attached (shared) instead of a new one made; each attachment has an id of
+// its own to free, and the memory stays until the last id is freed. When no
+// block of that name exists the request fails with
+// kTovSysmemErrorNoSuchBlock, so that a caller falls back to loading its own
+// copy instead of using zeroed memory.
 struct TovSysmemOptions {
   uint32_t size;
   uint32_t attr;

@@ -1,6 +1,6 @@
-#include <chrono>
-
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include "platform/kernel/tov_kernel.h"
 #include "tests/platform/kernel/scoped_clock_mode.h"

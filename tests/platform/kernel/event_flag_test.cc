@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/kernel/tov_kernel.h"
 
@@ -41,10 +41,10 @@ TEST_F(EventFlagTest, PollByMode) {
       {"or, none set", 0x4, 0x3, kTovEventWaitOr, kTovKernelErrorTimeout, 0x4},
       {"and + clear all", 0x7, 0x3, kTovEventWaitClearAll, kTovKernelOk, 0x0},
       {"and + clear pattern", 0x7, 0x3, kTovEventWaitClearPattern, kTovKernelOk, 0x4},
-      {"or + clear pattern", 0x6, 0x3, kTovEventWaitOr | kTovEventWaitClearPattern,
-       kTovKernelOk, 0x4},
-      {"clear pattern, not all set", 0x5, 0x3, kTovEventWaitClearPattern,
-       kTovKernelErrorTimeout, 0x5},
+      {"or + clear pattern", 0x6, 0x3, kTovEventWaitOr | kTovEventWaitClearPattern, kTovKernelOk,
+       0x4},
+      {"clear pattern, not all set", 0x5, 0x3, kTovEventWaitClearPattern, kTovKernelErrorTimeout,
+       0x5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,8 +69,8 @@ TEST_F(EventFlagTest, ClearPatternWaitWakesOnlyWhenBothBitsAreSetAndConsumesThem
   std::thread waiter([&] {
     for (int round = 0; round < 2; ++round) {
       uint32_t out = 0;
-      ASSERT_EQ(kTovKernelOk, tovKernelWaitEventFlag(id_, 0x3, kTovEventWaitClearPattern, &out,
-                                                     nullptr));
+      ASSERT_EQ(kTovKernelOk,
+                tovKernelWaitEventFlag(id_, 0x3, kTovEventWaitClearPattern, &out, nullptr));
       EXPECT_EQ(0x3u, out & 0x3);
       ++wakes;
     }
@@ -95,8 +95,8 @@ TEST_F(EventFlagTest, EachOfSeveralWaitersIsWokenByItsOwnBits) {
   std::atomic<uint32_t> woken{0};
   for (uint32_t bit : {0x1u, 0x2u, 0x4u}) {
     waiters.emplace_back([&, bit] {
-      ASSERT_EQ(kTovKernelOk, tovKernelWaitEventFlag(id_, bit, kTovEventWaitClearPattern,
-                                                     nullptr, nullptr));
+      ASSERT_EQ(kTovKernelOk,
+                tovKernelWaitEventFlag(id_, bit, kTovEventWaitClearPattern, nullptr, nullptr));
       woken |= bit;
     });
   }
@@ -114,8 +114,8 @@ TEST_F(EventFlagTest, ConsumingWaitersShareOnePatternOneAtATime) {
   std::vector<std::thread> waiters;
   for (int i = 0; i < 2; ++i) {
     waiters.emplace_back([&] {
-      ASSERT_EQ(kTovKernelOk, tovKernelWaitEventFlag(id_, 0x2, kTovEventWaitClearPattern,
-                                                     nullptr, nullptr));
+      ASSERT_EQ(kTovKernelOk,
+                tovKernelWaitEventFlag(id_, 0x2, kTovEventWaitClearPattern, nullptr, nullptr));
       ++through;
     });
   }

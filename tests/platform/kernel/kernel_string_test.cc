@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cstdarg>
 #include <cstring>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/kernel/tov_kernel.h"
 
@@ -76,9 +76,9 @@ TEST(KernelStringTest, CharClasses) {
     int c;
     uint32_t bits;
   };
-  const Case cases[] = {{'A', 0x41}, {'Z', 0x01}, {'a', 0x42}, {'z', 0x02}, {'5', 0x44},
+  const Case cases[] = {{'A', 0x41}, {'Z', 0x01},  {'a', 0x42},  {'z', 0x02},  {'5', 0x44},
                         {' ', 0x88}, {'\t', 0x28}, {'\n', 0x28}, {0x01, 0x20}, {0x7F, 0x20},
-                        {'!', 0x10}, {'~', 0x10}, {0x80, 0}, {-1, 0}, {0x1000, 0}};
+                        {'!', 0x10}, {'~', 0x10},  {0x80, 0},    {-1, 0},      {0x1000, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.c);
     EXPECT_EQ(c.bits, tovKernelCharClass(c.c));

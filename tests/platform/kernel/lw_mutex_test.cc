@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/kernel/tov_kernel.h"
 
@@ -119,9 +119,8 @@ TEST_F(LwMutexTest, DeleteWakesWaiters) {
   Create(0x2000);
   created_ = false;
   ASSERT_EQ(kTovKernelOk, tovKernelLockLwMutex(&work_, 1, nullptr));
-  std::thread waiter([&] {
-    EXPECT_EQ(kTovKernelErrorDeleted, tovKernelLockLwMutex(&work_, 1, nullptr));
-  });
+  std::thread waiter(
+      [&] { EXPECT_EQ(kTovKernelErrorDeleted, tovKernelLockLwMutex(&work_, 1, nullptr)); });
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(kTovKernelOk, tovKernelDeleteLwMutex(&work_));
   waiter.join();

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "platform/kernel/tov_kernel.h"
 
@@ -33,8 +33,8 @@ TEST(SemaphoreTest, CreationIsChecked) {
   for (const Case& c : {Case{"negative start", -1, 1}, Case{"start over maximum", 3, 2},
                         Case{"no maximum", 0, 0}}) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(kTovKernelErrorIllegalArg, tovKernelCreateSema("TovBad", 0, c.initial, c.max,
-                                                             nullptr));
+    EXPECT_EQ(kTovKernelErrorIllegalArg,
+              tovKernelCreateSema("TovBad", 0, c.initial, c.max, nullptr));
   }
 }
 

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstring>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/kernel/tov_kernel.h"
 
