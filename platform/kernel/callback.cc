@@ -68,11 +68,8 @@ int32_t tovThreadCreateCallback(const char* name, uint32_t attr, TovCallbackFunc
 }
 
 int32_t tovThreadDeleteCallback(int32_t callback_id) {
-  const auto callback = platform::Table().Remove(callback_id);
-  if (callback == nullptr) {
-    KernelLog("tovThreadDeleteCallback: unknown id %d", callback_id);
-    return kTovKernelErrorIllegalId;
-  }
+  const auto callback = platform::Table().RemoveFor("tovThreadDeleteCallback", callback_id);
+  if (callback == nullptr) return kTovKernelErrorIllegalId;
   std::lock_guard<std::mutex> lock(platform::CallbackGuard());
   callback->deleted = true;
   callback->pending.clear();
@@ -80,11 +77,8 @@ int32_t tovThreadDeleteCallback(int32_t callback_id) {
 }
 
 int32_t tovThreadNotifyCallback(int32_t callback_id, int32_t notify_arg) {
-  const auto callback = platform::Table().Find(callback_id);
-  if (callback == nullptr) {
-    KernelLog("tovThreadNotifyCallback: unknown id %d", callback_id);
-    return kTovKernelErrorIllegalId;
-  }
+  const auto callback = platform::Table().FindFor("tovThreadNotifyCallback", callback_id);
+  if (callback == nullptr) return kTovKernelErrorIllegalId;
   std::lock_guard<std::mutex> lock(platform::CallbackGuard());
   if (callback->deleted) return kTovKernelErrorIllegalId;
   callback->pending.push_back({platform::g_next_sequence++, notify_arg});

@@ -11,12 +11,8 @@
 namespace platform {
 namespace {
 
-struct EventFlag {
-  std::mutex guard;
-  std::condition_variable changed;
-  std::string name;
+struct EventFlag : WaitableObject {
   uint32_t pattern = 0;
-  bool deleted = false;
 };
 
 ObjectTable<EventFlag>& Table() { return ProcessTable<EventFlag>(); }
@@ -49,9 +45,8 @@ void Consume(EventFlag& flag, uint32_t bits, uint32_t mode, uint32_t* out_bits) 
 
 std::shared_ptr<EventFlag> FindChecked(const char* call, int32_t id, uint32_t bits, uint32_t mode,
                                        int32_t* error) {
-  auto flag = Table().Find(id);
+  auto flag = Table().FindFor(call, id);
   if (flag == nullptr) {
-    KernelLog("%s: unknown id %d", call, id);
     *error = kTovKernelErrorIllegalId;
     return nullptr;
   }
@@ -78,11 +73,8 @@ int32_t tovKernelCreateEventFlag(const char* name, uint32_t attr, uint32_t initi
 }
 
 int32_t tovThreadSetEventFlag(int32_t id, uint32_t bits) {
-  const auto flag = platform::Table().Find(id);
-  if (flag == nullptr) {
-    KernelLog("tovThreadSetEventFlag: unknown id %d", id);
-    return kTovKernelErrorIllegalId;
-  }
+  const auto flag = platform::Table().FindFor("tovThreadSetEventFlag", id);
+  if (flag == nullptr) return kTovKernelErrorIllegalId;
   std::lock_guard<std::mutex> lock(flag->guard);
   flag->pattern |= bits;
   // Every waiter re-checks its own bits and mode; the first one satisfied
@@ -92,11 +84,8 @@ int32_t tovThreadSetEventFlag(int32_t id, uint32_t bits) {
 }
 
 int32_t tovThreadClearEventFlag(int32_t id, uint32_t bits) {
-  const auto flag = platform::Table().Find(id);
-  if (flag == nullptr) {
-    KernelLog("tovThreadClearEventFlag: unknown id %d", id);
-    return kTovKernelErrorIllegalId;
-  }
+  const auto flag = platform::Table().FindFor("tovThreadClearEventFlag", id);
+  if (flag == nullptr) return kTovKernelErrorIllegalId;
   std::lock_guard<std::mutex> lock(flag->guard);
   flag->pattern &= bits;
   return kTovKernelOk;
@@ -134,13 +123,8 @@ int32_t tovKernelWaitEventFlag(int32_t id, uint32_t bits, uint32_t mode, uint32_
 }
 
 int32_t tovThreadDeleteEventFlag(int32_t id) {
-  const auto flag = platform::Table().Remove(id);
-  if (flag == nullptr) {
-    KernelLog("tovThreadDeleteEventFlag: unknown id %d", id);
-    return kTovKernelErrorIllegalId;
-  }
-  std::lock_guard<std::mutex> lock(flag->guard);
-  flag->deleted = true;
-  flag->changed.notify_all();
+  const auto flag = platform::Table().RemoveFor("tovThreadDeleteEventFlag", id);
+  if (flag == nullptr) return kTovKernelErrorIllegalId;
+  flag->MarkDeleted();
   return kTovKernelOk;
 }

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "platform/clock/clock.h"
 
@@ -30,5 +31,20 @@ bool WaitWithTimeout(std::condition_variable& cv, std::unique_lock<std::mutex>& 
   *timeout_us = (!ok || spent >= *timeout_us) ? 0 : static_cast<uint32_t>(*timeout_us - spent);
   return ok;
 }
+
+// An object threads wait on: a semaphore or an event flag. Deleting it
+// wakes every waiter, which then answers kTovKernelErrorDeleted.
+struct WaitableObject {
+  std::mutex guard;
+  std::condition_variable changed;
+  std::string name;
+  bool deleted = false;  // guarded by guard
+
+  void MarkDeleted() {
+    std::lock_guard<std::mutex> lock(guard);
+    deleted = true;
+    changed.notify_all();
+  }
+};
 
 }  // namespace platform

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/kernel/kernel_internal.h"
+
 namespace platform {
 
 template <typename T>
@@ -33,6 +35,19 @@ class ObjectTable {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto it = objects_.find(id);
     return it == objects_.end() ? nullptr : it->second;
+  }
+
+  // Find and Remove for a kernel call: an unknown id gets a log line naming
+  // the call.
+  std::shared_ptr<T> FindFor(const char* call, int32_t id) const {
+    std::shared_ptr<T> object = Find(id);
+    if (object == nullptr) KernelLog("%s: unknown id %d", call, id);
+    return object;
+  }
+  std::shared_ptr<T> RemoveFor(const char* call, int32_t id) {
+    std::shared_ptr<T> object = Remove(id);
+    if (object == nullptr) KernelLog("%s: unknown id %d", call, id);
+    return object;
   }
 
   // Takes the object out of the table and hands it to the caller.

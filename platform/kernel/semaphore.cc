@@ -11,13 +11,9 @@
 namespace platform {
 namespace {
 
-struct Semaphore {
-  std::mutex guard;
-  std::condition_variable changed;
-  std::string name;
+struct Semaphore : WaitableObject {
   int32_t count = 0;
   int32_t max_count = 0;
-  bool deleted = false;
 };
 
 ObjectTable<Semaphore>& Table() { return ProcessTable<Semaphore>(); }
@@ -43,11 +39,8 @@ int32_t tovKernelCreateSema(const char* name, uint32_t attr, int32_t initial_cou
 }
 
 int32_t tovKernelWaitSema(int32_t id, int32_t count, uint32_t* timeout_us) {
-  const auto sema = platform::Table().Find(id);
-  if (sema == nullptr) {
-    KernelLog("tovKernelWaitSema: unknown id %d", id);
-    return kTovKernelErrorIllegalId;
-  }
+  const auto sema = platform::Table().FindFor("tovKernelWaitSema", id);
+  if (sema == nullptr) return kTovKernelErrorIllegalId;
   std::unique_lock<std::mutex> lock(sema->guard);
   if (count <= 0 || count > sema->max_count) {
     KernelLog("tovKernelWaitSema: \"%s\" count %d refused", sema->name.c_str(), count);
@@ -62,11 +55,8 @@ int32_t tovKernelWaitSema(int32_t id, int32_t count, uint32_t* timeout_us) {
 }
 
 int32_t tovKernelSignalSema(int32_t id, int32_t count) {
-  const auto sema = platform::Table().Find(id);
-  if (sema == nullptr) {
-    KernelLog("tovKernelSignalSema: unknown id %d", id);
-    return kTovKernelErrorIllegalId;
-  }
+  const auto sema = platform::Table().FindFor("tovKernelSignalSema", id);
+  if (sema == nullptr) return kTovKernelErrorIllegalId;
   std::lock_guard<std::mutex> lock(sema->guard);
   if (count <= 0 || count > sema->max_count - sema->count) {
     KernelLog("tovKernelSignalSema: \"%s\" count %d over the maximum %d", sema->name.c_str(), count,
@@ -80,13 +70,8 @@ int32_t tovKernelSignalSema(int32_t id, int32_t count) {
 }
 
 int32_t tovKernelDeleteSema(int32_t id) {
-  const auto sema = platform::Table().Remove(id);
-  if (sema == nullptr) {
-    KernelLog("tovKernelDeleteSema: unknown id %d", id);
-    return kTovKernelErrorIllegalId;
-  }
-  std::lock_guard<std::mutex> lock(sema->guard);
-  sema->deleted = true;
-  sema->changed.notify_all();
+  const auto sema = platform::Table().RemoveFor("tovKernelDeleteSema", id);
+  if (sema == nullptr) return kTovKernelErrorIllegalId;
+  sema->MarkDeleted();
   return kTovKernelOk;
 }

@@ -116,9 +116,13 @@ using platform::ThreadState;
 int32_t tovKernelCreateThread(const char* name, TovThreadEntry entry, int32_t priority,
                               uint32_t stack_size, uint32_t attr, int32_t affinity_mask,
                               const void* option_record) {
-  if (name == nullptr || entry == nullptr || stack_size < platform::kMinimumStackSize) {
-    KernelLog("tovKernelCreateThread: \"%s\" without entry or with stack size %u refused",
-              name != nullptr ? name : "", stack_size);
+  if (name == nullptr || entry == nullptr) {
+    KernelLog("tovKernelCreateThread: a thread needs a name and an entry");
+    return kTovKernelErrorIllegalArg;
+  }
+  if (stack_size < platform::kMinimumStackSize) {
+    KernelLog("tovKernelCreateThread: \"%s\" stack size %u below the minimum %u", name, stack_size,
+              platform::kMinimumStackSize);
     return kTovKernelErrorIllegalArg;
   }
   auto record = std::make_shared<ThreadRecord>();

@@ -169,4 +169,73 @@ TEST_F(EventFlagTest, BadArgumentsAndIds) {
   }
 }
 
+// A read-write lock built on one event flag the way the framework builds it:
+// bit 1 set while no reader holds the lock, bit 2 set while the gate is free.
+// Every wait waits for all its bits and consumes them.
+class FlagRwLock {
+ public:
+  explicit FlagRwLock(int32_t flag) : flag_(flag) {}
+  void ReadLock() {
+    Wait(0x2);
+    if (++readers_ == 1) {
+      EXPECT_EQ(kTovKernelOk, tovThreadClearEventFlag(flag_, ~0x1u));
+    }
+    Set(0x2);
+  }
+  void ReadUnlock() {
+    Wait(0x2);
+    if (readers_-- == 1) Set(0x1);
+    Set(0x2);
+  }
+  void WriteLock() {
+    Wait(0x3);
+    Set(0x1);
+  }
+  void WriteUnlock() { Set(0x2); }
+
+ private:
+  void Wait(uint32_t bits) {
+    ASSERT_EQ(kTovKernelOk,
+              tovKernelWaitEventFlag(flag_, bits, kTovEventWaitClearPattern, nullptr, nullptr));
+  }
+  void Set(uint32_t bits) { ASSERT_EQ(kTovKernelOk, tovThreadSetEventFlag(flag_, bits)); }
+  int32_t flag_;
+  int readers_ = 0;  // changed only by the holder of the gate
+};
+
+TEST(EventFlagRwLockTest, WritersExcludeReadersAndEachOther) {
+  const int32_t flag = tovKernelCreateEventFlag("TovTestRwLock", 0x1000, 0x3, nullptr);
+  ASSERT_GT(flag, 0);
+  FlagRwLock lock(flag);
+  std::atomic<int> active_readers{0};
+  std::atomic<int> active_writers{0};
+  std::atomic<bool> violated{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    const bool writer = t < 2;
+    threads.emplace_back([&, writer] {
+      for (int i = 0; i < 300; ++i) {
+        if (writer) {
+          lock.WriteLock();
+          if (++active_writers != 1 || active_readers != 0) violated = true;
+          --active_writers;
+          lock.WriteUnlock();
+        } else {
+          lock.ReadLock();
+          ++active_readers;
+          if (active_writers != 0) violated = true;
+          --active_readers;
+          lock.ReadUnlock();
+        }
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_FALSE(violated);
+  uint32_t out = 0;
+  EXPECT_EQ(kTovKernelOk, tovThreadPollEventFlag(flag, 0x3, kTovEventWaitAnd, &out));
+  EXPECT_EQ(0x3u, out);
+  EXPECT_EQ(kTovKernelOk, tovThreadDeleteEventFlag(flag));
+}
+
 }  // namespace
