@@ -32,8 +32,12 @@ std::string InstalledStore::PathFor(uint32_t step_id, const SegmentPlace& place)
 }
 
 int32_t InstalledStore::Store(const std::string& path, std::span<const uint8_t> bytes) const {
+  // installed/ and its step folder are made as needed, the unit folder never:
+  // a request that finishes after its unit was removed stores nothing.
+  const std::filesystem::path step_dir = std::filesystem::path(path).parent_path();
   std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  std::filesystem::create_directory(step_dir.parent_path(), ec);
+  if (!ec) std::filesystem::create_directory(step_dir, ec);
   if (ec) return kTovUpdateMgrErrorIo;
   const std::string temp = path + ".tmp";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
