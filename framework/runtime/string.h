@@ -10,11 +10,7 @@ namespace qel {
 
 class String final : public StringCore<String, char> {
  public:
-  static constexpr const char* kAssignName = "String::Assign";
-  static constexpr const char* kEraseName = "String::Erase";
-  static constexpr const char* kInsertName = "String::Insert";
-  static constexpr const char* kSubstrName = "String::Substr";
-  static constexpr const char* kAssignSubstrName = "String::AssignSubstr";
+  static constexpr const char* kClassName = "String";
 
   String() = default;
   // A copy of a zero-terminated text (null gives the empty string).

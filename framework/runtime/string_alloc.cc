@@ -1,24 +1,26 @@
 #include "framework/runtime/string_alloc.h"
 
+#include <atomic>
+
 #include "framework/runtime/global_heap.h"
 
 namespace qel {
 namespace {
 
-BufferAllocFunction g_buffer_alloc = nullptr;
+// Atomic so that setting it never races a reader; tests set it between steps.
+std::atomic<BufferAllocFunction> g_buffer_alloc{nullptr};
 
 }  // namespace
 
 void* BufferAlloc(size_t size) {
-  return g_buffer_alloc != nullptr ? g_buffer_alloc(size) : GlobalAlloc(size);
+  const BufferAllocFunction alloc = g_buffer_alloc.load(std::memory_order_relaxed);
+  return alloc != nullptr ? alloc(size) : GlobalAlloc(size);
 }
 
 void BufferFree(void* block) { GlobalFree(block); }
 
 BufferAllocFunction SetBufferAllocForTesting(BufferAllocFunction alloc) {
-  BufferAllocFunction previous = g_buffer_alloc;
-  g_buffer_alloc = alloc;
-  return previous;
+  return g_buffer_alloc.exchange(alloc, std::memory_order_relaxed);
 }
 
 }  // namespace qel

@@ -16,8 +16,9 @@ void* BufferAlloc(size_t size);
 void BufferFree(void* block);
 
 // Test seam: makes BufferAlloc call `alloc` instead of GlobalAlloc (null puts
-// GlobalAlloc back). Answers the allocator that was in place. Not locked: set it
-// while no other thread allocates buffers.
+// GlobalAlloc back). Answers the allocator that was in place. The replacement
+// must answer blocks of GlobalAlloc (or null), since BufferFree and the
+// buffer classes' delete return blocks there.
 using BufferAllocFunction = void* (*)(size_t size);
 BufferAllocFunction SetBufferAllocForTesting(BufferAllocFunction alloc);
 

@@ -4,13 +4,13 @@
 
 namespace qel::string_internal {
 
-void LogBadPosition(const char* operation, uint32_t position, uint32_t length) {
-  tovKernelPrintf("[WARNING]%s: position %u past the end (length %u): %x\n", operation, position,
-                  length, static_cast<uint32_t>(kStringBadPosition));
+void LogBadPosition(const char* owner, const char* operation, uint32_t position, uint32_t length) {
+  tovKernelPrintf("[WARNING]%s::%s: position %u past the end (length %u): %x\n", owner, operation,
+                  position, length, static_cast<uint32_t>(kStringBadPosition));
 }
 
-void LogNoMemory(const char* operation, size_t units) {
-  tovKernelPrintf("[ERROR]%s: no memory for %zu units: %08x\n", operation, units,
+void LogNoMemory(const char* owner, const char* operation, size_t units) {
+  tovKernelPrintf("[ERROR]%s::%s: no memory for %zu units: %08x\n", owner, operation, units,
                   static_cast<uint32_t>(kStringNoMemory));
 }
 

@@ -23,16 +23,16 @@ namespace qel {
 namespace string_internal {
 
 // Logs a refused operation once, where it is first seen.
-void LogBadPosition(const char* operation, uint32_t position, uint32_t length);
-void LogNoMemory(const char* operation, size_t units);
+// `owner` is the class name ("String"), `operation` the member ("Erase").
+void LogBadPosition(const char* owner, const char* operation, uint32_t position, uint32_t length);
+void LogNoMemory(const char* owner, const char* operation, size_t units);
 
 }  // namespace string_internal
 
 // Counts in units; "all ones" reaches to the end.
 inline constexpr uint32_t kStringEnd = 0xFFFFFFFFu;
 
-// Derived is String or WString; it names its operations for the log
-// (kAssignName, kEraseName, kInsertName, kSubstrName, kAssignSubstrName).
+// Derived is String or WString; it gives its name for the log in kClassName.
 template <typename Derived, typename Unit>
 class StringCore {
  public:
@@ -49,7 +49,7 @@ class StringCore {
   // Keeps this string unchanged when the copy cannot be allocated.
   StringCore& operator=(const StringCore& other) {
     if (this != &other) {
-      (void)AssignUnits(other.data_, other.length_, Derived::kAssignName);
+      (void)AssignUnits(other.data_, other.length_, "Assign");
     }
     return *this;
   }
@@ -79,7 +79,7 @@ class StringCore {
   Derived& Assign(const Unit* text) {
     if (text != data_) {
       const size_t length = text != nullptr ? Traits::length(text) : 0;
-      (void)AssignUnits(text, length, Derived::kAssignName);
+      (void)AssignUnits(text, length, "Assign");
     }
     return Self();
   }
@@ -90,12 +90,12 @@ class StringCore {
   // length answers kStringBadPosition and changes nothing.
   [[nodiscard]] int32_t Erase(uint32_t position, uint32_t count = kStringEnd) {
     if (position > length_) {
-      string_internal::LogBadPosition(Derived::kEraseName, position, length_);
+      string_internal::LogBadPosition(Derived::kClassName, "Erase", position, length_);
       return kStringBadPosition;
     }
     const uint32_t removed = count < length_ - position ? count : length_ - position;
     const uint32_t new_length = length_ - removed;
-    Unit* buffer = AllocUnits(new_length, Derived::kEraseName);
+    Unit* buffer = AllocUnits(new_length, "Erase");
     if (buffer == nullptr) return kStringNoMemory;
     Traits::copy(buffer, data_, position);
     Traits::copy(buffer + position, data_ + position + removed, new_length - position);
@@ -108,16 +108,16 @@ class StringCore {
   // (position = length appends). The units may lie inside this string.
   [[nodiscard]] int32_t Insert(uint32_t position, const Unit* units, uint32_t count) {
     if (position > length_) {
-      string_internal::LogBadPosition(Derived::kInsertName, position, length_);
+      string_internal::LogBadPosition(Derived::kClassName, "Insert", position, length_);
       return kStringBadPosition;
     }
     if (count == 0) return kStringOk;
     if (count > kStringEnd - 1 - length_) {
-      string_internal::LogNoMemory(Derived::kInsertName, count);
+      string_internal::LogNoMemory(Derived::kClassName, "Insert", count);
       return kStringNoMemory;
     }
     const uint32_t new_length = length_ + count;
-    Unit* buffer = AllocUnits(new_length, Derived::kInsertName);
+    Unit* buffer = AllocUnits(new_length, "Insert");
     if (buffer == nullptr) return kStringNoMemory;
     Traits::copy(buffer, data_, position);
     Traits::copy(buffer + position, units, count);
@@ -138,7 +138,7 @@ class StringCore {
     Derived result;
     if (position >= length_ || data_[position] == Unit{}) return result;
     const uint32_t n = count < length_ - position ? count : length_ - position;
-    (void)result.AssignUnits(data_ + position, n, Derived::kSubstrName);
+    (void)result.AssignUnits(data_ + position, n, "Substr");
     return result;
   }
 
@@ -151,7 +151,7 @@ class StringCore {
     if (position < source.length_) {
       n = count < source.length_ - position ? count : source.length_ - position;
     }
-    (void)AssignUnits(source.data_ + (n != 0 ? position : 0), n, Derived::kAssignSubstrName);
+    (void)AssignUnits(source.data_ + (n != 0 ? position : 0), n, "AssignSubstr");
     return Self();
   }
 
@@ -221,7 +221,7 @@ class StringCore {
       return true;
     }
     if (count >= kStringEnd || count < head_count) {
-      string_internal::LogNoMemory(operation, count);
+      string_internal::LogNoMemory(Derived::kClassName, operation, count);
       return false;
     }
     Unit* buffer = AllocUnits(count, operation);
@@ -239,7 +239,7 @@ class StringCore {
   // A buffer for `length` units and the terminator.
   static Unit* AllocUnits(size_t length, const char* operation) {
     auto* buffer = static_cast<Unit*>(BufferAlloc((length + 1) * sizeof(Unit)));
-    if (buffer == nullptr) string_internal::LogNoMemory(operation, length + 1);
+    if (buffer == nullptr) string_internal::LogNoMemory(Derived::kClassName, operation, length + 1);
     return buffer;
   }
   static void FreeBuffer(Unit* buffer) {
@@ -256,7 +256,7 @@ class StringCore {
 
   // A copy that cannot be allocated is the empty string.
   void CopyFrom(const StringCore& other) {
-    (void)AssignUnits(other.data_, other.length_, Derived::kAssignName);
+    (void)AssignUnits(other.data_, other.length_, "Assign");
   }
 
   Derived& Self() { return static_cast<Derived&>(*this); }

@@ -9,17 +9,13 @@ namespace qel {
 
 class WString final : public StringCore<WString, char16_t> {
  public:
-  static constexpr const char* kAssignName = "WString::Assign";
-  static constexpr const char* kEraseName = "WString::Erase";
-  static constexpr const char* kInsertName = "WString::Insert";
-  static constexpr const char* kSubstrName = "WString::Substr";
-  static constexpr const char* kAssignSubstrName = "WString::AssignSubstr";
+  static constexpr const char* kClassName = "WString";
 
   WString() = default;
   // A copy of a zero-terminated text (null gives the empty string).
   explicit WString(const char16_t* text) { Assign(text); }
   // A copy of `count` code units.
-  WString(const char16_t* units, uint32_t count) { (void)AssignUnits(units, count, kAssignName); }
+  WString(const char16_t* units, uint32_t count) { (void)AssignUnits(units, count, "Assign"); }
 
   using StringCore::Assign;
   WString& Assign(const WString& other) { return *this = other; }

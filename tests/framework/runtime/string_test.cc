@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/kernel/debug_capture.h"
 #include "tests/framework/runtime/string_alloc_probe.h"
 
 namespace qel {
@@ -141,6 +142,18 @@ TEST(StringTest, ErasePastTheEndIsRefusedAndChangesNothing) {
   String empty;
   EXPECT_EQ(kStringBadPosition, empty.Erase(1, kStringEnd));
   EXPECT_FALSE(empty.OwnsBuffer());
+}
+
+TEST(StringTest, RefusedAndFailedOperationsLeaveALogLine) {
+  String s("abc");
+  platform::DebugCapture capture;
+  EXPECT_EQ(kStringBadPosition, s.Erase(7, 1));
+  EXPECT_EQ("[WARNING]String::Erase: position 7 past the end (length 3): 80af0002\n",
+            capture.Text());
+  capture.Clear();
+  BufferAllocProbe probe(/*fail_from=*/1);
+  EXPECT_EQ(kStringNoMemory, s.Erase(0, 1));
+  EXPECT_EQ("[ERROR]String::Erase: no memory for 3 units: 80af0022\n", capture.Text());
 }
 
 TEST(StringTest, FailedAllocationLeavesTheStringUnchanged) {
