@@ -1,0 +1,239 @@
+#include "tools/make_package/zep_builder.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <zlib.h>
+
+namespace tools {
+namespace {
+
+void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+void Put64(std::vector<uint8_t>& out, size_t at, uint64_t v) {
+  for (int i = 0; i < 8; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+std::vector<uint8_t> Compress(const std::vector<uint8_t>& data) {
+  uLongf size = compressBound(data.size());
+  std::vector<uint8_t> out(size);
+  if (compress2(out.data(), &size, data.data(), data.size(), 9) != Z_OK) return {};
+  out.resize(size);
+  return out;
+}
+
+uint64_t AlignUp(uint64_t v, uint64_t a) { return a <= 1 ? v : (v + a - 1) / a * a; }
+
+}  // namespace
+
+ZepSegment& ZepBuilder::AddSegment(ZepSegment segment) {
+  segments_.push_back(std::move(segment));
+  return segments_.back();
+}
+
+std::vector<uint8_t> ZepBuilder::SegmentBytes(const ZepSegment& s) {
+  const std::vector<uint8_t> stored = s.packed ? Compress(s.data) : s.data;
+  const uint64_t records = s.records_offset < 48 ? 48 : s.records_offset;
+  std::vector<uint8_t> out(records + 128 + stored.size(), 0);
+  // Segment header: the distance to the records.
+  Put64(out, 0x10, records);
+  // Descriptor.
+  const size_t d = records;
+  Put32(out, d + 0x04, s.record_type);
+  Put64(out, d + 0x08, s.target);
+  Put32(out, d + 0x10, s.version1);
+  Put32(out, d + 0x14, s.version2);
+  Put64(out, d + 0x18, s.data.size());
+  Put64(out, d + 0x20, stored.size());
+  Put32(out, d + 0x2C, s.device);
+  // Part info: the part number, and the number of data bytes that follow
+  // the records (which is where the unpack result area keeps its count).
+  const size_t p = records + 64;
+  Put64(out, p + 0x18, stored.size());
+  Put64(out, p + 0x20, s.part);
+  std::memcpy(out.data() + records + 128, stored.data(), stored.size());
+  return out;
+}
+
+std::vector<uint8_t> ZepBuilder::Build() const {
+  std::vector<std::vector<uint8_t>> bodies;
+  for (const ZepSegment& s : segments_) bodies.push_back(SegmentBytes(s));
+
+  const uint64_t table_end = 128 + 32 * segments_.size();
+  std::vector<uint64_t> offsets;
+  uint64_t at = table_end;
+  for (size_t i = 0; i < segments_.size(); ++i) {
+    at = AlignUp(at, segments_[i].align) + segments_[i].misalign;
+    offsets.push_back(at);
+    at += bodies[i].size();
+  }
+
+  std::vector<uint8_t> out(at, 0);
+  out[0x07] = header_.kind;
+  Put32(out, 0x10, header_.word_a);
+  Put32(out, 0x14, header_.word_b);
+  Put64(out, 0x18, header_.override_count ? header_.count : segments_.size());
+  Put64(out, 0x20, header_.size_a);
+  Put64(out, 0x28, header_.size_b);
+  out[0x38] = header_.flags;
+  Put32(out, 0x48, header_.required_firmware);
+  Put32(out, 0x4C, header_.required_build);
+  for (size_t i = 0; i < segments_.size(); ++i) {
+    const ZepSegment& s = segments_[i];
+    const size_t e = 128 + 32 * i;
+    Put64(out, e + 0x00, s.id);
+    Put64(out, e + 0x08, s.entry_offset_override ? s.entry_offset_override : offsets[i]);
+    Put64(out, e + 0x10, s.entry_size_override ? s.entry_size_override : bodies[i].size());
+    std::memcpy(out.data() + offsets[i], bodies[i].data(), bodies[i].size());
+  }
+  return out;
+}
+
+bool ZepBuilder::WriteTo(const std::string& path) const {
+  const std::vector<uint8_t> bytes = Build();
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+namespace {
+
+bool ParseNumber(const std::string& text, uint64_t* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  *value = std::strtoull(text.c_str(), &end, 0);
+  return end != nullptr && *end == '\0';
+}
+
+bool ParseData(const std::string& spec, const std::string& base_dir, std::vector<uint8_t>* data,
+               std::string* error) {
+  if (spec.rfind("@", 0) == 0) {
+    std::string path = spec.substr(1);
+    if (!path.empty() && path[0] != '/') path = base_dir + "/" + path;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      *error = "cannot read " + path;
+      return false;
+    }
+    data->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+  }
+  if (spec.rfind("fill:", 0) == 0) {  // fill:SIZE:BYTE
+    size_t colon = spec.find(':', 5);
+    uint64_t size = 0, byte = 0;
+    if (colon == std::string::npos || !ParseNumber(spec.substr(5, colon - 5), &size) ||
+        !ParseNumber(spec.substr(colon + 1), &byte) || byte > 0xFF) {
+      *error = "bad fill: " + spec;
+      return false;
+    }
+    data->assign(size, static_cast<uint8_t>(byte));
+    return true;
+  }
+  if (spec.rfind("pattern:", 0) == 0) {  // pattern:SIZE:SEED, a repeatable byte pattern
+    size_t colon = spec.find(':', 8);
+    uint64_t size = 0, seed = 0;
+    if (colon == std::string::npos || !ParseNumber(spec.substr(8, colon - 8), &size) ||
+        !ParseNumber(spec.substr(colon + 1), &seed)) {
+      *error = "bad pattern: " + spec;
+      return false;
+    }
+    data->resize(size);
+    uint32_t x = static_cast<uint32_t>(seed) * 2654435761u + 1;
+    for (auto& b : *data) {
+      x ^= x << 13; x ^= x >> 17; x ^= x << 5;
+      b = static_cast<uint8_t>(x);
+    }
+    return true;
+  }
+  if (spec.rfind("text:", 0) == 0) {
+    const std::string text = spec.substr(5);
+    data->assign(text.begin(), text.end());
+    return true;
+  }
+  *error = "unknown data form: " + spec;
+  return false;
+}
+
+}  // namespace
+
+bool ParseZepDescription(const std::string& text, const std::string& base_dir, ZepBuilder* builder,
+                         std::string* error) {
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::string kind;
+    if (!(words >> kind)) continue;
+    const std::string where = "line " + std::to_string(number) + ": ";
+    if (kind != "header" && kind != "segment") {
+      *error = where + "expected 'header' or 'segment'";
+      return false;
+    }
+    ZepSegment segment;
+    ZepHeaderFields& h = builder->header();
+    std::string word;
+    while (words >> word) {
+      if (kind == "segment" && word == "packed") {
+        segment.packed = true;
+        continue;
+      }
+      size_t eq = word.find('=');
+      if (eq == std::string::npos) {
+        *error = where + "expected key=value: " + word;
+        return false;
+      }
+      const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
+      if (kind == "segment" && key == "data") {
+        if (!ParseData(value, base_dir, &segment.data, error)) {
+          *error = where + *error;
+          return false;
+        }
+        continue;
+      }
+      uint64_t n = 0;
+      if (!ParseNumber(value, &n)) {
+        *error = where + "bad number: " + word;
+        return false;
+      }
+      bool known = true;
+      if (kind == "header") {
+        if (key == "kind") h.kind = static_cast<uint8_t>(n);
+        else if (key == "word_a") h.word_a = static_cast<uint32_t>(n);
+        else if (key == "word_b") h.word_b = static_cast<uint32_t>(n);
+        else if (key == "size_a") h.size_a = n;
+        else if (key == "size_b") h.size_b = n;
+        else if (key == "flags") h.flags = static_cast<uint8_t>(n);
+        else if (key == "required_firmware") h.required_firmware = static_cast<uint32_t>(n);
+        else if (key == "required_build") h.required_build = static_cast<uint32_t>(n);
+        else if (key == "count") { h.override_count = true; h.count = n; }
+        else known = false;
+      } else {
+        if (key == "id") segment.id = n;
+        else if (key == "type") segment.record_type = static_cast<uint32_t>(n);
+        else if (key == "target") segment.target = n;
+        else if (key == "part") segment.part = n;
+        else if (key == "version1") segment.version1 = static_cast<uint32_t>(n);
+        else if (key == "version2") segment.version2 = static_cast<uint32_t>(n);
+        else if (key == "device") segment.device = static_cast<uint32_t>(n);
+        else if (key == "align") segment.align = static_cast<uint32_t>(n);
+        else if (key == "misalign") segment.misalign = static_cast<uint32_t>(n);
+        else if (key == "records_offset") segment.records_offset = n;
+        else known = false;
+      }
+      if (!known) {
+        *error = where + "unknown key: " + key;
+        return false;
+      }
+    }
+    if (kind == "segment") builder->AddSegment(std::move(segment));
+  }
+  return true;
+}
+
+}  // namespace tools

@@ -1,0 +1,205 @@
+#include "updater/phase_runner.h"
+
+#include "platform/kernel/tov_kernel.h"
+#include "platform/processmgr/tov_processmgr.h"
+#include "updater/engine/update_service_interface.h"
+#include "updater/engine/updater_core.h"
+#include "updater/reporter.h"
+#include "updater/text_view.h"
+#include "updater/updater_main.h"
+
+namespace updater {
+namespace {
+
+constexpr int32_t kBuildNumberMismatch = static_cast<int32_t>(0x80182414);
+constexpr int32_t kFirmwareVersionMismatch = static_cast<int32_t>(0x80182415);
+constexpr uint32_t kImageWriteParam = 4;
+
+// The shell bridge is told before and after a firmware write that builds an
+// image segment.
+int32_t SendImageWriteParam(uint8_t value) {
+  return EngineService().SetSystemParam(kImageWriteParam, &value, 1);
+}
+
+}  // namespace
+
+uint8_t AdvanceUpdateMode(uint8_t mode) {
+  switch (mode) {
+    case 0x10: return 0x11;
+    case 0x11: case 0x12: return 0x12;
+    case 0x20: return 0x21;
+    case 0x21: case 0x22: return 0x22;
+    case 0x30: return 0x31;
+    case 0x31: case 0x32: return 0x32;
+    case 0x40: case 0x41: case 0x42: return 0xFF;  // the last kind gives up at once
+    default: return mode;
+  }
+}
+
+int32_t RunUpdatePhases(UpdaterView* view) {
+  UpdateContext* context = GetUpdateContext();
+  const char* path = UpdaterCore::GetPackagePath();
+
+  int32_t rc = VerifyPhases(context, path);
+  if (rc == 0) {
+    rc = view->Start();
+    if (rc != 0) ReportResult(rc, "verify notification failed.", 27);
+  }
+  if (rc == 0) rc = UpdateFirmwarePhase(context, path);
+  if (rc != 0) {
+    SetContextResult(context, rc);
+    (void)ChangeUpdateMode(context);
+    return rc;
+  }
+
+  rc = ChangeUpdateMode(context);
+  if (rc != 0) return rc;
+  rc = view->Exit();
+  if (rc != 0) {
+    SetContextResult(context, rc);
+    ReportResult(rc, "update notification failed.", 27);
+    return rc;
+  }
+  return 0;
+}
+
+int32_t VerifyPhases(UpdateContext* context, const char* path) {
+  context->clearUpdateMode = 1;
+
+  uint8_t mode = 0;
+  int32_t rc = UpdaterCore::GetUpdateMode(&mode);
+  context->retryCount = rc == 0 ? (mode & 0x0F) : -1;
+  if (rc != 0) return rc;
+
+  uint32_t bound = 0, required_build = 0, required_firmware = 0;
+  rc = UpdaterCore::GetPackageVersion(path, &bound, &required_build, &required_firmware);
+  if (rc != 0) return rc;
+  if (bound != 0) {
+    uint32_t firmware = 0, build = 0;
+    rc = UpdaterCore::GetInstalledVersion(&firmware, &build);
+    if (rc != 0) return rc;
+    if (required_firmware != firmware) return kFirmwareVersionMismatch;
+    if (required_build != build) return kBuildNumberMismatch;
+  }
+
+  ReportPhaseStart(kPhaseVerify1, 0, 300, "verifying data phase 1...", 25);
+  rc = UpdaterCore::CheckPackage(path);
+  if (rc == kReleaseCheckModeEnabled) {
+    ReportResult(rc, "release mode check mode is enabled.", 35);
+    tovKernelPrintf("[ERROR]%s\n", "stop updating.");
+    tovKernelPrintf("[ERROR]%s\n", "retry update after setting release check mode to development mode.\n\n");
+    if (UpdaterView* view = GetCurrentView()) view->ShowError(kReleaseCheckModeEnabled);
+    return rc;
+  }
+  if (rc != 0) {
+    if (context->retryCount > 0) context->clearUpdateMode = 0;
+    ReportResult(rc, "verifying data phase 1 failed.", 30);
+    return rc;
+  }
+  ReportPhaseEnd(kPhaseVerify1, 0, 100, "verifying data phase 1 done.", 29);
+
+  ReportPhaseStart(kPhaseVerify2 | kPhaseStartFlag, 0, 300, "verifying data phase 2...", 25);
+  rc = UpdaterCore::VerifyPackage(path);
+  if (rc != 0) {
+    if (context->retryCount > 0) context->clearUpdateMode = 0;
+    ReportResult(rc, "verifying data phase 2 failed.", 30);
+    return rc;
+  }
+  ReportPhaseEnd(kPhaseVerify2, 0, 100, "verifying data phase 2 done.", 29);
+  return 0;
+}
+
+int32_t UpdateFirmwarePhase(UpdateContext* context, const char* path) {
+  const bool builds_image = UpdaterCore::GetWriteFlag() != 0;
+  if (builds_image) (void)SendImageWriteParam(0x10);
+
+  ReportPhaseStart(kPhaseFirmware | kPhaseStartFlag, 0, 300, "updating system firmware...", 27);
+  const int32_t rc = UpdaterCore::WriteFirmware(path);
+  if (rc != 0) {
+    context->clearUpdateMode = 0;
+    ReportResult(rc, "updating system firmware failed.", 32);
+    return rc;
+  }
+  ReportPhaseEnd(kPhaseFirmware, 0, 100, "updating system firmware done.", 31);
+  return builds_image ? SendImageWriteParam(0xFF) : 0;
+}
+
+int32_t ChangeUpdateMode(UpdateContext* context) {
+  int32_t rc = tovProcessEnterGuard(0, 0);
+  if (rc != 0) return rc;
+  context->modeChangeFailed = 0;
+
+  int32_t result = 0;
+  if (context->clearUpdateMode == 1) {
+    rc = UpdaterCore::SetUpdateMode(0xFF);
+    if (rc != 0) {
+      SetContextResult(context, rc);
+      ReportResult(rc, "clear update mode failed.", 25);
+      context->clearUpdateMode = 0;
+      context->modeChangeFailed = 1;
+      result = rc;
+    } else {
+      if (context->result == kReleaseCheckModeEnabled) {
+        tovKernelPrintf("[INFO]%s\n", "clear update mode flag.");
+      }
+      rc = UpdaterCore::RemoveUpdateFiles();
+      if (rc != 0) {
+        context->clearUpdateMode = 0;
+        result = rc;
+      }
+    }
+  } else {
+    uint8_t mode = 0;
+    rc = UpdaterCore::GetUpdateMode(&mode);
+    if (rc == 0) rc = UpdaterCore::SetUpdateMode(AdvanceUpdateMode(mode));
+    if (rc != 0) {
+      context->clearUpdateMode = 0;
+      context->modeChangeFailed = 1;
+      result = rc;
+    }
+  }
+
+  rc = tovProcessLeaveGuard(0);
+  if (result == 0) result = rc;
+  return result;
+}
+
+int32_t GetRetryCount(int32_t* out) {
+  *out = GetUpdateContext()->retryCount;
+  return 0;
+}
+
+int32_t GetWriteFlagOfCore() { return UpdaterCore::GetWriteFlag(); }
+
+int32_t GetModeChangeFailed() { return GetUpdateContext()->modeChangeFailed; }
+
+int32_t IsFinalUpdateKind() {
+  uint8_t mode = 0;
+  if (UpdaterCore::GetUpdateMode(&mode) != 0) return 0;
+  return mode >= 0x40 && mode <= 0x43 ? 1 : 0;
+}
+
+int32_t GetRunProgress(int32_t* percent, uint64_t* remaining_ms) {
+  RunInfo info;
+  const int32_t rc = UpdaterCore::GetRunInfo(&info);
+  if (rc != 0) {
+    SetContextResult(GetUpdateContext(), rc);
+    return rc;
+  }
+  *percent = info.percent;
+  *remaining_ms = info.writeRemaining;
+  return 0;
+}
+
+int32_t GetPackageInfoOfCore(uint64_t* write_estimate_ms) {
+  PackageInfo info;
+  const int32_t rc = UpdaterCore::GetPackageInfo(UpdaterCore::GetPackagePath(), &info);
+  if (rc != 0) {
+    SetContextResult(GetUpdateContext(), rc);
+    return rc;
+  }
+  *write_estimate_ms = info.writeMs;
+  return 0;
+}
+
+}  // namespace updater

@@ -1,0 +1,32 @@
+// The update as the shell sees it: verify phase 1 (device and version checks,
+// the service's acceptance of the package), verify phase 2 (the engine's
+// verify run), the firmware update (the engine's write run), and the mode
+// step, which clears the unit's update mode or counts a retry. The mode step
+// runs on every path, so the unit either leaves update mode or counts the
+// retry before it restarts.
+#pragma once
+
+#include <cstdint>
+
+#include "updater/update_context.h"
+#include "updater/updater_view.h"
+
+namespace updater {
+
+[[nodiscard]] int32_t RunUpdatePhases(UpdaterView* view);
+[[nodiscard]] int32_t VerifyPhases(UpdateContext* context, const char* path);
+[[nodiscard]] int32_t UpdateFirmwarePhase(UpdateContext* context, const char* path);
+[[nodiscard]] int32_t ChangeUpdateMode(UpdateContext* context);
+
+// The byte the mode step writes for the byte it read when it counts a retry.
+uint8_t AdvanceUpdateMode(uint8_t mode);
+
+// Queries of the graphical pages.
+int32_t GetRetryCount(int32_t* out);
+int32_t GetWriteFlagOfCore();
+int32_t GetModeChangeFailed();
+int32_t IsFinalUpdateKind();
+int32_t GetRunProgress(int32_t* percent, uint64_t* remaining_ms);
+int32_t GetPackageInfoOfCore(uint64_t* write_estimate_ms);
+
+}  // namespace updater

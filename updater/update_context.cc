@@ -1,0 +1,15 @@
+#include "updater/update_context.h"
+
+namespace updater {
+namespace {
+UpdateContext* g_context = nullptr;
+}  // namespace
+
+UpdateContext* GetUpdateContext() { return g_context; }
+void SetUpdateContext(UpdateContext* context) { g_context = context; }
+
+void SetContextResult(UpdateContext* context, int32_t code) {
+  if (context != nullptr && context->result == kResultNotSet) context->result = code;
+}
+
+}  // namespace updater

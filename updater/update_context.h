@@ -1,0 +1,33 @@
+// The update context: the record that carries the overall result of the run
+// through every step. Only the first failure that reaches it is kept.
+#pragma once
+
+#include <cstdint>
+
+namespace updater {
+
+inline constexpr int32_t kResultNotSet = static_cast<int32_t>(0x80180008);
+
+class UpdateContext {
+ public:
+  UpdateContext() = default;
+  virtual ~UpdateContext() = default;
+  UpdateContext(const UpdateContext&) = delete;
+  UpdateContext& operator=(const UpdateContext&) = delete;
+
+  int32_t result = kResultNotSet;
+  // Set when the mode step could not write the update mode.
+  int32_t modeChangeFailed = 0;
+  // Low four bits of the update-mode byte at the start of the verify phases;
+  // -1 while unknown.
+  int32_t retryCount = -1;
+  // 1: the mode step clears the update mode; 0: it counts a retry.
+  int32_t clearUpdateMode = 1;
+};
+
+UpdateContext* GetUpdateContext();
+void SetUpdateContext(UpdateContext* context);
+// Stores the code only while the result is still unset.
+void SetContextResult(UpdateContext* context, int32_t code);
+
+}  // namespace updater

@@ -1,0 +1,225 @@
+#include "updater/updater_main.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "framework/runtime/global_heap.h"
+#include "platform/kernel/tov_kernel.h"
+#include "updater/engine/update_service_interface.h"
+#include "updater/engine/updater_core.h"
+#include "updater/engine/updater_log.h"
+#include "updater/reporter.h"
+#include "updater/system_index.h"
+#include "updater/text_view.h"
+
+namespace updater {
+namespace {
+
+constexpr int32_t kNoMemory = static_cast<int32_t>(0x80180001);
+constexpr int32_t kNoSegment = static_cast<int32_t>(0x80180004);
+constexpr uint32_t kPackageInfoQuery = 768;
+
+constexpr IndexValueRow kIndexValues[] = {
+    {"sys-repository-path", "SysRepository", 1}, {"sys-revision", "SysRevision", 0},
+    {"sys-build-number", "SysBuildNumber", 0},   {"kis-repository-path", "KisRepository", 1},
+    {"kis-revision", "KisRevision", 0},          {"kis-build-number", "KisBuildNumber", 0},
+};
+
+UpdaterView* g_current_view = nullptr;
+UpdaterView* g_gui_view = nullptr;
+char* g_value_name_buffer = nullptr;
+
+const AllocatorTable kAllocatorTable = {UpdaterAlloc, UpdaterFree, UpdaterMemalign};
+
+// The view that the mode selects. The graphical view arrives with the
+// framework; until then the graphical modes also get the text view.
+UpdaterView* CreateView(bool graphical) {
+  (void)graphical;
+  return new TextView();
+}
+
+// Version of one step kind from the package, or the service's system value
+// when the package has no segment of that kind. Answers 0 or the failure.
+int32_t StepVersion(int32_t step_kind, uint32_t fallback_value, uint32_t* version,
+                    const char* failure_text) {
+  *version = 0;
+  SegmentVersion segment;
+  int32_t rc = UpdaterCore::GetSegmentVersion(step_kind, &segment);
+  if (rc == 0) {
+    *version = segment.version1;
+    return 0;
+  }
+  if (rc == kNoSegment) {
+    uint32_t value = 0;
+    if (EngineService().GetValue(fallback_value, &value) == 0) *version = value;
+    return 0;
+  }
+  tovKernelPrintf("[WARNING]%s: %x\n", failure_text, static_cast<uint32_t>(rc));
+  return rc;
+}
+
+}  // namespace
+
+bool IsGraphicalUpdateMode(uint8_t mode) {
+  const uint8_t kind = mode >> 4;
+  return (kind == 1 || kind == 2 || kind == 4) && (mode & 0x0F) <= 3;
+}
+
+UpdaterView* GetCurrentView() { return g_current_view; }
+UpdaterView* GetUpdaterView() { return g_gui_view; }
+
+void* UpdaterAlloc(size_t size, uint32_t) { return qel::GlobalAlloc(size); }
+void UpdaterFree(void* block, uint32_t) { qel::GlobalFree(block); }
+void* UpdaterMemalign(size_t alignment, size_t size) { return qel::GlobalMemalign(alignment, size); }
+
+int32_t UpdaterMain() {
+  UpdateContext context;
+  SetUpdateContext(&context);
+
+  ReportPhaseStart(kPhaseInitialize, 0, 30, "qrt2swu.self: Build: Jun  9 2014 11:44:56", 41);
+  tovKernelPrintf("[INFO]%s\n", "system update start.");
+  tovKernelPrintf("[INFO]%s\n", "initialize...");
+
+  int32_t rc = InitializeUpdater(&context);
+  if (rc != 0) {
+    ReportResult(rc, "initialize failed.", 18);
+  } else {
+    ReportPhaseEnd(kPhaseInitialize, 0, 100, "initialize done.", 17);
+    tovKernelPrintf("[INFO]%s\n", "operating...");
+    rc = g_current_view->Operate();
+    if (rc != 0) {
+      ReportResult(rc, "operation failed.", 17);
+    } else {
+      ReportResult(0, "operation done (SUCCESS).", 25);
+      g_value_name_buffer = static_cast<char*>(qel::GlobalMemalign(8, kValueNameBufferSize));
+      if (g_value_name_buffer == nullptr) {
+        tovKernelPrintf("[ERROR]%s\n", "no memory.");
+      } else {
+        SetValueNameBuffer(g_value_name_buffer);
+        (void)PublishPackageInfo(&context);
+        (void)PublishVersions(&context);
+        SetValueNameBuffer(nullptr);
+        qel::GlobalFree(g_value_name_buffer);
+        g_value_name_buffer = nullptr;
+      }
+    }
+  }
+
+  tovKernelPrintf("[INFO]%s\n", "reboot the device.\n\n");
+  rc = FinalizeUpdater(&context);
+  if (rc != 0) ReportResult(rc, "finalize failed.", 16);
+  return rc;
+}
+
+int32_t InitializeUpdater(UpdateContext* context) {
+  (void)UpdaterLog::Open();
+  (void)UpdaterCore::SetResult(context->result);
+
+  int32_t rc = UpdaterCore::Init(&kAllocatorTable);
+  if (rc != 0) {
+    SetContextResult(context, rc);
+    ReportResult(rc, "initialize core failed.", 23);
+    return rc;
+  }
+  rc = UpdaterCore::PowerLock();
+  if (rc != 0) {
+    SetContextResult(context, rc);
+    ReportResult(rc, "initialize power lock failed.", 29);
+    return rc;
+  }
+
+  uint8_t mode = 0;
+  rc = UpdaterCore::GetUpdateMode(&mode);
+  if (rc != 0) SetContextResult(context, rc);
+  const bool graphical = rc == 0 && IsGraphicalUpdateMode(mode);
+  tovKernelPrintf("[INFO]%s\n", graphical ? "GUI mode." : "CUI mode.");
+  g_current_view = CreateView(graphical);
+
+  if (g_current_view == nullptr) {
+    ReportResult(kNoMemory, "initialize view failed.", 23);
+    return kNoMemory;
+  }
+  rc = g_current_view->Initialize();
+  if (rc != 0) {
+    SetContextResult(context, kReleaseCheckModeEnabled);
+    ReportResult(rc, "initialize view failed.", 23);
+    return rc;
+  }
+  return 0;
+}
+
+int32_t FinalizeUpdater(UpdateContext* context) {
+  int32_t rc = UpdaterCore::PowerUnlock();
+  if (rc != 0) {
+    SetContextResult(context, rc);
+    ReportResult(rc, "finalize power lock failed.", 27);
+  }
+  if (context->result == kResultNotSet) context->result = 0;
+  (void)UpdaterCore::SetResult(context->result);
+  (void)UpdaterLog::Close();
+
+  int32_t finish_kind = 0;
+  if (context->result != 0) {
+    uint8_t mode = 0;
+    const bool graphical = UpdaterCore::GetUpdateMode(&mode) == 0 && IsGraphicalUpdateMode(mode);
+    if (!graphical && context->retryCount >= 2) finish_kind = 1;
+  }
+
+  rc = UpdaterCore::Term(finish_kind);
+  if (rc != 0) {
+    SetContextResult(context, rc);
+    ReportResult(rc, "finalize core failed.", 21);
+  }
+  return rc;
+}
+
+int32_t PublishPackageInfo(UpdateContext* context) {
+  (void)EngineService().QueryPartition(kPackageInfoQuery, nullptr, 0);
+  SystemIndexRecords records;
+  const int32_t rc = ReadSystemIndex(&records);
+  if (rc != 0) return rc;
+  for (size_t i = 0; i < records.count; ++i) {
+    const char* key = records.Key(i);
+    const char* value = records.Value(i);
+    if (key == nullptr || *key == '\0') break;
+    if (value == nullptr || std::strcmp(value, "N/A") == 0) continue;
+    for (const IndexValueRow& row : kIndexValues) {
+      if (std::strcmp(key, row.index_key) == 0) {
+        PublishIndexValue(context, row, value);
+        break;
+      }
+    }
+  }
+  return 0;
+}
+
+void PublishIndexValue(UpdateContext*, const IndexValueRow& row, const char* value) {
+  const int32_t name_length = static_cast<int32_t>(std::strlen(row.value_name));
+  if (row.kind == 1) {
+    (void)SetTextValue(row.value_name, name_length, value, static_cast<int32_t>(std::strlen(value)));
+  } else {
+    (void)SetNumberValue(row.value_name, name_length,
+                         static_cast<uint32_t>(std::strtol(value, nullptr, 10)));
+  }
+}
+
+int32_t PublishVersions(UpdateContext*) {
+  uint32_t version = 0;
+  int32_t rc = StepVersion(1, 1, &version, "get sys spkg header failed.");
+  if (rc != 0) return rc;
+  if (SetNumberValue("SdkVersion", 10, version) < 0) {
+    tovKernelPrintf("[WARNING]%s: %x\n", "set sys ver. failed.", 0u);
+  }
+
+  rc = StepVersion(21, 8, &version, "get sc spkg header failed.");
+  if (rc != 0) return rc;
+  if (version != 0) {
+    const int32_t set = SetNumberValue("ScVersion", 9, version);
+    if (set < 0) tovKernelPrintf("[WARNING]%s: %x\n", "set sc ver. failed.", static_cast<uint32_t>(set));
+  } else {
+    tovKernelPrintf("[INFO]%s\n", "sc ver is not avilable.");
+  }
+  return 0;
+}
+
+}  // namespace updater

@@ -1,0 +1,42 @@
+// The whole life of the updater process: build the update context, start the
+// engine, choose and run the view, publish package and version information,
+// and always finalize (power unlock, result file, log close, engine
+// shutdown). The return value is the process exit code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "updater/update_context.h"
+#include "updater/updater_view.h"
+
+namespace updater {
+
+// The process's main function.
+int32_t UpdaterMain();
+
+[[nodiscard]] int32_t InitializeUpdater(UpdateContext* context);
+[[nodiscard]] int32_t FinalizeUpdater(UpdateContext* context);
+int32_t PublishPackageInfo(UpdateContext* context);
+int32_t PublishVersions(UpdateContext* context);
+
+// One row of the values published from the system index file.
+struct IndexValueRow {
+  const char* index_key;
+  const char* value_name;
+  int kind;  // 1 text, 0 number
+};
+void PublishIndexValue(UpdateContext* context, const IndexValueRow& row, const char* value);
+
+// True for the twelve update modes that run the graphical view.
+bool IsGraphicalUpdateMode(uint8_t mode);
+
+UpdaterView* GetCurrentView();
+// The graphical view instance, or null in character mode.
+UpdaterView* GetUpdaterView();
+
+void* UpdaterAlloc(size_t size, uint32_t unused);
+void UpdaterFree(void* block, uint32_t unused);
+void* UpdaterMemalign(size_t alignment, size_t size);
+
+}  // namespace updater
