@@ -23,6 +23,17 @@ void AppendHex(std::string& out, uint32_t value) {
   out += text;
 }
 
+// {0x..,0x..}: each item in hex.
+template <typename T>
+void AppendList(std::string& out, const T* items, size_t count) {
+  out += '{';
+  for (size_t i = 0; i < count; ++i) {
+    if (i != 0) out += ',';
+    AppendHex(out, items[i]);
+  }
+  out += '}';
+}
+
 }  // namespace
 
 std::string EscapeServiceText(std::string_view text) {
@@ -76,25 +87,14 @@ ServiceLogLine& ServiceLogLine::Text(const char* text, size_t length) {
 ServiceLogLine& ServiceLogLine::Words(const uint32_t* words, size_t count) {
   if (words == nullptr) return Null();
   Space();
-  line_ += '{';
-  for (size_t i = 0; i < count; ++i) {
-    if (i != 0) line_ += ',';
-    AppendHex(line_, words[i]);
-  }
-  line_ += '}';
+  AppendList(line_, words, count);
   return *this;
 }
 
 ServiceLogLine& ServiceLogLine::Bytes(const void* bytes, size_t count) {
   if (bytes == nullptr) return Null();
-  const auto* b = static_cast<const uint8_t*>(bytes);
   Space();
-  line_ += '{';
-  for (size_t i = 0; i < count; ++i) {
-    if (i != 0) line_ += ',';
-    AppendHex(line_, b[i]);
-  }
-  line_ += '}';
+  AppendList(line_, static_cast<const uint8_t*>(bytes), count);
   return *this;
 }
 
