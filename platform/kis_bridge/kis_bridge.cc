@@ -6,7 +6,8 @@
 
 #include "platform/kis_bridge/service_log_line.h"
 #include "platform/kis_bridge/service_unit.h"
-#include "platform/kis_bridge/sha256.h"
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include "platform/kis_bridge/tov_kis_bridge.h"
 
 using platform::ServiceCall;
@@ -127,12 +128,16 @@ int32_t tovKisBridgeQueryC(uint32_t command, const uint8_t chaining_value[16],
   } else if (std::optional<std::vector<uint8_t>> seed = ReadSeed(call.config); !seed) {
     rc = kTovKisBridgeErrorInvalid;
   } else {
-    platform::Sha256 sha;
-    sha.Update(seed->data(), seed->size());
-    sha.Update(chaining_value, 16);
-    sha.Update(input->bytes, sizeof(input->bytes));
-    const std::array<uint8_t, 32> key = sha.Final();
-    std::memcpy(output->bytes, key.data(), key.size());
+    // The unit's own derivation; the host takes OpenSSL's SHA-256 for it.
+    std::vector<uint8_t> material = std::move(*seed);
+    material.insert(material.end(), chaining_value, chaining_value + 16);
+    material.insert(material.end(), input->bytes, input->bytes + sizeof(input->bytes));
+    unsigned int length = 0;
+    if (EVP_Digest(material.data(), material.size(), output->bytes, &length, EVP_sha256(),
+                   nullptr) != 1) {
+      rc = kTovKisBridgeErrorInvalid;
+    }
+    OPENSSL_cleanse(material.data(), material.size());
   }
   // The key material is never written anywhere: only the sizes are logged.
   ServiceLogLine line(__func__);
