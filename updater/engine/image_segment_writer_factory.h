@@ -1,0 +1,15 @@
+// Where the controller gets the writer for the file-system image record types
+// (4, 21, 22 and 28). The image writer proper is built in its own files; until
+// they exist, unsupported_image_segment_writer.cc provides this function.
+#pragma once
+
+namespace updater {
+
+class SegmentWriter;
+class UpdateController;
+
+// A new image writer for `controller` (borrowed), or null when there is no
+// memory for one.
+SegmentWriter* CreateImageSegmentWriter(UpdateController* controller);
+
+}  // namespace updater

@@ -1,0 +1,117 @@
+#include "updater/engine/plain_segment_writer.h"
+
+#include "platform/kernel/tov_kernel.h"
+#include "updater/engine/engine_result.h"
+#include "updater/engine/estimate_math.h"
+#include "updater/engine/firmware_update_worker.h"
+#include "updater/engine/service_error_tables.h"
+#include "updater/engine/update_controller.h"
+#include "updater/engine/updater_log.h"
+#include "updater/engine/write_task.h"
+
+namespace updater {
+namespace {
+
+// Bytes per millisecond and per-part overheads of the time estimates.
+constexpr float kFirstPartBytesPerMs = 16779.12f;
+constexpr float kVerifyBytesPerMs = 12623.78f;
+constexpr float kVerifyOverheadMs = 20.3f;
+constexpr float kWriteOverheadMs = 180.0f;
+constexpr float kWrittenPartOverheadMs = 200.3f;
+
+}  // namespace
+
+void PlainSegmentWriter::GetEstimates(PackageInfo* out) {
+  const uint32_t n = part_count();
+  float verify = 0.0f;
+  float write = 0.0f;
+  if (n > 0) {
+    const SegmentRecord& first = *part(0);
+    const float bytes = static_cast<float>(partBytes_);
+    const float base =
+        static_cast<float>(first.size) / kFirstPartBytesPerMs + bytes / kVerifyBytesPerMs;
+    verify = base + kVerifyOverheadMs * static_cast<float>(n);
+    write = base + bytes / GetWriteRate(first) + kWrittenPartOverheadMs * static_cast<float>(n);
+  }
+  verifyEstimate_ = MsFromFloat(verify);
+  writeEstimate_ = MsFromFloat(write);
+  out->verifyMs = verifyEstimate_;
+  out->writeMs = writeEstimate_;
+}
+
+int32_t PlainSegmentWriter::RunPhase(int32_t fd) {
+  writtenCount_ = 0;
+  FirmwareUpdateWorker* worker = controller_->worker();
+  if (worker == nullptr) return kEngineErrorBadState;
+  for (uint32_t i = 0; i < part_count(); ++i) {
+    const SegmentRecord& p = *part(i);
+    if (p.status == kPartInPlace) continue;
+    Message message = 0;
+    int32_t rc = worker->free_queue().Take(&message, QueueWait::kWait);
+    if (rc < 0) {
+      UpdaterLog::Error("0x%08x (%d) : %x\n", kSourcePlainWriter, 152, static_cast<unsigned>(rc));
+      return rc;
+    }
+    auto* task = reinterpret_cast<WriteTask*>(message);
+    rc = task->Setup(SegmentLength(p), WriteTask::kWrite, this, static_cast<int32_t>(i));
+    if (rc < 0) {
+      UpdaterLog::Error("0x%08x (%d) : %x\n", kSourcePlainWriter, 160, static_cast<unsigned>(rc));
+      return rc;
+    }
+    rc = CopyToServiceBuffer(fd, p, task->buffer().address);
+    if (rc < 0) return rc;
+    rc = worker->work_queue().Post(message, QueueWait::kWait);
+    if (rc < 0) {
+      UpdaterLog::Error("0x%08x (%d) : %x\n", kSourcePlainWriter, 171, static_cast<unsigned>(rc));
+      return rc;
+    }
+  }
+  return kEngineOk;
+}
+
+int32_t PlainSegmentWriter::Write(WriteTask* task) {
+  const uint64_t t0 = tovKernelQueryD();
+  const uint32_t index = static_cast<uint32_t>(task->part_index());
+  SegmentRecord* p = part(index);
+  if (p == nullptr) return kEngineErrorInvalidArgument;
+  const uint32_t step = GetServiceStepId(index);
+  const uint32_t mode = GetModeWord();
+  int32_t request_id = -1;
+  const int32_t start_rc = EngineService().StartRequest(RequestKind::kWrite, step, task->buffer(),
+                                                        SegmentLength(*p), mode, &request_id);
+  if (start_rc != 0) {
+    UpdaterLog::Error("0x%08x (%d) : %u : %lld : %u : %x\n", kSourcePlainWriter, 205, step,
+                      static_cast<long long>(p->size), mode, static_cast<unsigned>(start_rc));
+    return TranslateWriteStartFailure(step, start_rc);
+  }
+  int32_t result = 0;
+  const int32_t wait_rc = WaitForCompletion(RequestKind::kWrite, request_id, &result);
+  if (wait_rc != 0) return TranslateWriteWaitFailure(step, wait_rc);
+  if (result != 0) return TranslateWriteResult(step, result);
+
+  p->status = kPartWritten;
+  ++writtenCount_;
+  const uint64_t elapsed_ms = (tovKernelQueryD() - t0) / 1000;
+  const float size = static_cast<float>(p->size);
+  const float expected_ms =
+      size / kVerifyBytesPerMs + size / GetWriteRate(*p) + kVerifyOverheadMs + kWriteOverheadMs;
+  controller_->AdjustEstimates(0, SignedMsFromFloat(static_cast<float>(elapsed_ms) - expected_ms));
+  return kEngineOk;
+}
+
+void PlainSegmentWriter::MarkInPlace(SegmentRecord* part) {
+  part->status = kPartInPlace;
+  const float amount_ms = kWriteOverheadMs + kVerifyOverheadMs +
+                          static_cast<float>(part->size) / GetWriteRate(*part);
+  const uint64_t amount = MsFromFloat(amount_ms);
+  if (amount <= writeEstimate_) {
+    writeEstimate_ -= amount;
+    controller_->AdjustEstimates(0, -static_cast<int64_t>(amount > INT64_MAX ? INT64_MAX : amount));
+  } else {
+    controller_->AdjustEstimates(
+        0, -static_cast<int64_t>(writeEstimate_ > INT64_MAX ? INT64_MAX : writeEstimate_));
+    writeEstimate_ = 0;
+  }
+}
+
+}  // namespace updater

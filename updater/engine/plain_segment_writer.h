@@ -1,0 +1,37 @@
+// The writer of every record type that is not a file-system image: each
+// part's segment goes as it stands into a service buffer, and the service
+// writes it. It also makes the time estimates of its parts and lowers them
+// when parts turn out to be in place.
+#pragma once
+
+#include <cstdint>
+
+#include "updater/engine/segment_writer.h"
+
+namespace updater {
+
+class PlainSegmentWriter : public SegmentWriter {
+ public:
+  explicit PlainSegmentWriter(UpdateController* controller) : SegmentWriter(controller) {}
+
+  // Also keeps both estimates in the writer.
+  void GetEstimates(PackageInfo* out) override;
+  // Posts one write task for every part that is not in place.
+  int32_t RunPhase(int32_t fd) override;
+  // A plain writer takes only parts.
+  int32_t SetMainRecord(const SegmentRecord& record, uint64_t id) override { return 0; }
+  int32_t Write(WriteTask* task) override;
+  // Status 1, and the part's share leaves the write estimates (never below 0).
+  void MarkInPlace(SegmentRecord* part) override;
+
+  uint64_t verify_estimate() const { return verifyEstimate_; }
+  uint64_t write_estimate() const { return writeEstimate_; }
+  int32_t written_count() const { return writtenCount_; }
+
+ private:
+  uint64_t verifyEstimate_ = 0;
+  uint64_t writeEstimate_ = 0;
+  int32_t writtenCount_ = 0;
+};
+
+}  // namespace updater

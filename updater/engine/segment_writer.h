@@ -1,0 +1,101 @@
+// The base of the segment writers: one writer holds the parts of one step
+// slot, verifies them through the service (the verify run) and writes those
+// that must be written (one phase of the write run).
+//
+// What all writers share lives here: the part list and its counters, the copy
+// of a segment from the package into a service buffer in 256 KiB chunks, the
+// write order of the parts, the per-part lookups and the wait for a service
+// request with its progress report.
+#pragma once
+
+#include <cstdint>
+
+#include "updater/engine/core_object.h"
+#include "updater/engine/segment_list.h"
+#include "updater/engine/segment_record.h"
+#include "updater/engine/update_service_interface.h"
+#include "updater/engine/updater_core.h"
+
+namespace updater {
+
+class UpdateController;
+class WriteTask;
+
+class SegmentWriter : public CoreObject {
+ public:
+  // `controller` is borrowed: the controller owns its writers.
+  explicit SegmentWriter(UpdateController* controller);
+  // Frees every part record.
+  ~SegmentWriter() override;
+
+  // The writer's verify and write time estimates in milliseconds.
+  virtual void GetEstimates(PackageInfo* out) = 0;
+  // Producer side of one write phase: prepares and posts the tasks.
+  [[nodiscard]] virtual int32_t RunPhase(int32_t fd) = 0;
+  // A segment of the writer's slot that is not a part (segment id outside
+  // 0x300..0x3FF).
+  [[nodiscard]] virtual int32_t SetMainRecord(const SegmentRecord& record, uint64_t id) = 0;
+  // Worker side of one write task. The base has nothing to write and answers -1.
+  [[nodiscard]] virtual int32_t Write(WriteTask* task);
+  // The part turned out to be installed already.
+  virtual void MarkInPlace(SegmentRecord* part) = 0;
+  // Producer side of the verify run: every part is read into a service
+  // buffer and posted to the worker, which verifies it (VerifyPart).
+  [[nodiscard]] virtual int32_t VerifySegment(int32_t fd);
+  // Worker side of one verify task.
+  [[nodiscard]] int32_t VerifyPart(WriteTask* task);
+
+  // A copy of the record joins the parts, with status 0. No memory: 0x80180001.
+  [[nodiscard]] int32_t AddPart(const SegmentRecord& record);
+  // The record type of part 0; 0x80180004 with no part.
+  [[nodiscard]] int32_t GetStepId(uint32_t* out) const;
+  // The step id the service and the error tables know the part by: its record
+  // type for 1, 3, 8..25 and 28, else 0.
+  uint32_t GetServiceStepId(uint32_t part_index) const;
+  // 9 on the bridge's alternative update path, else 5.
+  static uint32_t GetModeWord();
+  [[nodiscard]] int32_t GetPartsToWrite(int32_t* out) const;
+  [[nodiscard]] int32_t GetVersionWord1(uint32_t* out) const;
+  [[nodiscard]] int32_t GetVersionWord2(uint32_t* out) const;
+  // Bytes per millisecond for the time estimates.
+  static float GetWriteRate(const SegmentRecord& part);
+
+  // Copies the part's whole segment from the package into `destination`
+  // (which holds the segment's size). 0, 0x80180001 (no bounce buffer) or
+  // 0x80180039 (a read failed or came back short).
+  [[nodiscard]] int32_t CopyToServiceBuffer(int32_t fd, const SegmentRecord& part,
+                                            uint8_t* destination);
+  // Puts the parts into write order (per target, part 1, 2, ...; parts in
+  // place last) and tells whether there is anything to write. A part that
+  // must be written but does not continue its target's run from 1 fails with
+  // 0x8018000D (and a log line naming the target), leaving the order alone.
+  [[nodiscard]] int32_t OrderParts(bool* needed);
+  // Polls a request every 10 ms until it finishes; *result gets its result.
+  // Answers 0, or the failure of a poll or a delay.
+  [[nodiscard]] int32_t WaitForCompletion(RequestKind kind, int32_t request_id, int32_t* result);
+
+  uint32_t part_count() const { return parts_.count(); }
+  SegmentRecord* part(uint32_t index) const {
+    return static_cast<SegmentRecord*>(parts_.Get(index));
+  }
+  int32_t to_write_count() const { return toWriteCount_; }
+  uint64_t part_bytes() const { return partBytes_; }
+  uint64_t to_write_bytes() const { return toWriteBytes_; }
+  uint64_t verified_bytes() const { return verifiedBytes_; }
+
+ protected:
+  UpdateController* controller_;  // weak
+  SegmentList parts_;
+  int32_t toWriteCount_ = 0;
+  uint64_t partBytes_ = 0;
+  uint64_t toWriteBytes_ = 0;
+  uint64_t verifiedBytes_ = 0;
+};
+
+// The segment length the service works with: the low 32 bits of the size
+// (segments of 4 GiB or more never reach a writer).
+inline uint32_t SegmentLength(const SegmentRecord& part) {
+  return static_cast<uint32_t>(part.size);
+}
+
+}  // namespace updater

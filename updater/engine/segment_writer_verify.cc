@@ -1,0 +1,107 @@
+// The verify side of the segment writers: every part goes to the service,
+// which answers whether it must be written or is installed already.
+#include "platform/kernel/tov_kernel.h"
+#include "updater/engine/engine_result.h"
+#include "updater/engine/estimate_math.h"
+#include "updater/engine/firmware_update_worker.h"
+#include "updater/engine/segment_writer.h"
+#include "updater/engine/service_codes.h"
+#include "updater/engine/service_error_tables.h"
+#include "updater/engine/update_controller.h"
+#include "updater/engine/updater_log.h"
+#include "updater/engine/write_task.h"
+
+namespace updater {
+namespace {
+
+constexpr float kVerifyBytesPerMs = 12623.78f;
+constexpr float kVerifyOverheadMs = 20.3f;
+
+// The answers that mean the part is installed already. 0x800F0237 means so
+// except for the steps where it is a real failure.
+bool MeansInPlace(uint32_t step, int32_t code) {
+  if (code == kServiceResultInPlace || code == kServiceError0202) return true;
+  if (code == kServiceError0237) {
+    return step != 1 && step != 9 && step != 10 && step != 21 && step != 22;
+  }
+  return false;
+}
+
+}  // namespace
+
+int32_t SegmentWriter::VerifySegment(int32_t fd) {
+  toWriteCount_ = 0;
+  toWriteBytes_ = 0;
+  verifiedBytes_ = 0;
+  FirmwareUpdateWorker* worker = controller_->worker();
+  if (worker == nullptr) return kEngineErrorBadState;
+  for (uint32_t i = 0; i < parts_.count(); ++i) {
+    SegmentRecord* p = part(i);
+    // Each verify run decides afresh.
+    p->status = kPartAdded;
+    Message message = 0;
+    int32_t rc = worker->free_queue().Take(&message, QueueWait::kWait);
+    if (rc < 0) {
+      UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceSegmentStreams, 2071, static_cast<unsigned>(rc));
+      return rc;
+    }
+    auto* task = reinterpret_cast<WriteTask*>(message);
+    rc = task->Setup(SegmentLength(*p), WriteTask::kVerify, this, static_cast<int32_t>(i));
+    if (rc < 0) {
+      UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceSegmentStreams, 2077, static_cast<unsigned>(rc));
+      return rc;
+    }
+    rc = CopyToServiceBuffer(fd, *p, task->buffer().address);
+    if (rc < 0) return rc;
+    rc = worker->work_queue().Post(message, QueueWait::kWait);
+    if (rc < 0) {
+      UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceSegmentStreams, 2086, static_cast<unsigned>(rc));
+      return rc;
+    }
+  }
+  return kEngineOk;
+}
+
+int32_t SegmentWriter::VerifyPart(WriteTask* task) {
+  const uint64_t t0 = tovKernelQueryD();
+  const uint32_t index = static_cast<uint32_t>(task->part_index());
+  SegmentRecord* p = part(index);
+  if (p == nullptr) return kEngineErrorInvalidArgument;
+  const uint32_t step = GetServiceStepId(index);
+  const uint32_t mode = GetModeWord();
+  UpdateServiceInterface& service = EngineService();
+
+  int32_t code = 0;
+  int32_t request_id = -1;
+  const int32_t start_rc = service.StartRequest(RequestKind::kVerify, step, task->buffer(),
+                                                SegmentLength(*p), mode, &request_id);
+  if (start_rc != 0) {
+    UpdaterLog::Error("0x%08x (%d) : %u : %llx : %u : %x\n", kSourceSegmentStreams, 2101, step,
+                      static_cast<unsigned long long>(p->size), mode,
+                      static_cast<unsigned>(start_rc));
+    code = TranslateVerifyStartFailure(step, start_rc);
+  } else {
+    int32_t result = 0;
+    const int32_t wait_rc = WaitForCompletion(RequestKind::kVerify, request_id, &result);
+    if (wait_rc != 0) return TranslateVerifyWaitFailure(step, wait_rc);
+    if (result == 0) {
+      p->status = kPartToWrite;
+      ++toWriteCount_;
+      toWriteBytes_ += p->size;
+      verifiedBytes_ += p->size;
+      const uint64_t elapsed_ms = (tovKernelQueryD() - t0) / 1000;
+      const float expected_ms = static_cast<float>(p->size) / kVerifyBytesPerMs + kVerifyOverheadMs;
+      controller_->AdjustEstimates(SignedMsFromFloat(static_cast<float>(elapsed_ms) - expected_ms), 0);
+      return kEngineOk;
+    }
+    code = TranslateVerifyResult(step, result);
+  }
+  if (MeansInPlace(step, code)) {
+    MarkInPlace(p);
+    verifiedBytes_ += p->size;
+    return kEngineOk;
+  }
+  return code;
+}
+
+}  // namespace updater

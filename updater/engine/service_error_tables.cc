@@ -1,0 +1,141 @@
+#include "updater/engine/service_error_tables.h"
+
+#include <iterator>
+
+#include "updater/engine/engine_result.h"
+#include "updater/engine/service_codes.h"
+
+namespace updater {
+namespace {
+
+// Steps 8..20 follow one another 0x10 apart.
+uint32_t RunOfSteps(uint32_t first_base, uint32_t step) { return first_base + 0x10 * (step - 8); }
+
+// Base of the verify result and verify wait tables; 0 for a step without rows.
+uint32_t VerifyBase(uint32_t step) {
+  if (step >= 8 && step <= 20) return RunOfSteps(0x80180400, step);
+  switch (step) {
+    case 1: return 0x801803F0;
+    case 4: return 0x801806A0;
+    case 21: return 0x80180660;
+    case 22: return 0x80180680;
+    case 23: return 0x80180630;
+    case 24: return 0x801807B0;
+    case 25: return 0x80180830;
+    default: return 0;
+  }
+}
+
+uint32_t VerifyStartBase(uint32_t step) {
+  if (step >= 8 && step <= 20) return RunOfSteps(0x80180220, step);
+  switch (step) {
+    case 1: return 0x80180210;
+    case 4: return 0x80180690;
+    case 21: return 0x80180650;
+    case 22: return 0x80180670;
+    case 23: return 0x80180610;
+    case 24: return 0x80180790;
+    case 25: return 0x80180810;
+    default: return 0;
+  }
+}
+
+// Base of the write result and write wait tables.
+uint32_t WriteBase(uint32_t step) {
+  if (step >= 8 && step <= 20) return RunOfSteps(0x80180310, step);
+  switch (step) {
+    case 1: return 0x80180300;
+    case 23: return 0x80180620;
+    case 24: return 0x801807A0;
+    case 25: return 0x80180820;
+    default: return 0;
+  }
+}
+
+uint32_t WriteStartBase(uint32_t step) {
+  if (step >= 8 && step <= 20) return RunOfSteps(0x80180140, step);
+  switch (step) {
+    case 1: return 0x80180130;
+    case 23: return 0x80180600;
+    case 24: return 0x80180780;
+    case 25: return 0x80180800;
+    default: return 0;
+  }
+}
+
+constexpr CodeOffset kVerifyResultRow[] = {
+    {kServiceErrorInvalid, 0x5}, {kServiceErrorBadSegment, 0x6}, {kServiceErrorIo, 0x9},
+    {kServiceError0223, 0xA},    {kServiceErrorNoMemory, 0xB},   {kServiceError0224, 0xD},
+};
+
+constexpr CodeOffset kWaitRow[] = {
+    {kServiceErrorInvalid, 0x1}, {kServiceError0202, 0x2}, {kServiceErrorNoMemory, 0x3}};
+// Steps 14 to 20 have the last two of the wait row swapped.
+constexpr CodeOffset kWaitRowSwapped[] = {
+    {kServiceErrorInvalid, 0x1}, {kServiceError0202, 0x3}, {kServiceErrorNoMemory, 0x2}};
+// Step 22's wait row starts at its base.
+constexpr CodeOffset kWaitRowStep22[] = {
+    {kServiceErrorInvalid, 0x1}, {kServiceError0202, 0x2}, {kServiceErrorNoMemory, 0x0}};
+
+constexpr CodeOffset kVerifyStartRow[] = {
+    {kServiceError0201, 0x1}, {kServiceErrorInvalid, 0x2},  {kServiceErrorBusy, 0x3},
+    {kServiceErrorIo, 0x4},   {kServiceError0223, 0x5},     {kServiceErrorNoMemory, 0x6},
+    {kServiceError0224, 0x7},
+};
+
+constexpr CodeOffset kWriteResultRow[] = {
+    {kServiceErrorInvalid, 0x5}, {kServiceErrorBadSegment, 0x6}, {kServiceResultInPlace, 0x7},
+    {kServiceErrorIo, 0x9},      {kServiceError0223, 0xA},       {kServiceErrorNoMemory, 0xB},
+    {kServiceError0202, 0xC},    {kServiceError0224, 0xD},
+};
+
+constexpr CodeOffset kWriteStartRow[] = {
+    {kServiceError0201, 0x1}, {kServiceErrorInvalid, 0x2},  {kServiceErrorBusy, 0x3},
+    {kServiceErrorIo, 0x4},   {kServiceError0223, 0x5},     {kServiceErrorNoMemory, 0x6},
+    {kServiceError0224, 0x7}, {kServiceError0202, 0x8},
+};
+
+template <size_t N>
+int32_t Translate(uint32_t base, const CodeOffset (&row)[N], int32_t code) {
+  return TranslateWithRow(base, row, N, code);
+}
+
+}  // namespace
+
+int32_t TranslateWithRow(uint32_t base, const CodeOffset* row, uint32_t row_length,
+                         int32_t code) {
+  if (base == 0) return kEngineOk;
+  for (uint32_t i = 0; i < row_length; ++i) {
+    if (row[i].code == code) return static_cast<int32_t>(base + row[i].offset);
+  }
+  return code;
+}
+
+int32_t TranslateVerifyResult(uint32_t step, int32_t code) {
+  if (step == 8 && code == kServiceErrorBadSegment) return kEngineErrorVerifyStep8BadSegment;
+  return Translate(VerifyBase(step), kVerifyResultRow, code);
+}
+
+int32_t TranslateVerifyWaitFailure(uint32_t step, int32_t code) {
+  if (step >= 14 && step <= 20) return Translate(VerifyBase(step), kWaitRowSwapped, code);
+  if (step == 22) return Translate(VerifyBase(step), kWaitRowStep22, code);
+  return Translate(VerifyBase(step), kWaitRow, code);
+}
+
+int32_t TranslateVerifyStartFailure(uint32_t step, int32_t code) {
+  return Translate(VerifyStartBase(step), kVerifyStartRow, code);
+}
+
+int32_t TranslateWriteResult(uint32_t step, int32_t code) {
+  return Translate(WriteBase(step), kWriteResultRow, code);
+}
+
+int32_t TranslateWriteWaitFailure(uint32_t step, int32_t code) {
+  return Translate(WriteBase(step), kWaitRow, code);
+}
+
+int32_t TranslateWriteStartFailure(uint32_t step, int32_t code) {
+  return Translate(WriteStartBase(step), kWriteStartRow, code);
+}
+
+}  // namespace updater

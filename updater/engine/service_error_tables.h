@@ -1,0 +1,39 @@
+// Translation of the service's 0x800F02xx codes into updater codes, one table
+// for each place where a part's verify or write can fail.
+//
+// Each table maps (service step id, code) to a result. A step without rows
+// turns every code, success included, into 0; within a row a listed code
+// becomes the step's base plus the code's offset, and a code the row does not
+// list passes unchanged.
+#pragma once
+
+#include <cstdint>
+
+namespace updater {
+
+// Verify: the request finished with a non-zero result.
+int32_t TranslateVerifyResult(uint32_t step, int32_t code);
+// Verify: the poll or the delay of the wait failed.
+int32_t TranslateVerifyWaitFailure(uint32_t step, int32_t code);
+// Verify: the service refused to start the request.
+int32_t TranslateVerifyStartFailure(uint32_t step, int32_t code);
+
+// Plain write: the request finished with a non-zero result.
+int32_t TranslateWriteResult(uint32_t step, int32_t code);
+// Plain write: the poll or the delay of the wait failed.
+int32_t TranslateWriteWaitFailure(uint32_t step, int32_t code);
+// Plain write: the service refused to start the request.
+int32_t TranslateWriteStartFailure(uint32_t step, int32_t code);
+
+// A code pair of a table row: the service code and its offset from the base.
+struct CodeOffset {
+  int32_t code;
+  uint32_t offset;
+};
+
+// One table over a row's base: `base` is 0 for a step without rows. Listed
+// codes become base + offset, others pass unchanged.
+int32_t TranslateWithRow(uint32_t base, const CodeOffset* row, uint32_t row_length,
+                         int32_t code);
+
+}  // namespace updater

@@ -1,0 +1,151 @@
+// The controller's two runs: the verify run and the write run.
+#include "platform/iofile/tov_iofile.h"
+#include "platform/kernel/tov_kernel.h"
+#include "updater/engine/engine_result.h"
+#include "updater/engine/firmware_update_worker.h"
+#include "updater/engine/segment_writer.h"
+#include "updater/engine/service_codes.h"
+#include "updater/engine/update_controller.h"
+#include "updater/engine/update_service_interface.h"
+#include "updater/engine/updater_log.h"
+#include "updater/engine/write_task.h"
+
+namespace updater {
+namespace {
+
+int32_t OpenPackage(const char* path, int line) {
+  const int32_t fd = tovIoOpen(path, kTovIoRdOnly, 0);
+  if (fd < 0) {
+    UpdaterLog::Error("0x%08x (%d) : %s %o : %x\n", kSourcePackageRuns, line, path, 0,
+                      static_cast<unsigned>(fd));
+    return kEngineErrorRunPackageOpen;
+  }
+  return fd;
+}
+
+// Closes the run's package; a close failure becomes the result only when the
+// run had none.
+int32_t ClosePackage(int32_t fd, int32_t result, int line) {
+  const int32_t rc = tovIoClose(fd);
+  if (rc < 0) {
+    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourcePackageRuns, line, static_cast<unsigned>(rc));
+    if (result == kEngineOk) return kEngineErrorRunPackageClose;
+  }
+  return result;
+}
+
+}  // namespace
+
+int32_t UpdateController::CreateWorker() {
+  auto* worker = new FirmwareUpdateWorker(this);
+  if (worker == nullptr) return kEngineErrorNoMemory;
+  const int32_t rc = worker->Setup();
+  if (rc < 0) {
+    // The next verify run tries again from nothing.
+    delete worker;
+    return rc;
+  }
+  worker_ = worker;
+  return kEngineOk;
+}
+
+int32_t UpdateController::Verify(const char* path) {
+  verifyStart_.store(tovKernelQueryD());
+  ResetPhaseCounter();
+  // Each verify run decides the phases afresh: a writer must not be listed
+  // (and written) twice.
+  phaseList_.Clear();
+  partsToWrite_ = 0;
+
+  const int32_t fd = OpenPackage(path, 1860);
+  if (fd < 0) return fd;
+  int32_t rc = ReadSegmentTable(fd);
+  if (rc >= 0 && worker_ == nullptr) rc = CreateWorker();
+  if (rc >= 0) {
+    worker_->Prepare(fd, FirmwareUpdateWorker::kVerify);
+    rc = worker_->Run(0);
+  }
+  if (rc >= 0) {
+    for (SegmentWriter* writer : slots_) {
+      if (writer == nullptr) continue;
+      bool needed = false;
+      rc = writer->OrderParts(&needed);
+      if (rc < 0) break;
+      if (!needed) continue;
+      rc = phaseList_.Append(writer);
+      if (rc < 0) break;
+      int32_t to_write = 0;
+      rc = writer->GetPartsToWrite(&to_write);
+      if (rc < 0) break;
+      partsToWrite_ += static_cast<uint32_t>(to_write);
+    }
+  }
+  return ClosePackage(fd, rc < 0 ? rc : kEngineOk, 1889);
+}
+
+int32_t UpdateController::VerifyAllSegments(int32_t fd) {
+  partsToWrite_ = 0;
+  for (SegmentWriter* writer : slots_) {
+    if (writer == nullptr) continue;
+    ENGINE_RETURN_IF_FAILED(writer->VerifySegment(fd));
+  }
+  return kEngineOk;
+}
+
+int32_t UpdateController::PrepareWrite() {
+  static constexpr uint32_t kStateCodes[] = {0x300, 0xB00, 0xC00};
+  UpdateServiceInterface& service = EngineService();
+  for (const uint32_t code : kStateCodes) {
+    const int32_t rc = service.SetStateCode(code);
+    if (rc != 0 && rc != kBridgeStateAlreadySet) {
+      UpdaterLog::Error("0x%08x (%d) : %x : %x\n", kSourcePackageRuns, 1902, code,
+                        static_cast<unsigned>(rc));
+      return rc;
+    }
+  }
+  return kEngineOk;
+}
+
+int32_t UpdateController::WriteFirmware(const char* path) {
+  writeStart_.store(tovKernelQueryD());
+  ENGINE_RETURN_IF_FAILED(PrepareWrite());
+  if (worker_ == nullptr) {
+    // No verify run got as far as making the worker, so nothing was verified:
+    // writing now would install parts nobody checked.
+    UpdaterLog::Error("0x%08x (%d)\n", kSourcePackageRuns, 1911);
+    return kEngineErrorBadState;
+  }
+  ResetPhaseCounter();
+  const int32_t fd = OpenPackage(path, 1915);
+  if (fd < 0) return fd;
+  worker_->Prepare(fd, FirmwareUpdateWorker::kWriteFirmware);
+  const int32_t rc = worker_->Run(0);
+  // A step whose bit was set may still have failed on the worker after its
+  // tasks were posted; a failed run reports no step as done.
+  if (rc < 0) result_.store(kInitialResult);
+  return ClosePackage(fd, rc < 0 ? rc : kEngineOk, 1924);
+}
+
+int32_t UpdateController::RunWritePhases(int32_t fd) {
+  for (uint32_t i = 0; i < phaseList_.count(); ++i) {
+    SegmentWriter* writer = phase(i);
+    currentPhase_ = writer;
+    uint32_t step = 0;
+    int32_t rc = writer->GetStepId(&step);
+    if (rc < 0) {
+      currentPhase_ = nullptr;
+      return rc;
+    }
+    rc = writer->RunPhase(fd);
+    if (rc < 0) {
+      tovKernelPrintf("[ERROR]writing system firmware phase %d failure = 0x%x\n",
+                      static_cast<int>(i + 1), static_cast<unsigned>(rc));
+      result_.store(kInitialResult);
+      return rc;
+    }
+    MarkStepDone(step);
+  }
+  return kEngineOk;
+}
+
+}  // namespace updater

@@ -1,0 +1,102 @@
+#include "updater/engine/updater_log.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/iofile/tov_iofile.h"
+#include "updater/engine/engine_result.h"
+#include "updater/engine/update_device.h"
+
+namespace updater {
+namespace {
+
+constexpr size_t kPathSize = 256;
+constexpr size_t kLineSize = 2048;
+constexpr int32_t kLogMode = 0606;
+
+// Open and Close run on the main thread before and after all engine work;
+// Printf runs on the engine's two threads, so both words are atomic.
+std::atomic<int32_t> g_state{UpdaterLog::kNeverOpened};
+std::atomic<int32_t> g_descriptor{-1};
+
+char g_path[kPathSize];
+
+void BuildPath() {
+  std::snprintf(g_path, sizeof(g_path), "%s%s", UpdateDevice::GetBaseDir(), "/updater.log");
+}
+
+int32_t WriteFormatted(const char* format, va_list args) {
+  const int32_t fd = g_descriptor.load();
+  if (fd < 0) return 0;
+  char line[kLineSize];
+  int length = std::vsnprintf(line, sizeof(line), format, args);
+  if (length < 0) return kEngineErrorLogWrite;
+  if (static_cast<size_t>(length) >= sizeof(line)) length = sizeof(line) - 1;
+  const int32_t written = tovIoWrite(fd, line, static_cast<uint32_t>(length));
+  return written < 0 ? kEngineErrorLogWrite : kEngineOk;
+}
+
+}  // namespace
+
+const char* UpdaterLog::Path() {
+  BuildPath();
+  return g_path;
+}
+
+UpdaterLog::State UpdaterLog::GetState() { return static_cast<State>(g_state.load()); }
+
+int32_t UpdaterLog::Open() {
+  BuildPath();
+  if (g_state.load() == kOpen) {
+    Error("0x%08x (%d) : %d\n", kSourceEngineInterface, 888, static_cast<int>(g_state.load()));
+    return kEngineErrorBadState;
+  }
+  g_state.store(kOpen);
+  const int32_t fd = tovIoOpen(g_path, kTovIoWrOnly | kTovIoCreat | kTovIoTrunc, kLogMode);
+  g_descriptor.store(fd);
+  if (fd < 0) {
+    // Dropped, since no log is open; kept so the site reads like every other.
+    Error("0x%08x (%d) : %s %o : %x\n", kSourceEngineInterface, 898, g_path, kLogMode,
+          static_cast<unsigned>(fd));
+    return kEngineErrorLogOpen;
+  }
+  return kEngineOk;
+}
+
+int32_t UpdaterLog::Printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int32_t rc = WriteFormatted(format, args);
+  va_end(args);
+  return rc;
+}
+
+void UpdaterLog::Error(const char* format, ...) {
+  (void)Printf("ERROR : ");
+  va_list args;
+  va_start(args, format);
+  (void)WriteFormatted(format, args);
+  va_end(args);
+}
+
+int32_t UpdaterLog::Close() {
+  const int32_t state = g_state.load();
+  if (state == kNeverOpened || state == kClosed) {
+    Error("0x%08x (%d) : %d\n", kSourceEngineInterface, 919, static_cast<int>(state));
+    return kEngineErrorBadState;
+  }
+  g_state.store(kClosed);
+  const int32_t fd = g_descriptor.exchange(-1);
+  if (fd < 0) return kEngineOk;
+  const int32_t rc = tovIoClose(fd);
+  if (rc < 0) {
+    // Dropped as well: lines after the close go nowhere.
+    Error("0x%08x (%d) : %x\n", kSourceEngineInterface, 928, static_cast<unsigned>(rc));
+    return kEngineErrorLogClose;
+  }
+  return kEngineOk;
+}
+
+}  // namespace updater

@@ -1,0 +1,48 @@
+// The engine log: "updater.log" in the update folder, created or truncated
+// at every start. Each failure writes two pieces that together form one line:
+// "ERROR : " and then the detail, which starts with the source's 32-bit id in
+// eight hexadecimal digits and the line number in parentheses, followed by
+// the site's values: "0x%08x (%d) : %x\n".
+//
+// Logging never fails its caller: lines written while no log is open (before
+// Open, after Close, or when the open failed) are dropped.
+#pragma once
+
+#include <cstdint>
+
+namespace updater {
+
+class UpdaterLog {
+ public:
+  enum State : int32_t { kNeverOpened = 0, kOpen = 1, kClosed = 2 };
+
+  // Creates or truncates the log. A second open while it is open answers
+  // 0x80180002 and keeps the first; a file that cannot be created answers
+  // 0x80180011 (the log then stays "open" with nothing behind it).
+  [[nodiscard]] static int32_t Open();
+  // Writes one formatted piece (cut at 2047 characters). 0, or 0x80180041
+  // when the write fails.
+  static int32_t Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  // Writes "ERROR : " and then the formatted detail.
+  static void Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  // 0x80180002 when the log is not open; 0x80180021 when the close fails.
+  [[nodiscard]] static int32_t Close();
+
+  // The log's path, "ud0:/QRT2UPDATE/updater.log".
+  static const char* Path();
+  static State GetState();
+};
+
+// The engine sources' ids in the log lines.
+inline constexpr uint32_t kSourceEngineInterface = 0xFCE75563;
+inline constexpr uint32_t kSourceUpdateWorker = 0xEEEDAF2A;
+inline constexpr uint32_t kSourceUpdaterThread = 0xD2DF751D;
+inline constexpr uint32_t kSourceUpdateDevice = 0x8D6CF84D;
+inline constexpr uint32_t kSourceZepController = 0xBEFCEC95;
+inline constexpr uint32_t kSourcePackageRuns = 0xF1080714;
+inline constexpr uint32_t kSourceSystemInfo = 0xA64EC2EE;
+inline constexpr uint32_t kSourceSegmentStreams = 0xB4624C3A;
+inline constexpr uint32_t kSourceImageWriter = 0xA5370423;
+inline constexpr uint32_t kSourcePlainWriter = 0x9A9C3BD8;
+
+}  // namespace updater
