@@ -1,0 +1,169 @@
+#include "updater/engine/sha256.h"
+
+#include <cstring>
+
+namespace updater {
+
+namespace {
+
+constexpr uint32_t kInitialState[8] = {0x6A09E667, 0xBB67AE85, 0x3C6EF372, 0xA54FF53A,
+                                       0x510E527F, 0x9B05688C, 0x1F83D9AB, 0x5BE0CD19};
+
+constexpr uint32_t kRoundConstants[64] = {
+    0x428A2F98, 0x71374491, 0xB5C0FBCF, 0xE9B5DBA5, 0x3956C25B, 0x59F111F1, 0x923F82A4,
+    0xAB1C5ED5, 0xD807AA98, 0x12835B01, 0x243185BE, 0x550C7DC3, 0x72BE5D74, 0x80DEB1FE,
+    0x9BDC06A7, 0xC19BF174, 0xE49B69C1, 0xEFBE4786, 0x0FC19DC6, 0x240CA1CC, 0x2DE92C6F,
+    0x4A7484AA, 0x5CB0A9DC, 0x76F988DA, 0x983E5152, 0xA831C66D, 0xB00327C8, 0xBF597FC7,
+    0xC6E00BF3, 0xD5A79147, 0x06CA6351, 0x14292967, 0x27B70A85, 0x2E1B2138, 0x4D2C6DFC,
+    0x53380D13, 0x650A7354, 0x766A0ABB, 0x81C2C92E, 0x92722C85, 0xA2BFE8A1, 0xA81A664B,
+    0xC24B8B70, 0xC76C51A3, 0xD192E819, 0xD6990624, 0xF40E3585, 0x106AA070, 0x19A4C116,
+    0x1E376C08, 0x2748774C, 0x34B0BCB5, 0x391C0CB3, 0x4ED8AA4A, 0x5B9CCA4F, 0x682E6FF3,
+    0x748F82EE, 0x78A5636F, 0x84C87814, 0x8CC70208, 0x90BEFFFA, 0xA4506CEB, 0xBEF9A3F7,
+    0xC67178F2};
+
+inline uint32_t Rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+
+inline uint32_t LoadBE32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
+}
+
+inline void StoreBE32(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v >> 24);
+  p[1] = static_cast<uint8_t>(v >> 16);
+  p[2] = static_cast<uint8_t>(v >> 8);
+  p[3] = static_cast<uint8_t>(v);
+}
+
+// Runs the compression function over `count` consecutive 64-byte blocks.
+void Compress(uint32_t* state, const uint8_t* blocks, size_t count) {
+  for (; count > 0; --count, blocks += 64) {
+    uint32_t w[16];
+    for (int i = 0; i < 16; ++i) w[i] = LoadBE32(blocks + 4 * i);
+    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
+    for (int i = 0; i < 64; ++i) {
+      uint32_t wi;
+      if (i < 16) {
+        wi = w[i];
+      } else {
+        // The schedule is kept as a ring of the last 16 words.
+        const uint32_t w15 = w[(i - 15) & 15];
+        const uint32_t w2 = w[(i - 2) & 15];
+        const uint32_t s0 = Rotr(w15, 7) ^ Rotr(w15, 18) ^ (w15 >> 3);
+        const uint32_t s1 = Rotr(w2, 17) ^ Rotr(w2, 19) ^ (w2 >> 10);
+        wi = w[i & 15] = w[i & 15] + s0 + w[(i - 7) & 15] + s1;
+      }
+      const uint32_t t1 = h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((e & f) ^ (~e & g)) +
+                          kRoundConstants[i] + wi;
+      const uint32_t t2 = (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+      h = g;
+      g = f;
+      f = e;
+      e = d + t1;
+      d = c;
+      c = b;
+      b = a;
+      a = t1 + t2;
+    }
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+    state[4] += e;
+    state[5] += f;
+    state[6] += g;
+    state[7] += h;
+  }
+}
+
+}  // namespace
+
+const char* Sha256ResultName(int32_t code) {
+  switch (code) {
+#define X(name, value)              \
+  case static_cast<int32_t>(value): \
+    return #name;
+    UPDATER_SHA256_RESULTS(X)
+#undef X
+  }
+  return "unknown";
+}
+
+int32_t Sha256::Init() {
+  std::memcpy(state, kInitialState, sizeof(state));
+  buffered = 0;
+  length = 0;
+  std::memset(block, 0, sizeof(block));
+  return kSha256Ok;
+}
+
+int32_t Sha256::Update(const void* data, size_t size) {
+  if (data == nullptr) return kSha256ErrorNullArgument;
+  if (buffered > 63) return kSha256ErrorBadContext;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  length += size;
+  if (buffered > 0) {
+    const size_t take = size < 64 - buffered ? size : 64 - buffered;
+    std::memcpy(block + buffered, bytes, take);
+    buffered += static_cast<uint32_t>(take);
+    bytes += take;
+    size -= take;
+    if (buffered < 64) return kSha256Ok;
+    Compress(state, block, 1);
+    buffered = 0;
+  }
+  // Whole blocks are hashed where they lie, without a copy.
+  Compress(state, bytes, size / 64);
+  bytes += size / 64 * 64;
+  size %= 64;
+  std::memcpy(block, bytes, size);
+  buffered = static_cast<uint32_t>(size);
+  return kSha256Ok;
+}
+
+int32_t Sha256::Final(uint8_t* digest) {
+  if (digest == nullptr) return kSha256ErrorNullArgument;
+  if (buffered > 63) return kSha256ErrorBadContext;
+  const uint64_t bits = length * 8;
+  block[buffered++] = 0x80;
+  if (buffered > 56) {
+    std::memset(block + buffered, 0, 64 - buffered);
+    Compress(state, block, 1);
+    buffered = 0;
+  }
+  std::memset(block + buffered, 0, 56 - buffered);
+  for (int i = 0; i < 8; ++i) block[56 + i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
+  Compress(state, block, 1);
+  for (int i = 0; i < 8; ++i) StoreBE32(digest + 4 * i, state[i]);
+  // Nothing of the message stays behind in the context.
+  std::memset(block, 0, sizeof(block));
+  buffered = 0;
+  length = 0;
+  return kSha256Ok;
+}
+
+int32_t Sha256Init(Sha256* context) {
+  if (context == nullptr) return kSha256ErrorNullArgument;
+  return context->Init();
+}
+
+int32_t Sha256Update(Sha256* context, const void* data, size_t size) {
+  if (context == nullptr) return kSha256ErrorNullArgument;
+  return context->Update(data, size);
+}
+
+int32_t Sha256Final(Sha256* context, uint8_t* digest) {
+  if (context == nullptr) return kSha256ErrorNullArgument;
+  return context->Final(digest);
+}
+
+int32_t Sha256Digest(const void* data, size_t size, uint8_t* digest) {
+  if (data == nullptr || digest == nullptr) return kSha256ErrorNullArgument;
+  Sha256 context;
+  context.Init();
+  const int32_t rc = context.Update(data, size);
+  if (rc != kSha256Ok) return rc;
+  return context.Final(digest);
+}
+
+}  // namespace updater
