@@ -1,0 +1,68 @@
+// The asynchronous file calls: each runs its synchronous twin on the file
+// manager's worker.
+#include <optional>
+#include <string>
+
+#include "platform/iofile/async_file_manager.h"
+#include "platform/iofile/tov_iofile.h"
+
+namespace {
+
+platform::AsyncFileManager& Manager() { return platform::AsyncFileManager::Get(); }
+
+// A caller may hand the result word as null; only the area matters to it.
+void StoreResultWord(int32_t* result_word, int64_t result) {
+  if (result_word != nullptr) *result_word = static_cast<int32_t>(result);
+}
+
+}  // namespace
+
+int32_t tovIoOpenAsync(const char* path, int32_t flags, int32_t mode, TovIoRequestArea* area) {
+  // The path is copied now: the caller's text need not outlive the start.
+  std::optional<std::string> copy;
+  if (path != nullptr) copy.emplace(path);
+  return Manager().Start(
+      [copy = std::move(copy), flags, mode]() -> int64_t {
+        return tovIoOpen(copy ? copy->c_str() : nullptr, flags, mode);
+      },
+      area);
+}
+
+int32_t tovIoCloseAsync(int32_t fd, TovIoRequestArea* area) {
+  return Manager().Start([fd]() -> int64_t { return tovIoClose(fd); }, area);
+}
+
+int32_t tovIoReadAsync(int32_t fd, void* buf, uint32_t count, TovIoRequestArea* area) {
+  return Manager().Start([=]() -> int64_t { return tovIoRead(fd, buf, count); }, area);
+}
+
+int32_t tovIoWriteAsync(int32_t fd, const void* buf, uint32_t count, TovIoRequestArea* area) {
+  return Manager().Start([=]() -> int64_t { return tovIoWrite(fd, buf, count); }, area);
+}
+
+int32_t tovIoLseekAsync(int32_t fd, int64_t offset, int32_t origin, TovIoRequestArea* area) {
+  return Manager().Start([=]() -> int64_t { return tovIoLseek(fd, offset, origin); }, area);
+}
+
+int32_t tovIoAsyncOpB(int32_t fd, uint32_t flags, TovIoRequestArea* area) {
+  return Manager().Start([=]() -> int64_t { return tovIoAsyncOpA(fd, flags); }, area);
+}
+
+int32_t tovIoWaitAsync(int32_t request_id, uint32_t mode, int32_t* result_word, uint32_t a,
+                       uint32_t b) {
+  int64_t result = 0;
+  const int32_t rc = Manager().Wait(request_id, &result);
+  if (rc == 0) StoreResultWord(result_word, result);
+  return rc;
+}
+
+int32_t tovIoPollAsync(int32_t request_id, uint32_t mode, int32_t* result_word, uint32_t a) {
+  int64_t result = 0;
+  const int32_t rc = Manager().Poll(request_id, &result);
+  if (rc == 0) StoreResultWord(result_word, result);
+  return rc;
+}
+
+int32_t tovIoCompleteAsync(int32_t request_id) { return Manager().Complete(request_id); }
+
+int32_t tovIoCancelAsync(int32_t request_id) { return Manager().Cancel(request_id); }

@@ -1,0 +1,118 @@
+#include "platform/iofile/device_path.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/iofile/tov_iofile.h"
+#include "platform/kernel/debug_capture.h"
+#include "tests/platform/iofile/scratch_unit.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DevicePathTest, BothFormsOfEveryFolderDeviceMapIntoItsFolder) {
+  test::ScratchUnit unit;
+  for (std::string_view device : UnitFolderDevices()) {
+    const std::string expected = unit.Host(std::string(device) + "/dir/file.bin");
+    for (const std::string& path :
+         {std::string(device) + ":/dir/file.bin", std::string(device) + ":dir/file.bin"}) {
+      SCOPED_TRACE(path);
+      std::string host;
+      ASSERT_EQ(0, ResolveDevicePath(path.c_str(), &host));
+      EXPECT_EQ(expected, host);
+    }
+    SCOPED_TRACE(device);
+    std::string host;
+    ASSERT_EQ(0, ResolveDevicePath((std::string(device) + ":").c_str(), &host));
+    EXPECT_EQ(unit.Host(device), host);
+  }
+}
+
+TEST(DevicePathTest, RawStorageNamesArePlainFilesOfItsFolder) {
+  test::ScratchUnit unit;
+  std::string host;
+  ASSERT_EQ(0, ResolveDevicePath("sdstor0:int-lp-ign-kis", &host));
+  EXPECT_EQ(unit.Host("sdstor0/int-lp-ign-kis"), host);
+  for (const char* path : {"sdstor0:", "sdstor0:a/b", "sdstor0:..", "sdstor0:."}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(kTovIoErrorNoEntry, ResolveDevicePath(path, &host));
+  }
+}
+
+TEST(DevicePathTest, LinksThatStayInsideTheDeviceAreFollowed) {
+  test::ScratchUnit unit;
+  fs::create_directories(unit.root() / "ud0/real");
+  fs::create_directory_symlink("real", unit.root() / "ud0/alias");
+  std::string host;
+  ASSERT_EQ(0, ResolveDevicePath("ud0:/alias/x", &host));
+  EXPECT_EQ(unit.Host("ud0/real/x"), host);
+  // ".." that stays below the device is fine.
+  ASSERT_EQ(0, ResolveDevicePath("ud0:/real/../y", &host));
+  EXPECT_EQ(unit.Host("ud0/y"), host);
+}
+
+TEST(DevicePathTest, PathsThatLeaveTheirDeviceAreRefusedWithOneLine) {
+  test::ScratchUnit unit;
+  fs::create_directory_symlink(unit.outside(), unit.root() / "ud0/absolute");
+  fs::create_directory_symlink("../vs0", unit.root() / "ud0/relative");
+  fs::create_symlink(unit.outside() / "not-there", unit.root() / "ud0/dangling");
+  fs::create_symlink("loop", unit.root() / "ud0/loop");
+  struct Case {
+    const char* name;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"dot-dot above the device", "ud0:/../vs0/x"},
+      {"dot-dot below a missing folder", "ud0:/missing/../../x"},
+      {"absolute link out", "ud0:/absolute/file"},
+      {"relative link into another device", "ud0:relative/file"},
+      {"dangling link aimed out", "ud0:/dangling"},
+      {"link loop", "ud0:/loop"},
+      {"unknown device", "xx0:/a"},
+      {"no device", "/QRT2UPDATE/a"},
+      {"empty device", ":/a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DebugCapture capture;
+    std::string host = "untouched";
+    EXPECT_EQ(kTovIoErrorNoEntry, ResolveDevicePath(c.path, &host));
+    EXPECT_EQ("untouched", host);
+    const std::string text = capture.Text();
+    EXPECT_NE(std::string::npos, text.find(c.path)) << text;
+    EXPECT_EQ(1, std::count(text.begin(), text.end(), '\n')) << text;
+  }
+  std::string host;
+  EXPECT_EQ(kTovIoErrorNoEntry, ResolveDevicePath(nullptr, &host));
+}
+
+TEST(DevicePathTest, RefusedPathsAreRefusedByTheFileCalls) {
+  test::ScratchUnit unit;
+  unit.WriteFile("../outside/secret", "x");
+  fs::create_directory_symlink(unit.outside(), unit.root() / "ud0/out");
+  TovIoStat stat{};
+  EXPECT_EQ(kTovIoErrorNoEntry, tovIoOpen("ud0:/out/secret", kTovIoRdOnly, 0));
+  EXPECT_EQ(kTovIoErrorNoEntry, tovIoOpen("ud0:/out/new", kTovIoWrOnly | kTovIoCreat, 0666));
+  EXPECT_EQ(kTovIoErrorNoEntry, tovIoGetstat("ud0:/../outside/secret", &stat));
+  EXPECT_EQ(kTovIoErrorNoEntry, tovIoRemove("ud0:/out/secret"));
+  EXPECT_EQ(kTovIoErrorNoEntry, tovIoMkdir("ud0:/../escape", 0777));
+  EXPECT_TRUE(fs::exists(unit.outside() / "secret"));
+  EXPECT_FALSE(fs::exists(unit.outside() / "new"));
+  EXPECT_FALSE(fs::exists(unit.root() / "escape"));
+}
+
+TEST(DevicePathTest, DeviceOfPathAndFolder) {
+  test::ScratchUnit unit;
+  EXPECT_EQ("ud0", DeviceOfPath("ud0:/QRT2UPDATE"));
+  EXPECT_EQ("", DeviceOfPath("/a:b"));
+  EXPECT_EQ("", DeviceOfPath("plain"));
+  EXPECT_EQ(unit.Host("vs0"), DeviceFolder("vs0"));
+  EXPECT_EQ("", DeviceFolder("zz0"));
+}
+
+}  // namespace
+}  // namespace platform
