@@ -4,50 +4,46 @@
 
 namespace qel {
 
-uint32_t CurveTimer::SetupExtraCurve(uint32_t code, const float* params, float** paramsField,
-                                     uint32_t* curveField) {
-  uint32_t count = 0;
-  const uint32_t stored = SetupCurve(code, params, paramsField, &count);
-  *curveField = (stored & 0xFF) | ((count & 0xF) << 8);
-  return stored;
+ExtraCurve::ExtraCurve(const ExtraCurve& other)
+    : curve(other.curve),
+      params(CopyCurveParams(other.params, CurveParamStorage(other.curve & 0xFF, (other.curve >> 8) & 0xF))),
+      value(other.value) {
+  if (params == nullptr) curve &= 0xFF;
 }
 
-float* CurveTimer::CopyExtraCurveParams(const float* params, uint32_t curveField) {
-  return CopyCurveParams(params, CurveParamStorage(curveField & 0xFF, (curveField >> 8) & 0xF));
-}
-
-CurveTimer::CurveTimer() { SetFlag(kTimerFlagCurveKind, true); }
-
-CurveTimer::CurveTimer(const CurveTimer& other)
-    : Timer(other),
-      curve2_(other.curve2_),
-      params2_(CopyExtraCurveParams(other.params2_, other.curve2_)),
-      value2_(other.value2_) {
-  SetFlag(kTimerFlagCurveKind, true);
-  if (params2_ == nullptr) curve2_ &= 0xFF;
-}
-
-CurveTimer& CurveTimer::operator=(const CurveTimer& other) {
+ExtraCurve& ExtraCurve::operator=(const ExtraCurve& other) {
   if (this == &other) return *this;
-  Timer::operator=(other);
-  GlobalFree(params2_);
-  curve2_ = other.curve2_;
-  params2_ = CopyExtraCurveParams(other.params2_, other.curve2_);
-  if (params2_ == nullptr) curve2_ &= 0xFF;
-  value2_ = other.value2_;
+  GlobalFree(params);
+  curve = other.curve;
+  params = CopyCurveParams(other.params, CurveParamStorage(other.curve & 0xFF, (other.curve >> 8) & 0xF));
+  if (params == nullptr) curve &= 0xFF;
+  value = other.value;
   return *this;
 }
 
-CurveTimer::~CurveTimer() { GlobalFree(params2_); }
+ExtraCurve::~ExtraCurve() { GlobalFree(params); }
 
-uint32_t CurveTimer::SetCurve(uint32_t code, const float* params) {
-  return SetupExtraCurve(code, params, &params2_, &curve2_);
+uint32_t ExtraCurve::Setup(uint32_t code, const float* source) {
+  uint32_t count = 0;
+  const uint32_t stored = Timer::SetupCurve(code, source, &params, &count);
+  curve = (stored & 0xFF) | ((count & 0xF) << 8);
+  return stored;
 }
+
+float ExtraCurve::Evaluate(float t) const { return EvaluateCurve(curve & 0xFF, params, t); }
+
+CurveTimer::CurveTimer() { SetFlag(kTimerFlagCurveKind, true); }
+
+CurveTimer::CurveTimer(const CurveTimer& other) : Timer(other), second_(other.second_) {
+  SetFlag(kTimerFlagCurveKind, true);
+}
+
+uint32_t CurveTimer::SetCurve(uint32_t code, const float* params) { return second_.Setup(code, params); }
 
 float CurveTimer::Evaluate() {
   if (GetState() == kTimerStateHeld) return elapsed() * inverse_duration();
   const float t = Timer::Evaluate();
-  value2_ = GetState() == kTimerStateRunning ? EvaluateCurve(curve2_ & 0xFF, params2_, t) : value();
+  second_.value = GetState() == kTimerStateRunning ? second_.Evaluate(t) : value();
   return t;
 }
 

@@ -10,14 +10,34 @@
 
 namespace qel {
 
+// One further curve of a curve timer: its code and parameter count, its
+// parameter array (owned, from the global heap) and its last value. A copy
+// owns its own array.
+class ExtraCurve {
+ public:
+  ExtraCurve() = default;
+  ExtraCurve(const ExtraCurve& other);
+  ExtraCurve& operator=(const ExtraCurve& other);
+  ~ExtraCurve();
+
+  // Timer::SetupCurve on this curve's array; answers the code stored.
+  uint32_t Setup(uint32_t code, const float* params);
+  float Evaluate(float t) const;
+
+  // Bits 0-7 the code, bits 8-11 the parameter count.
+  uint32_t curve = 0;
+  float* params = nullptr;
+  float value = 0.0f;
+};
+
 class CurveTimer : public Timer {
  public:
   // The second curve starts as code 0 without parameters; owners call
   // Timer::Init and then SetCurve.
   CurveTimer();
   CurveTimer(const CurveTimer& other);
-  CurveTimer& operator=(const CurveTimer& other);
-  ~CurveTimer() override;
+  CurveTimer& operator=(const CurveTimer& other) = default;
+  ~CurveTimer() override = default;
 
   // Configures the second curve (Timer::SetupCurve); answers the code stored.
   uint32_t SetCurve(uint32_t code, const float* params);
@@ -27,22 +47,13 @@ class CurveTimer : public Timer {
   float Evaluate();
 
   // Bits 0-7 the second curve's code, bits 8-11 its parameter count.
-  uint32_t curve2() const { return curve2_; }
-  const float* params2() const { return params2_; }
-  float value2() const { return value2_; }
-  void set_value2(float value) { value2_ = value; }
-
- protected:
-  // Code, parameters and count of another curve: the third curve of
-  // TwoCurveTimer is set up the same way.
-  static uint32_t SetupExtraCurve(uint32_t code, const float* params, float** paramsField,
-                                  uint32_t* curveField);
-  static float* CopyExtraCurveParams(const float* params, uint32_t curveField);
+  uint32_t curve2() const { return second_.curve; }
+  const float* params2() const { return second_.params; }
+  float value2() const { return second_.value; }
+  void set_value2(float value) { second_.value = value; }
 
  private:
-  uint32_t curve2_ = 0;
-  float* params2_ = nullptr;  // owned; from the global heap
-  float value2_ = 0.0f;
+  ExtraCurve second_;
 };
 
 }  // namespace qel

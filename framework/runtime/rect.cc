@@ -73,32 +73,23 @@ void Rect::MoveMaxXTo(float v) { center_x_ += v - GetMaxX(); }
 void Rect::MoveMinYTo(float v) { center_y_ += v - GetMinY(); }
 void Rect::MoveMaxYTo(float v) { center_y_ += v - GetMaxY(); }
 
-void Rect::SetMinX(float v) {
-  const float m = GetMaxX();
+void Rect::SetMinX(float v) { SetLowEdge(v, &center_x_, &width_); }
+void Rect::SetMaxX(float v) { SetHighEdge(v, &center_x_, &width_); }
+void Rect::SetMinY(float v) { SetLowEdge(v, &center_y_, &height_); }
+void Rect::SetMaxY(float v) { SetHighEdge(v, &center_y_, &height_); }
+
+void Rect::SetLowEdge(float v, float* center, float* size) {
+  const float m = *center + *size * 0.5f;
   if (m - v < 0.0f) v = m;
-  center_x_ = (v + m) * 0.5f;
-  width_ = ClampSize(m - v);
+  *center = (v + m) * 0.5f;
+  *size = ClampSize(m - v);
 }
 
-void Rect::SetMaxX(float v) {
-  const float m = GetMinX();
+void Rect::SetHighEdge(float v, float* center, float* size) {
+  const float m = *center - *size * 0.5f;
   if (v - m < 0.0f) v = m;
-  center_x_ = (m + v) * 0.5f;
-  width_ = ClampSize(v - m);
-}
-
-void Rect::SetMinY(float v) {
-  const float m = GetMaxY();
-  if (m - v < 0.0f) v = m;
-  center_y_ = (v + m) * 0.5f;
-  height_ = ClampSize(m - v);
-}
-
-void Rect::SetMaxY(float v) {
-  const float m = GetMinY();
-  if (v - m < 0.0f) v = m;
-  center_y_ = (m + v) * 0.5f;
-  height_ = ClampSize(v - m);
+  *center = (m + v) * 0.5f;
+  *size = ClampSize(v - m);
 }
 
 }  // namespace qel

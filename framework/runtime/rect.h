@@ -65,6 +65,11 @@ class Rect {
   static float ClampSize(float v) { return v >= 0.0f ? v : 0.0f; }
 
  private:
+  // One axis of the edge setters: the low edge moves to v and the high edge
+  // stays, or the other way round.
+  static void SetLowEdge(float v, float* center, float* size);
+  static void SetHighEdge(float v, float* center, float* size);
+
   float center_x_ = 0.0f;
   float center_y_ = 0.0f;
   float width_ = 0.0f;

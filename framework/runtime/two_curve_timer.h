@@ -12,8 +12,10 @@ class TwoCurveTimer : public CurveTimer {
  public:
   TwoCurveTimer();
   TwoCurveTimer(const TwoCurveTimer& other);
-  TwoCurveTimer& operator=(const TwoCurveTimer& other);
-  ~TwoCurveTimer() override;
+  TwoCurveTimer& operator=(const TwoCurveTimer& other) = default;
+  // The third curve's array is freed first, then the second's, then the
+  // timer's.
+  ~TwoCurveTimer() override = default;
 
   // Configures the third curve; answers the code stored. (The second curve
   // is CurveTimer::SetCurve.)
@@ -21,15 +23,13 @@ class TwoCurveTimer : public CurveTimer {
   // CurveTimer's evaluation with the third value beside the second.
   float Evaluate();
 
-  uint32_t curve3() const { return curve3_; }
-  const float* params3() const { return params3_; }
-  float value3() const { return value3_; }
-  void set_value3(float value) { value3_ = value; }
+  uint32_t curve3() const { return third_.curve; }
+  const float* params3() const { return third_.params; }
+  float value3() const { return third_.value; }
+  void set_value3(float value) { third_.value = value; }
 
  private:
-  uint32_t curve3_ = 0;
-  float* params3_ = nullptr;  // owned; from the global heap
-  float value3_ = 0.0f;
+  ExtraCurve third_;
 };
 
 }  // namespace qel

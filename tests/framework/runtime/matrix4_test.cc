@@ -16,30 +16,18 @@ using testing::ExpectVectorNear;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-Matrix4 Rx(float a) {
+// The right-handed rotation in the plane of axes i and j (i towards j).
+Matrix4 PlaneRotation(int i, int j, float a) {
   Matrix4 m = Matrix4::Identity();
-  m.At(1, 1) = std::cos(a);
-  m.At(1, 2) = -std::sin(a);
-  m.At(2, 1) = std::sin(a);
-  m.At(2, 2) = std::cos(a);
+  m.At(i, i) = std::cos(a);
+  m.At(i, j) = -std::sin(a);
+  m.At(j, i) = std::sin(a);
+  m.At(j, j) = std::cos(a);
   return m;
 }
-Matrix4 Ry(float a) {
-  Matrix4 m = Matrix4::Identity();
-  m.At(0, 0) = std::cos(a);
-  m.At(0, 2) = std::sin(a);
-  m.At(2, 0) = -std::sin(a);
-  m.At(2, 2) = std::cos(a);
-  return m;
-}
-Matrix4 Rz(float a) {
-  Matrix4 m = Matrix4::Identity();
-  m.At(0, 0) = std::cos(a);
-  m.At(0, 1) = -std::sin(a);
-  m.At(1, 0) = std::sin(a);
-  m.At(1, 1) = std::cos(a);
-  return m;
-}
+Matrix4 Rx(float a) { return PlaneRotation(1, 2, a); }
+Matrix4 Ry(float a) { return PlaneRotation(2, 0, a); }
+Matrix4 Rz(float a) { return PlaneRotation(0, 1, a); }
 
 TEST(Matrix4Test, LayoutIsColumnMajorAndProductAppliesRightFirst) {
   Matrix4 translate = Matrix4::Identity();
