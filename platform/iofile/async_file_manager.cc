@@ -51,6 +51,8 @@ void AsyncFileManager::RunWorker() {
     lock.unlock();
     if (hook) hook(id);
     const int64_t result = request->work();
+    // What the work held (the bound file) is let go as soon as it has run.
+    request->work = nullptr;
     lock.lock();
     request->result = result;
     request->area->result = result;

@@ -4,11 +4,26 @@
 #include <string>
 
 #include "platform/iofile/async_file_manager.h"
+#include "platform/iofile/descriptor_table.h"
+#include "platform/iofile/file_ops.h"
 #include "platform/iofile/tov_iofile.h"
 
 namespace {
 
+using platform::OpenFile;
+
 platform::AsyncFileManager& Manager() { return platform::AsyncFileManager::Get(); }
+
+// Starts work on the file that fd stands for now; a descriptor that is not
+// open is refused at once.
+template <typename Work>
+int32_t StartOnFile(int32_t fd, TovIoRequestArea* area, Work work) {
+  if (area == nullptr) return kTovIoErrorInvalid;
+  std::shared_ptr<OpenFile> file = platform::DescriptorTable::Get().Find(fd);
+  if (file == nullptr) return kTovIoErrorBadFd;
+  return Manager().Start([file = std::move(file), work]() -> int64_t { return work(file); },
+                         area);
+}
 
 // A caller may hand the result word as null; only the area matters to it.
 void StoreResultWord(int32_t* result_word, int64_t result) {
@@ -29,23 +44,33 @@ int32_t tovIoOpenAsync(const char* path, int32_t flags, int32_t mode, TovIoReque
 }
 
 int32_t tovIoCloseAsync(int32_t fd, TovIoRequestArea* area) {
-  return Manager().Start([fd]() -> int64_t { return tovIoClose(fd); }, area);
+  return StartOnFile(fd, area, [fd](const std::shared_ptr<OpenFile>& file) -> int64_t {
+    return platform::CloseOpenFile(fd, file);
+  });
 }
 
 int32_t tovIoReadAsync(int32_t fd, void* buf, uint32_t count, TovIoRequestArea* area) {
-  return Manager().Start([=]() -> int64_t { return tovIoRead(fd, buf, count); }, area);
+  return StartOnFile(fd, area, [buf, count](const std::shared_ptr<OpenFile>& file) -> int64_t {
+    return platform::ReadOpenFile(*file, buf, count);
+  });
 }
 
 int32_t tovIoWriteAsync(int32_t fd, const void* buf, uint32_t count, TovIoRequestArea* area) {
-  return Manager().Start([=]() -> int64_t { return tovIoWrite(fd, buf, count); }, area);
+  return StartOnFile(fd, area, [buf, count](const std::shared_ptr<OpenFile>& file) -> int64_t {
+    return platform::WriteOpenFile(*file, buf, count);
+  });
 }
 
 int32_t tovIoLseekAsync(int32_t fd, int64_t offset, int32_t origin, TovIoRequestArea* area) {
-  return Manager().Start([=]() -> int64_t { return tovIoLseek(fd, offset, origin); }, area);
+  return StartOnFile(fd, area, [offset, origin](const std::shared_ptr<OpenFile>& file) -> int64_t {
+    return platform::SeekOpenFile(*file, offset, origin);
+  });
 }
 
 int32_t tovIoAsyncOpB(int32_t fd, uint32_t flags, TovIoRequestArea* area) {
-  return Manager().Start([=]() -> int64_t { return tovIoAsyncOpA(fd, flags); }, area);
+  return StartOnFile(fd, area, [](const std::shared_ptr<OpenFile>& file) -> int64_t {
+    return platform::SyncOpenFile(*file);
+  });
 }
 
 int32_t tovIoWaitAsync(int32_t request_id, uint32_t mode, int32_t* result_word, uint32_t a,

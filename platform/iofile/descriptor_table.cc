@@ -45,6 +45,16 @@ std::shared_ptr<OpenFile> DescriptorTable::Remove(int32_t fd) {
   return file;
 }
 
+std::shared_ptr<OpenFile> DescriptorTable::RemoveIfSame(int32_t fd,
+                                                        const std::shared_ptr<OpenFile>& file) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (fd < 0 || static_cast<size_t>(fd) >= slots_.size()) return nullptr;
+  if (slots_[static_cast<size_t>(fd)] != file) return nullptr;
+  std::shared_ptr<OpenFile> taken = std::move(slots_[static_cast<size_t>(fd)]);
+  slots_[static_cast<size_t>(fd)] = nullptr;
+  return taken;
+}
+
 std::vector<std::shared_ptr<OpenFile>> DescriptorTable::OnDevice(std::string_view device) const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<std::shared_ptr<OpenFile>> found;

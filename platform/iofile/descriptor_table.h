@@ -39,6 +39,8 @@ class DescriptorTable {
   std::shared_ptr<OpenFile> Find(int32_t fd) const;
   // Takes the entry out; null for a descriptor that is not open.
   std::shared_ptr<OpenFile> Remove(int32_t fd);
+  // Takes the entry out only while it is that file; null otherwise.
+  std::shared_ptr<OpenFile> RemoveIfSame(int32_t fd, const std::shared_ptr<OpenFile>& file);
   // Every open file of the device, or opened at that host path.
   std::vector<std::shared_ptr<OpenFile>> OnDevice(std::string_view device) const;
   std::vector<std::shared_ptr<OpenFile>> AtHostPath(std::string_view host_path) const;

@@ -11,6 +11,7 @@
 
 #include "platform/iofile/descriptor_table.h"
 #include "platform/iofile/device_path.h"
+#include "platform/iofile/file_ops.h"
 #include "platform/iofile/io_error.h"
 #include "platform/iofile/tov_iofile.h"
 
@@ -93,31 +94,71 @@ int32_t tovIoOpen(const char* path, int32_t flags, int32_t mode) {
   return DescriptorTable::Get().Add(std::move(file));
 }
 
-int32_t tovIoClose(int32_t fd) {
-  std::shared_ptr<OpenFile> file = DescriptorTable::Get().Remove(fd);
-  if (file == nullptr) return kTovIoErrorBadFd;
-  // A request still running on the file keeps it; the host file is closed
-  // when that request lets go.
-  if (file.use_count() > 1) return 0;
+namespace platform {
+namespace {
+
+// Closes the host file now unless a running request still holds it (besides
+// the caller's own references); then the host file is closed when that
+// request lets go.
+int32_t CloseTaken(std::shared_ptr<OpenFile> file, long caller_references) {
+  if (file.use_count() > 1 + caller_references) return 0;
   const int host_fd = file->host_fd;
   file->host_fd = -1;
   return ::close(host_fd) == 0 ? 0 : LastIoError();
 }
 
+}  // namespace
+
+int32_t ReadOpenFile(const OpenFile& file, void* buf, uint32_t count) {
+  if (buf == nullptr && count > 0) return IoErrorFromErrno(EFAULT);
+  const ssize_t got = ::read(file.host_fd, buf, std::min(count, kMaxTransfer));
+  return got < 0 ? LastIoError() : static_cast<int32_t>(got);
+}
+
+int32_t WriteOpenFile(const OpenFile& file, const void* buf, uint32_t count) {
+  if (buf == nullptr && count > 0) return IoErrorFromErrno(EFAULT);
+  const ssize_t put = ::write(file.host_fd, buf, std::min(count, kMaxTransfer));
+  return put < 0 ? LastIoError() : static_cast<int32_t>(put);
+}
+
+int64_t SeekOpenFile(const OpenFile& file, int64_t offset, int32_t origin) {
+  int whence = 0;
+  switch (origin) {
+    case kTovIoSeekSet: whence = SEEK_SET; break;
+    case kTovIoSeekCur: whence = SEEK_CUR; break;
+    case kTovIoSeekEnd: whence = SEEK_END; break;
+    default: return kTovIoErrorInvalid;
+  }
+  const off_t position = ::lseek(file.host_fd, offset, whence);
+  return position < 0 ? LastIoError() : static_cast<int64_t>(position);
+}
+
+int32_t SyncOpenFile(const OpenFile& file) {
+  return ::fsync(file.host_fd) == 0 ? 0 : LastIoError();
+}
+
+int32_t CloseOpenFile(int32_t fd, const std::shared_ptr<OpenFile>& file) {
+  std::shared_ptr<OpenFile> taken = DescriptorTable::Get().RemoveIfSame(fd, file);
+  if (taken == nullptr) return kTovIoErrorBadFd;
+  return CloseTaken(std::move(taken), 1);
+}
+
+}  // namespace platform
+
+int32_t tovIoClose(int32_t fd) {
+  std::shared_ptr<OpenFile> file = DescriptorTable::Get().Remove(fd);
+  if (file == nullptr) return kTovIoErrorBadFd;
+  return platform::CloseTaken(std::move(file), 0);
+}
+
 int32_t tovIoRead(int32_t fd, void* buf, uint32_t count) {
   const std::shared_ptr<OpenFile> file = DescriptorTable::Get().Find(fd);
-  if (file == nullptr) return kTovIoErrorBadFd;
-  if (buf == nullptr && count > 0) return IoErrorFromErrno(EFAULT);
-  const ssize_t got = ::read(file->host_fd, buf, std::min(count, kMaxTransfer));
-  return got < 0 ? LastIoError() : static_cast<int32_t>(got);
+  return file == nullptr ? kTovIoErrorBadFd : platform::ReadOpenFile(*file, buf, count);
 }
 
 int32_t tovIoWrite(int32_t fd, const void* buf, uint32_t count) {
   const std::shared_ptr<OpenFile> file = DescriptorTable::Get().Find(fd);
-  if (file == nullptr) return kTovIoErrorBadFd;
-  if (buf == nullptr && count > 0) return IoErrorFromErrno(EFAULT);
-  const ssize_t put = ::write(file->host_fd, buf, std::min(count, kMaxTransfer));
-  return put < 0 ? LastIoError() : static_cast<int32_t>(put);
+  return file == nullptr ? kTovIoErrorBadFd : platform::WriteOpenFile(*file, buf, count);
 }
 
 int32_t tovIoPread(int32_t fd, void* buf, uint32_t count, int64_t offset) {
@@ -130,20 +171,10 @@ int32_t tovIoPread(int32_t fd, void* buf, uint32_t count, int64_t offset) {
 
 int64_t tovIoLseek(int32_t fd, int64_t offset, int32_t origin) {
   const std::shared_ptr<OpenFile> file = DescriptorTable::Get().Find(fd);
-  if (file == nullptr) return kTovIoErrorBadFd;
-  int whence = 0;
-  switch (origin) {
-    case kTovIoSeekSet: whence = SEEK_SET; break;
-    case kTovIoSeekCur: whence = SEEK_CUR; break;
-    case kTovIoSeekEnd: whence = SEEK_END; break;
-    default: return kTovIoErrorInvalid;
-  }
-  const off_t position = ::lseek(file->host_fd, offset, whence);
-  return position < 0 ? LastIoError() : static_cast<int64_t>(position);
+  return file == nullptr ? kTovIoErrorBadFd : platform::SeekOpenFile(*file, offset, origin);
 }
 
 int32_t tovIoAsyncOpA(int32_t fd, uint32_t flags) {
   const std::shared_ptr<OpenFile> file = DescriptorTable::Get().Find(fd);
-  if (file == nullptr) return kTovIoErrorBadFd;
-  return ::fsync(file->host_fd) == 0 ? 0 : LastIoError();
+  return file == nullptr ? kTovIoErrorBadFd : platform::SyncOpenFile(*file);
 }
