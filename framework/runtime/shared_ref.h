@@ -136,7 +136,7 @@ class SharedRef {
 
   T* Get() const { return object_; }
   T* operator->() const { return object_; }
-  T& operator*() const { return *object_; }
+  std::add_lvalue_reference_t<T> operator*() const { return *object_; }
   explicit operator bool() const { return object_ != nullptr; }
   // The number of uses (0 for an empty reference); a snapshot when other
   // threads hold references too.

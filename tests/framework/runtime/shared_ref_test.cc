@@ -109,6 +109,17 @@ TEST(SharedRefTest, ConvertsToABaseAndBackSharingTheBlock) {
   EXPECT_FALSE(derived);  // NOLINT: a moved-from reference is empty.
 }
 
+TEST(SharedRefTest, AnUntypedReferenceKeepsTheObjectsDisposeFunction) {
+  std::atomic<int> disposals{0};
+  SharedRef<void> untyped = MakeTracked(&disposals);
+  EXPECT_EQ(1u, untyped.UseCount());
+  SharedRef<Tracked> typed = untyped.StaticCast<Tracked>();
+  EXPECT_EQ(2u, typed.UseCount());
+  untyped.Reset();
+  typed.Reset();
+  EXPECT_EQ(1, disposals.load());
+}
+
 TEST(SharedRefTest, AdoptOfNullIsEmptyAndAllocatesNothing) {
   BufferAllocProbe probe;
   SharedRef<Tracked> ref = SharedRef<Tracked>::Adopt(nullptr);
