@@ -3,7 +3,12 @@
 // A frame handed to the display goes to the sink that QRT_DISPLAY names:
 //   none      nothing is kept (the default for tests)
 //   png:DIR   every shown frame becomes DIR/frame-NNNNN.png
-//   window    an SDL window (when the build has it)
+//   window    an SDL window (when the build has it; otherwise as none, with
+//             one debug line)
+// QRT_DISPLAY is read once. A frame record that the display cannot take (no
+// memory, a pixel format other than 0, a size of 0 or above 4096, a pitch
+// below the width) is refused with kTovDisplayErrorInvalidValue and a debug
+// line.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +38,7 @@ namespace platform {
 // Tests: how many frames were shown, and the sink's description.
 int DisplayFrameCount();
 std::string DisplaySinkForTesting();
-// Tests: choose a sink instead of QRT_DISPLAY ("none", "png:DIR").
+// Tests: choose a sink instead of QRT_DISPLAY ("none", "png:DIR"). The frame
+// count and the PNG numbering start afresh.
 void SetDisplaySinkForTesting(const std::string& sink);
 }  // namespace platform

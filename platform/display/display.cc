@@ -1,0 +1,114 @@
+// The display calls: a frame handed over is copied at once (the program may
+// draw into its buffer right after) and goes to the current sink.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/display/display_sink.h"
+#include "platform/display/tov_display.h"
+#include "platform/kernel/tov_kernel.h"
+
+namespace {
+
+// The largest frame side the display takes.
+constexpr uint32_t kMaxFrameSide = 4096;
+
+struct DisplayState {
+  std::mutex mutex;
+  std::unique_ptr<platform::DisplaySink> sink;  // made on first use
+  int frame_count = 0;
+  platform::DisplayFrame last_frame;
+};
+
+DisplayState& State() {
+  static DisplayState* const state = new DisplayState();
+  return *state;
+}
+
+// QRT_DISPLAY is read once, when the first frame or question arrives.
+platform::DisplaySink& SinkLocked(DisplayState& state) {
+  if (state.sink == nullptr) {
+    const char* env = std::getenv("QRT_DISPLAY");
+    state.sink = platform::CreateDisplaySink(env != nullptr ? env : "none");
+  }
+  return *state.sink;
+}
+
+int32_t Refuse(const char* why) {
+  tovKernelPrintf("tovDisplaySetFrameBuf: %s\n", why);
+  return kTovDisplayErrorInvalidValue;
+}
+
+int32_t CheckFrame(int32_t head, const TovDisplayFrameBuf* frame) {
+  if (head != 0) return Refuse("no such head");
+  if (frame == nullptr) return Refuse("no frame record");
+  if (frame->size != sizeof(TovDisplayFrameBuf)) return Refuse("record size is wrong");
+  if (frame->base == nullptr) return Refuse("frame has no memory");
+  if (frame->pixel_format != kTovDisplayPixelFormatA8B8G8R8) return Refuse("unknown pixel format");
+  if (frame->width == 0 || frame->height == 0 || frame->width > kMaxFrameSide ||
+      frame->height > kMaxFrameSide) {
+    return Refuse("frame size out of range");
+  }
+  if (frame->pitch < frame->width || frame->pitch > kMaxFrameSide) {
+    return Refuse("pitch out of range");
+  }
+  return 0;
+}
+
+}  // namespace
+
+int32_t tovDisplaySetFrameBuf(int32_t head, int32_t reserved, const TovDisplayFrameBuf* frame,
+                              int32_t sync) {
+  if (const int32_t rc = CheckFrame(head, frame); rc < 0) return rc;
+  platform::DisplayFrame copy;
+  copy.width = frame->width;
+  copy.height = frame->height;
+  copy.pixels.resize(static_cast<size_t>(frame->width) * frame->height * 4);
+  const auto* source = static_cast<const uint8_t*>(frame->base);
+  const size_t row_bytes = static_cast<size_t>(frame->width) * 4;
+  for (uint32_t y = 0; y < frame->height; ++y) {
+    std::memcpy(&copy.pixels[y * row_bytes], source + static_cast<size_t>(y) * frame->pitch * 4,
+                row_bytes);
+  }
+  DisplayState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  SinkLocked(state).Show(copy);
+  ++state.frame_count;
+  state.last_frame = std::move(copy);
+  return 0;
+}
+
+int32_t tovDisplayWaitSetFrameBuf(int32_t head) { return 0; }
+
+namespace platform {
+
+int DisplayFrameCount() {
+  DisplayState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  return state.frame_count;
+}
+
+std::string DisplaySinkForTesting() {
+  DisplayState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  return SinkLocked(state).Describe();
+}
+
+void SetDisplaySinkForTesting(const std::string& sink) {
+  std::unique_ptr<DisplaySink> made = CreateDisplaySink(sink);
+  DisplayState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.sink = std::move(made);
+  state.frame_count = 0;
+  state.last_frame = DisplayFrame();
+}
+
+DisplayFrame LastDisplayFrameForTesting() {
+  DisplayState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  return state.last_frame;
+}
+
+}  // namespace platform

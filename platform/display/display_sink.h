@@ -1,0 +1,35 @@
+// Where shown frames go: the sinks that QRT_DISPLAY names.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A shown frame, copied out of the program's frame buffer: width x height
+// pixels of pixel format 0 (byte 0 red, 1 green, 2 blue, 3 alpha), rows
+// packed without padding.
+struct DisplayFrame {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> pixels;  // 4 bytes a pixel
+};
+
+class DisplaySink {
+ public:
+  virtual ~DisplaySink() = default;
+  // The sink's description, as QRT_DISPLAY would name it ("none", "png:DIR").
+  virtual std::string Describe() const = 0;
+  // Takes one shown frame. A sink that cannot keep a frame says so on the
+  // debug print; the frame still counts as shown.
+  virtual void Show(const DisplayFrame& frame) = 0;
+};
+
+// The sink for a description. "none" and anything that cannot be served
+// (an unknown name, "window" without a window in this build, "png:" without
+// a folder) give the sink that keeps nothing; the latter with one debug line.
+std::unique_ptr<DisplaySink> CreateDisplaySink(const std::string& description);
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#include "platform/display/png_display_sink.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "platform/kernel/tov_kernel.h"
+
+namespace platform {
+
+PngDisplaySink::PngDisplaySink(std::string folder) : folder_(std::move(folder)) {}
+
+std::string PngDisplaySink::Describe() const { return "png:" + folder_; }
+
+std::string PngDisplaySink::FramePath(unsigned number) const {
+  char name[32];
+  std::snprintf(name, sizeof(name), "frame-%05u.png", number);
+  return (std::filesystem::path(folder_) / name).string();
+}
+
+void PngDisplaySink::Show(const DisplayFrame& frame) {
+  const std::string path = FramePath(next_number_++);
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+
+  std::vector<uint8_t> rgb(static_cast<size_t>(frame.width) * frame.height * 3);
+  for (size_t i = 0, n = static_cast<size_t>(frame.width) * frame.height; i < n; ++i) {
+    std::memcpy(&rgb[i * 3], &frame.pixels[i * 4], 3);
+  }
+  png_image image;
+  std::memset(&image, 0, sizeof(image));
+  image.version = PNG_IMAGE_VERSION;
+  image.width = frame.width;
+  image.height = frame.height;
+  image.format = PNG_FORMAT_RGB;
+  if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) == 0) {
+    tovKernelPrintf("tovDisplay: cannot write %s: %s\n", path.c_str(), image.message);
+  }
+  png_image_free(&image);
+}
+
+}  // namespace platform

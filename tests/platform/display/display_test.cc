@@ -1,0 +1,196 @@
+#include "platform/display/tov_display.h"
+
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/display/display_testing.h"
+#include "platform/kernel/debug_capture.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A frame of distinct pixels in a buffer whose rows are longer than the
+// frame, as the text view's 480 of 512.
+struct TestFrame {
+  TestFrame(uint32_t width, uint32_t height, uint32_t pitch, uint8_t seed)
+      : memory(static_cast<size_t>(pitch) * height * 4, 0xEE) {
+    for (uint32_t y = 0; y < height; ++y) {
+      for (uint32_t x = 0; x < width; ++x) {
+        uint8_t* pixel = &memory[(static_cast<size_t>(y) * pitch + x) * 4];
+        pixel[0] = static_cast<uint8_t>(x * 37 + seed);
+        pixel[1] = static_cast<uint8_t>(y * 53 + seed);
+        pixel[2] = static_cast<uint8_t>(x * y + seed);
+        pixel[3] = static_cast<uint8_t>(x * 11);  // varies, but must not show
+      }
+    }
+    record.size = sizeof(record);
+    record.base = memory.data();
+    record.pitch = pitch;
+    record.pixel_format = kTovDisplayPixelFormatA8B8G8R8;
+    record.width = width;
+    record.height = height;
+  }
+  const uint8_t* Pixel(uint32_t x, uint32_t y) const {
+    return &memory[(static_cast<size_t>(y) * record.pitch + x) * 4];
+  }
+  std::vector<uint8_t> memory;
+  TovDisplayFrameBuf record{};
+};
+
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "qrt_display_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    SetDisplaySinkForTesting("none");
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+struct ReadPng {
+  bool ok = false;
+  bool rgb8 = false;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+ReadPng ReadBack(const fs::path& path) {
+  ReadPng result;
+  png_image image;
+  std::memset(&image, 0, sizeof(image));
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return result;
+  // As stored: colour, no alpha, 8 bits a channel.
+  result.rgb8 = image.format == PNG_FORMAT_RGB;
+  result.width = image.width;
+  result.height = image.height;
+  image.format = PNG_FORMAT_RGB;
+  result.rgb.resize(PNG_IMAGE_SIZE(image));
+  result.ok = png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr) != 0;
+  png_image_free(&image);
+  return result;
+}
+
+void ExpectSamePixels(const TestFrame& frame, const ReadPng& png) {
+  ASSERT_TRUE(png.ok);
+  EXPECT_TRUE(png.rgb8);
+  ASSERT_EQ(frame.record.width, png.width);
+  ASSERT_EQ(frame.record.height, png.height);
+  int mismatches = 0;
+  for (uint32_t y = 0; y < png.height; ++y) {
+    for (uint32_t x = 0; x < png.width; ++x) {
+      const uint8_t* want = frame.Pixel(x, y);
+      const uint8_t* got = &png.rgb[(static_cast<size_t>(y) * png.width + x) * 3];
+      if (std::memcmp(want, got, 3) != 0 && ++mismatches <= 3) {
+        ADD_FAILURE() << "pixel " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(0, mismatches);
+}
+
+TEST(DisplayTest, PngSinkWritesEveryShownFrameAsNumberedFiles) {
+  ScratchFolder folder;
+  const fs::path frames = folder.path() / "frames";
+  SetDisplaySinkForTesting("png:" + frames.string());
+  EXPECT_EQ("png:" + frames.string(), DisplaySinkForTesting());
+  EXPECT_EQ(0, DisplayFrameCount());
+
+  TestFrame first(7, 5, 9, 0);
+  TestFrame second(7, 5, 7, 100);
+  ASSERT_EQ(0, tovDisplaySetFrameBuf(0, 0, &first.record, 1));
+  EXPECT_EQ(0, tovDisplayWaitSetFrameBuf());
+  ASSERT_EQ(0, tovDisplaySetFrameBuf(0, 0, &second.record, 1));
+  EXPECT_EQ(0, tovDisplayWaitSetFrameBuf(0));
+  EXPECT_EQ(2, DisplayFrameCount());
+
+  ExpectSamePixels(first, ReadBack(frames / "frame-00001.png"));
+  ExpectSamePixels(second, ReadBack(frames / "frame-00002.png"));
+  EXPECT_FALSE(fs::exists(frames / "frame-00003.png"));
+}
+
+TEST(DisplayTest, TheFrameIsCopiedWhenItIsHandedOver) {
+  ScratchFolder folder;
+  SetDisplaySinkForTesting("png:" + folder.path().string());
+  TestFrame frame(480, 272, 512, 7);
+  const TestFrame original = frame;
+  ASSERT_EQ(0, tovDisplaySetFrameBuf(0, 0, &frame.record, 1));
+  std::memset(frame.memory.data(), 0, frame.memory.size());  // the next drawing
+  ExpectSamePixels(original, ReadBack(folder.path() / "frame-00001.png"));
+  const DisplayFrame shown = LastDisplayFrameForTesting();
+  ASSERT_EQ(480u, shown.width);
+  ASSERT_EQ(272u, shown.height);
+  EXPECT_EQ(0, std::memcmp(shown.pixels.data(), original.Pixel(0, 0), 4));
+  EXPECT_EQ(0, std::memcmp(&shown.pixels[(271 * 480 + 479) * 4], original.Pixel(479, 271), 4));
+}
+
+TEST(DisplayTest, RecordsTheDisplayCannotTakeAreRefused) {
+  SetDisplaySinkForTesting("none");
+  struct Case {
+    const char* name;
+    int32_t head;
+    void (*spoil)(TovDisplayFrameBuf*);
+  };
+  const Case cases[] = {
+      {"other head", 1, [](TovDisplayFrameBuf*) {}},
+      {"wrong record size", 0, [](TovDisplayFrameBuf* r) { r->size = 24; }},
+      {"no memory", 0, [](TovDisplayFrameBuf* r) { r->base = nullptr; }},
+      {"other pixel format", 0, [](TovDisplayFrameBuf* r) { r->pixel_format = 1; }},
+      {"zero width", 0, [](TovDisplayFrameBuf* r) { r->width = 0; }},
+      {"zero height", 0, [](TovDisplayFrameBuf* r) { r->height = 0; }},
+      {"too wide", 0, [](TovDisplayFrameBuf* r) { r->width = r->pitch = 4097; }},
+      {"pitch below width", 0, [](TovDisplayFrameBuf* r) { r->pitch = r->width - 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFrame frame(8, 4, 8, 0);
+    c.spoil(&frame.record);
+    DebugCapture capture;
+    EXPECT_EQ(kTovDisplayErrorInvalidValue, tovDisplaySetFrameBuf(c.head, 0, &frame.record, 1));
+    const std::string text = capture.Text();
+    EXPECT_EQ(1, std::count(text.begin(), text.end(), '\n')) << text;
+  }
+  EXPECT_EQ(kTovDisplayErrorInvalidValue, tovDisplaySetFrameBuf(0, 0, nullptr, 1));
+  EXPECT_EQ(0, DisplayFrameCount());
+}
+
+TEST(DisplayTest, SinksThatCannotBeServedShowNothing) {
+  struct Case {
+    const char* description;
+    int lines;
+  };
+  const Case cases[] = {{"none", 0}, {"window", 1}, {"png:", 1}, {"hologram", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    DebugCapture capture;
+    SetDisplaySinkForTesting(c.description);
+    EXPECT_EQ("none", DisplaySinkForTesting());
+    const std::string text = capture.Text();
+    EXPECT_EQ(c.lines, std::count(text.begin(), text.end(), '\n')) << text;
+    TestFrame frame(2, 2, 2, 0);
+    EXPECT_EQ(0, tovDisplaySetFrameBuf(0, 0, &frame.record, 0));
+    EXPECT_EQ(1, DisplayFrameCount());
+  }
+}
+
+}  // namespace
+}  // namespace platform
