@@ -1,5 +1,6 @@
 #include "updater/engine/segment_writer.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "platform/iofile/tov_iofile.h"
@@ -28,7 +29,15 @@ class ScopedEngineBuffer {
   void* block_;
 };
 
+std::atomic<CopyReadObserver> g_copy_read_observer{nullptr};
+std::atomic<void*> g_copy_read_context{nullptr};
+
 }  // namespace
+
+void SetCopyReadObserverForTesting(CopyReadObserver observer, void* context) {
+  g_copy_read_context.store(context);
+  g_copy_read_observer.store(observer);
+}
 
 SegmentWriter::SegmentWriter(UpdateController* controller)
     : controller_(controller), parts_(kInitialPartCapacity) {}
@@ -130,6 +139,9 @@ int32_t SegmentWriter::CopyToServiceBuffer(int32_t fd, const SegmentRecord& part
     const uint32_t chunk = remaining < kChunkSize ? static_cast<uint32_t>(remaining) : kChunkSize;
     uint8_t* into = lead == 0 ? out : bounce.get();
     const int32_t got = tovIoPread(fd, into, chunk, static_cast<int64_t>(position));
+    if (CopyReadObserver observer = g_copy_read_observer.load()) {
+      observer(g_copy_read_context.load(), static_cast<int64_t>(position), chunk, got);
+    }
     if (got < 0 || static_cast<uint32_t>(got) != chunk) {
       // A short read would leave service buffer bytes that nobody wrote.
       UpdaterLog::Error("0x%08x (%d) : %llx : %u : %x\n", kSourceSegmentStreams, 1633,

@@ -92,6 +92,11 @@ class SegmentWriter : public CoreObject {
   uint64_t verifiedBytes_ = 0;
 };
 
+// Tests: sees every read that CopyToServiceBuffer makes (the package
+// position, the count asked for, the answer). Null removes it.
+using CopyReadObserver = void (*)(void* context, int64_t position, uint32_t count, int32_t got);
+void SetCopyReadObserverForTesting(CopyReadObserver observer, void* context);
+
 // The segment length the service works with: the low 32 bits of the size
 // (segments of 4 GiB or more never reach a writer).
 inline uint32_t SegmentLength(const SegmentRecord& part) {

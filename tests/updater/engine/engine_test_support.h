@@ -1,0 +1,55 @@
+// What the engine's tests share: an allocator table over the host's heap that
+// counts live blocks and can fail the Nth allocation, and a fixture that
+// gives each test its own unit folder, the fake service and an open engine
+// log, and leaves the engine terminated at the end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/platform/kis_bridge/temp_unit.h"
+#include "tests/updater/engine/fake_update_service.h"
+#include "tools/make_package/zep_builder.h"
+#include "updater/engine/updater_core.h"
+
+namespace updater::test {
+
+class TestAllocator {
+ public:
+  static const AllocatorTable& Table();
+  // Blocks handed out and not freed.
+  static size_t LiveBlocks();
+  // The Nth allocation from now (1 = the next) answers null; 0 disarms.
+  static void FailAllocation(int nth);
+  static void Reset();
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // UpdaterCore::Init with the test allocator.
+  int32_t InitEngine();
+  // Writes the package to the update folder (where GetPackagePath points).
+  void WritePackage(const tools::ZepBuilder& builder);
+  void WritePackageBytes(const std::vector<uint8_t>& bytes);
+  const char* PackagePath() const { return UpdaterCore::GetPackagePath(); }
+  // What the engine log holds so far.
+  std::string LogText() const;
+  // A unit path of a device path such as "ud0:/QRT2UPDATE/x".
+  std::string HostPath(const std::string& relative) const { return unit_->Path(relative); }
+
+  FakeUpdateService service_;
+  std::unique_ptr<platform::test::TempUnit> unit_;
+};
+
+// A plain segment of the given record type: `size` data bytes of a pattern.
+tools::ZepSegment PlainPart(uint32_t type, uint64_t target, uint64_t part, size_t size,
+                            uint64_t id = 0x300);
+
+}  // namespace updater::test

@@ -1,0 +1,79 @@
+#include "updater/engine/service_error_tables.h"
+
+#include <gtest/gtest.h>
+
+#include "updater/engine/engine_result.h"
+#include "updater/engine/service_codes.h"
+
+namespace updater {
+namespace {
+
+using Translate = int32_t (*)(uint32_t, int32_t);
+
+struct Case {
+  const char* name;
+  Translate table;
+  uint32_t step;
+  int32_t code;
+  uint32_t expected;
+};
+
+constexpr Case kCases[] = {
+    {"verify result, step 8 bad segment leaves the facility", TranslateVerifyResult, 8,
+     kServiceErrorBadSegment, 0x8025BFA6},
+    {"verify result, step 9 bad segment", TranslateVerifyResult, 9, kServiceErrorBadSegment,
+     0x80180416},
+    {"verify result, step 1 no memory", TranslateVerifyResult, 1, kServiceErrorNoMemory,
+     0x801803FB},
+    {"verify result, step 12 invalid", TranslateVerifyResult, 12, kServiceErrorInvalid, 0x80180445},
+    {"verify result, step 25 0224", TranslateVerifyResult, 25, kServiceError0224, 0x8018083D},
+    {"verify result, in place passes", TranslateVerifyResult, 12, kServiceResultInPlace,
+     0x800F0236},
+    {"verify result, 0237 passes", TranslateVerifyResult, 9, kServiceError0237, 0x800F0237},
+    {"verify result, step 0 has no rows", TranslateVerifyResult, 0, kServiceErrorInvalid, 0},
+    {"verify result, step 3 has no rows", TranslateVerifyResult, 3, kServiceErrorIo, 0},
+    {"verify result, step 26 has no rows", TranslateVerifyResult, 26, kServiceErrorIo, 0},
+    {"verify wait, step 15 no memory (swapped)", TranslateVerifyWaitFailure, 15,
+     kServiceErrorNoMemory, 0x80180472},
+    {"verify wait, step 15 0202 (swapped)", TranslateVerifyWaitFailure, 15, kServiceError0202,
+     0x80180473},
+    {"verify wait, step 13 no memory", TranslateVerifyWaitFailure, 13, kServiceErrorNoMemory,
+     0x80180453},
+    {"verify wait, step 22 no memory is the base", TranslateVerifyWaitFailure, 22,
+     kServiceErrorNoMemory, 0x80180680},
+    {"verify wait, step 22 invalid", TranslateVerifyWaitFailure, 22, kServiceErrorInvalid,
+     0x80180681},
+    {"verify wait, a kernel code passes", TranslateVerifyWaitFailure, 10,
+     static_cast<int32_t>(0x80020003), 0x80020003},
+    {"verify start, step 1 0201", TranslateVerifyStartFailure, 1, kServiceError0201, 0x80180211},
+    {"verify start, step 8 invalid", TranslateVerifyStartFailure, 8, kServiceErrorInvalid,
+     0x80180222},
+    {"verify start, step 21 0224", TranslateVerifyStartFailure, 21, kServiceError0224, 0x80180657},
+    {"verify start, step 25 no memory", TranslateVerifyStartFailure, 25, kServiceErrorNoMemory,
+     0x80180816},
+    {"write result, step 12 in place fails", TranslateWriteResult, 12, kServiceResultInPlace,
+     0x80180357},
+    {"write result, step 1 0202", TranslateWriteResult, 1, kServiceError0202, 0x8018030C},
+    {"write result, step 23 bad segment", TranslateWriteResult, 23, kServiceErrorBadSegment,
+     0x80180626},
+    {"write result, 0237 passes", TranslateWriteResult, 12, kServiceError0237, 0x800F0237},
+    {"write result, step 21 has no rows", TranslateWriteResult, 21, kServiceErrorInvalid, 0},
+    {"write result, step 4 has no rows", TranslateWriteResult, 4, kServiceErrorInvalid, 0},
+    {"write wait, step 8 0202", TranslateWriteWaitFailure, 8, kServiceError0202, 0x80180312},
+    {"write wait, step 15 is not swapped", TranslateWriteWaitFailure, 15, kServiceErrorNoMemory,
+     0x80180383},
+    {"write start, step 23 0202", TranslateWriteStartFailure, 23, kServiceError0202, 0x80180608},
+    {"write start, step 8 0201", TranslateWriteStartFailure, 8, kServiceError0201, 0x80180141},
+    {"write start, step 24 busy", TranslateWriteStartFailure, 24, kServiceErrorBusy, 0x80180783},
+    {"success stays success in a step with rows", TranslateWriteStartFailure, 1, 0, 0},
+};
+
+TEST(ServiceErrorTablesTest, Table) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.expected, static_cast<uint32_t>(c.table(c.step, c.code)));
+  }
+}
+
+}  // namespace
+}  // namespace updater
