@@ -1,0 +1,254 @@
+#include "framework/runtime/sha1.h"
+
+#include <cstring>
+
+#include "framework/runtime/string.h"
+
+namespace qel {
+
+namespace {
+
+constexpr uint32_t kInitialHash[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476,
+                                      0xC3D2E1F0};
+
+inline uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+
+inline uint32_t LoadBE32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
+}
+
+inline void StoreHash(const uint32_t* hash, uint8_t* digest) {
+  for (int i = 0; i < 20; ++i) digest[i] = static_cast<uint8_t>(hash[i / 4] >> (24 - 8 * (i % 4)));
+}
+
+// One round group: 20 rounds of the same function and constant.
+template <int Group>
+inline void Rounds(uint32_t* w, uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, uint32_t& e) {
+  for (int i = Group * 20; i < Group * 20 + 20; ++i) {
+    uint32_t wi;
+    if (i < 16) {
+      wi = w[i];
+    } else {
+      // The schedule is kept as a ring of the last 16 words.
+      wi = w[i & 15] = Rotl(w[(i - 3) & 15] ^ w[(i - 8) & 15] ^ w[(i - 14) & 15] ^ w[i & 15], 1);
+    }
+    uint32_t f;
+    uint32_t k;
+    if constexpr (Group == 0) {
+      f = d ^ (b & (c ^ d));  // choose
+      k = 0x5A827999;
+    } else if constexpr (Group == 1) {
+      f = b ^ c ^ d;  // parity
+      k = 0x6ED9EBA1;
+    } else if constexpr (Group == 2) {
+      f = (b & c) | (d & (b | c));  // majority
+      k = 0x8F1BBCDC;
+    } else {
+      f = b ^ c ^ d;
+      k = 0xCA62C1D6;
+    }
+    const uint32_t t = Rotl(a, 5) + f + e + k + wi;
+    e = d;
+    d = c;
+    c = Rotl(b, 30);
+    b = a;
+    a = t;
+  }
+}
+
+// The compression function both forms share, over `count` 64-byte blocks.
+void Compress(uint32_t* hash, const uint8_t* blocks, size_t count) {
+  for (; count > 0; --count, blocks += 64) {
+    uint32_t w[16];
+    for (int i = 0; i < 16; ++i) w[i] = LoadBE32(blocks + 4 * i);
+    uint32_t a = hash[0], b = hash[1], c = hash[2], d = hash[3], e = hash[4];
+    Rounds<0>(w, a, b, c, d, e);
+    Rounds<1>(w, a, b, c, d, e);
+    Rounds<2>(w, a, b, c, d, e);
+    Rounds<3>(w, a, b, c, d, e);
+    hash[0] += a;
+    hash[1] += b;
+    hash[2] += c;
+    hash[3] += d;
+    hash[4] += e;
+  }
+}
+
+// Pads the `buffered` bytes in `block` (0x80, zeros, the 64-bit big-endian
+// bit length) and compresses the last block or two.
+void Finish(uint32_t* hash, uint8_t* block, size_t buffered, uint64_t bits) {
+  block[buffered++] = 0x80;
+  if (buffered > 56) {
+    std::memset(block + buffered, 0, 64 - buffered);
+    Compress(hash, block, 1);
+    buffered = 0;
+  }
+  std::memset(block + buffered, 0, 56 - buffered);
+  for (int i = 0; i < 8; ++i) block[56 + i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
+  Compress(hash, block, 1);
+  std::memset(block, 0, 64);
+}
+
+}  // namespace
+
+const char* Sha1ResultName(int32_t code) {
+  switch (code) {
+#define X(name, value)              \
+  case static_cast<int32_t>(value): \
+    return #name;
+    QEL_SHA1_RESULTS(X)
+#undef X
+  }
+  return "unknown";
+}
+
+int32_t Sha1::Init(Sha1Context* context) {
+  if (context == nullptr) return kSha1Null;
+  std::memcpy(context->hash, kInitialHash, sizeof(context->hash));
+  context->length_low = 0;
+  context->length_high = 0;
+  context->index = 0;
+  context->computed = 0;
+  context->corrupted = 0;
+  return kSha1Success;
+}
+
+int32_t Sha1::Input(Sha1Context* context, const void* bytes, size_t length) {
+  if (length == 0) return kSha1Success;
+  if (context == nullptr || bytes == nullptr) return kSha1Null;
+  if (context->computed) {
+    context->corrupted = kSha1StateError;
+    return kSha1StateError;
+  }
+  if (context->corrupted) return context->corrupted;
+  if (context->index > 63) {
+    context->corrupted = kSha1Null;
+    return context->corrupted;
+  }
+  const auto* data = static_cast<const uint8_t*>(bytes);
+  // The message may not grow past 2^64 - 1 bits; on overflow only the bytes
+  // that still fitted are taken.
+  const uint64_t bits = uint64_t{context->length_high} << 32 | context->length_low;
+  const uint64_t room = (~bits) >> 3;  // whole bytes that still fit
+  bool too_long = false;
+  if (length > room) {
+    length = static_cast<size_t>(room);
+    too_long = true;
+  }
+  const uint64_t new_bits = bits + uint64_t{length} * 8;
+  context->length_low = static_cast<uint32_t>(new_bits);
+  context->length_high = static_cast<uint32_t>(new_bits >> 32);
+
+  size_t index = context->index;
+  if (index > 0) {
+    const size_t take = length < 64 - index ? length : 64 - index;
+    std::memcpy(context->block + index, data, take);
+    index += take;
+    data += take;
+    length -= take;
+    if (index == 64) {
+      Compress(context->hash, context->block, 1);
+      index = 0;
+    }
+  }
+  if (index == 0) {
+    Compress(context->hash, data, length / 64);
+    data += length / 64 * 64;
+    length %= 64;
+    std::memcpy(context->block, data, length);
+    index = length;
+  }
+  context->index = static_cast<uint16_t>(index);
+  if (too_long) context->corrupted = kSha1Null;
+  return context->corrupted;
+}
+
+int32_t Sha1::Final(Sha1Context* context, uint8_t* digest) {
+  if (context == nullptr || digest == nullptr) return kSha1Null;
+  if (context->corrupted) return context->corrupted;
+  if (!context->computed) {
+    if (context->index > 63) {
+      context->corrupted = kSha1Null;
+      return context->corrupted;
+    }
+    const uint64_t bits = uint64_t{context->length_high} << 32 | context->length_low;
+    Finish(context->hash, context->block, context->index, bits);
+    context->index = 0;
+    context->length_low = 0;
+    context->length_high = 0;
+    context->computed = 1;
+  }
+  StoreHash(context->hash, digest);
+  return kSha1Success;
+}
+
+int32_t Sha1::InitOneShot(Sha1State* state) {
+  if (state == nullptr) return kSha1ErrorNullArgument;
+  std::memcpy(state->hash, kInitialHash, sizeof(state->hash));
+  state->buffered = 0;
+  state->length = 0;
+  return kSha1Success;
+}
+
+int32_t Sha1::UpdateOneShot(Sha1State* state, const void* data, size_t length) {
+  if (state == nullptr || data == nullptr) return kSha1ErrorNullArgument;
+  if (state->buffered > 63) return kSha1ErrorBadState;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  state->length += length;
+  if (state->buffered > 0) {
+    const size_t take = length < 64 - state->buffered ? length : 64 - state->buffered;
+    std::memcpy(state->block + state->buffered, bytes, take);
+    state->buffered += static_cast<uint32_t>(take);
+    bytes += take;
+    length -= take;
+    if (state->buffered < 64) return kSha1Success;
+    Compress(state->hash, state->block, 1);
+    state->buffered = 0;
+  }
+  Compress(state->hash, bytes, length / 64);
+  bytes += length / 64 * 64;
+  length %= 64;
+  std::memcpy(state->block, bytes, length);
+  state->buffered = static_cast<uint32_t>(length);
+  return kSha1Success;
+}
+
+int32_t Sha1::FinalOneShot(Sha1State* state, uint8_t* digest) {
+  if (state == nullptr || digest == nullptr) return kSha1ErrorNullArgument;
+  if (state->buffered > 63) return kSha1ErrorBadState;
+  Finish(state->hash, state->block, state->buffered, state->length * 8);
+  StoreHash(state->hash, digest);
+  state->buffered = 0;
+  state->length = 0;
+  return kSha1Success;
+}
+
+int32_t Sha1::Digest(const void* data, size_t length, uint8_t* digest) {
+  if (data == nullptr || digest == nullptr) return kSha1ErrorNullArgument;
+  Sha1State state;
+  InitOneShot(&state);
+  const int32_t rc = UpdateOneShot(&state, data, length);
+  if (rc != kSha1Success) return rc;
+  return FinalOneShot(&state, digest);
+}
+
+uint32_t HashIdFromString(const char* name, size_t length) {
+  Sha1Context context;
+  Sha1::Init(&context);
+  uint8_t digest[kSha1DigestSize];
+  // Neither call can fail on a fresh context: zero bytes (the only case a
+  // null name may reach) succeed at once.
+  (void)Sha1::Input(&context, name, name == nullptr ? 0 : length);
+  (void)Sha1::Final(&context, digest);
+  return LoadBE32(digest);
+}
+
+uint32_t HashIdFromString(const char* name) {
+  return HashIdFromString(name, name == nullptr ? 0 : std::strlen(name));
+}
+
+uint32_t HashIdFromString(const String& name) {
+  return HashIdFromString(name.Data(), name.Length());
+}
+
+}  // namespace qel
