@@ -12,6 +12,15 @@
 #include "platform/iofile/io_stat.h"
 #include "platform/iofile/tov_iofile.h"
 
+namespace {
+
+// Calls that act on the entry itself resolve all but its last component.
+int32_t ResolveEntry(const char* path, std::string* host_path) {
+  return platform::ResolveDevicePath(path, host_path, platform::FollowLast::kNo);
+}
+
+}  // namespace
+
 int32_t tovIoGetstat(const char* path, TovIoStat* stat) { return tovIoGetstatByPath(path, stat); }
 
 int32_t tovIoGetstatByPath(const char* path, TovIoStat* stat) {
@@ -37,10 +46,7 @@ int32_t tovIoChstat(const char* path, const TovIoStat* stat, uint32_t change_mas
 
 int32_t tovIoMkdir(const char* path, int32_t mode) {
   std::string host_path;
-  if (const int32_t rc = platform::ResolveDevicePath(path, &host_path, platform::FollowLast::kNo);
-      rc < 0) {
-    return rc;
-  }
+  if (const int32_t rc = ResolveEntry(path, &host_path); rc < 0) return rc;
   const mode_t permissions = static_cast<mode_t>(mode) & kTovIoModePermMask;
   if (::mkdir(host_path.c_str(), permissions) != 0) return platform::LastIoError();
   // The folder gets exactly the given mode, whatever the host's umask took.
@@ -50,18 +56,12 @@ int32_t tovIoMkdir(const char* path, int32_t mode) {
 
 int32_t tovIoRemove(const char* path) {
   std::string host_path;
-  if (const int32_t rc = platform::ResolveDevicePath(path, &host_path, platform::FollowLast::kNo);
-      rc < 0) {
-    return rc;
-  }
+  if (const int32_t rc = ResolveEntry(path, &host_path); rc < 0) return rc;
   return ::unlink(host_path.c_str()) == 0 ? 0 : platform::LastIoError();
 }
 
 int32_t tovIoRmdir(const char* path) {
   std::string host_path;
-  if (const int32_t rc = platform::ResolveDevicePath(path, &host_path, platform::FollowLast::kNo);
-      rc < 0) {
-    return rc;
-  }
+  if (const int32_t rc = ResolveEntry(path, &host_path); rc < 0) return rc;
   return ::rmdir(host_path.c_str()) == 0 ? 0 : platform::LastIoError();
 }
