@@ -1,10 +1,16 @@
 #include "framework/runtime/mem_buffer_heap.h"
 
 #include "framework/runtime/global_heap.h"
+#include "framework/runtime/heap_allocator.h"
 
 namespace qel {
 
-// FIXME: frees into the owning heap once heap_allocator.h lands.
-HeapMemBuffer::~HeapMemBuffer() { GlobalFree(Data()); }
+HeapMemBuffer::~HeapMemBuffer() {
+  if (heap_ != nullptr) {
+    heap_->Free(Data());
+  } else {
+    GlobalFree(Data());
+  }
+}
 
 }  // namespace qel

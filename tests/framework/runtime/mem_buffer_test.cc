@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/runtime/global_heap.h"
+#include "framework/runtime/heap_allocator.h"
 #include "framework/runtime/mem_buffer_const_view.h"
 #include "framework/runtime/mem_buffer_heap.h"
 #include "framework/runtime/mem_buffer_view.h"
@@ -66,6 +67,23 @@ TEST(MemBufferTest, AHeapBufferFreesItsGlobalBlockWhenDisposed) {
   buffer.Reset();
   EXPECT_EQ(0x5A, copy->ConstData()[31]);
   copy.Reset();  // The block goes now; the leak checker would report it otherwise.
+}
+
+TEST(MemBufferTest, AHeapBufferFreesItsBlockIntoThePluginHeapThatMadeIt) {
+  alignas(16) static uint8_t memory[64 * 1024];
+  HeapAllocatorOptions options = {};
+  options.no_abort = 1;
+  HeapAllocator heap(memory, sizeof(memory), "TovQelTestPluginHeap", &options);
+  ASSERT_TRUE(heap.HasCore());
+  const uint32_t free_before = heap.GetFreeSize();
+  void* block = heap.Alloc(4096);
+  ASSERT_NE(nullptr, block);
+  ASSERT_LT(heap.GetFreeSize(), free_before);
+  SharedRef<MemBuffer> buffer = MakeSharedHeapMemBuffer(block, 4096, &heap);
+  ASSERT_TRUE(buffer);
+  EXPECT_EQ(&heap, static_cast<HeapMemBuffer*>(buffer.Get())->Heap());
+  buffer.Reset();
+  EXPECT_EQ(free_before, heap.GetFreeSize());
 }
 
 TEST(MemBufferTest, AHeapBufferThatCannotBeMadeLeavesTheBlockWithTheCaller) {
