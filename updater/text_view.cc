@@ -7,6 +7,7 @@
 #include "platform/kernel/tov_kernel.h"
 #include "platform/sysmem/tov_sysmem.h"
 #include "updater/debug_font.h"
+#include "updater/engine/updater_core.h"
 #include "updater/phase_runner.h"
 #include "updater/reporter.h"
 
@@ -84,9 +85,9 @@ int32_t ShutDownFontAndBuffers() {
   return rc;
 }
 
-int32_t EngineProgress(uint32_t phase, uint32_t sub_phase, int32_t percent) {
-  ReportPhaseEnd(phase, sub_phase, percent, nullptr, -1);
-  return 0;
+// Each engine progress tick prints "." and redraws the progress row.
+void EngineProgress(int32_t phase, const RunInfo& info) {
+  ReportPhaseEnd(static_cast<uint32_t>(phase), 0, info.percent, nullptr, -1);
 }
 
 }  // namespace
@@ -97,7 +98,7 @@ TextView::~TextView() {
 }
 
 int32_t TextView::Initialize() {
-  RegisterEngineProgress(EngineProgress, 1000);
+  UpdaterCore::SetProgressCallback(EngineProgress, 1000);
   int32_t rc = SetUpFrameBuffers();
   if (rc < 0) {
     ReportResult(rc, "init dbgfont failed.", 20);
