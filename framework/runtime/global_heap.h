@@ -2,6 +2,12 @@
 //
 // GlobalFree returns a block from any heap to the heap that made it: every
 // block carries its owner in its footer (see heap_allocator.h).
+//
+// The global heap is built by a static initialiser that runs before every
+// other initialiser of the program (and on first use, should anything ask
+// earlier), and destroyed by an exit action when the process ends. Once it
+// is gone, GlobalAlloc answers null and GlobalFree ignores what it is given:
+// the memory goes with the process.
 #pragma once
 
 #include <cstddef>
@@ -11,22 +17,35 @@ namespace qel {
 
 class HeapAllocator;
 
+class GlobalHeap {
+ public:
+  static constexpr uint32_t kSize = 0xA00000;  // 10 MiB
+  static constexpr const char* kName = "TovQelGlobalHeap";
+
+  // Builds the global heap (once; later calls do nothing) and registers the
+  // exit action that destroys it.
+  static void Init();
+};
+
 void* GlobalAlloc(size_t size);
 void* GlobalMemalign(size_t alignment, size_t size);
 void* GlobalRealloc(void* block, size_t size);
 void* GlobalCalloc(size_t count, size_t size);
-// Null is ignored.
+// Null is ignored. A block goes to the heap its footer names; a block that
+// names no live heap is reported through the abort hook and left alone.
 void GlobalFree(void* block);
+// The global heap, or null once the process has destroyed it.
 HeapAllocator* GetGlobalHeap();
 
 void MemCopy(void* destination, const void* source, size_t count);
 void MemFill(void* destination, int value, size_t count);
 
 // Base for framework classes whose objects live on the global heap: their
-// allocation operators go to GlobalAlloc and GlobalFree.
+// allocation operators go to GlobalAlloc and GlobalFree. A new-expression
+// yields null (and builds nothing) when the heap is exhausted.
 struct GlobalHeapObject {
-  static void* operator new(size_t size);
-  static void* operator new[](size_t size);
+  static void* operator new(size_t size) noexcept;
+  static void* operator new[](size_t size) noexcept;
   static void operator delete(void* block) noexcept;
   static void operator delete[](void* block) noexcept;
 };

@@ -1,0 +1,26 @@
+// The table of live heaps: the 32-bit handle that a block's footer names
+// (XOR 0xDEADBEEF) maps to its HeapAllocator here, and only a heap found
+// here ever receives a block by that route. Internal to the heap.
+#pragma once
+
+#include <cstdint>
+
+namespace qel {
+
+class HeapAllocator;
+
+class HeapAllocatorRegistry {
+ public:
+  // How many heaps may live at once.
+  static constexpr uint32_t kCapacity = 1024;
+
+  // Answers the heap's new handle (never 0), or 0 when the table is full.
+  // A handle is not handed out again for a long while after its heap is
+  // gone, so a stale footer does not reach a newer heap.
+  static uint32_t Register(HeapAllocator* heap);
+  static void Unregister(uint32_t handle);
+  // The live heap of that handle, or null. Takes no lock.
+  static HeapAllocator* Find(uint32_t handle);
+};
+
+}  // namespace qel
