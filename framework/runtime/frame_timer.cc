@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/display/tov_display.h"
 #include "platform/kernel/tov_kernel.h"
 
 namespace qel {
@@ -20,7 +21,7 @@ struct FrameTiming {
   uint64_t work[kRing] = {};  // newest first
   uint64_t work_mean = 0;
   float throttle_factor = -1.0f;
-  FrameTimer::DisplayWait display_wait = nullptr;
+  FrameTimer::DisplayWait display_wait = &tovDisplayWaitSetFrameBuf;
 };
 
 FrameTiming g_timing;

@@ -26,8 +26,8 @@ float FrameStep();
 
 class FrameTimer {
  public:
-  // The display wait the throttle calls (tovDisplayWaitSetFrameBuf of the
-  // display layer, installed by whoever owns the display).
+  // The display wait the throttle and WaitVblank call: the display layer's
+  // tovDisplayWaitSetFrameBuf unless another one is installed.
   using DisplayWait = int32_t (*)(int32_t head);
 
   FrameTimer() = delete;
@@ -37,8 +37,8 @@ class FrameTimer {
   // Once per frame, later in the same frame: records the time since the
   // frame's start. Only the throttle reads it.
   static void MeasureFrameWork();
-  // Waits for the display's vertical blank through the installed display
-  // wait; nothing when none is installed.
+  // Waits for the display's vertical blank through the display wait;
+  // nothing when it was set to null.
   static void WaitVblank();
 
   // The newest and the previous scaled frame stamps, in microseconds.
@@ -59,7 +59,8 @@ class FrameTimer {
   // The scaled process time: microseconds divided by 1000/1001.
   static uint64_t ScaledNow();
 
-  // Tests: back to the state at process start, or a chosen frame step.
+  // Tests: back to the state at process start (the display layer's wait
+  // included), or a chosen frame step.
   static void ResetForTesting();
   static void SetFrameStepForTesting(float step);
 };

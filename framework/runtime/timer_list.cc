@@ -4,6 +4,7 @@
 
 #include "framework/runtime/timer.h"
 #include "framework/runtime/timer_listener.h"
+#include "platform/kernel/tov_kernel.h"
 
 namespace qel {
 
@@ -61,6 +62,11 @@ void TimerList::Destroy() {
 void TimerList::Add(const TimerCallbackRecord& record) {
   ScopedLock<RecursiveMutex> lock(mutex_);
   Node* node = new Node();
+  if (node == nullptr) {
+    // The global heap is exhausted: the listener is not driven.
+    tovKernelPrintf("TimerList: no memory to add a listener\n");
+    return;
+  }
   node->listener = record.listener;
   node->a = record.a;
   node->b = record.b;

@@ -47,6 +47,7 @@ class TimerList {
   static void Destroy();
 
   // Appends a copy of the record; the same listener may be added twice.
+  // Without room on the global heap nothing is added (and a line is logged).
   void Add(const TimerCallbackRecord& record);
   // Removes the first registration of the listener; nothing when none.
   void Remove(TimerListener* listener);
