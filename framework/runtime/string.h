@@ -12,14 +12,7 @@ class String final : public StringCore<String, char> {
  public:
   static constexpr const char* kClassName = "String";
 
-  String() = default;
-  // A copy of a zero-terminated text (null gives the empty string).
-  explicit String(const char* text) { Assign(text); }
-  // A copy of `count` bytes.
-  String(const char* bytes, uint32_t count) { (void)AssignUnits(bytes, count, "String"); }
-
-  using StringCore::Assign;
-  String& Assign(const String& other) { return *this = other; }
+  using StringCore::StringCore;
 
   using StringCore::Find;
   // The first position at or after `position` of a zero-terminated needle, or

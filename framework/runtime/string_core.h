@@ -39,6 +39,10 @@ class StringCore {
   using Traits = std::char_traits<Unit>;
 
   StringCore() = default;
+  // A copy of a zero-terminated text (null gives the empty string).
+  explicit StringCore(const Unit* text) { Assign(text); }
+  // A copy of `count` units.
+  StringCore(const Unit* units, uint32_t count) { (void)AssignUnits(units, count, "Assign"); }
   StringCore(const StringCore& other) { CopyFrom(other); }
   StringCore(StringCore&& other) noexcept : data_(other.data_), length_(other.length_) {
     other.data_ = Sentinel();
@@ -81,6 +85,11 @@ class StringCore {
       const size_t length = text != nullptr ? Traits::length(text) : 0;
       (void)AssignUnits(text, length, "Assign");
     }
+    return Self();
+  }
+  // Unchanged when the copy cannot be allocated.
+  Derived& Assign(const Derived& other) {
+    *this = other;
     return Self();
   }
 
@@ -172,6 +181,11 @@ class StringCore {
       if (Traits::compare(hit, pattern, n) == 0) return static_cast<int32_t>(at);
     }
     return -1;
+  }
+
+  // The first position at or after `position` of the whole of `pattern`.
+  int32_t Find(const Derived& pattern, uint32_t position = 0) const {
+    return Find(pattern.data_, position, pattern.length_);
   }
 
   // The last offset at or before `position` where the `n`-unit pattern starts,
