@@ -120,6 +120,22 @@ class FakeUpdateService : public UpdateServiceInterface {
     state_code_results_[code] = result;
   }
 
+  // Forgets every arranged result and failure and every recorded call and
+  // request (open buffers stay), and counts calls from 1 again.
+  void ResetScript() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    request_results_.clear();
+    failures_.clear();
+    start_failures_.clear();
+    state_code_results_.clear();
+    call_counts_.clear();
+    start_counts_.clear();
+    calls_.clear();
+    requests_.clear();
+    poll_failure_after_ = 0;
+    poll_failure_ = 0;
+  }
+
   // ---- Inspect ------------------------------------------------------------------
   std::vector<FakeCallRecord> Calls() const {
     std::lock_guard<std::mutex> lock(mutex_);
