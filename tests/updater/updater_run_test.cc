@@ -1,0 +1,254 @@
+// Runs the qrt2swu program on simulated units and checks what a unit shows
+// afterwards: the console, the result file, the update mode, the files left
+// in the update folder, the service log and the frames.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/unit/unit_config.h"
+#include "tests/support/temp_unit.h"
+#include "tools/make_package/zep_builder.h"
+
+extern char** environ;
+
+namespace updater {
+namespace {
+
+constexpr const char* kPackage = "ud0/QRT2UPDATE/QRT2UPDAT.ZEP";
+constexpr const char* kProgram = "ud0/QRT2UPDATE/qrt2swu.self";
+constexpr const char* kResultFile = "ud0/QRT2UPDATE/updatemode_result.dat";
+
+struct RunOutcome {
+  int exit_code = -1;
+  std::string console;
+  int frames = 0;
+};
+
+class UpdaterRunTest : public testing::Test {
+ protected:
+  // A package of two plain parts, written into the unit's update folder.
+  void PlacePackage(const tools::ZepBuilder& builder) {
+    const std::vector<uint8_t> bytes = builder.Build();
+    unit_.WriteFile(kPackage, std::string(bytes.begin(), bytes.end()));
+    unit_.WriteFile(kProgram, "program file");
+  }
+
+  static tools::ZepBuilder PlainPackage() {
+    tools::ZepBuilder builder;
+    tools::ZepSegment system{};
+    system.id = 0x300;
+    system.record_type = 1;
+    system.version1 = 0x03650000;
+    system.data.assign(70000, 0x11);
+    builder.AddSegment(system);
+    tools::ZepSegment other{};
+    other.id = 0x301;
+    other.record_type = 12;
+    other.target = 4;
+    other.data.assign(1000, 0x22);
+    builder.AddSegment(other);
+    return builder;
+  }
+
+  RunOutcome Run() {
+    const std::filesystem::path frames = unit_.outside() / "frames";
+    std::filesystem::create_directories(frames);
+    const std::string console = (unit_.outside() / "console.txt").string();
+
+    std::vector<std::string> env_strings = {"QRT_UNIT_ROOT=" + unit_.root().string(),
+                                            "QRT_CLOCK=virtual", "QRT_DISPLAY=png:" + frames.string()};
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("QRT_", 0) != 0) env_strings.push_back(entry);
+    }
+    std::vector<char*> env;
+    for (std::string& s : env_strings) env.push_back(s.data());
+    env.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    char program[] = QRT2SWU_PATH;
+    char* argv[] = {program, nullptr};
+    pid_t pid = 0;
+    RunOutcome outcome;
+    if (posix_spawn(&pid, program, &actions, nullptr, argv, env.data()) != 0) return outcome;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(console);
+    outcome.console.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    for (const auto& entry : std::filesystem::directory_iterator(frames)) {
+      outcome.frames += entry.path().extension() == ".png";
+    }
+    return outcome;
+  }
+
+  uint32_t ResultFile() const {
+    const std::string bytes = unit_.ReadFile(kResultFile);
+    if (bytes.size() != 4) return 0xDEADDEAD;
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(bytes[i]);
+    return v;
+  }
+
+  uint32_t UpdateMode() const {
+    return platform::UnitConfig::Load(unit_.Path("unit.conf")).GetNumber("update_mode", 0xDEAD);
+  }
+
+  bool LogHas(const std::string& line) const {
+    for (const std::string& l : unit_.LogLines()) {
+      if (l == line) return true;
+    }
+    return false;
+  }
+
+  qrt_test::TempUnit unit_;
+};
+
+TEST_F(UpdaterRunTest, PlainPackageInstallsAndTheSecondRunFindsEverythingInPlace) {
+  unit_.WriteConf("update_mode = 0x30\n");
+  const tools::ZepBuilder builder = PlainPackage();
+  PlacePackage(builder);
+
+  RunOutcome first = Run();
+  EXPECT_EQ(0, first.exit_code) << first.console;
+  EXPECT_EQ(0u, ResultFile());
+  EXPECT_EQ(0xFFu, UpdateMode());
+  EXPECT_FALSE(unit_.Exists(kPackage));
+  EXPECT_FALSE(unit_.Exists(kProgram));
+  EXPECT_NE(std::string::npos, first.console.find("[INFO]operation done (SUCCESS).\n"));
+  EXPECT_NE(std::string::npos, first.console.find("[INFO]reboot the device.\n\n"));
+  EXPECT_GT(first.frames, 4);
+  // Every part landed byte for byte.
+  tools::ZepSegment system{};
+  system.id = 0x300;
+  system.record_type = 1;
+  system.version1 = 0x03650000;
+  system.data.assign(70000, 0x11);
+  const std::vector<uint8_t> expected = tools::ZepBuilder::SegmentBytes(system);
+  EXPECT_EQ(std::string(expected.begin(), expected.end()), unit_.ReadFile("installed/1/1-1"));
+  EXPECT_TRUE(unit_.Exists("installed/12/4-1"));
+  EXPECT_TRUE(LogHas("tovUpdateMgrCheckA 0x0 0xb -> 0x0")) << "finish kind 0, steps 1 and 12 done";
+  EXPECT_TRUE(LogHas("tovUpdateMgrReportError 0x0 \"operation done (SUCCESS).\" 0x19 -> 0x0"));
+
+  // Put the package back: both parts are in place and nothing is written.
+  unit_.WriteConf("update_mode = 0x30\n");
+  PlacePackage(builder);
+  unit_.WriteFile("service.log", "");
+  RunOutcome second = Run();
+  EXPECT_EQ(0, second.exit_code);
+  EXPECT_EQ(0u, ResultFile());
+  for (const std::string& line : unit_.LogLines()) {
+    EXPECT_EQ(std::string::npos, line.find("tovUpdateMgrSegmentOpA")) << line;
+  }
+}
+
+struct PhaseOneCase {
+  const char* name;
+  const char* conf;           // appended to the update mode line
+  uint32_t mode;              // update mode at the start
+  uint32_t expected_result;
+  const char* console_line;   // a line the console must show
+  uint32_t mode_after;
+  bool files_kept;
+};
+
+// Verify phase 1 refusals. A first attempt (retry count 0) clears the update
+// mode and deletes the update files; a later attempt counts a retry instead.
+constexpr PhaseOneCase kPhaseOneCases[] = {
+    {"DVT1 hardware", "hw_model = 257\nhw_device = 3\n", 0x30, 0x8018280A,
+     "[ERROR]DVT1 is not supported.\n", 0xFF, false},
+    {"DVT1 hardware on a retry", "hw_model = 257\nhw_device = 3\n", 0x31, 0x8018280A,
+     "[ERROR]DVT1 is not supported.\n", 0x32, true},
+    {"installed version below the floor", "firmware_version = 0x00995FFF\n", 0x21, 0x80182804,
+     "[ERROR]current version is lower than 0996: 00995fff.\n", 0x22, true},
+    {"manufacturing image", "hw_model = 257\nhw_device = 9\nmfg_image_version = 0\n", 0x10,
+     0x80182804, "[ERROR]device stores manufacturing image: ver: 00000000.\n", 0xFF, false},
+    {"hardware information unreadable", "fault.tovKisBridgeGetHardwareInfo = 1:0x80010005\n",
+     0x41, 0x80010005, "[ERROR]verifying data phase 1 failed.: 80010005\n", 0xFF, true},
+    {"service refuses the package", "fault.tovUpdateMgrQueryH = 1:0x800F0216\n", 0x31, 0x80180101,
+     "[ERROR]verifying data phase 1 failed.: 80180101\n", 0x32, true},
+    {"service code passed unchanged", "fault.tovUpdateMgrQueryH = 1:0x800F0237\n", 0x30, 0x800F0237,
+     "[ERROR]verifying data phase 1 failed.: 800f0237\n", 0xFF, false},
+};
+
+TEST_F(UpdaterRunTest, VerifyPhaseOneRefusals) {
+  for (const PhaseOneCase& c : kPhaseOneCases) {
+    SCOPED_TRACE(c.name);
+    char mode[32];
+    std::snprintf(mode, sizeof(mode), "update_mode = 0x%02X\n", c.mode);
+    unit_.WriteConf(std::string(mode) + c.conf);
+    unit_.WriteFile("service.log", "");
+    PlacePackage(PlainPackage());
+
+    RunOutcome outcome = Run();
+    EXPECT_EQ(0, outcome.exit_code) << "the exit code is the engine shutdown's";
+    EXPECT_EQ(c.expected_result, ResultFile());
+    EXPECT_NE(std::string::npos, outcome.console.find(c.console_line)) << outcome.console;
+    EXPECT_EQ(c.mode_after, UpdateMode());
+    EXPECT_EQ(c.files_kept, unit_.Exists(kPackage));
+    EXPECT_EQ(c.files_kept, unit_.Exists(kProgram));
+    // Nothing was verified or written.
+    for (const std::string& line : unit_.LogLines()) {
+      EXPECT_EQ(std::string::npos, line.find("SegmentOp")) << line;
+    }
+    // The error screen blinks 15 times: 30 frames after the screens before it.
+    EXPECT_GE(outcome.frames, 30);
+  }
+}
+
+TEST_F(UpdaterRunTest, ReleaseCheckModeStopsAndClearsTheUpdate) {
+  unit_.WriteConf("update_mode = 0x32\nrelease_check = 1\n");
+  PlacePackage(PlainPackage());
+  RunOutcome outcome = Run();
+  EXPECT_EQ(0x80182802u, ResultFile());
+  EXPECT_NE(std::string::npos, outcome.console.find("[ERROR]stop updating.\n"));
+  EXPECT_NE(std::string::npos, outcome.console.find("[INFO]clear update mode flag.\n"));
+  EXPECT_EQ(0xFFu, UpdateMode()) << "the unit does not retry";
+  EXPECT_FALSE(unit_.Exists(kPackage));
+  EXPECT_TRUE(LogHas("tovUpdateMgrCheckA 0x8 0x0 -> 0x800f0233"));
+}
+
+TEST_F(UpdaterRunTest, ABoundPackageNeedsTheInstalledBuildNumber) {
+  unit_.WriteConf("update_mode = 0x30\n");
+  tools::ZepBuilder builder = PlainPackage();
+  builder.header().flags = 0x04;
+  builder.header().required_firmware = 0x03600011;
+  builder.header().required_build = 1234;
+  PlacePackage(builder);
+  RunOutcome outcome = Run();
+  // The unit has no readable system index file, so no build number.
+  EXPECT_EQ(0x80182414u, ResultFile()) << outcome.console;
+  EXPECT_EQ(0xFFu, UpdateMode());
+}
+
+TEST_F(UpdaterRunTest, AFailureOnTheThirdAttemptEndsWithFinishKindOne) {
+  unit_.WriteConf("update_mode = 0x32\nhw_model = 257\nhw_device = 3\n");
+  PlacePackage(PlainPackage());
+  Run();
+  EXPECT_EQ(0x8018280Au, ResultFile());
+  EXPECT_EQ(0x32u, UpdateMode()) << "kind 3 stays at two retries";
+  EXPECT_TRUE(unit_.Exists(kPackage));
+  EXPECT_TRUE(LogHas("tovUpdateMgrCheckA 0x1 0x3 -> 0x0")) << "finish kind 1";
+}
+
+TEST_F(UpdaterRunTest, AnUnreadableUpdateModeStillRunsInCharacterMode) {
+  unit_.WriteConf("update_mode = 0x30\nfault.tovUpdateMgrGetUpdateMode = 1:0x800F0216\n");
+  PlacePackage(PlainPackage());
+  RunOutcome outcome = Run();
+  EXPECT_NE(std::string::npos, outcome.console.find("[INFO]CUI mode.\n"));
+  EXPECT_EQ(0x80180552u, ResultFile()) << "the read error is the context's result";
+  EXPECT_EQ(0xFFu, UpdateMode()) << "the update itself went through";
+}
+
+}  // namespace
+}  // namespace updater
