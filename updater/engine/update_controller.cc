@@ -157,6 +157,9 @@ void UpdateController::FillRunInfo(uint64_t now, bool write_run, RunInfo* out) {
     const uint64_t done = elapsed < t1 ? elapsed : t1;
     info.verifyDone = done;
     info.verifyRemaining = t1 - done;
+    // Nothing of the write run is done yet: all of it remains. (Left at 0,
+    // the monotony below would hold the write run's remaining time at 0.)
+    info.writeRemaining = t2;
     info.verifyPercent = Percent(done, t1);
     info.percent = static_cast<int32_t>(info.verifyPercent);
     info.overallPercent = Percent(done, total);
