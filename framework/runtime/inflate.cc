@@ -1,5 +1,7 @@
 #include "framework/runtime/inflate.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cstring>
@@ -99,12 +101,43 @@ enum class CodeRule {
   kDistance,
 };
 
+constexpr auto kReversedBytes = [] {
+  std::array<uint8_t, 256> reversed{};
+  for (int b = 0; b < 256; ++b) {
+    int r = 0;
+    for (int i = 0; i < 8; ++i) r |= ((b >> i) & 1) << (7 - i);
+    reversed[b] = static_cast<uint8_t>(r);
+  }
+  return reversed;
+}();
+
+// The low `length` bits of a code in reverse order: the table position of a
+// code that the stream sends first bit first.
+constexpr uint32_t Reverse(uint32_t code, int length) {
+  const uint32_t r = uint32_t{kReversedBytes[code & 0xFF]} << 8 | kReversedBytes[(code >> 8) & 0xFF];
+  return r >> (16 - length);
+}
+
 // Builds the decode table of a code from its lengths[0, count) into
 // table[0, capacity). False when the lengths do not make a usable code.
 constexpr bool BuildTable(uint32_t* table, size_t capacity, int root_bits, const uint8_t* lengths,
                           int count, const uint32_t* templates, CodeRule rule) {
+  // The symbols are taken as four contiguous quarters, each with histograms
+  // and sort positions of its own, so that runs of equal lengths do not wait
+  // on each other's increments.
+  const int quarter = (count + 3) / 4;
+  uint16_t partial[4][kMaxCodeLength + 1] = {};
+  for (int i = 0; i < quarter; ++i) {
+    for (int q = 0; q < 4; ++q) {
+      const int symbol = q * quarter + i;
+      if (symbol < count) ++partial[q][lengths[symbol]];
+    }
+  }
   uint16_t counts[kMaxCodeLength + 1] = {};
-  for (int s = 0; s < count; ++s) ++counts[lengths[s]];
+  for (int length = 0; length <= kMaxCodeLength; ++length) {
+    counts[length] = static_cast<uint16_t>(partial[0][length] + partial[1][length] +
+                                           partial[2][length] + partial[3][length]);
+  }
   // Kraft's sum, in units of the longest code: over-subscribed goes negative.
   int32_t left = 1;
   for (int length = 1; length <= kMaxCodeLength; ++length) {
@@ -116,69 +149,99 @@ constexpr bool BuildTable(uint32_t* table, size_t capacity, int root_bits, const
   if (left > 0) {
     if (rule != CodeRule::kDistance) return false;
     if (codes > 1 || (codes == 1 && counts[1] != 1)) return false;
-    // The half of the code space (or all of it) that no code reaches.
-    for (uint32_t i = 0; i < root_size; ++i) table[i] = kKindInvalid;
-    if (codes == 0) return true;
+    // No code, or one code of length 1 that leaves the other half unused.
+    table[0] = kKindInvalid;
+    table[1] = kKindInvalid;
+    for (int symbol = 0; symbol < count; ++symbol) {
+      if (lengths[symbol] != 0) table[0] = templates[symbol] + 1 + (1 << 8);
+    }
+    for (uint32_t filled = 2; filled < root_size; filled *= 2) {
+      std::copy_n(table, filled, table + filled);
+    }
+    return true;
   }
 
-  // The symbols in canonical order: by code length, then by symbol.
-  uint16_t next[kMaxCodeLength + 2] = {};
-  for (int length = 1; length <= kMaxCodeLength; ++length) {
-    next[length + 1] = static_cast<uint16_t>(next[length] + counts[length]);
+  // The symbols in canonical order: by code length, then by symbol. Unused
+  // symbols (length 0) are sorted behind all codes, out of the way.
+  uint16_t next[4][kMaxCodeLength + 1] = {};
+  uint16_t position = 0;
+  for (int length = 1; length <= kMaxCodeLength + 1; ++length) {
+    const int bucket = length & kMaxCodeLength;  // 16 stands for 0
+    for (int q = 0; q < 4; ++q) {
+      next[q][bucket] = position;
+      position = static_cast<uint16_t>(position + partial[q][bucket]);
+    }
   }
   uint16_t sorted[kLitlenSymbols] = {};
-  for (int s = 0; s < count; ++s) {
-    if (lengths[s] != 0) sorted[next[lengths[s]]++] = static_cast<uint16_t>(s);
+  for (int i = 0; i < quarter; ++i) {
+    for (int q = 0; q < 4; ++q) {
+      const int symbol = q * quarter + i;
+      if (symbol < count) sorted[next[q][lengths[symbol]]++] = static_cast<uint16_t>(symbol);
+    }
   }
 
+  // Codes up to the root width: the table holds the first 2^length entries
+  // and is doubled by copying each time the length grows, which repeats
+  // every shorter code at all of its positions. `code` is the canonical code
+  // (most significant bit first) of the next symbol.
+  int k = 0;
+  uint32_t code = 0;
+  uint32_t filled = 1;
+  table[0] = kKindInvalid;  // every entry is overwritten; this one is copied first
+  for (int length = 1; length <= root_bits; ++length) {
+    if (counts[length] == 0 && k == codes) break;
+    std::copy_n(table, filled, table + filled);
+    filled *= 2;
+    const uint32_t entry_length = uint32_t(length) + (uint32_t(length) << 8);
+    for (int n = counts[length]; n > 0; --n, ++k, ++code) {
+      table[Reverse(code, length)] = templates[sorted[k]] + entry_length;
+    }
+    code <<= 1;
+  }
+  for (; filled < root_size; filled *= 2) std::copy_n(table, filled, table + filled);
+
+  // Longer codes go into subtables behind links at their root prefixes.
   uint16_t remaining[kMaxCodeLength + 1] = {};
-  for (int length = 0; length <= kMaxCodeLength; ++length) remaining[length] = counts[length];
-  uint32_t reversed = 0;  // the current code, bit-reversed
+  for (int length = root_bits + 1; length <= kMaxCodeLength; ++length) {
+    remaining[length] = counts[length];
+  }
+  int code_length = root_bits + 1;
   size_t next_free = root_size;
   uint32_t link_prefix = UINT32_MAX;
   uint32_t link_start = 0;
   int link_bits = 0;
-  for (int k = 0; k < codes; ++k) {
+  for (; k < codes; ++k, ++code) {
     const int symbol = sorted[k];
     const int length = lengths[symbol];
-    if (length <= root_bits) {
-      const uint32_t entry = templates[symbol] + uint32_t(length) + (uint32_t(length) << 8);
-      for (uint32_t i = reversed; i < root_size; i += uint32_t{1} << length) table[i] = entry;
-    } else {
-      const uint32_t prefix = reversed & (root_size - 1);
-      if (prefix != link_prefix) {
-        // A new subtable, as wide as the deepest code under this prefix:
-        // the codes that follow in canonical order fill the prefix's space
-        // first, so grow the width until they would fill it.
-        int bits = length - root_bits;
-        int32_t room = int32_t{1} << bits;
-        for (int l = length;; ++l) {
-          room -= remaining[l];
-          if (room <= 0 || l == kMaxCodeLength) break;
-          ++bits;
-          room <<= 1;
-        }
-        if (next_free + (size_t{1} << bits) > capacity) return false;
-        link_prefix = prefix;
-        link_start = static_cast<uint32_t>(next_free);
-        link_bits = bits;
-        next_free += size_t{1} << bits;
-        table[prefix] = kKindLink | link_start << 16 | uint32_t(bits) << 8 | uint32_t(root_bits);
+    for (; code_length < length; ++code_length) code <<= 1;
+    const uint32_t reversed = Reverse(code, length);
+    const uint32_t prefix = reversed & (root_size - 1);
+    if (prefix != link_prefix) {
+      // A new subtable, as wide as the deepest code under this prefix: the
+      // codes that follow in canonical order fill the prefix's space first,
+      // so grow the width until they would fill it.
+      int bits = length - root_bits;
+      int32_t room = int32_t{1} << bits;
+      for (int l = length;; ++l) {
+        room -= remaining[l];
+        if (room <= 0 || l == kMaxCodeLength) break;
+        ++bits;
+        room <<= 1;
       }
-      const int below = length - root_bits;
-      const uint32_t entry = templates[symbol] + uint32_t(below) + (uint32_t(below) << 8);
-      const uint32_t size = uint32_t{1} << link_bits;
-      for (uint32_t i = reversed >> root_bits; i < size; i += uint32_t{1} << below) {
-        table[link_start + i] = entry;
-      }
+      if (next_free + (size_t{1} << bits) > capacity) return false;
+      link_prefix = prefix;
+      link_start = static_cast<uint32_t>(next_free);
+      link_bits = bits;
+      next_free += size_t{1} << bits;
+      table[prefix] = kKindLink | link_start << 16 | uint32_t(bits) << 8 | uint32_t(root_bits);
+    }
+    const int below = length - root_bits;
+    const uint32_t entry = templates[symbol] + uint32_t(below) + (uint32_t(below) << 8);
+    const uint32_t size = uint32_t{1} << link_bits;
+    for (uint32_t i = reversed >> root_bits; i < size; i += uint32_t{1} << below) {
+      table[link_start + i] = entry;
     }
     --remaining[length];
-    // The next canonical code is this one plus 1 (longer codes only append
-    // zeros, which land in the high bits of the reversed form): add 1 at the
-    // code's last bit, which is bit length - 1 of the reversed form.
-    uint32_t carry = uint32_t{1} << (length - 1);
-    while (reversed & carry) carry >>= 1;
-    reversed = carry != 0 ? (reversed & (carry - 1)) + carry : 0;
   }
   return true;
 }
@@ -345,9 +408,13 @@ int32_t OutputFull(const BitReader& in) {
   return in.ReadPastEnd() ? kInflateErrorData : kInflateErrorOutputFull;
 }
 
-// Decodes one Huffman-coded block up to its end-of-block code.
-int32_t DecodeBlock(BitReader& in, const uint32_t* litlen, const uint32_t* distance_table,
-                    uint8_t* begin, uint8_t*& out_ref, uint8_t* end) {
+// Decodes one Huffman-coded block up to its end-of-block code. Works on a
+// local copy of the reader: the output bytes it stores could otherwise alias
+// the reader's fields and keep them out of registers.
+[[gnu::always_inline]] inline int32_t DecodeBlockWith(BitReader& in, const uint32_t* litlen,
+                                                      const uint32_t* distance_table,
+                                                      uint8_t* begin, uint8_t*& out_ref,
+                                                      uint8_t* end) {
   uint8_t* out = out_ref;
   // Fast path: far from both ends, one refill gives the 56 bits that a
   // literal/length code (15) with extra bits (5) and a distance code (15)
@@ -415,6 +482,16 @@ int32_t DecodeBlock(BitReader& in, const uint32_t* litlen, const uint32_t* dista
   }
 }
 
+int32_t DecodeBlock(BitReader& reader, const uint32_t* litlen, const uint32_t* distance_table,
+                    uint8_t* begin, uint8_t*& out, uint8_t* end) {
+  BitReader in = reader;
+  uint8_t* local_out = out;
+  const int32_t rc = DecodeBlockWith(in, litlen, distance_table, begin, local_out, end);
+  reader = in;
+  out = local_out;
+  return rc;
+}
+
 // Reads a dynamic block's code descriptions and builds its two tables.
 int32_t ReadDynamicTables(BitReader& in, uint32_t* litlen, uint32_t* distance) {
   if (!in.Refill()) return kInflateErrorData;
@@ -442,7 +519,8 @@ int32_t ReadDynamicTables(BitReader& in, uint32_t* litlen, uint32_t* distance) {
   const uint32_t total = litlen_count + distance_count;
   uint32_t i = 0;
   while (i < total) {
-    if (!in.Refill()) return kInflateErrorData;
+    // A code-length code and its extra bits take at most 14 bits.
+    if (in.count < 14 && !in.Refill()) return kInflateErrorData;
     const uint32_t entry = precode[in.buffer & (kPrecodeTableSize - 1)];
     in.Consume(entry & 0xFF);
     const uint32_t symbol = entry >> 16;
