@@ -52,7 +52,14 @@ const LocalFileOpenParams* LocalFile::LocalParams(const FileOpenParams* params, 
     *rc = kFileInvalidArgument;
     return nullptr;
   }
-  return static_cast<const LocalFileOpenParams*>(params);
+  const auto* local = static_cast<const LocalFileOpenParams*>(params);
+  if (local->path == nullptr) {
+    tovKernelPrintf("[ERROR]LocalFile::Open: no path: %08x\n",
+                    static_cast<uint32_t>(kFileInvalidArgument));
+    *rc = kFileInvalidArgument;
+    return nullptr;
+  }
+  return local;
 }
 
 int64_t LocalFile::GetSize() {
