@@ -1,0 +1,32 @@
+// The built-in modules that the host's module calls load (tov_module.h).
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// A module's start or stop function. It gets the argument block of the call
+// (null when the call gave none) and answers the module's result: negative
+// for a failure.
+using ModuleEntryFunction = int32_t (*)(uint32_t arg_size, const void* args);
+
+// Registers a module under `path`; either function may be null (nothing to
+// do, answers 0). kTovModuleErrorExists when the path is taken,
+// kTovModuleErrorIllegalArg for a null or empty path.
+int32_t RegisterBuiltinModule(const char* path, ModuleEntryFunction start,
+                              ModuleEntryFunction stop);
+// Removes a registration; refused with kTovModuleErrorExists while an
+// instance of it is loaded, kTovModuleErrorNotFound when there is none.
+int32_t UnregisterBuiltinModule(const char* path);
+
+// What the module calls did with one registered path (for tests).
+struct BuiltinModuleStats {
+  uint32_t loads = 0;
+  uint32_t starts = 0;  // start calls that reached the start function
+  uint32_t stops = 0;   // stop calls that reached the stop function
+  uint32_t unloads = 0;
+  uint32_t loaded = 0;  // instances loaded now
+};
+BuiltinModuleStats GetBuiltinModuleStats(const char* path);
+
+}  // namespace platform
