@@ -3,7 +3,6 @@
 #include "platform/kernel/tov_kernel.h"
 #include "updater/engine/engine_result.h"
 #include "updater/engine/estimate_math.h"
-#include "updater/engine/firmware_update_worker.h"
 #include "updater/engine/service_error_tables.h"
 #include "updater/engine/update_controller.h"
 #include "updater/engine/updater_log.h"
@@ -40,31 +39,12 @@ void PlainSegmentWriter::GetEstimates(PackageInfo* out) {
 }
 
 int32_t PlainSegmentWriter::RunPhase(int32_t fd) {
+  static constexpr PostSites kSites = {kSourcePlainWriter, 152, 160, 171};
   writtenCount_ = 0;
-  FirmwareUpdateWorker* worker = controller_->worker();
-  if (worker == nullptr) return kEngineErrorBadState;
+  if (controller_->worker() == nullptr) return kEngineErrorBadState;
   for (uint32_t i = 0; i < part_count(); ++i) {
-    const SegmentRecord& p = *part(i);
-    if (p.status == kPartInPlace) continue;
-    Message message = 0;
-    int32_t rc = worker->free_queue().Take(&message, QueueWait::kWait);
-    if (rc < 0) {
-      UpdaterLog::Error("0x%08x (%d) : %x\n", kSourcePlainWriter, 152, static_cast<unsigned>(rc));
-      return rc;
-    }
-    auto* task = reinterpret_cast<WriteTask*>(message);
-    rc = task->Setup(SegmentLength(p), WriteTask::kWrite, this, static_cast<int32_t>(i));
-    if (rc < 0) {
-      UpdaterLog::Error("0x%08x (%d) : %x\n", kSourcePlainWriter, 160, static_cast<unsigned>(rc));
-      return rc;
-    }
-    rc = CopyToServiceBuffer(fd, p, task->buffer().address);
-    if (rc < 0) return rc;
-    rc = worker->work_queue().Post(message, QueueWait::kWait);
-    if (rc < 0) {
-      UpdaterLog::Error("0x%08x (%d) : %x\n", kSourcePlainWriter, 171, static_cast<unsigned>(rc));
-      return rc;
-    }
+    if (part(i)->status == kPartInPlace) continue;
+    ENGINE_RETURN_IF_FAILED(PostPartTask(fd, i, WriteTask::kWrite, kSites));
   }
   return kEngineOk;
 }

@@ -5,6 +5,7 @@
 #include "platform/iofile/tov_iofile.h"
 #include "updater/engine/engine_result.h"
 #include "updater/engine/package_summary.h"
+#include "updater/engine/scoped_engine_block.h"
 #include "updater/engine/system_info.h"
 #include "updater/engine/update_controller.h"
 #include "updater/engine/update_service_interface.h"
@@ -33,19 +34,6 @@ SegmentChoice ClassifySegmentId(uint64_t id, uint32_t device_kind) {
   if (id == 0x220 || id == 0x230 || id == 0x250 || id == 0x260) return SegmentChoice::kRefuse;
   return SegmentChoice::kSkip;
 }
-
-// Frees an engine buffer on every exit.
-class ScopedBlock {
- public:
-  explicit ScopedBlock(void* block) : block_(block) {}
-  ~ScopedBlock() { UpdaterCore::Free(block_); }
-  ScopedBlock(const ScopedBlock&) = delete;
-  ScopedBlock& operator=(const ScopedBlock&) = delete;
-  uint8_t* get() const { return static_cast<uint8_t*>(block_); }
-
- private:
-  void* block_;
-};
 
 // Reads the 256 KiB from `position` rounded down to 512 and answers where
 // `position` lies in the buffer. Fewer than `needed` bytes from there on is a
@@ -123,7 +111,7 @@ int32_t UpdateController::ReadSegmentTable(int32_t fd) {
     return kEngineErrorSegmentOutOfBounds;
   }
   const uint32_t table_bytes = static_cast<uint32_t>(count * kZepEntrySize);
-  ScopedBlock table(count == 0 ? nullptr : UpdaterCore::Alloc(table_bytes));
+  ScopedEngineBlock table(count == 0 ? nullptr : UpdaterCore::Alloc(table_bytes));
   if (count != 0 && table.get() == nullptr) {
     UpdaterLog::Error("0x%08x (%d) : %d %llu\n", kSourcePackageRuns, 1698,
                       static_cast<int>(kZepEntrySize), static_cast<unsigned long long>(count));
@@ -136,7 +124,7 @@ int32_t UpdateController::ReadSegmentTable(int32_t fd) {
       return kEngineErrorTableRead;
     }
   }
-  ScopedBlock work(UpdaterCore::Memalign(kBufferAlignment, kWorkBufferSize));
+  ScopedEngineBlock work(UpdaterCore::Memalign(kBufferAlignment, kWorkBufferSize));
   if (work.get() == nullptr) {
     UpdaterLog::Error("0x%08x (%d) : %d %d\n", kSourcePackageRuns, 1708,
                       static_cast<int>(kBufferAlignment), static_cast<int>(kWorkBufferSize));

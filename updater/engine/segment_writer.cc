@@ -6,7 +6,11 @@
 #include "platform/iofile/tov_iofile.h"
 #include "platform/kernel/tov_kernel.h"
 #include "updater/engine/engine_result.h"
+#include "updater/engine/firmware_update_worker.h"
+#include "updater/engine/scoped_engine_block.h"
+#include "updater/engine/update_controller.h"
 #include "updater/engine/updater_log.h"
+#include "updater/engine/write_task.h"
 
 namespace updater {
 namespace {
@@ -15,19 +19,6 @@ constexpr uint32_t kInitialPartCapacity = 4;
 constexpr uint32_t kChunkSize = 262144;
 constexpr size_t kBufferAlignment = 512;
 constexpr uint32_t kPollIntervalUs = 10000;
-
-// Frees the bounce buffer on every exit.
-class ScopedEngineBuffer {
- public:
-  explicit ScopedEngineBuffer(void* block) : block_(block) {}
-  ~ScopedEngineBuffer() { UpdaterCore::Free(block_); }
-  ScopedEngineBuffer(const ScopedEngineBuffer&) = delete;
-  ScopedEngineBuffer& operator=(const ScopedEngineBuffer&) = delete;
-  uint8_t* get() const { return static_cast<uint8_t*>(block_); }
-
- private:
-  void* block_;
-};
 
 std::atomic<CopyReadObserver> g_copy_read_observer{nullptr};
 std::atomic<void*> g_copy_read_context{nullptr};
@@ -125,7 +116,7 @@ int32_t SegmentWriter::CopyToServiceBuffer(int32_t fd, const SegmentRecord& part
   const uint32_t lead = static_cast<uint32_t>(offset - start);
   // Reads go to 512-byte boundaries of the package; a segment that does not
   // start on one is read through a bounce buffer and copied from its lead on.
-  ScopedEngineBuffer bounce(lead == 0 ? nullptr : UpdaterCore::Memalign(kBufferAlignment, kChunkSize));
+  ScopedEngineBlock bounce(lead == 0 ? nullptr : UpdaterCore::Memalign(kBufferAlignment, kChunkSize));
   if (lead != 0 && bounce.get() == nullptr) {
     UpdaterLog::Error("0x%08x (%d) : %d %d\n", kSourceSegmentStreams, 1601,
                       static_cast<int>(kBufferAlignment), static_cast<int>(kChunkSize));
@@ -161,6 +152,33 @@ int32_t SegmentWriter::CopyToServiceBuffer(int32_t fd, const SegmentRecord& part
     position += static_cast<uint32_t>(got);
     out += copied;
   }
+}
+
+int32_t SegmentWriter::PostPartTask(int32_t fd, uint32_t index, int32_t kind,
+                                    const PostSites& sites) {
+  FirmwareUpdateWorker* worker = controller_->worker();
+  const SegmentRecord* p = part(index);
+  if (worker == nullptr || p == nullptr) return kEngineErrorBadState;
+  Message message = 0;
+  int32_t rc = worker->free_queue().Take(&message, QueueWait::kWait);
+  if (rc < 0) {
+    UpdaterLog::Error("0x%08x (%d) : %x\n", sites.source, sites.take_line, static_cast<unsigned>(rc));
+    return rc;
+  }
+  auto* task = reinterpret_cast<WriteTask*>(message);
+  rc = task->Setup(SegmentLength(*p), kind, this, static_cast<int32_t>(index));
+  if (rc < 0) {
+    UpdaterLog::Error("0x%08x (%d) : %x\n", sites.source, sites.setup_line, static_cast<unsigned>(rc));
+    return rc;
+  }
+  // The copy logs its own failures.
+  ENGINE_RETURN_IF_FAILED(CopyToServiceBuffer(fd, *p, task->buffer().address));
+  rc = worker->work_queue().Post(message, QueueWait::kWait);
+  if (rc < 0) {
+    UpdaterLog::Error("0x%08x (%d) : %x\n", sites.source, sites.post_line, static_cast<unsigned>(rc));
+    return rc;
+  }
+  return kEngineOk;
 }
 
 int32_t SegmentWriter::OrderParts(bool* needed) {

@@ -84,6 +84,19 @@ class SegmentWriter : public CoreObject {
   uint64_t verified_bytes() const { return verifiedBytes_; }
 
  protected:
+  // Where PostPartTask logs its failures.
+  struct PostSites {
+    uint32_t source;
+    int take_line;
+    int setup_line;
+    int post_line;
+  };
+  // Producer side of one part: takes a free task (waiting), sets it up for
+  // the part (kind 1 write, 2 verify), copies the part's segment into the
+  // task's buffer and posts the task to the worker (waiting).
+  [[nodiscard]] int32_t PostPartTask(int32_t fd, uint32_t index, int32_t kind,
+                                     const PostSites& sites);
+
   UpdateController* controller_;  // weak
   SegmentList parts_;
   int32_t toWriteCount_ = 0;

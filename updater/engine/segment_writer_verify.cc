@@ -3,7 +3,6 @@
 #include "platform/kernel/tov_kernel.h"
 #include "updater/engine/engine_result.h"
 #include "updater/engine/estimate_math.h"
-#include "updater/engine/firmware_update_worker.h"
 #include "updater/engine/segment_writer.h"
 #include "updater/engine/service_codes.h"
 #include "updater/engine/service_error_tables.h"
@@ -30,34 +29,15 @@ bool MeansInPlace(uint32_t step, int32_t code) {
 }  // namespace
 
 int32_t SegmentWriter::VerifySegment(int32_t fd) {
+  static constexpr PostSites kSites = {kSourceSegmentStreams, 2071, 2077, 2086};
   toWriteCount_ = 0;
   toWriteBytes_ = 0;
   verifiedBytes_ = 0;
-  FirmwareUpdateWorker* worker = controller_->worker();
-  if (worker == nullptr) return kEngineErrorBadState;
+  if (controller_->worker() == nullptr) return kEngineErrorBadState;
   for (uint32_t i = 0; i < parts_.count(); ++i) {
-    SegmentRecord* p = part(i);
     // Each verify run decides afresh.
-    p->status = kPartAdded;
-    Message message = 0;
-    int32_t rc = worker->free_queue().Take(&message, QueueWait::kWait);
-    if (rc < 0) {
-      UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceSegmentStreams, 2071, static_cast<unsigned>(rc));
-      return rc;
-    }
-    auto* task = reinterpret_cast<WriteTask*>(message);
-    rc = task->Setup(SegmentLength(*p), WriteTask::kVerify, this, static_cast<int32_t>(i));
-    if (rc < 0) {
-      UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceSegmentStreams, 2077, static_cast<unsigned>(rc));
-      return rc;
-    }
-    rc = CopyToServiceBuffer(fd, *p, task->buffer().address);
-    if (rc < 0) return rc;
-    rc = worker->work_queue().Post(message, QueueWait::kWait);
-    if (rc < 0) {
-      UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceSegmentStreams, 2086, static_cast<unsigned>(rc));
-      return rc;
-    }
+    part(i)->status = kPartAdded;
+    ENGINE_RETURN_IF_FAILED(PostPartTask(fd, i, WriteTask::kVerify, kSites));
   }
   return kEngineOk;
 }
