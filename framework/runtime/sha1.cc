@@ -21,51 +21,48 @@ inline void StoreHash(const uint32_t* hash, uint8_t* digest) {
   for (int i = 0; i < 20; ++i) digest[i] = static_cast<uint8_t>(hash[i / 4] >> (24 - 8 * (i % 4)));
 }
 
-// One round group: 20 rounds of the same function and constant.
-template <int Group>
-inline void Rounds(uint32_t* w, uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, uint32_t& e) {
-  for (int i = Group * 20; i < Group * 20 + 20; ++i) {
-    uint32_t wi;
-    if (i < 16) {
-      wi = w[i];
-    } else {
-      // The schedule is kept as a ring of the last 16 words.
-      wi = w[i & 15] = Rotl(w[(i - 3) & 15] ^ w[(i - 8) & 15] ^ w[(i - 14) & 15] ^ w[i & 15], 1);
-    }
-    uint32_t f;
-    uint32_t k;
-    if constexpr (Group == 0) {
-      f = d ^ (b & (c ^ d));  // choose
-      k = 0x5A827999;
-    } else if constexpr (Group == 1) {
-      f = b ^ c ^ d;  // parity
-      k = 0x6ED9EBA1;
-    } else if constexpr (Group == 2) {
-      f = (b & c) | (d & (b | c));  // majority
-      k = 0x8F1BBCDC;
-    } else {
-      f = b ^ c ^ d;
-      k = 0xCA62C1D6;
-    }
-    const uint32_t t = Rotl(a, 5) + f + e + k + wi;
-    e = d;
-    d = c;
-    c = Rotl(b, 30);
-    b = a;
-    a = t;
+// The message schedule, kept as a ring of the last 16 words.
+inline uint32_t Schedule(uint32_t* w, int i) {
+  w[i & 15] = Rotl(w[(i + 13) & 15] ^ w[(i + 8) & 15] ^ w[(i + 2) & 15] ^ w[i & 15], 1);
+  return w[i & 15];
+}
+
+// The round functions: choose, parity, majority, parity.
+inline uint32_t Choose(uint32_t b, uint32_t c, uint32_t d) { return d ^ (b & (c ^ d)); }
+inline uint32_t Parity(uint32_t b, uint32_t c, uint32_t d) { return b ^ c ^ d; }
+inline uint32_t Majority(uint32_t b, uint32_t c, uint32_t d) { return (b & c) | (d & (b | c)); }
+
+// One round. The caller rotates the roles of the five working variables by
+// passing them in shifted order, so that no value is moved.
+template <uint32_t (*F)(uint32_t, uint32_t, uint32_t), uint32_t K>
+inline void Round(uint32_t a, uint32_t& b, uint32_t c, uint32_t d, uint32_t& e, uint32_t w) {
+  e += Rotl(a, 5) + F(b, c, d) + K + w;
+  b = Rotl(b, 30);
+}
+
+// Twenty rounds of one function; `first` is the index of the first.
+template <uint32_t (*F)(uint32_t, uint32_t, uint32_t), uint32_t K>
+inline void Rounds(uint32_t* w, int first, uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d,
+                   uint32_t& e) {
+  for (int i = first; i < first + 20; i += 5) {
+    Round<F, K>(a, b, c, d, e, i < 16 ? w[i] : Schedule(w, i));
+    Round<F, K>(e, a, b, c, d, i + 1 < 16 ? w[i + 1] : Schedule(w, i + 1));
+    Round<F, K>(d, e, a, b, c, i + 2 < 16 ? w[i + 2] : Schedule(w, i + 2));
+    Round<F, K>(c, d, e, a, b, i + 3 < 16 ? w[i + 3] : Schedule(w, i + 3));
+    Round<F, K>(b, c, d, e, a, i + 4 < 16 ? w[i + 4] : Schedule(w, i + 4));
   }
 }
 
 // The compression function both forms share, over `count` 64-byte blocks.
-void Compress(uint32_t* hash, const uint8_t* blocks, size_t count) {
+[[gnu::noinline]] void Compress(uint32_t* hash, const uint8_t* blocks, size_t count) {
   for (; count > 0; --count, blocks += 64) {
     uint32_t w[16];
     for (int i = 0; i < 16; ++i) w[i] = LoadBE32(blocks + 4 * i);
     uint32_t a = hash[0], b = hash[1], c = hash[2], d = hash[3], e = hash[4];
-    Rounds<0>(w, a, b, c, d, e);
-    Rounds<1>(w, a, b, c, d, e);
-    Rounds<2>(w, a, b, c, d, e);
-    Rounds<3>(w, a, b, c, d, e);
+    Rounds<Choose, 0x5A827999>(w, 0, a, b, c, d, e);
+    Rounds<Parity, 0x6ED9EBA1>(w, 20, a, b, c, d, e);
+    Rounds<Majority, 0x8F1BBCDC>(w, 40, a, b, c, d, e);
+    Rounds<Parity, 0xCA62C1D6>(w, 60, a, b, c, d, e);
     hash[0] += a;
     hash[1] += b;
     hash[2] += c;

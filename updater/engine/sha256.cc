@@ -34,6 +34,25 @@ inline void StoreBE32(uint8_t* p, uint32_t v) {
   p[3] = static_cast<uint8_t>(v);
 }
 
+// One round. The caller rotates the roles of the eight working variables
+// by passing them in shifted order, so that no value is moved.
+inline void Round(uint32_t a, uint32_t b, uint32_t c, uint32_t& d, uint32_t e, uint32_t f,
+                  uint32_t g, uint32_t& h, uint32_t k, uint32_t w) {
+  const uint32_t t1 = h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + (g ^ (e & (f ^ g))) + k + w;
+  const uint32_t t2 = (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + ((a & b) | (c & (a | b)));
+  d += t1;
+  h = t1 + t2;
+}
+
+// The message schedule, kept as a ring of the last 16 words.
+inline uint32_t Schedule(uint32_t* w, int i) {
+  const uint32_t w15 = w[(i + 1) & 15];
+  const uint32_t w2 = w[(i + 14) & 15];
+  w[i & 15] += (Rotr(w15, 7) ^ Rotr(w15, 18) ^ (w15 >> 3)) + w[(i + 9) & 15] +
+               (Rotr(w2, 17) ^ Rotr(w2, 19) ^ (w2 >> 10));
+  return w[i & 15];
+}
+
 // Runs the compression function over `count` consecutive 64-byte blocks.
 void Compress(uint32_t* state, const uint8_t* blocks, size_t count) {
   for (; count > 0; --count, blocks += 64) {
@@ -41,29 +60,26 @@ void Compress(uint32_t* state, const uint8_t* blocks, size_t count) {
     for (int i = 0; i < 16; ++i) w[i] = LoadBE32(blocks + 4 * i);
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
-    for (int i = 0; i < 64; ++i) {
-      uint32_t wi;
-      if (i < 16) {
-        wi = w[i];
-      } else {
-        // The schedule is kept as a ring of the last 16 words.
-        const uint32_t w15 = w[(i - 15) & 15];
-        const uint32_t w2 = w[(i - 2) & 15];
-        const uint32_t s0 = Rotr(w15, 7) ^ Rotr(w15, 18) ^ (w15 >> 3);
-        const uint32_t s1 = Rotr(w2, 17) ^ Rotr(w2, 19) ^ (w2 >> 10);
-        wi = w[i & 15] = w[i & 15] + s0 + w[(i - 7) & 15] + s1;
-      }
-      const uint32_t t1 = h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((e & f) ^ (~e & g)) +
-                          kRoundConstants[i] + wi;
-      const uint32_t t2 = (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-      h = g;
-      g = f;
-      f = e;
-      e = d + t1;
-      d = c;
-      c = b;
-      b = a;
-      a = t1 + t2;
+    const uint32_t* k = kRoundConstants;
+    for (int i = 0; i < 16; i += 8) {
+      Round(a, b, c, d, e, f, g, h, k[i + 0], w[i + 0]);
+      Round(h, a, b, c, d, e, f, g, k[i + 1], w[i + 1]);
+      Round(g, h, a, b, c, d, e, f, k[i + 2], w[i + 2]);
+      Round(f, g, h, a, b, c, d, e, k[i + 3], w[i + 3]);
+      Round(e, f, g, h, a, b, c, d, k[i + 4], w[i + 4]);
+      Round(d, e, f, g, h, a, b, c, k[i + 5], w[i + 5]);
+      Round(c, d, e, f, g, h, a, b, k[i + 6], w[i + 6]);
+      Round(b, c, d, e, f, g, h, a, k[i + 7], w[i + 7]);
+    }
+    for (int i = 16; i < 64; i += 8) {
+      Round(a, b, c, d, e, f, g, h, k[i + 0], Schedule(w, i + 0));
+      Round(h, a, b, c, d, e, f, g, k[i + 1], Schedule(w, i + 1));
+      Round(g, h, a, b, c, d, e, f, k[i + 2], Schedule(w, i + 2));
+      Round(f, g, h, a, b, c, d, e, k[i + 3], Schedule(w, i + 3));
+      Round(e, f, g, h, a, b, c, d, k[i + 4], Schedule(w, i + 4));
+      Round(d, e, f, g, h, a, b, c, k[i + 5], Schedule(w, i + 5));
+      Round(c, d, e, f, g, h, a, b, k[i + 6], Schedule(w, i + 6));
+      Round(b, c, d, e, f, g, h, a, k[i + 7], Schedule(w, i + 7));
     }
     state[0] += a;
     state[1] += b;

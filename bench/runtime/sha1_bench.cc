@@ -1,0 +1,77 @@
+// Our SHA-1 (both forms, and the name hash) against OpenSSL's, by bytes per
+// second.
+#include <benchmark/benchmark.h>
+#include <openssl/sha.h>
+
+#include <random>
+#include <vector>
+
+#include "framework/runtime/sha1.h"
+
+namespace {
+
+std::vector<uint8_t> Data(size_t size) {
+  std::mt19937 random(1);
+  std::vector<uint8_t> data(size);
+  for (uint8_t& b : data) b = static_cast<uint8_t>(random());
+  return data;
+}
+
+void BM_Sha1Digest(benchmark::State& state) {
+  const std::vector<uint8_t> data = Data(state.range(0));
+  uint8_t digest[qel::kSha1DigestSize];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(qel::Sha1::Digest(data.data(), data.size(), digest));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
+void BM_Sha1Incremental(benchmark::State& state) {
+  const std::vector<uint8_t> data = Data(state.range(0));
+  uint8_t digest[qel::kSha1DigestSize];
+  for (auto _ : state) {
+    qel::Sha1Context context;
+    qel::Sha1::Init(&context);
+    benchmark::DoNotOptimize(qel::Sha1::Input(&context, data.data(), data.size()));
+    benchmark::DoNotOptimize(qel::Sha1::Final(&context, digest));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
+void BM_OpensslSha1(benchmark::State& state) {
+  const std::vector<uint8_t> data = Data(state.range(0));
+  uint8_t digest[SHA_DIGEST_LENGTH];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(SHA1(data.data(), data.size(), digest));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
+// A typical resource name, hashed into its 32-bit id.
+void BM_HashIdFromString(benchmark::State& state) {
+  const char* name = "_common_default_style_button";
+  for (auto _ : state) benchmark::DoNotOptimize(qel::HashIdFromString(name));
+}
+
+void BM_OpensslNameId(benchmark::State& state) {
+  const char* name = "_common_default_style_button";
+  uint8_t digest[SHA_DIGEST_LENGTH];
+  for (auto _ : state) {
+    SHA1(reinterpret_cast<const uint8_t*>(name), 28, digest);
+    benchmark::DoNotOptimize(uint32_t{digest[0]} << 24 | uint32_t{digest[1]} << 16 |
+                             uint32_t{digest[2]} << 8 | digest[3]);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Sha1Digest)->Arg(64)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20);
+BENCHMARK(BM_Sha1Incremental)->Arg(64)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20);
+BENCHMARK(BM_OpensslSha1)->Arg(64)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20);
+BENCHMARK(BM_HashIdFromString);
+BENCHMARK(BM_OpensslNameId);
+
+BENCHMARK_MAIN();
