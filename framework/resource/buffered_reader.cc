@@ -175,6 +175,22 @@ SharedRef<File> BufferedReader::OpenInner(int32_t* rc) {
   return inner;
 }
 
+SharedRef<File> BufferedReader::TransferInner(const char* operation, const void* buffer,
+                                              uint32_t count, int32_t* rc) {
+  if (buffer == nullptr) {
+    *rc = kFileInvalidArgument;
+    LogRefusal(operation, "no buffer", *rc);
+    return nullptr;
+  }
+  SharedRef<File> inner = OpenInner(rc);
+  if (inner && count > kMaxTransfer) {
+    *rc = kFileInvalidArgument;
+    LogRefusal(operation, "count beyond a result", *rc);
+    return nullptr;
+  }
+  return inner;
+}
+
 uint32_t BufferedReader::GetCapabilities() {
   Hold hold(lock_);
   SharedRef<File> inner = this->inner();
@@ -249,17 +265,9 @@ int32_t BufferedReader::CancelAsync() { return kFileNotSupported; }
 
 int32_t BufferedReader::Read(void* buffer, uint32_t count) {
   Hold hold(lock_);
-  if (buffer == nullptr) {
-    LogRefusal("Read", "no buffer", kFileInvalidArgument);
-    return kFileInvalidArgument;
-  }
   int32_t rc = kFileOk;
-  SharedRef<File> inner = OpenInner(&rc);
+  SharedRef<File> inner = TransferInner("Read", buffer, count, &rc);
   if (!inner) return rc;
-  if (count > kMaxTransfer) {
-    LogRefusal("Read", "count beyond a result", kFileInvalidArgument);
-    return kFileInvalidArgument;
-  }
   BufferState& s = state_;
   const int64_t offset = s.position - s.start;
   const int64_t available = static_cast<int64_t>(s.count) - offset;
@@ -312,17 +320,9 @@ int32_t BufferedReader::ReadAsync(void* buffer, uint32_t count) { return kFileNo
 
 int32_t BufferedReader::Write(const void* buffer, uint32_t count) {
   Hold hold(lock_);
-  if (buffer == nullptr) {
-    LogRefusal("Write", "no buffer", kFileInvalidArgument);
-    return kFileInvalidArgument;
-  }
   int32_t rc = kFileOk;
-  SharedRef<File> inner = OpenInner(&rc);
+  SharedRef<File> inner = TransferInner("Write", buffer, count, &rc);
   if (!inner) return rc;
-  if (count > kMaxTransfer) {
-    LogRefusal("Write", "count beyond a result", kFileInvalidArgument);
-    return kFileInvalidArgument;
-  }
   BufferState& s = state_;
   const int64_t offset = s.position - s.start;
   const int64_t space = static_cast<int64_t>(s.capacity) - offset;

@@ -122,8 +122,11 @@ class BufferedReader final : public FileWrapper {
   [[nodiscard]] int32_t PlaceInner(File* inner);
   // After a failed inner transfer: learns where the inner file stands now.
   void ResyncInner(File* inner);
-  // The inner file of a read or write, or null with `rc` set.
+  // The open inner file, or null with `rc` set.
   SharedRef<File> OpenInner(int32_t* rc);
+  // OpenInner after the argument checks of a read or write.
+  SharedRef<File> TransferInner(const char* operation, const void* buffer, uint32_t count,
+                                int32_t* rc);
 
   RecursiveMutex lock_;
   SharedRef<MemBuffer> buffer_;
