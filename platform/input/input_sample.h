@@ -1,0 +1,55 @@
+// The samples that feed the input stand-ins: what an input script line, or a
+// live source such as a window's keyboard and mouse, says about one device
+// from one moment on.
+#pragma once
+
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+// The pad's state from the sample's moment on.
+struct PadInput {
+  uint32_t buttons = 0;  // platform button bits (tov_ctrl.h)
+  uint8_t lx = 128, ly = 128, rx = 128, ry = 128;
+};
+
+// One touch, in screen pixels of the 960 x 544 screen.
+struct TouchPoint {
+  uint8_t id = 0;
+  uint8_t force = 128;
+  int16_t x = 0;
+  int16_t y = 0;
+  int16_t info = 0;  // non-zero: the panel judged the touch accidental
+};
+
+// The touches on one panel from the sample's moment on. A stream that is not
+// `reporting` is interrupted: the panel makes no reports until the next
+// sample. More than eight touches make an overfull report (see tov_touch.h).
+struct TouchInput {
+  int32_t panel = 0;  // 0 front, 1 back
+  bool reporting = true;
+  std::vector<TouchPoint> touches;
+};
+
+// The motion sensor's state from the sample's moment on.
+struct MotionInput {
+  float acceleration[3] = {0.0f, -1.0f, 0.0f};
+  float angular_velocity[3] = {0.0f, 0.0f, 0.0f};
+  float orientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // quaternion x, y, z, w
+  uint8_t flag = 0;
+};
+
+// One event of the linked remote control (tov_bt.h).
+struct RemoteInput {
+  uint8_t type = 0;
+  uint32_t code = 0;
+};
+
+struct InputSample {
+  uint64_t time_us = 0;
+  std::variant<PadInput, TouchInput, MotionInput, RemoteInput> value;
+};
+
+}  // namespace platform
