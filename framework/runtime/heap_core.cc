@@ -58,6 +58,42 @@ constexpr uint32_t kFirstBlockChunkOffset = kFirstChunkOffset + HeapCore::kHeade
 constexpr uint32_t kMinRange =
     kFirstChunkOffset + HeapCore::kHeaderChunkSize + HeapCore::kTopFootSize;
 
+constexpr uint64_t kFillWord = 0xAFAFAFAFAFAFAFAFull;
+
+// The guard's fill is at most 14 bytes: two overlapping word accesses cover
+// it, where a byte loop or a library call would cost more than the rest of a
+// small allocation.
+void WriteFill(uint8_t* p, uint32_t n) {
+  if (n >= 8) {
+    std::memcpy(p, &kFillWord, 8);
+    std::memcpy(p + n - 8, &kFillWord, 8);
+  } else if (n >= 4) {
+    std::memcpy(p, &kFillWord, 4);
+    std::memcpy(p + n - 4, &kFillWord, 4);
+  } else {
+    for (uint32_t i = 0; i < n; ++i) p[i] = HeapCore::kGuardFill;
+  }
+}
+
+bool FillIntact(const uint8_t* p, uint32_t n) {
+  if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + n - 8, 8);
+    return a == kFillWord && b == kFillWord;
+  }
+  if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    return a == static_cast<uint32_t>(kFillWord) && b == static_cast<uint32_t>(kFillWord);
+  }
+  for (uint32_t i = 0; i < n; ++i) {
+    if (p[i] != HeapCore::kGuardFill) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 HeapCore::Chunk* HeapCore::ChunkAt(uint32_t offset) const {
@@ -154,7 +190,7 @@ void HeapCore::FinishBlock(uint32_t p, uint64_t bytes) {
   }
   const uint32_t usable = (c->head & kSizeMask) - kChunkOverhead;
   auto* guard = reinterpret_cast<uint8_t*>(At(p) + kChunkOverhead + usable - (kAlignment - k));
-  std::memset(guard, kGuardFill, kAlignment - 1 - k);
+  WriteFill(guard, kAlignment - 1 - k);
   guard[kAlignment - 1 - k] = static_cast<uint8_t>(0xF0 + k);
   c->head |= kGuardFlag;
 }
@@ -316,6 +352,23 @@ uint32_t LeftmostChild(const uint32_t child[2]) { return child[0] != 0 ? child[0
 
 }  // namespace
 
+// Takes tree chunk v for a request of nb bytes; a remainder of rsize bytes
+// that makes a chunk of its own becomes the dv or goes to its bin.
+void HeapCore::TakeTreeChunk(uint32_t v, uint32_t nb, uint32_t rsize, Remainder remainder) {
+  UnlinkLarge(v);
+  if (rsize < kMinChunkSize) {
+    SetInUseAndPrevInUse(v, rsize + nb);
+    return;
+  }
+  SetSizeAndPrevInUseOfInUse(v, nb);
+  SetSizeAndPrevInUseOfFree(v + nb, rsize);
+  if (remainder == Remainder::kToDv) {
+    ReplaceDv(v + nb, rsize);
+  } else {
+    InsertChunk(v + nb, rsize);
+  }
+}
+
 // A small request that no small bin serves: the smallest chunk of the first
 // non-empty trie, its remainder becoming the dv.
 uint32_t HeapCore::TreeMallocSmall(uint32_t nb) {
@@ -330,14 +383,7 @@ uint32_t HeapCore::TreeMallocSmall(uint32_t nb) {
       v = t;
     }
   }
-  UnlinkLarge(v);
-  if (rsize < kMinChunkSize) {
-    SetInUseAndPrevInUse(v, rsize + nb);
-  } else {
-    SetSizeAndPrevInUseOfInUse(v, nb);
-    SetSizeAndPrevInUseOfFree(v + nb, rsize);
-    ReplaceDv(v + nb, rsize);
-  }
+  TakeTreeChunk(v, nb, rsize, Remainder::kToDv);
   return v;
 }
 
@@ -385,14 +431,7 @@ uint32_t HeapCore::TreeMallocLarge(uint32_t nb) {
     t = LeftmostChild(tc->child);
   }
   if (v == 0 || rsize >= dv_size_ - nb) return 0;
-  UnlinkLarge(v);
-  if (rsize < kMinChunkSize) {
-    SetInUseAndPrevInUse(v, rsize + nb);
-  } else {
-    SetSizeAndPrevInUseOfInUse(v, nb);
-    SetSizeAndPrevInUseOfFree(v + nb, rsize);
-    InsertChunk(v + nb, rsize);
-  }
+  TakeTreeChunk(v, nb, rsize, Remainder::kToBin);
   return v;
 }
 
@@ -608,9 +647,7 @@ bool HeapCore::CheckBlock(const void* block, uint32_t owner) const {
     const uint32_t marker_at = size - kChunkOverhead - 1;
     const uint32_t fill = 255u - mem[marker_at];
     if (fill > 14 || fill > marker_at) return false;
-    for (uint32_t i = 1; i <= fill; ++i) {
-      if (mem[marker_at - i] != kGuardFill) return false;
-    }
+    if (!FillIntact(mem + marker_at - fill, fill)) return false;
   }
   return ChunkAt(p + size)->prev_foot == owner;
 }

@@ -136,6 +136,8 @@ class HeapCore {
   void UnlinkChunk(uint32_t p, uint32_t size);
   void ReplaceDv(uint32_t p, uint32_t size);
 
+  enum class Remainder { kToDv, kToBin };
+  void TakeTreeChunk(uint32_t v, uint32_t nb, uint32_t rsize, Remainder remainder);
   uint32_t TreeMallocSmall(uint32_t nb);
   uint32_t TreeMallocLarge(uint32_t nb);
   // Takes a chunk of at least nb bytes; 0 when none. Footers get owner_.
