@@ -1,5 +1,5 @@
-// A simulated unit folder of its own for one test: every device folder,
-// sdstor0/ and installed/ made in a fresh temporary folder, the folder made
+// A simulated unit folder of its own for one test: every device folder and
+// sdstor0/ made in a fresh temporary folder, the folder made
 // the current unit, and everything removed at the end. A sibling folder
 // "outside" lets tests aim links out of the unit.
 #pragma once
@@ -23,8 +23,7 @@ class TempUnit {
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     base_ = std::filesystem::canonical(pattern);
     std::filesystem::create_directories(base_ / "outside");
-    for (const char* device : {"ud0", "os0", "vs0", "pd0", "sa0", "app0", "host0", "sdstor0",
-                               "installed", "ud0/QRT2UPDATE"}) {
+    for (const char* device : {"ud0", "os0", "vs0", "pd0", "sa0", "app0", "host0", "sdstor0"}) {
       std::filesystem::create_directories(root() / device);
     }
     WriteConf(conf);

@@ -13,7 +13,7 @@
 #include "framework/runtime/mem_buffer_const_view.h"
 #include "framework/runtime/mem_buffer_view.h"
 #include "tests/framework/resource/counting_file.h"
-#include "tests/platform/iofile/scratch_unit.h"
+#include "tests/support/temp_unit.h"
 
 namespace qel {
 namespace {
@@ -362,7 +362,7 @@ class BufferedReaderOpenTest : public ::testing::Test {
     ASSERT_EQ(kFileOk, status);
   }
 
-  platform::test::ScratchUnit unit_;
+  qrt_test::TempUnit unit_;
   SharedRef<BufferedReader> reader_;
 };
 

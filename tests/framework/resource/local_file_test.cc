@@ -13,7 +13,7 @@
 #include "framework/resource/platform_file.h"
 #include "tests/framework/resource/io_worker_gate.h"
 #include "tests/framework/runtime/string_alloc_probe.h"
-#include "tests/platform/iofile/scratch_unit.h"
+#include "tests/support/temp_unit.h"
 
 namespace qel {
 namespace {
@@ -50,7 +50,7 @@ class LocalFileTest : public ::testing::Test {
     return result;
   }
 
-  platform::test::ScratchUnit unit_;
+  qrt_test::TempUnit unit_;
 };
 
 TEST_F(LocalFileTest, OpenReadSeekAndStat) {

@@ -8,7 +8,7 @@
 
 #include "platform/iofile/iofile_testing.h"
 #include "platform/iofile/tov_iofile.h"
-#include "tests/platform/iofile/scratch_unit.h"
+#include "tests/support/temp_unit.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ class WorkerGate {
 };
 
 TEST(AsyncRequestsTest, OpenWriteSeekReadClose) {
-  platform::test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   TovIoRequestArea area{};
   int32_t id = tovIoOpenAsync("ud0:/async.bin", kTovIoRdWr | kTovIoCreat | kTovIoTrunc, 0666, &area);
   ASSERT_GT(id, 0);
@@ -100,7 +100,7 @@ TEST(AsyncRequestsTest, OpenWriteSeekReadClose) {
 }
 
 TEST(AsyncRequestsTest, FailuresArriveAsTheRequestResult) {
-  platform::test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   TovIoRequestArea area{};
   int32_t id = tovIoOpenAsync("ud0:/absent", kTovIoRdOnly, 0, &area);
   ASSERT_GT(id, 0);
@@ -121,7 +121,7 @@ TEST(AsyncRequestsTest, FailuresArriveAsTheRequestResult) {
 }
 
 TEST(AsyncRequestsTest, CancelBeforeStartEndsTheRequestAndAfterStartIsBusy) {
-  platform::test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   unit.WriteFile("ud0/f", "abc");
   const int32_t fd = tovIoOpen("ud0:/f", kTovIoRdOnly, 0);
   ASSERT_GE(fd, 0);
@@ -157,7 +157,7 @@ TEST(AsyncRequestsTest, CancelBeforeStartEndsTheRequestAndAfterStartIsBusy) {
 }
 
 TEST(AsyncRequestsTest, EndedRequestsCannotBeCancelled) {
-  platform::test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   TovIoRequestArea area{};
   const int32_t id = tovIoOpenAsync("ud0:/absent", kTovIoRdOnly, 0, &area);
   ASSERT_GT(id, 0);
@@ -169,7 +169,7 @@ TEST(AsyncRequestsTest, EndedRequestsCannotBeCancelled) {
 }
 
 TEST(AsyncRequestsTest, ARequestKeepsItsFileWhenTheDescriptorIsReusedMeanwhile) {
-  platform::test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   unit.WriteFile("ud0/f", "abc");
   unit.WriteFile("ud0/g", "xyz");
   const int32_t fd = tovIoOpen("ud0:/f", kTovIoRdOnly, 0);

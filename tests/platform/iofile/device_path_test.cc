@@ -7,7 +7,7 @@
 
 #include "platform/iofile/tov_iofile.h"
 #include "platform/kernel/debug_capture.h"
-#include "tests/platform/iofile/scratch_unit.h"
+#include "tests/support/temp_unit.h"
 
 namespace platform {
 namespace {
@@ -15,9 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DevicePathTest, BothFormsOfEveryFolderDeviceMapIntoItsFolder) {
-  test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   for (std::string_view device : UnitFolderDevices()) {
-    const std::string expected = unit.Host(std::string(device) + "/dir/file.bin");
+    const std::string expected = unit.Path(std::string(device) + "/dir/file.bin");
     for (const std::string& path :
          {std::string(device) + ":/dir/file.bin", std::string(device) + ":dir/file.bin"}) {
       SCOPED_TRACE(path);
@@ -28,15 +28,15 @@ TEST(DevicePathTest, BothFormsOfEveryFolderDeviceMapIntoItsFolder) {
     SCOPED_TRACE(device);
     std::string host;
     ASSERT_EQ(0, ResolveDevicePath((std::string(device) + ":").c_str(), &host));
-    EXPECT_EQ(unit.Host(device), host);
+    EXPECT_EQ(unit.Path(device), host);
   }
 }
 
 TEST(DevicePathTest, RawStorageNamesArePlainFilesOfItsFolder) {
-  test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   std::string host;
   ASSERT_EQ(0, ResolveDevicePath("sdstor0:int-lp-ign-kis", &host));
-  EXPECT_EQ(unit.Host("sdstor0/int-lp-ign-kis"), host);
+  EXPECT_EQ(unit.Path("sdstor0/int-lp-ign-kis"), host);
   for (const char* path : {"sdstor0:", "sdstor0:a/b", "sdstor0:..", "sdstor0:."}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(kTovIoErrorNoEntry, ResolveDevicePath(path, &host));
@@ -44,19 +44,19 @@ TEST(DevicePathTest, RawStorageNamesArePlainFilesOfItsFolder) {
 }
 
 TEST(DevicePathTest, LinksThatStayInsideTheDeviceAreFollowed) {
-  test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   fs::create_directories(unit.root() / "ud0/real");
   fs::create_directory_symlink("real", unit.root() / "ud0/alias");
   std::string host;
   ASSERT_EQ(0, ResolveDevicePath("ud0:/alias/x", &host));
-  EXPECT_EQ(unit.Host("ud0/real/x"), host);
+  EXPECT_EQ(unit.Path("ud0/real/x"), host);
   // ".." that stays below the device is fine.
   ASSERT_EQ(0, ResolveDevicePath("ud0:/real/../y", &host));
-  EXPECT_EQ(unit.Host("ud0/y"), host);
+  EXPECT_EQ(unit.Path("ud0/y"), host);
 }
 
 TEST(DevicePathTest, PathsThatLeaveTheirDeviceAreRefusedWithOneLine) {
-  test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   fs::create_directory_symlink(unit.outside(), unit.root() / "ud0/absolute");
   fs::create_directory_symlink("../vs0", unit.root() / "ud0/relative");
   fs::create_symlink(unit.outside() / "not-there", unit.root() / "ud0/dangling");
@@ -91,7 +91,7 @@ TEST(DevicePathTest, PathsThatLeaveTheirDeviceAreRefusedWithOneLine) {
 }
 
 TEST(DevicePathTest, RefusedPathsAreRefusedByTheFileCalls) {
-  test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   unit.WriteFile("../outside/secret", "x");
   fs::create_directory_symlink(unit.outside(), unit.root() / "ud0/out");
   TovIoStat stat{};
@@ -106,11 +106,11 @@ TEST(DevicePathTest, RefusedPathsAreRefusedByTheFileCalls) {
 }
 
 TEST(DevicePathTest, DeviceOfPathAndFolder) {
-  test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   EXPECT_EQ("ud0", DeviceOfPath("ud0:/QRT2UPDATE"));
   EXPECT_EQ("", DeviceOfPath("/a:b"));
   EXPECT_EQ("", DeviceOfPath("plain"));
-  EXPECT_EQ(unit.Host("vs0"), DeviceFolder("vs0"));
+  EXPECT_EQ(unit.Path("vs0"), DeviceFolder("vs0"));
   EXPECT_EQ("", DeviceFolder("zz0"));
 }
 

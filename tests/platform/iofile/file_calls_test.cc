@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/iofile/tov_iofile.h"
-#include "tests/platform/iofile/scratch_unit.h"
+#include "tests/support/temp_unit.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 constexpr int32_t kCreateWrite = kTovIoWrOnly | kTovIoCreat | kTovIoTrunc;
 
 TEST(FileCallsTest, WrittenBytesReadBack) {
-  platform::test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   ASSERT_EQ(0, tovIoMkdir("ud0:/QRT2UPDATE", 0777));
   const int32_t out = tovIoOpen("ud0:/QRT2UPDATE/updater.log", kCreateWrite, 0606);
   ASSERT_GE(out, 0);
@@ -39,7 +39,7 @@ TEST(FileCallsTest, WrittenBytesReadBack) {
 }
 
 TEST(FileCallsTest, AppendAddsAtTheEnd) {
-  platform::test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   unit.WriteFile("sa0/log", "ab");
   const int32_t fd = tovIoOpen("sa0:/log", kTovIoWrOnly | kTovIoAppend, 0);
   ASSERT_GE(fd, 0);
@@ -50,10 +50,10 @@ TEST(FileCallsTest, AppendAddsAtTheEnd) {
 }
 
 TEST(FileCallsTest, FailuresAnswerTheHostErrorNumber) {
-  platform::test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   unit.WriteFile("ud0/present", "x");
   unit.WriteFile("ud0/read-only", "x");
-  fs::permissions(unit.Host("ud0/read-only"), fs::perms::owner_read | fs::perms::group_read);
+  fs::permissions(unit.Path("ud0/read-only"), fs::perms::owner_read | fs::perms::group_read);
   char byte = 0;
   struct Case {
     const char* name;
@@ -92,7 +92,7 @@ TEST(FileCallsTest, FailuresAnswerTheHostErrorNumber) {
 }
 
 TEST(FileCallsTest, DescriptorsAreSmallAndReusedLowestFirst) {
-  platform::test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   unit.WriteFile("ud0/f", "x");
   const int32_t a = tovIoOpen("ud0:/f", kTovIoRdOnly, 0);
   const int32_t b = tovIoOpen("ud0:/f", kTovIoRdOnly, 0);
@@ -107,7 +107,7 @@ TEST(FileCallsTest, DescriptorsAreSmallAndReusedLowestFirst) {
 }
 
 TEST(FileCallsTest, SeekPastFourGibibytesOnASparseFile) {
-  platform::test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   const int32_t fd = tovIoOpen("sdstor0:int-lp-ign-pidata", kTovIoRdWr | kTovIoCreat, 0666);
   ASSERT_GE(fd, 0);
   constexpr int64_t kFar = (int64_t{5} << 30) + 3;
@@ -124,37 +124,37 @@ TEST(FileCallsTest, SeekPastFourGibibytesOnASparseFile) {
 }
 
 TEST(FileCallsTest, CreatedFilesAndFoldersGetExactlyTheirMode) {
-  platform::test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   // Modes as the updater's tree copy gives them; the host umask would take
   // the group and other write bits.
   const int32_t fd = tovIoOpen("vs0:/data", kTovIoRdWr | kTovIoCreat | kTovIoTrunc, 0006);
   ASSERT_GE(fd, 0);
   EXPECT_EQ(0, tovIoClose(fd));
-  EXPECT_EQ(0006u, static_cast<unsigned>(fs::status(unit.Host("vs0/data")).permissions()));
+  EXPECT_EQ(0006u, static_cast<unsigned>(fs::status(unit.Path("vs0/data")).permissions()));
   // Reopening for writing works: the file keeps a write bit.
   const int32_t again = tovIoOpen("vs0:/data", kTovIoRdWr | kTovIoCreat | kTovIoTrunc, 0006);
   EXPECT_GE(again, 0);
   EXPECT_EQ(0, tovIoClose(again));
   ASSERT_EQ(0, tovIoMkdir("vs0:/dir", 0777));
-  EXPECT_EQ(0777u, static_cast<unsigned>(fs::status(unit.Host("vs0/dir")).permissions()));
+  EXPECT_EQ(0777u, static_cast<unsigned>(fs::status(unit.Path("vs0/dir")).permissions()));
 }
 
 TEST(FileCallsTest, RemoveAndRmdir) {
-  platform::test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   unit.WriteFile("ud0/dir/file", "x");
   EXPECT_EQ(kTovIoErrorBase | ENOTEMPTY, tovIoRmdir("ud0:/dir"));
   EXPECT_EQ(0, tovIoRemove("ud0:/dir/file"));
   EXPECT_EQ(0, tovIoRmdir("ud0:/dir"));
-  EXPECT_FALSE(fs::exists(unit.Host("ud0/dir")));
+  EXPECT_FALSE(fs::exists(unit.Path("ud0/dir")));
   // Removing a link inside the device removes the link, not what it names.
   unit.WriteFile("ud0/target", "x");
-  fs::create_symlink("target", unit.Host("ud0/link"));
+  fs::create_symlink("target", unit.Path("ud0/link"));
   EXPECT_EQ(0, tovIoRemove("ud0:/link"));
-  EXPECT_TRUE(fs::exists(unit.Host("ud0/target")));
+  EXPECT_TRUE(fs::exists(unit.Path("ud0/target")));
 }
 
 TEST(FileCallsTest, ControlCallsAnswerSuccess) {
-  platform::test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   std::array<uint8_t, 32> record{};
   EXPECT_EQ(0, tovIoQueryB(14, 0));
   EXPECT_EQ(0, tovIoQueryA(0, 1, 2, 3));

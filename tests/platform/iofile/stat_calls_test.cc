@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/iofile/tov_iofile.h"
-#include "tests/platform/iofile/scratch_unit.h"
+#include "tests/support/temp_unit.h"
 
 namespace {
 
@@ -30,12 +30,12 @@ void ExpectDate(const TovIoDate& date, uint16_t year, uint16_t month, uint16_t d
 }
 
 TEST(StatCallsTest, RecordOfAFileAndAFolder) {
-  platform::test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   unit.WriteFile("ud0/QRT2UPDATE/QRT2UPDAT.ZEP", std::string(300, 'z'));
-  ::chmod(unit.Host("ud0/QRT2UPDATE/QRT2UPDAT.ZEP").c_str(), 0640);
+  ::chmod(unit.Path("ud0/QRT2UPDATE/QRT2UPDAT.ZEP").c_str(), 0640);
   // 2017-02-28 17:25:00.250000 UTC.
   struct timespec times[2] = {{1488302700, 250000000}, {1488302700, 250000000}};
-  ASSERT_EQ(0, ::utimensat(AT_FDCWD, unit.Host("ud0/QRT2UPDATE/QRT2UPDAT.ZEP").c_str(), times, 0));
+  ASSERT_EQ(0, ::utimensat(AT_FDCWD, unit.Path("ud0/QRT2UPDATE/QRT2UPDAT.ZEP").c_str(), times, 0));
 
   TovIoStat by_path{};
   ASSERT_EQ(0, tovIoGetstat("ud0:/QRT2UPDATE/QRT2UPDAT.ZEP", &by_path));
@@ -61,7 +61,7 @@ TEST(StatCallsTest, RecordOfAFileAndAFolder) {
 }
 
 TEST(StatCallsTest, ChangedModeAndTimesReadBack) {
-  platform::test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   unit.WriteFile("vs0/kis/etc/index.dat", "x");
   TovIoStat wanted{};
   wanted.mode = 0406;
@@ -91,7 +91,7 @@ TEST(StatCallsTest, ChangedModeAndTimesReadBack) {
 }
 
 TEST(StatCallsTest, ImpossibleDatesChangeNothing) {
-  platform::test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   unit.WriteFile("ud0/f", "x");
   TovIoStat before{};
   ASSERT_EQ(0, tovIoGetstat("ud0:/f", &before));
@@ -116,11 +116,11 @@ TEST(StatCallsTest, ImpossibleDatesChangeNothing) {
 }
 
 TEST(StatCallsTest, FreeSpaceQueryAnswersTheDeviceFileSystem) {
-  platform::test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   uint64_t answer[3] = {1, 1, 1};
   ASSERT_EQ(0, tovIoDevctl("os0:", kTovIoDevctlFreeSpace, nullptr, 0, answer, sizeof(answer)));
   struct statvfs fs {};
-  ASSERT_EQ(0, ::statvfs(unit.Host("os0").c_str(), &fs));
+  ASSERT_EQ(0, ::statvfs(unit.Path("os0").c_str(), &fs));
   EXPECT_EQ(static_cast<uint64_t>(fs.f_blocks) * fs.f_frsize, answer[0]);
   EXPECT_GT(answer[1], 0u);
   EXPECT_LE(answer[1], answer[0]);
@@ -133,7 +133,7 @@ TEST(StatCallsTest, FreeSpaceQueryAnswersTheDeviceFileSystem) {
 }
 
 TEST(StatCallsTest, SyncOfADeviceAndOfAFile) {
-  platform::test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   const int32_t fd = tovIoOpen("ud0:/QRT2UPDAT.ZEP", kTovIoWrOnly | kTovIoCreat, 0666);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(3, tovIoWrite(fd, "zep", 3));
@@ -147,10 +147,10 @@ TEST(StatCallsTest, SyncOfADeviceAndOfAFile) {
 }
 
 TEST(StatCallsTest, FolderListing) {
-  platform::test::ScratchUnit unit;
+  qrt_test::TempUnit unit;
   unit.WriteFile("sa0/data/font/a.otf", "1234");
   unit.WriteFile("sa0/data/font/b.otf", "12");
-  std::filesystem::create_directories(unit.Host("sa0/data/font/sub"));
+  std::filesystem::create_directories(unit.Path("sa0/data/font/sub"));
   const int32_t dd = tovIoDopen("sa0:data/font");
   ASSERT_GE(dd, 0);
   std::set<std::string> names;

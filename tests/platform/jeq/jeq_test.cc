@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/kis_bridge/temp_unit.h"
+#include "tests/support/temp_unit.h"
 
 namespace platform {
 namespace {
 
-using test::TempUnit;
+using qrt_test::TempUnit;
 
 TEST(JeqTest, DeveloperFlagComesFromTheUnit) {
   struct Case {

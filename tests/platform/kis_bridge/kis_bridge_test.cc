@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/kis_bridge/temp_unit.h"
+#include "tests/support/temp_unit.h"
 
 namespace platform {
 namespace {
 
-using test::TempUnit;
+using qrt_test::TempUnit;
 
 // The chaining value and key block the program uses for its index file.
 std::array<uint8_t, 16> ChainingValue() {

@@ -7,12 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "tests/platform/kis_bridge/temp_unit.h"
+#include "tests/support/temp_unit.h"
 
 namespace platform {
 namespace {
 
-using test::TempUnit;
+using qrt_test::TempUnit;
 
 TEST(ServiceLogLineTest, EveryArgumentKindHasItsForm) {
   const uint32_t words[3] = {0x2C, 0, 0xFFFFFFFF};

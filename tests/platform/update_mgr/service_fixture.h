@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/update_mgr/tov_update_mgr.h"
-#include "tests/platform/kis_bridge/temp_unit.h"
+#include "tests/support/temp_unit.h"
 
 namespace platform::test {
 

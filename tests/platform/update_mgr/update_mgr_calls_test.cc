@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "platform/update_mgr/tov_update_mgr.h"
-#include "tests/platform/kis_bridge/temp_unit.h"
+#include "tests/support/temp_unit.h"
 
 namespace platform {
 namespace {
 
-using test::TempUnit;
+using qrt_test::TempUnit;
 
 TEST(UpdateMgrCallsTest, SystemValuesFromTheUnitAndTheirDefaults) {
   struct Case {

@@ -18,7 +18,7 @@ using test::PollToEnd;
 using test::SegmentSpec;
 using test::ServiceBuffer;
 using test::StartOn;
-using test::TempUnit;
+using qrt_test::TempUnit;
 
 TovUpdateMgrOptions PollRecord() {
   TovUpdateMgrOptions o{};

@@ -17,7 +17,7 @@ using test::PollToEnd;
 using test::SegmentSpec;
 using test::ServiceBuffer;
 using test::StartOn;
-using test::TempUnit;
+using qrt_test::TempUnit;
 
 TovUpdateMgrOptions FetchRecord(uint32_t second_size, uint32_t capacity) {
   TovUpdateMgrOptions o{};

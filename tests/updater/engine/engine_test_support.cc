@@ -60,7 +60,7 @@ void TestAllocator::Reset() {
 }
 
 void EngineTest::SetUp() {
-  unit_ = std::make_unique<platform::test::TempUnit>();
+  unit_ = std::make_unique<qrt_test::TempUnit>();
   unit_->WriteFile("ud0/QRT2UPDATE/.keep", "");
   TestAllocator::Reset();
   SetEngineService(&service_);

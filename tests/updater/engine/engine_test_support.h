@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/kis_bridge/temp_unit.h"
+#include "tests/support/temp_unit.h"
 #include "tests/updater/engine/fake_update_service.h"
 #include "tools/make_package/zep_builder.h"
 #include "updater/engine/updater_core.h"
@@ -45,7 +45,7 @@ class EngineTest : public ::testing::Test {
   std::string HostPath(const std::string& relative) const { return unit_->Path(relative); }
 
   FakeUpdateService service_;
-  std::unique_ptr<platform::test::TempUnit> unit_;
+  std::unique_ptr<qrt_test::TempUnit> unit_;
 };
 
 // A plain segment of the given record type: `size` data bytes of a pattern.
