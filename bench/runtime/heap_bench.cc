@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -83,6 +84,21 @@ struct CoreAllocator {
   }
 };
 
+// The core under a plain host mutex: what the heap would cost with a lock
+// as light as the host's own.
+struct HostLockedCoreAllocator {
+  CoreAllocator core;
+  std::mutex* mutex;
+  void* Alloc(const Op& op) {
+    std::lock_guard<std::mutex> lock(*mutex);
+    return core.Alloc(op);
+  }
+  void Free(void* p) {
+    std::lock_guard<std::mutex> lock(*mutex);
+    core.Free(p);
+  }
+};
+
 struct GlobalFrontEnds {
   void* Alloc(const Op& op) {
     return op.alignment == 0 ? qel::GlobalAlloc(op.size) : qel::GlobalMemalign(op.alignment, op.size);
@@ -139,15 +155,27 @@ void BM_HeapCore(benchmark::State& state) {
   Replay(state, CoreAllocator{core}, ops, kSlots);
 }
 
+template <Mix kMix>
+void BM_HeapCoreHostMutex(benchmark::State& state) {
+  const std::vector<Op> ops = MakeOps(kMix, kSlots, 7);
+  std::unique_ptr<unsigned char[]> range(new unsigned char[kOwnHeapSize]);
+  qel::HeapCore* core = qel::HeapCore::Create(range.get(), kOwnHeapSize);
+  std::mutex mutex;
+  Replay(state, HostLockedCoreAllocator{CoreAllocator{core}, &mutex}, ops, kSlots);
+}
+
 BENCHMARK(BM_Glibc<Mix::kSmall>)->Name("Small/glibc");
 BENCHMARK(BM_HeapAllocator<Mix::kSmall>)->Name("Small/HeapAllocator");
 BENCHMARK(BM_HeapCore<Mix::kSmall>)->Name("Small/HeapCoreUnlocked");
+BENCHMARK(BM_HeapCoreHostMutex<Mix::kSmall>)->Name("Small/HeapCoreHostMutex");
 BENCHMARK(BM_Glibc<Mix::kMixed>)->Name("Mixed/glibc");
 BENCHMARK(BM_HeapAllocator<Mix::kMixed>)->Name("Mixed/HeapAllocator");
 BENCHMARK(BM_HeapCore<Mix::kMixed>)->Name("Mixed/HeapCoreUnlocked");
+BENCHMARK(BM_HeapCoreHostMutex<Mix::kMixed>)->Name("Mixed/HeapCoreHostMutex");
 BENCHMARK(BM_Glibc<Mix::kAligned>)->Name("Aligned/glibc");
 BENCHMARK(BM_HeapAllocator<Mix::kAligned>)->Name("Aligned/HeapAllocator");
 BENCHMARK(BM_HeapCore<Mix::kAligned>)->Name("Aligned/HeapCoreUnlocked");
+BENCHMARK(BM_HeapCoreHostMutex<Mix::kAligned>)->Name("Aligned/HeapCoreHostMutex");
 
 // Four threads, each with its own slots, on one shared allocator. The
 // working set (4 x 256 slots of mixed sizes) fits the 10 MiB global heap.

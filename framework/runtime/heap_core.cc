@@ -58,6 +58,12 @@ constexpr uint32_t kFirstBlockChunkOffset = kFirstChunkOffset + HeapCore::kHeade
 constexpr uint32_t kMinRange =
     kFirstChunkOffset + HeapCore::kHeaderChunkSize + HeapCore::kTopFootSize;
 
+// The footer of a small chunk kept for reuse. It is no chunk size (not a
+// multiple of 16), and XOR 0xDEADBEEF it is handle 0, which no heap has.
+constexpr uint32_t kRecentFooter = HeapCore::kOwnerMask;
+// How many freed chunks of one size are kept whole before frees coalesce.
+constexpr uint8_t kRecentCapacity = 64;
+
 constexpr uint64_t kFillWord = 0xAFAFAFAFAFAFAFAFull;
 
 // The guard's fill is at most 14 bytes: two overlapping word accesses cover
@@ -435,7 +441,7 @@ uint32_t HeapCore::TreeMallocLarge(uint32_t nb) {
   return v;
 }
 
-uint32_t HeapCore::AllocChunk(uint32_t nb) {
+uint32_t HeapCore::AllocChunkFromBins(uint32_t nb) {
   uint32_t p = 0;
   if (nb < kMinLargeSize) {
     const uint32_t index = nb >> 4;
@@ -488,6 +494,40 @@ uint32_t HeapCore::AllocChunk(uint32_t nb) {
   }
   free_bytes_ -= ChunkAt(p)->head & kSizeMask;
   return p;
+}
+
+uint32_t HeapCore::AllocChunk(uint32_t nb) {
+  if (nb < kMinLargeSize) {
+    const uint32_t index = nb >> 4;
+    if (const uint32_t p = recent_[index]; p != 0) {
+      // Still marked in use: only its footer changes back to the owner.
+      recent_[index] = ChunkAt(p)->fd;
+      --recent_count_[index];
+      --recent_total_;
+      ChunkAt(p + nb)->prev_foot = owner_;
+      free_bytes_ -= nb;
+      return p;
+    }
+  }
+  uint32_t p = AllocChunkFromBins(nb);
+  if (p == 0 && recent_total_ != 0) {
+    // What recently freed small chunks hold may, coalesced, make room.
+    FlushRecent();
+    p = AllocChunkFromBins(nb);
+  }
+  return p;
+}
+
+void HeapCore::FlushRecent() {
+  for (uint32_t index = 0; index < kSmallBinCount; ++index) {
+    while (const uint32_t p = recent_[index]) {
+      recent_[index] = ChunkAt(p)->fd;
+      free_bytes_ -= index << 4;  // FreeChunk counts it again
+      FreeChunk(p);
+    }
+    recent_count_[index] = 0;
+  }
+  recent_total_ = 0;
 }
 
 void* HeapCore::Malloc(uint64_t bytes, uint32_t owner) {
@@ -622,7 +662,27 @@ void HeapCore::FreeChunk(uint32_t p) {
   InsertChunk(p, psize);
 }
 
-void HeapCore::Free(void* block) { FreeChunk(OffsetOf(block) - kChunkOverhead); }
+void HeapCore::Free(void* block) {
+  const uint32_t p = OffsetOf(block) - kChunkOverhead;
+  Chunk* c = ChunkAt(p);
+  const uint32_t size = c->head & kSizeMask;
+  if (size < kMinLargeSize) {
+    const uint32_t index = size >> 4;
+    if (recent_count_[index] < kRecentCapacity) {
+      // Kept whole for the next request of its size; the footer marks it
+      // free, so that the block check refuses it from now on.
+      c->head &= ~kGuardFlag;
+      ChunkAt(p + size)->prev_foot = kRecentFooter;
+      c->fd = recent_[index];
+      recent_[index] = p;
+      ++recent_count_[index];
+      ++recent_total_;
+      free_bytes_ += size;
+      return;
+    }
+  }
+  FreeChunk(p);
+}
 
 // ---- Checks ----------------------------------------------------------------------
 
@@ -671,7 +731,7 @@ uint32_t HeapCore::WalkFreeBytes() const {
     const uint32_t head = ChunkAt(q)->head;
     const uint32_t size = head & kSizeMask;
     if (size == 0) break;
-    if ((head & kInUse) == 0) total += size;
+    if ((head & kInUse) == 0 || ChunkAt(q + size)->prev_foot == kRecentFooter) total += size;
     q += size;
   }
   return static_cast<uint32_t>(total);
@@ -708,6 +768,7 @@ const char* HeapCore::Validate() const {
   if (uint64_t{top_} + top_size_ + kTopFootSize != end_) return "top does not reach the end";
   // Walk every chunk.
   uint32_t free_chunks = 0;
+  uint32_t recent_chunks = 0;
   bool prev_free = false;
   bool dv_seen = dv_ == 0;
   uint64_t free_total = uint64_t{top_size_} + kTopFootSize;
@@ -720,6 +781,10 @@ const char* HeapCore::Validate() const {
     const Chunk* next = ChunkAt(q + size);
     const bool in_use = (c->head & kInUse) != 0;
     if (((c->head & kPrevInUse) != 0) == prev_free) return "previous-in-use bit is wrong";
+    if (in_use && next->prev_foot == kRecentFooter) {
+      ++recent_chunks;
+      free_total += size;
+    }
     if (!in_use) {
       if (prev_free) return "two free chunks side by side";
       if (next->prev_foot != size) return "free chunk foot does not hold its size";
@@ -763,6 +828,20 @@ const char* HeapCore::Validate() const {
     if (const char* error = ValidateTree(root, i, &binned)) return error;
   }
   if (binned != free_chunks) return "free chunks and binned chunks differ";
+  uint32_t listed = 0;
+  for (uint32_t i = 0; i < kSmallBinCount; ++i) {
+    uint32_t count = 0;
+    for (uint32_t u = recent_[i]; u != 0; u = ChunkAt(u)->fd) {
+      const Chunk* uc = ChunkAt(u);
+      if ((uc->head & kSizeMask) != i * 16) return "recent chunk in the wrong list";
+      if ((uc->head & kInUse) == 0) return "recent chunk not marked in use";
+      if (ChunkAt(u + i * 16)->prev_foot != kRecentFooter) return "recent chunk without its mark";
+      if (++count > recent_chunks) return "recent list loops";
+    }
+    if (count != recent_count_[i]) return "recent count is wrong";
+    listed += count;
+  }
+  if (listed != recent_chunks || listed != recent_total_) return "recent chunks and lists differ";
   return nullptr;
 }
 

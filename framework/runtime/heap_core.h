@@ -11,7 +11,12 @@
 // Links between free chunks are 32-bit offsets from the range's base, which
 // is why a core spans at most 4 GiB.
 //
-// Free chunks under 256 bytes sit in exact-size bins (one per 16 bytes);
+// A freed chunk under 256 bytes is first kept whole in a short list of its
+// size (up to 64 per size), still marked in use but with a footer that marks
+// it free, and serves the next request of exactly that size; only when that
+// list is full, or when nothing else fits, does it coalesce with its
+// neighbours. Free chunks under 256 bytes sit in exact-size bins (one per 16
+// bytes);
 // larger ones sit in 32 size-range bins, each a bitwise trie on the size, so
 // the best fit is found in a few steps. The most recently split remainder is
 // kept aside as the "designated victim" (dv) and serves the next small
@@ -142,6 +147,9 @@ class HeapCore {
   uint32_t TreeMallocLarge(uint32_t nb);
   // Takes a chunk of at least nb bytes; 0 when none. Footers get owner_.
   uint32_t AllocChunk(uint32_t nb);
+  uint32_t AllocChunkFromBins(uint32_t nb);
+  // Coalesces every recently freed small chunk into the bins.
+  void FlushRecent();
   // Gives back an in-use chunk (its flags may be anything but in-use).
   void FreeChunk(uint32_t p);
 
@@ -170,6 +178,12 @@ class HeapCore {
   // Pseudo chunks: bin i's list head has its fd/bk at small_bins_[2i + 2..3].
   uint32_t small_bins_[(kSmallBinCount + 1) * 2] = {};
   uint32_t tree_bins_[kTreeBinCount] = {};
+  // Recently freed small chunks, kept whole (still marked in use) in one
+  // LIFO list per size, so that the next request of that size takes one
+  // back without coalescing or splitting anything. Linked through fd.
+  uint32_t recent_[kSmallBinCount] = {};
+  uint8_t recent_count_[kSmallBinCount] = {};
+  uint32_t recent_total_ = 0;
   char* base_ = nullptr;
 };
 

@@ -182,9 +182,9 @@ TEST_F(HeapCoreTest, FreeSizeFiguresFollowAllocationsAndFrees) {
   ExpectValid();
   void* d = core_->Malloc(300, kOwner);  // reuses b's chunk exactly
   EXPECT_EQ(d, b);
-  core_->Free(a);
-  core_->Free(d);  // coalesces with a
-  core_->Free(c);  // and everything with the top
+  core_->Free(a);  // kept whole for its size
+  core_->Free(d);  // to a bin: its neighbours are in use or kept whole
+  core_->Free(c);
   EXPECT_EQ(core_->FreeBytes(), fresh);
   ExpectValid();
 }
@@ -314,6 +314,29 @@ TEST_F(HeapCoreTest, TheWholeRangeCanBeUsedUpAndGivenBack) {
   ExpectValid();
   for (size_t i = 1; i < blocks.size(); i += 2) core_->Free(blocks[i]);
   EXPECT_EQ(core_->FreeBytes(), kSize - kReserved);
+  ExpectValid();
+}
+
+TEST_F(HeapCoreTest, RecentlyFreedSmallChunksServeTheirSizeAndYieldToLargeRequests) {
+  void* a = core_->Malloc(40, kOwner);
+  void* fence = core_->Malloc(8, kOwner);
+  ASSERT_NE(fence, nullptr);
+  const uint32_t before = core_->FreeBytes();
+  core_->Free(a);
+  EXPECT_EQ(core_->FreeBytes(), before + 48) << "counted free at once";
+  EXPECT_FALSE(core_->CheckBlock(a, kOwner)) << "a freed block fails the check";
+  EXPECT_EQ(core_->Malloc(33, kOwner), a) << "the same size takes it back";
+  // Fill the range with small blocks, free them all, then ask for nearly
+  // everything: the kept chunks must coalesce to serve it.
+  std::vector<void*> blocks;
+  while (void* b = core_->Malloc(100, kOwner)) blocks.push_back(b);
+  for (void* b : blocks) core_->Free(b);
+  core_->Free(a);
+  core_->Free(fence);
+  ExpectValid();
+  EXPECT_EQ(core_->FreeBytes(), kSize - kReserved);
+  void* big = core_->Malloc(kSize - kReserved - HeapCore::kTopFootSize - 64, kOwner);
+  EXPECT_NE(big, nullptr);
   ExpectValid();
 }
 
