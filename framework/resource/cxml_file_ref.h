@@ -1,0 +1,16 @@
+// An embedded file of a resource document, as a type 8 attribute names it.
+#pragma once
+
+#include <cstdint>
+
+namespace qel {
+
+class CxmlDocument;
+
+struct CxmlFileRef {
+  const CxmlDocument* document = nullptr;  // borrowed; null for the empty reference
+  uint32_t offset = 0;                     // byte offset in the file-data section
+  uint32_t size = 0;                       // bytes
+};
+
+}  // namespace qel
