@@ -1,0 +1,404 @@
+#include "platform/http/http_transfer.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "platform/http/tov_http.h"
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+int32_t MapCurlCode(CURLcode code) {
+  switch (code) {
+    case CURLE_OK:
+      return kTovHttpOk;
+    case CURLE_OUT_OF_MEMORY:
+      return kTovHttpErrorNoMemory;
+    case CURLE_URL_MALFORMAT:
+      return kTovHttpErrorInvalidArgument;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return kTovHttpErrorResolve;
+    case CURLE_COULDNT_CONNECT:
+      return kTovHttpErrorConnect;
+    case CURLE_OPERATION_TIMEDOUT:
+      return kTovHttpErrorTimeout;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_GOT_NOTHING:
+      return kTovHttpErrorProtocol;
+    default:
+      return kTovHttpErrorTransfer;
+  }
+}
+
+bool EqualsNoCase(const char* a, size_t a_length, const char* b) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  const size_t b_length = std::strlen(b);
+  if (a_length != b_length) return false;
+  for (size_t i = 0; i < a_length; ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// Calls `take` (name, name length, value, value length) for each header line
+// of a block after its status line.
+template <typename Take>
+void ForEachHeader(const std::string& block, Take take) {
+  size_t at = block.find('\n');
+  while (at != std::string::npos && at + 1 < block.size()) {
+    const size_t start = at + 1;
+    size_t end = block.find('\n', start);
+    if (end == std::string::npos) end = block.size();
+    size_t line_end = end;
+    if (line_end > start && block[line_end - 1] == '\r') --line_end;
+    const size_t colon = block.find(':', start);
+    if (colon != std::string::npos && colon < line_end) {
+      size_t value = colon + 1;
+      while (value < line_end && (block[value] == ' ' || block[value] == '\t')) ++value;
+      take(block.data() + start, colon - start, block.data() + value, line_end - value);
+    }
+    at = end;
+  }
+}
+
+int32_t StatusCode(const std::string& block) {
+  const size_t space = block.find(' ');
+  if (space == std::string::npos || space + 4 > block.size()) return 0;
+  int32_t code = 0;
+  for (size_t i = space + 1; i < space + 4; ++i) {
+    if (block[i] < '0' || block[i] > '9') return 0;
+    code = code * 10 + (block[i] - '0');
+  }
+  return code;
+}
+
+bool HasHeader(const std::string& block, const char* name) {
+  bool found = false;
+  ForEachHeader(block, [&](const char* n, size_t n_length, const char*, size_t) {
+    if (EqualsNoCase(n, n_length, name)) found = true;
+  });
+  return found;
+}
+
+// "Content-Length" when the block gives one and no transfer coding; else -1.
+int64_t DeclaredLength(const std::string& block) {
+  int64_t length = -1;
+  bool coded = false;
+  ForEachHeader(block, [&](const char* n, size_t n_length, const char* v, size_t v_length) {
+    if (EqualsNoCase(n, n_length, "Transfer-Encoding")) coded = true;
+    if (!EqualsNoCase(n, n_length, "Content-Length")) return;
+    int64_t value = 0;
+    size_t i = 0;
+    for (; i < v_length && v[i] >= '0' && v[i] <= '9'; ++i) {
+      if (value > (std::numeric_limits<int64_t>::max() - 9) / 10) return;
+      value = value * 10 + (v[i] - '0');
+    }
+    while (i < v_length && (v[i] == ' ' || v[i] == '\t')) ++i;
+    if (i > 0 && i == v_length) length = value;
+  });
+  return coded ? -1 : length;
+}
+
+bool IsFollowedRedirect(int32_t code) {
+  return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
+}
+
+const char* MethodName(int32_t method) {
+  static constexpr const char* kNames[] = {"GET", "POST",  "HEAD",  "OPTIONS",
+                                           "PUT", "DELETE", "TRACE", "CONNECT"};
+  return method >= 0 && method < 8 ? kNames[method] : "GET";
+}
+
+long Milliseconds(int64_t us) {
+  const int64_t ms = (us + 999) / 1000;
+  return static_cast<long>(std::min<int64_t>(ms, std::numeric_limits<long>::max()));
+}
+
+}  // namespace
+
+HttpTransfer::HttpTransfer(HttpTransferSetup setup) : setup_(std::move(setup)) {}
+
+HttpTransfer::~HttpTransfer() {
+  Abort();
+  if (worker_.joinable()) worker_.join();
+}
+
+void HttpTransfer::StopLocked(int32_t code) {
+  if (stop_code_ == 0) stop_code_ = code;
+  if (multi_ != nullptr) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+  changed_.notify_all();
+}
+
+void HttpTransfer::Abort() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  StopLocked(kTovHttpErrorAborted);
+}
+
+int32_t HttpTransfer::Start() {
+  InitCurlOnce();
+  try {
+    worker_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    return kTovHttpErrorNoMemory;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  const auto ready = [this] { return stop_code_ != 0 || headers_ready_ || finished_; };
+  if (setup_.header_timeout_us > 0) {
+    if (!changed_.wait_for(lock, std::chrono::microseconds(setup_.header_timeout_us), ready)) {
+      StopLocked(kTovHttpErrorTimeout);
+    }
+  } else {
+    changed_.wait(lock, ready);
+  }
+  if (stop_code_ != 0) {
+    send_failure_ = stop_code_;
+  } else if (!headers_ready_) {
+    // The transfer ended before a final response: a failure, or a reply that
+    // was no HTTP response at all.
+    send_failure_ = result_ < 0 ? result_ : kTovHttpErrorProtocol;
+  }
+  return send_failure_;
+}
+
+int32_t HttpTransfer::NotReadyLocked() const {
+  return send_failure_ != 0 ? send_failure_ : kTovHttpErrorNotSent;
+}
+
+int32_t HttpTransfer::Headers(const char** block, uint32_t* size) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  if (!headers_ready_) return NotReadyLocked();
+  *block = headers_.c_str();
+  *size = static_cast<uint32_t>(std::min<size_t>(headers_.size(), UINT32_MAX));
+  return kTovHttpOk;
+}
+
+int32_t HttpTransfer::ContentLength(int64_t* length) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  if (!headers_ready_) return NotReadyLocked();
+  *length = content_length_;
+  return kTovHttpOk;
+}
+
+int32_t HttpTransfer::Read(void* buffer, uint32_t size) {
+  auto* out = static_cast<uint8_t*>(buffer);
+  uint32_t copied = 0;
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!headers_ready_) return NotReadyLocked();
+  const bool limited = setup_.read_timeout_us > 0;
+  auto deadline = Clock::now() + std::chrono::microseconds(limited ? setup_.read_timeout_us : 0);
+  while (copied < size) {
+    if (stop_code_ != 0) return stop_code_;
+    const size_t available = queue_.size() - queue_offset_;
+    if (available > 0) {
+      const size_t n = std::min<size_t>(available, size - copied);
+      std::memcpy(out + copied, queue_.data() + queue_offset_, n);
+      copied += static_cast<uint32_t>(n);
+      queue_offset_ += n;
+      if (queue_offset_ == queue_.size()) {
+        queue_.clear();
+        queue_offset_ = 0;
+      } else if (queue_offset_ >= kLowWater) {
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(queue_offset_));
+        queue_offset_ = 0;
+      }
+      if (paused_ && queue_.size() - queue_offset_ < kLowWater) {
+        paused_ = false;
+        resume_ = true;
+        if (multi_ != nullptr) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+      }
+      deadline = Clock::now() + std::chrono::microseconds(limited ? setup_.read_timeout_us : 0);
+      continue;
+    }
+    if (finished_) {
+      // The bytes before a failure are handed out first.
+      if (copied == 0 && result_ < 0) return result_;
+      break;
+    }
+    if (limited) {
+      if (changed_.wait_until(lock, deadline) == std::cv_status::timeout &&
+          queue_.size() == queue_offset_ && !finished_ && stop_code_ == 0) {
+        if (copied > 0) break;
+        return kTovHttpErrorTimeout;
+      }
+    } else {
+      changed_.wait(lock);
+    }
+  }
+  return static_cast<int32_t>(copied);
+}
+
+size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* self) {
+  return static_cast<HttpTransfer*>(self)->TakeHeaderLine(data, size * count);
+}
+
+size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
+  return static_cast<HttpTransfer*>(self)->TakeBody(data, size * count);
+}
+
+size_t HttpTransfer::TakeHeaderLine(const char* line, size_t n) {
+  if (final_seen_) return n;  // trailers of a chunked body
+  if (n >= 5 && std::memcmp(line, "HTTP/", 5) == 0) current_block_.clear();
+  current_block_.append(line, n);
+  const bool blank = (n == 2 && line[0] == '\r' && line[1] == '\n') || (n == 1 && line[0] == '\n');
+  if (!blank) return n;
+  const int32_t code = StatusCode(current_block_);
+  if (code >= 100 && code < 200) {
+    current_block_.clear();
+    return n;
+  }
+  if (setup_.follow_redirects && IsFollowedRedirect(code) &&
+      HasHeader(current_block_, "Location")) {
+    current_block_.clear();
+    return n;
+  }
+  final_seen_ = true;
+  std::lock_guard<std::mutex> hold(mutex_);
+  content_length_ = DeclaredLength(current_block_);
+  headers_ = std::move(current_block_);
+  headers_ready_ = true;
+  changed_.notify_all();
+  return n;
+}
+
+size_t HttpTransfer::TakeBody(const char* data, size_t n) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  if (stop_code_ != 0) return 0;  // ends the transfer with a write error
+  if (queue_.size() - queue_offset_ >= kHighWater) {
+    paused_ = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
+  queue_.insert(queue_.end(), data, data + n);
+  changed_.notify_all();
+  return n;
+}
+
+void HttpTransfer::Run() {
+  CURL* easy = curl_easy_init();
+  CURLM* multi = curl_multi_init();
+  curl_slist* headers = nullptr;
+  int32_t result = kTovHttpOk;
+  bool added = false;
+  // Default headers that nothing asked for are left out.
+  for (const char* line : {"Expect:"}) headers = curl_slist_append(headers, line);
+  for (const std::string& line : setup_.headers) {
+    curl_slist* grown = curl_slist_append(headers, line.c_str());
+    if (grown == nullptr) {
+      result = kTovHttpErrorNoMemory;
+      break;
+    }
+    headers = grown;
+  }
+  if (easy == nullptr || multi == nullptr || headers == nullptr) result = kTovHttpErrorNoMemory;
+
+  if (result == kTovHttpOk) {
+    curl_easy_setopt(easy, CURLOPT_URL, setup_.url.c_str());
+    // Only the loopback test servers and the unit's own hosts are reached:
+    // never through a proxy, never by another protocol.
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, setup_.version == kTovHttpVersion10
+                                                     ? CURL_HTTP_VERSION_1_0
+                                                     : CURL_HTTP_VERSION_1_1);
+    if (!setup_.user_agent.empty()) {
+      curl_easy_setopt(easy, CURLOPT_USERAGENT, setup_.user_agent.c_str());
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    // A compressed body is handed out as it came.
+    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, setup_.follow_redirects ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(setup_.max_redirects));
+    if (setup_.connect_timeout_us > 0) {
+      curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(setup_.connect_timeout_us));
+    }
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+
+    const int32_t method = setup_.method;
+    if (method == kTovHttpMethodHead) {
+      curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (setup_.has_body || method == kTovHttpMethodPost) {
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                       static_cast<curl_off_t>(setup_.body.size()));
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+                       setup_.body.empty() ? "" : reinterpret_cast<const char*>(setup_.body.data()));
+      if (method != kTovHttpMethodPost) {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, MethodName(method));
+      }
+    } else if (method != kTovHttpMethodGet) {
+      curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, MethodName(method));
+    }
+    added = curl_multi_add_handle(multi, easy) == CURLM_OK;
+    if (!added) result = kTovHttpErrorNoMemory;
+  }
+
+  if (added) {
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      multi_ = multi;
+    }
+    for (;;) {
+      bool resume = false;
+      {
+        std::lock_guard<std::mutex> hold(mutex_);
+        if (stop_code_ != 0) {
+          result = stop_code_;
+          break;
+        }
+        resume = std::exchange(resume_, false);
+      }
+      if (resume) curl_easy_pause(easy, CURLPAUSE_CONT);
+      int running = 0;
+      if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        result = kTovHttpErrorTransfer;
+        break;
+      }
+      if (running == 0) {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+          if (message->msg == CURLMSG_DONE) result = MapCurlCode(message->data.result);
+        }
+        break;
+      }
+      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      multi_ = nullptr;
+      if (stop_code_ != 0) result = stop_code_;
+    }
+    curl_multi_remove_handle(multi, easy);
+  }
+  if (multi != nullptr) curl_multi_cleanup(multi);
+  if (easy != nullptr) curl_easy_cleanup(easy);
+  curl_slist_free_all(headers);
+
+  std::lock_guard<std::mutex> hold(mutex_);
+  finished_ = true;
+  result_ = result;
+  changed_.notify_all();
+}
+
+}  // namespace platform
