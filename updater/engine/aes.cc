@@ -111,54 +111,37 @@ inline uint32_t Byte(uint32_t w, int row) { return (w >> (8 * row)) & 0xFF; }
 template <int Nb>
 constexpr int kShift[4] = {0, 1, Nb == 8 ? 3 : 2, Nb == 8 ? 4 : 3};
 
-template <int Nb>
-void EncryptRounds(const uint32_t* rk, uint32_t rounds, const uint8_t* input, uint8_t* output) {
-  const auto& te = kTables.encrypt;
-  uint32_t s[Nb];
-  uint32_t t[Nb];
-  for (int j = 0; j < Nb; ++j) s[j] = Load32(input + 4 * j) ^ rk[j];
-  for (uint32_t round = 1; round < rounds; ++round) {
-    rk += Nb;
-    for (int j = 0; j < Nb; ++j) {
-      t[j] = te[0][Byte(s[j], 0)] ^ te[1][Byte(s[(j + kShift<Nb>[1]) % Nb], 1)] ^
-             te[2][Byte(s[(j + kShift<Nb>[2]) % Nb], 2)] ^
-             te[3][Byte(s[(j + kShift<Nb>[3]) % Nb], 3)] ^ rk[j];
-    }
-    for (int j = 0; j < Nb; ++j) s[j] = t[j];
-  }
-  rk += Nb;
-  const auto& sbox = kTables.sbox;
-  for (int j = 0; j < Nb; ++j) {
-    const uint32_t w = uint32_t{sbox[Byte(s[j], 0)]} |
-                       uint32_t{sbox[Byte(s[(j + kShift<Nb>[1]) % Nb], 1)]} << 8 |
-                       uint32_t{sbox[Byte(s[(j + kShift<Nb>[2]) % Nb], 2)]} << 16 |
-                       uint32_t{sbox[Byte(s[(j + kShift<Nb>[3]) % Nb], 3)]} << 24;
-    Store32(output + 4 * j, w ^ rk[j]);
-  }
-}
+enum class Direction { kEncrypt, kDecrypt };
 
-template <int Nb>
-void DecryptRounds(const uint32_t* rk, uint32_t rounds, const uint8_t* input, uint8_t* output) {
-  const auto& td = kTables.decrypt;
+// Nr rounds over one block: the initial round-key addition, Nr - 1 full
+// rounds through the round tables, and a last round without MixColumns.
+// Decryption runs the same way with the inverse tables, the inverse shifts
+// and the equivalent inverse cipher's schedule.
+template <int Nb, Direction D>
+void Rounds(const uint32_t* rk, uint32_t rounds, const uint8_t* input, uint8_t* output) {
+  constexpr bool kInverse = D == Direction::kDecrypt;
+  const auto& table = kInverse ? kTables.decrypt : kTables.encrypt;
+  const uint8_t* const last = kInverse ? kTables.inverse_sbox : kTables.sbox;
+  // The column that row `row` of output column j takes its byte from.
+  constexpr auto column = [](int j, int row) {
+    return kInverse ? (j + Nb - kShift<Nb>[row]) % Nb : (j + kShift<Nb>[row]) % Nb;
+  };
   uint32_t s[Nb];
   uint32_t t[Nb];
   for (int j = 0; j < Nb; ++j) s[j] = Load32(input + 4 * j) ^ rk[j];
   for (uint32_t round = 1; round < rounds; ++round) {
     rk += Nb;
     for (int j = 0; j < Nb; ++j) {
-      t[j] = td[0][Byte(s[j], 0)] ^ td[1][Byte(s[(j + Nb - kShift<Nb>[1]) % Nb], 1)] ^
-             td[2][Byte(s[(j + Nb - kShift<Nb>[2]) % Nb], 2)] ^
-             td[3][Byte(s[(j + Nb - kShift<Nb>[3]) % Nb], 3)] ^ rk[j];
+      t[j] = table[0][Byte(s[j], 0)] ^ table[1][Byte(s[column(j, 1)], 1)] ^
+             table[2][Byte(s[column(j, 2)], 2)] ^ table[3][Byte(s[column(j, 3)], 3)] ^ rk[j];
     }
     for (int j = 0; j < Nb; ++j) s[j] = t[j];
   }
   rk += Nb;
-  const auto& inv = kTables.inverse_sbox;
   for (int j = 0; j < Nb; ++j) {
-    const uint32_t w = uint32_t{inv[Byte(s[j], 0)]} |
-                       uint32_t{inv[Byte(s[(j + Nb - kShift<Nb>[1]) % Nb], 1)]} << 8 |
-                       uint32_t{inv[Byte(s[(j + Nb - kShift<Nb>[2]) % Nb], 2)]} << 16 |
-                       uint32_t{inv[Byte(s[(j + Nb - kShift<Nb>[3]) % Nb], 3)]} << 24;
+    const uint32_t w = uint32_t{last[Byte(s[j], 0)]} | uint32_t{last[Byte(s[column(j, 1)], 1)]} << 8 |
+                       uint32_t{last[Byte(s[column(j, 2)], 2)]} << 16 |
+                       uint32_t{last[Byte(s[column(j, 3)], 3)]} << 24;
     Store32(output + 4 * j, w ^ rk[j]);
   }
 }
@@ -174,6 +157,28 @@ bool Usable(const AesContext* context) {
   const uint32_t nb = context->block_words;
   if (nb != 4 && nb != 6 && nb != 8) return false;
   return context->rounds >= 1 && nb * (context->rounds + 1) <= kAesMaxScheduleWords;
+}
+
+// Picks the round function for the context's block size.
+template <Direction D>
+int32_t RunBlock(const AesContext* context, const uint8_t* input, uint8_t* output) {
+  if (context == nullptr || input == nullptr || output == nullptr || !Usable(context)) {
+    return kAesBlockFailed;
+  }
+  const uint32_t* keys =
+      D == Direction::kEncrypt ? context->encrypt_keys : context->decrypt_keys;
+  switch (context->block_words) {
+    case 4:
+      Rounds<4, D>(keys, context->rounds, input, output);
+      break;
+    case 6:
+      Rounds<6, D>(keys, context->rounds, input, output);
+      break;
+    default:
+      Rounds<8, D>(keys, context->rounds, input, output);
+      break;
+  }
+  return kAesOk;
 }
 
 }  // namespace
@@ -232,39 +237,11 @@ int32_t Aes::setKey(AesContext* context, uint32_t block_bits, uint32_t key_bits,
 }
 
 int32_t Aes::encryptBlock(const AesContext* context, const uint8_t* input, uint8_t* output) {
-  if (context == nullptr || input == nullptr || output == nullptr || !Usable(context)) {
-    return kAesBlockFailed;
-  }
-  switch (context->block_words) {
-    case 4:
-      EncryptRounds<4>(context->encrypt_keys, context->rounds, input, output);
-      break;
-    case 6:
-      EncryptRounds<6>(context->encrypt_keys, context->rounds, input, output);
-      break;
-    default:
-      EncryptRounds<8>(context->encrypt_keys, context->rounds, input, output);
-      break;
-  }
-  return kAesOk;
+  return RunBlock<Direction::kEncrypt>(context, input, output);
 }
 
 int32_t Aes::decryptBlock(const AesContext* context, const uint8_t* input, uint8_t* output) {
-  if (context == nullptr || input == nullptr || output == nullptr || !Usable(context)) {
-    return kAesBlockFailed;
-  }
-  switch (context->block_words) {
-    case 4:
-      DecryptRounds<4>(context->decrypt_keys, context->rounds, input, output);
-      break;
-    case 6:
-      DecryptRounds<6>(context->decrypt_keys, context->rounds, input, output);
-      break;
-    default:
-      DecryptRounds<8>(context->decrypt_keys, context->rounds, input, output);
-      break;
-  }
-  return kAesOk;
+  return RunBlock<Direction::kDecrypt>(context, input, output);
 }
 
 }  // namespace updater
