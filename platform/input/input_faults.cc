@@ -60,6 +60,8 @@ void FailInputCall(const char* call, int32_t nth, int32_t code, int32_t times) {
   Faults()[call] = Fault{nth - 1, times, code};
 }
 
+void ClearInputFaults() { ResetInputFaults(); }
+
 void ResetInputFaults() {
   std::lock_guard<std::mutex> lock(FaultGuard());
   Faults().clear();

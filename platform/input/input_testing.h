@@ -13,5 +13,7 @@ void ResetInputForTesting();
 // working: the nth call from now (1 = the next one) and the `times` - 1
 // calls after it; times -1 makes every call from the nth on fail.
 void FailInputCall(const char* call, int32_t nth, int32_t code, int32_t times = 1);
+// Drops every arranged failure.
+void ClearInputFaults();
 
 }  // namespace platform
