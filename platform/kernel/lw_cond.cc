@@ -52,17 +52,18 @@ int32_t Wait(LwCondState* c, uint32_t* timeout_us) {
   {
     std::unique_lock<std::mutex> lock(m->guard);
     if (c->deleted) return kTovKernelErrorDeleted;
-    if (m->deleted) return kTovKernelErrorDeleted;
-    const std::thread::id self = std::this_thread::get_id();
-    if (m->owner != self) {
+    if (m->deleted.load()) return kTovKernelErrorDeleted;
+    const uintptr_t self = ThreadToken();
+    if (m->owner.load() != self) {
       KernelLog("wait on condition \"%s\" without holding its mutex", c->name.c_str());
       return kTovKernelErrorNotOwner;
     }
     // Release the mutex completely, however often a recursive holder took it.
+    // (guard is held here, so wake a waiter of the mutex directly.)
     const int32_t held = m->count;
-    m->owner = std::thread::id();
     m->count = 0;
-    m->freed.notify_one();
+    m->owner.store(0);
+    if (m->waiting.load() > 0) m->freed.notify_one();
 
     Waiter me;
     c->waiters.push_back(&me);
@@ -78,11 +79,13 @@ int32_t Wait(LwCondState* c, uint32_t* timeout_us) {
 
     // Take the mutex back with the count it had.
     ++m->refs;
-    m->freed.wait(lock, [m] { return m->deleted || m->owner == std::thread::id(); });
-    if (m->deleted) {
+    m->waiting.fetch_add(1);
+    m->freed.wait(lock, [m, self] { return m->deleted.load() || m->TryTake(self); });
+    m->waiting.fetch_sub(1);
+    if (m->deleted.load()) {
+      if (m->owner.load() == self) m->owner.store(0);
       result = kTovKernelErrorDeleted;
     } else {
-      m->owner = self;
       m->count = held;
     }
     // At most one of the two references dropped here can be the mutex's last.
@@ -135,7 +138,7 @@ int32_t tovKernelCreateLwCond(TovLwCondWork* work, const char* name, uint32_t at
   state->mutex = m;
   {
     std::lock_guard<std::mutex> lock(m->guard);
-    if (m->deleted) return kTovKernelErrorDeleted;
+    if (m->deleted.load()) return kTovKernelErrorDeleted;
     ++m->refs;
   }
   platform::StoreState(work, state.release(), platform::kLwCondSalt);

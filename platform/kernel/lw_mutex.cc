@@ -9,34 +9,30 @@
 namespace platform {
 namespace {
 
+constexpr int kSpinsBeforeSleep = 200;
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
 LwMutexState* MutexOf(TovLwMutexWork* work) { return LoadState<LwMutexState>(work, kLwMutexSalt); }
 
-// Takes the mutex for the caller, waiting as the time-out allows. Called
-// with s->guard held.
-int32_t Acquire(LwMutexState* s, std::unique_lock<std::mutex>& lock, int32_t count,
-                uint32_t* timeout_us, bool wait, bool* free_state) {
-  const std::thread::id self = std::this_thread::get_id();
-  if (s->owner == self) {
-    if (!s->recursive) {
-      KernelLog("lock of non-recursive mutex \"%s\" by its holder refused", s->name.c_str());
-      return kTovKernelErrorLockOwned;
-    }
-    if (s->count > INT32_MAX - count) return kTovKernelErrorIllegalArg;
-    s->count += count;
-    return kTovKernelOk;
+// Waits until the mutex is free and takes it. Called with s->guard held.
+int32_t AcquireSlow(LwMutexState* s, std::unique_lock<std::mutex>& lock, uintptr_t self,
+                    uint32_t* timeout_us, bool* free_state) {
+  ++s->refs;
+  s->waiting.fetch_add(1);
+  const bool ok = WaitWithTimeout(s->freed, lock, timeout_us,
+                                  [s, self] { return s->deleted.load() || s->TryTake(self); });
+  s->waiting.fetch_sub(1);
+  *free_state = s->Unref();
+  if (s->deleted.load()) {
+    if (ok && s->owner.load() == self) s->owner.store(0);
+    return kTovKernelErrorDeleted;
   }
-  if (s->owner != std::thread::id()) {
-    if (!wait) return kTovKernelErrorTimeout;
-    ++s->refs;
-    const bool ok = WaitWithTimeout(s->freed, lock, timeout_us,
-                                    [s] { return s->deleted || s->owner == std::thread::id(); });
-    *free_state = s->Unref();
-    if (s->deleted) return kTovKernelErrorDeleted;
-    if (!ok) return kTovKernelErrorTimeout;
-  }
-  s->owner = self;
-  s->count = count;
-  return kTovKernelOk;
+  return ok ? kTovKernelOk : kTovKernelErrorTimeout;
 }
 
 int32_t LockCommon(TovLwMutexWork* work, int32_t count, uint32_t* timeout_us, bool wait) {
@@ -45,19 +41,42 @@ int32_t LockCommon(TovLwMutexWork* work, int32_t count, uint32_t* timeout_us, bo
     KernelLog("lock of a mutex that does not exist");
     return kTovKernelErrorIllegalId;
   }
-  bool free_state = false;
-  int32_t result;
-  {
-    std::unique_lock<std::mutex> lock(s->guard);
-    if (s->deleted) return kTovKernelErrorDeleted;
-    if (count <= 0 || (!s->recursive && count != 1)) {
-      KernelLog("lock of mutex \"%s\" with count %d refused", s->name.c_str(), count);
-      return kTovKernelErrorIllegalArg;
-    }
-    result = Acquire(s, lock, count, timeout_us, wait, &free_state);
+  if (s->deleted.load()) return kTovKernelErrorDeleted;
+  if (count <= 0 || (!s->recursive && count != 1)) {
+    KernelLog("lock of mutex \"%s\" with count %d refused", s->name.c_str(), count);
+    return kTovKernelErrorIllegalArg;
   }
-  if (free_state) delete s;
-  return result;
+  const uintptr_t self = ThreadToken();
+  if (s->owner.load() == self) {
+    if (!s->recursive) {
+      KernelLog("lock of non-recursive mutex \"%s\" by its holder refused", s->name.c_str());
+      return kTovKernelErrorLockOwned;
+    }
+    if (s->count > INT32_MAX - count) return kTovKernelErrorIllegalArg;
+    s->count += count;
+    return kTovKernelOk;
+  }
+  if (!s->TryTake(self)) {
+    if (!wait) return kTovKernelErrorTimeout;
+    // Holders keep these locks for a moment only: spin briefly before sleeping.
+    for (int spin = 0; spin < kSpinsBeforeSleep; ++spin) {
+      CpuRelax();
+      if (s->owner.load(std::memory_order_relaxed) == 0 && s->TryTake(self)) {
+        s->count = count;
+        return kTovKernelOk;
+      }
+    }
+    bool free_state = false;
+    int32_t result;
+    {
+      std::unique_lock<std::mutex> lock(s->guard);
+      result = AcquireSlow(s, lock, self, timeout_us, &free_state);
+    }
+    if (free_state) delete s;
+    if (result != kTovKernelOk) return result;
+  }
+  s->count = count;
+  return kTovKernelOk;
 }
 
 }  // namespace
@@ -82,7 +101,7 @@ int32_t tovKernelCreateLwMutex(TovLwMutexWork* work, const char* name, uint32_t 
                 state->name.c_str());
       return kTovKernelErrorIllegalArg;
     }
-    state->owner = std::this_thread::get_id();
+    state->owner.store(platform::ThreadToken());
     state->count = initial_count;
   }
   platform::StoreState(work, state.release(), platform::kLwMutexSalt);
@@ -103,9 +122,8 @@ int32_t tovKernelUnlockLwMutex(TovLwMutexWork* work, int32_t count) {
     KernelLog("unlock of a mutex that does not exist");
     return kTovKernelErrorIllegalId;
   }
-  std::lock_guard<std::mutex> lock(s->guard);
-  if (s->deleted) return kTovKernelErrorDeleted;
-  if (s->owner != std::this_thread::get_id()) {
+  if (s->deleted.load()) return kTovKernelErrorDeleted;
+  if (s->owner.load() != platform::ThreadToken()) {
     KernelLog("unlock of mutex \"%s\" by a thread that does not hold it", s->name.c_str());
     return kTovKernelErrorNotOwner;
   }
@@ -114,10 +132,7 @@ int32_t tovKernelUnlockLwMutex(TovLwMutexWork* work, int32_t count) {
     return kTovKernelErrorIllegalArg;
   }
   s->count -= count;
-  if (s->count == 0) {
-    s->owner = std::thread::id();
-    s->freed.notify_one();
-  }
+  if (s->count == 0) s->Release();
   return kTovKernelOk;
 }
 
@@ -130,7 +145,7 @@ int32_t tovKernelDeleteLwMutex(TovLwMutexWork* work) {
   bool free_state;
   {
     std::lock_guard<std::mutex> lock(s->guard);
-    s->deleted = true;
+    s->deleted.store(true);
     std::memset(work->opaque, 0, sizeof work->opaque);
     s->freed.notify_all();
     free_state = s->Unref();

@@ -2,6 +2,7 @@
 // caller's work area holds a pointer to it. Internal to the kernel.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -15,20 +16,47 @@ namespace platform {
 // delete), each thread blocked on it, and each condition bound to it. The
 // last reference to go frees it, so a delete while threads wait wakes them
 // with kTovKernelErrorDeleted instead of leaving them on freed memory.
+//
+// Taking a free mutex and letting go of one nobody waits for are one atomic
+// exchange each; guard and freed only come in when threads have to wait.
 struct LwMutexState {
-  std::mutex guard;               // guards every field below and the bound conditions
+  std::mutex guard;               // guards refs, deleted's waiters and the bound conditions
   std::condition_variable freed;  // signalled when the mutex becomes free
   std::string name;
   bool recursive = false;
-  bool deleted = false;
-  std::thread::id owner;  // default id: nobody holds it
-  int32_t count = 0;      // lock count of the owner
+  std::atomic<bool> deleted{false};
+  std::atomic<uintptr_t> owner{0};  // the holder's thread token; 0: nobody holds it
+  int32_t count = 0;                // lock count of the owner (the owner's own field)
+  std::atomic<int32_t> waiting{0};  // threads blocked on freed
   int32_t refs = 1;
 
   // Drops one reference; answers true when the caller must delete the state
   // (after letting go of guard).
   bool Unref() { return --refs == 0; }
+
+  // Takes the mutex when nobody holds it.
+  bool TryTake(uintptr_t self) {
+    uintptr_t expected = 0;
+    return owner.compare_exchange_strong(expected, self);
+  }
+
+  // Lets go of the mutex and wakes one waiter when there is one. The store
+  // and the load are sequentially consistent: a thread that counted itself
+  // as waiting either sees the mutex free or is woken.
+  void Release() {
+    owner.store(0);
+    if (waiting.load() > 0) {
+      std::lock_guard<std::mutex> lock(guard);
+      freed.notify_one();
+    }
+  }
 };
+
+// A token for the calling thread, unique among live threads.
+inline uintptr_t ThreadToken() {
+  static thread_local const char token = 0;
+  return reinterpret_cast<uintptr_t>(&token);
+}
 
 // A work area of either kind holds the state's address and a check word
 // derived from it, so that a work area never created (or already deleted)
