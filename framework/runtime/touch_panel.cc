@@ -87,6 +87,7 @@ struct PanelState {
   uint32_t cancelMask;
   uint32_t reportedMask;
   TouchPanel::Callback callback;
+  uint32_t droppedEvents;  // by full queues during one read
 };
 
 struct ScreenMapping {
@@ -148,6 +149,7 @@ void ResetPanel(PanelState& p) {
   p.samplingBits = 0;
   p.holdBits = 0;
   p.readMask = 1;
+  p.droppedEvents = 0;
 }
 
 // Every slot free from the start, so that updates before Init see no touch.
@@ -162,10 +164,7 @@ PanelState (&g_panels)[kPanels] = g_state.panels;
 
 void Enqueue(PanelState& p, const TouchSlot& slot, uint64_t time) {
   const TouchEvent event{time, slot.x, slot.y, slot.force, slot.state, slot.cx, slot.cy};
-  if (!p.queues[slot.slotIndex].Push(event)) {
-    tovKernelPrintf("[WARNING]TouchPanel::Update: slot %u queue full, oldest event dropped\n",
-                    slot.slotIndex);
-  }
+  if (!p.queues[slot.slotIndex].Push(event)) ++p.droppedEvents;
 }
 
 void ReleaseSlot(PanelState& p, TouchSlot& slot, uint64_t time) {
@@ -261,6 +260,11 @@ int32_t ReadPanel(int panel, PanelState& p) {
   }
   // Nothing new: the newest report once more, so held touches stay held.
   if (!any) ProcessReport(panel, p, g_reports[newest]);
+  if (p.droppedEvents != 0) {
+    tovKernelPrintf("[WARNING]TouchPanel::Update: panel %d queues full, %u oldest events dropped\n",
+                    panel, p.droppedEvents);
+    p.droppedEvents = 0;
+  }
   return 0;
 }
 

@@ -444,3 +444,26 @@ TEST_F(TouchPanelTest, InitStopsAtTheFirstPlatformFailure) {
 
 }  // namespace
 }  // namespace qel
+
+namespace qel {
+namespace {
+
+TEST_F(TouchPanelTest, AStreamThatOutrunsTheFramesLosesOnlyItsOldestEvents) {
+  platform::SetTouchReportPeriodForTesting(1000);
+  std::string script;
+  // Every millisecond another touch id: an up and a down for slot 0 each.
+  for (int t = 0; t < 120; ++t) {
+    script += std::to_string(t) + "ms touch front " + std::to_string(1 + t % 2) + ":100,100\n";
+  }
+  Load(script);
+  platform::DebugCapture capture;
+  for (int i = 0; i < 10; ++i) {
+    Frame();
+    const uint32_t state = Touch(0, 0).state;
+    EXPECT_TRUE(state == kTouchStateDown || state == kTouchStateUp) << state;
+  }
+  EXPECT_NE(std::string::npos, capture.Text().find("queues full"));
+}
+
+}  // namespace
+}  // namespace qel

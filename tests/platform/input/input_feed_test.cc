@@ -1,6 +1,7 @@
 #include "platform/input/input_feed.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/input/input_script.h"
@@ -57,6 +58,32 @@ TEST_F(InputFeedTest, LiveSamplesForgetStatesReplacedLongAgo) {
   EXPECT_EQ(299u - 50, feed.PadAt(now - 51 * 16667).buttons);
   // Three seconds back the timeline has been cut: it reads as the default.
   EXPECT_EQ(0u, feed.PadAt(now - 3000000).buttons);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// A fresh process reads QRT_INPUT on its first input call.
+TEST(InputFeedEnvDeathTest, TheScriptThatQrtInputNamesIsLoadedOnFirstUse) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string good = ::testing::TempDir() + "input_env_good.txt";
+  const std::string bad = ::testing::TempDir() + "input_env_bad.txt";
+  std::ofstream(good) << "10ms pad start\n";
+  std::ofstream(bad) << "10ms pad start\nnot a line\n";
+  const auto held_after_10ms = [] {
+    return InputFeed::Get().PadAt(Clock::NowUs() + 10000).buttons == kTovCtrlStart;
+  };
+  setenv("QRT_INPUT", good.c_str(), 1);
+  EXPECT_EXIT(std::exit(held_after_10ms() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+  setenv("QRT_INPUT", bad.c_str(), 1);
+  EXPECT_EXIT(std::exit(held_after_10ms() ? 0 : 1), ::testing::ExitedWithCode(1),
+              "input script refused: line 2");
+  unsetenv("QRT_INPUT");
+  std::remove(good.c_str());
+  std::remove(bad.c_str());
 }
 
 }  // namespace
