@@ -46,31 +46,23 @@ int CounterOf(int32_t kind) {
   }
 }
 
-int32_t StartDevice(int counter) {
-  switch (counter) {
-    case kRemoteUse:
-      return BtRemote::Start();
-    case kMotionUse:
-      return MotionSensor::Start();
-    case kBackUse:
-      return TouchPanel::Enable(kTouchPanelBack);
-    default:
-      return TouchPanel::Enable(kTouchPanelFront);
-  }
-}
+int32_t EnableFront() { return TouchPanel::Enable(kTouchPanelFront); }
+int32_t DisableFront() { return TouchPanel::Disable(kTouchPanelFront); }
+int32_t EnableBack() { return TouchPanel::Enable(kTouchPanelBack); }
+int32_t DisableBack() { return TouchPanel::Disable(kTouchPanelBack); }
 
-int32_t StopDevice(int counter) {
-  switch (counter) {
-    case kRemoteUse:
-      return BtRemote::Stop();
-    case kMotionUse:
-      return MotionSensor::Stop();
-    case kBackUse:
-      return TouchPanel::Disable(kTouchPanelBack);
-    default:
-      return TouchPanel::Disable(kTouchPanelFront);
-  }
-}
+// How each counted device starts for its first listener and stops after its
+// last, by use counter.
+struct DeviceSwitch {
+  int32_t (*start)();
+  int32_t (*stop)();
+};
+constexpr DeviceSwitch kDevices[kUseCounters] = {
+    {&EnableFront, &DisableFront},
+    {&EnableBack, &DisableBack},
+    {&MotionSensor::Start, &MotionSensor::Stop},
+    {&BtRemote::Start, &BtRemote::Stop},
+};
 
 int32_t Refuse(const char* operation, const char* why) {
   tovKernelPrintf("[ERROR]InputManager::%s: %s\n", operation, why);
@@ -124,12 +116,12 @@ const InputRecord& InputManager::GetRecord() { return g_record; }
 int32_t InputManager::AddListener(const SharedRef<InputListener>& listener) {
   if (!listener) return Refuse("AddListener", "null listener");
   InputListenerList& list = Listeners();
-  if (list.Contains(listener.Get())) return Refuse("AddListener", "listener already registered");
+  if (list.Contains(listener)) return Refuse("AddListener", "listener already registered");
   const int counter = CounterOf(listener->GetDeviceKind());
   bool started = false;
   if (counter >= 0) {
     if (g_useCounts[counter] == 0) {
-      if (const int32_t rc = StartDevice(counter); rc < 0) return rc;
+      if (const int32_t rc = kDevices[counter].start(); rc < 0) return rc;
       started = true;
     }
     ++g_useCounts[counter];
@@ -139,7 +131,7 @@ int32_t InputManager::AddListener(const SharedRef<InputListener>& listener) {
                     static_cast<uint32_t>(kStringNoMemory));
     if (counter >= 0) {
       --g_useCounts[counter];
-      if (started) (void)StopDevice(counter);
+      if (started) (void)kDevices[counter].stop();
     }
     return kStringNoMemory;
   }
@@ -148,12 +140,12 @@ int32_t InputManager::AddListener(const SharedRef<InputListener>& listener) {
 
 int32_t InputManager::RemoveListener(const SharedRef<InputListener>& listener) {
   const int counter = listener ? CounterOf(listener->GetDeviceKind()) : -1;
-  if (!listener || !Listeners().Remove(listener.Get())) {
+  if (!listener || !Listeners().Remove(listener)) {
     return Refuse("RemoveListener", "listener not registered");
   }
   if (counter >= 0 && g_useCounts[counter] > 0) {
     if (g_useCounts[counter] == 1) {
-      if (const int32_t rc = StopDevice(counter); rc < 0) return rc;
+      if (const int32_t rc = kDevices[counter].stop(); rc < 0) return rc;
     }
     --g_useCounts[counter];
   }

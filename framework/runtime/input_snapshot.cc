@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/runtime/frame_counter.h"
 #include "framework/runtime/touch_panel.h"
 
 namespace qel {
@@ -82,7 +83,8 @@ void InputSnapshot::UpdateKeys(KeyTable* table) {
   for (KeyRecord& key : table->keys) KeyStep(key);
 }
 
-void InputSnapshot::UpdatePointers(PointerRecord* record, uint32_t frame) {
+void InputSnapshot::UpdatePointers(PointerRecord* record) {
+  const uint32_t frame = FrameCounter::Get();
   if (frame == kRegisterFrame) {
     (void)TouchPanel::SetCallback(kTouchPanelFront, &InputSnapshot::CopyFrontTouches);
   } else if (frame > kRegisterFrame) {

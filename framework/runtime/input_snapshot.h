@@ -60,9 +60,9 @@ class InputSnapshot {
   // The key step on all 256 records: held and released frame counts and the
   // still-down, pressed and released flags from `down` now and before.
   static void UpdateKeys(KeyTable* table);
-  // The pointer step for frame counter value `frame` (see above), then the
+  // The pointer step for the frame counter's value (see above), then the
   // key step on the three pointer keys and the deltas.
-  static void UpdatePointers(PointerRecord* record, uint32_t frame);
+  static void UpdatePointers(PointerRecord* record);
   // The per-frame hook between the two steps; it has nothing to do.
   static void FrameHook() {}
   // The front panel's frame callback: copies its eight events; answers 0.
@@ -72,7 +72,7 @@ class InputSnapshot {
   static PointerRecord* GetPointerSample() { return GetPointerRecord(); }
   static PointerRecord* GetMotionSample() { return GetPointerRecord(); }
   static PointerRecord* GetTouchPointer() { return GetPointerRecord(); }
-  static void UpdateMotion(PointerRecord* record, uint32_t frame) { UpdatePointers(record, frame); }
+  static void UpdateMotion(PointerRecord* record) { UpdatePointers(record); }
   static KeyTable* GetKeyRecord() { return GetKeyTable(); }
 };
 

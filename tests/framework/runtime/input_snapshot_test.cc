@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/runtime/frame_counter.h"
 #include "framework/runtime/touch_panel.h"
 #include "tests/framework/runtime/input_test_support.h"
 
@@ -57,23 +58,24 @@ class InputSnapshotPointerTest : public ScriptedInputTest {
     Wait();
     ASSERT_EQ(0, TouchPanel::Update(nullptr, nullptr, nullptr, nullptr));
     InputSnapshot::ResetPointerRecord(&record_);
+    FrameCounter::Reset();
   }
   void TearDown() override {
     (void)TouchPanel::SetCallback(kTouchPanelFront, nullptr);
     (void)TouchPanel::Disable(kTouchPanelFront);
     ScriptedInputTest::TearDown();
   }
-  // One frame as the graphics frame runs it: the touch update, then the
-  // snapshot's steps with this frame's counter.
+  // One frame: the touch update, then the graphics frame's steps under the
+  // frame's new counter value.
   void Frame() {
     Wait();
     EXPECT_EQ(0, TouchPanel::Update(nullptr, nullptr, nullptr, nullptr));
-    InputSnapshot::UpdatePointers(&record_, ++frame_);
+    FrameCounter::Increment();
+    InputSnapshot::UpdatePointers(&record_);
     InputSnapshot::FrameHook();
   }
 
   PointerRecord record_;
-  uint32_t frame_ = 0;
 };
 
 TEST_F(InputSnapshotPointerTest, PointersFollowTheFrontPanelFromFrameFive) {
@@ -92,7 +94,7 @@ TEST_F(InputSnapshotPointerTest, PointersFollowTheFrontPanelFromFrameFive) {
 }
 
 TEST_F(InputSnapshotPointerTest, DeltasStartAtZeroAfterAPauseAndUpCountsOnce) {
-  for (int i = 0; i < 5; ++i) Frame();
+  for (int i = 0; i < 8; ++i) Frame();
   Load("0 touch front 1:100,100\n20ms touch front 1:110,104\n40ms touch front\n");
   Frame();  // down at 100,100 (y corrected to 90)
   EXPECT_EQ(1, record_.buttons[0].down);
