@@ -65,7 +65,7 @@ class CharConv {
   uint32_t replacement;         // for error handlers (none exists)
 
  private:
-  unsigned char reserved_[128 - sizeof(CharConvReport*) - 6 * sizeof(uint32_t)];
+  [[maybe_unused]] unsigned char reserved_[128 - sizeof(CharConvReport*) - 6 * sizeof(uint32_t)];
 };
 static_assert(sizeof(CharConv) == 128, "the conversion context is 128 bytes");
 
