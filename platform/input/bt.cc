@@ -74,7 +74,7 @@ using platform::g_bt_guard;
 int32_t tovBtRegisterCallback(int32_t callback_id, uint32_t mask_a, uint32_t mask_b,
                               uint32_t reserved) {
   // What fell due before anyone listened is dropped now, not delivered late.
-  platform::PumpRemoteEvents();
+  platform::PumpInput();
   int32_t code = 0;
   if (platform::InputFaultHits(__func__, &code)) return code;
   if (callback_id <= 0) {
@@ -105,7 +105,7 @@ int32_t tovBtUnregisterCallback() {
 }
 
 int32_t tovBtReadEvent(TovBtEvent* events, int32_t max_events) {
-  platform::PumpRemoteEvents();
+  platform::PumpInput();
   int32_t code = 0;
   if (platform::InputFaultHits(__func__, &code)) return code;
   if (events == nullptr || max_events < 1) {

@@ -26,7 +26,7 @@ int32_t SetSamplingMode(const char* call, int32_t mode) {
 }
 
 int32_t ReadSamples(const char* call, int32_t port, TovCtrlSample* samples, int32_t count) {
-  PumpRemoteEvents();
+  PumpInput();
   int32_t code = 0;
   if (InputFaultHits(call, &code)) return code;
   if (samples == nullptr || count < 1) {

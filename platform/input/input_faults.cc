@@ -1,4 +1,6 @@
-// Arranged failures of the input stand-ins' calls, and the shared log line.
+// Arranged failures of the input stand-ins' calls, the shared log line and
+// the pump that every input call runs first.
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <map>
@@ -23,6 +25,8 @@ std::mutex& FaultGuard() {
   static std::mutex* const guard = new std::mutex();
   return *guard;
 }
+
+std::atomic<InputSourcePoll> g_source_poll{nullptr};
 
 std::map<std::string, Fault>& Faults() {
   static auto* const faults = new std::map<std::string, Fault>();
@@ -68,6 +72,7 @@ void ResetInputFaults() {
 }
 
 void ResetInputForTesting() {
+  SetInputSourcePoll(nullptr);
   InputFeed::Get().Clear();
   ResetInputFaults();
   ResetCtrlState();
@@ -76,6 +81,11 @@ void ResetInputForTesting() {
   ResetBtState();
 }
 
-void PumpInput() { PumpRemoteEvents(); }
+void SetInputSourcePoll(InputSourcePoll poll) { g_source_poll.store(poll); }
+
+void PumpInput() {
+  if (InputSourcePoll poll = g_source_poll.load()) poll();
+  PumpRemoteEvents();
+}
 
 }  // namespace platform

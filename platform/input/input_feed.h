@@ -78,8 +78,15 @@ class InputFeed {
   std::vector<std::pair<uint64_t, RemoteInput>> remote_;
 };
 
-// Delivers what is due now: remote events go to the registered callback.
-// Every input call does this first; a live source may call it too.
+// Delivers what is due now: first the live source's poll (below) adds what
+// has happened, then remote events go to the registered callback. Every
+// input call does this first, on the thread that reads input.
 void PumpInput();
+
+// A live source's poll, run by every PumpInput: a window that must drain its
+// event queue on the reading thread turns its keyboard and mouse events into
+// samples here. Null removes it.
+using InputSourcePoll = void (*)();
+void SetInputSourcePoll(InputSourcePoll poll);
 
 }  // namespace platform

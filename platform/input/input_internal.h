@@ -12,7 +12,8 @@ void InputLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // in *code, when a fault arranged by FailInputCall hits this call.
 bool InputFaultHits(const char* call, int32_t* code);
 
-// Moves the remote events that are due into the link's queue (bt.cc).
+// Moves the remote events that are due into the link's queue (bt.cc); part
+// of PumpInput.
 void PumpRemoteEvents();
 
 // Each stand-in's state back to that of a fresh process.

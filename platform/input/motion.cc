@@ -46,7 +46,7 @@ void QuaternionMatrix(const float q_in[4], float m[16]) {
 }
 
 int32_t Query(const char* call, TovMotionSample* sample) {
-  PumpRemoteEvents();
+  PumpInput();
   int32_t code = 0;
   if (InputFaultHits(call, &code)) return code;
   if (sample == nullptr) {

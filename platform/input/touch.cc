@@ -87,7 +87,7 @@ void FillReport(const TouchSpan& span, uint64_t time, const TovTouchPanelInfo& i
 
 int32_t ReadRaw(const char* call, int32_t panel, TovTouchReport* reports, int32_t max_reports,
                 uint32_t read_mask) {
-  PumpRemoteEvents();
+  PumpInput();
   if (int32_t rc = Enter(call, panel); rc < 0) return rc;
   if (reports == nullptr || max_reports < 1) {
     InputLog("%s: no room for a report", call);

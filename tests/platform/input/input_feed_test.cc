@@ -88,3 +88,35 @@ TEST(InputFeedEnvDeathTest, TheScriptThatQrtInputNamesIsLoadedOnFirstUse) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+int g_polls = 0;
+
+// A live source, as a window would be: each poll turns what happened into
+// samples at the present moment.
+void PollLiveSource() {
+  ++g_polls;
+  PadInput pad;
+  pad.buttons = g_polls >= 2 ? kTovCtrlLeft : 0;
+  InputFeed::Get().Add(Clock::NowUs(), pad);
+}
+
+TEST_F(InputFeedTest, ALiveSourceIsPolledByEveryInputCall) {
+  g_polls = 0;
+  SetInputSourcePoll(&PollLiveSource);
+  TovCtrlSample sample;
+  ASSERT_EQ(1, tovCtrlReadSamplesExtA(0, &sample, 1));
+  EXPECT_EQ(0u, sample.buttons);
+  Wait(16667);
+  ASSERT_EQ(1, tovCtrlReadSamplesExtA(0, &sample, 1));
+  EXPECT_EQ(kTovCtrlLeft, sample.buttons);
+  EXPECT_EQ(2, g_polls);
+  SetInputSourcePoll(nullptr);
+  PumpInput();
+  EXPECT_EQ(2, g_polls);
+}
+
+}  // namespace
+}  // namespace platform
