@@ -19,9 +19,9 @@ constexpr int kMaxReports = 16;
 // cancelled.
 constexpr uint64_t kStreamGapUs = 200000;
 constexpr uint32_t kReadMaskMode2 = 0x80;
-// Events queued per slot and not yet published. A slot gets at most a down,
-// an up and the moves between per report, and builds drain them every frame;
-// a stream that outruns that loses its oldest events.
+// Events queued per slot and not yet published. A report adds at most an up
+// and a down (or one move) to a slot, and every frame's table takes at least
+// one; a stream that outruns that loses its oldest events.
 constexpr int kQueueCapacity = 64;
 
 struct TouchSlot {
