@@ -44,6 +44,8 @@ inline void Round(uint32_t a, uint32_t& b, uint32_t c, uint32_t d, uint32_t& e, 
 template <uint32_t (*F)(uint32_t, uint32_t, uint32_t), uint32_t K>
 inline void Rounds(uint32_t* w, int first, uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d,
                    uint32_t& e) {
+  // Unrolled, the index tests fold away.
+#pragma GCC unroll 4
   for (int i = first; i < first + 20; i += 5) {
     Round<F, K>(a, b, c, d, e, i < 16 ? w[i] : Schedule(w, i));
     Round<F, K>(e, a, b, c, d, i + 1 < 16 ? w[i + 1] : Schedule(w, i + 1));

@@ -61,6 +61,8 @@ void Compress(uint32_t* state, const uint8_t* blocks, size_t count) {
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
     const uint32_t* k = kRoundConstants;
+    // Unrolled, the schedule indices are constants.
+#pragma GCC unroll 2
     for (int i = 0; i < 16; i += 8) {
       Round(a, b, c, d, e, f, g, h, k[i + 0], w[i + 0]);
       Round(h, a, b, c, d, e, f, g, k[i + 1], w[i + 1]);
@@ -71,6 +73,7 @@ void Compress(uint32_t* state, const uint8_t* blocks, size_t count) {
       Round(c, d, e, f, g, h, a, b, k[i + 6], w[i + 6]);
       Round(b, c, d, e, f, g, h, a, k[i + 7], w[i + 7]);
     }
+#pragma GCC unroll 6
     for (int i = 16; i < 64; i += 8) {
       Round(a, b, c, d, e, f, g, h, k[i + 0], Schedule(w, i + 0));
       Round(h, a, b, c, d, e, f, g, k[i + 1], Schedule(w, i + 1));
