@@ -25,52 +25,42 @@ CharConv Context() {
   return context;
 }
 
-// The length pass and the fill pass agree, and a clean conversion comes back
-// unchanged.
-void Utf8RoundTrip(const char* input, uint32_t length) {
-  CharConv context = Context();
-  uint32_t consumed = 0;
-  uint32_t units = 0;
-  const int32_t measured = CharConv::Utf8ToUtf16Length(&context, input, length, &consumed, &units);
-  std::vector<char16_t> wide(units + 1);
-  uint32_t written = 0;
-  const int32_t filled = CharConv::Utf8ToUtf16(&context, input, length, nullptr, wide.data(),
-                                               units + 1, &written);
-  Check(written == units && wide[units] == 0);
-  Check(filled == measured);
-  if (measured != qel::kCharConvOk || units == 0) return;
-
-  uint32_t bytes = 0;
-  Check(CharConv::Utf16ToUtf8Length(&context, wide.data(), units, nullptr, &bytes) ==
-        qel::kCharConvOk);
-  Check(bytes == consumed);
-  std::vector<char> back(bytes + 1);
-  Check(CharConv::Utf16ToUtf8(&context, wide.data(), units, nullptr, back.data(), bytes + 1,
-                              &written) == qel::kCharConvOk);
-  Check(written == bytes && std::memcmp(back.data(), input, bytes) == 0);
+// Each direction's two passes, chosen by the input's unit type.
+int32_t Length(CharConv* c, const char* in, uint32_t n, uint32_t* used, uint32_t* out) {
+  return CharConv::Utf8ToUtf16Length(c, in, n, used, out);
+}
+int32_t Length(CharConv* c, const char16_t* in, uint32_t n, uint32_t* used, uint32_t* out) {
+  return CharConv::Utf16ToUtf8Length(c, in, n, used, out);
+}
+int32_t Fill(CharConv* c, const char* in, uint32_t n, char16_t* out, uint32_t cap, uint32_t* w) {
+  return CharConv::Utf8ToUtf16(c, in, n, nullptr, out, cap, w);
+}
+int32_t Fill(CharConv* c, const char16_t* in, uint32_t n, char* out, uint32_t cap, uint32_t* w) {
+  return CharConv::Utf16ToUtf8(c, in, n, nullptr, out, cap, w);
 }
 
-void Utf16RoundTrip(const char16_t* input, uint32_t length) {
+// The length pass and the fill pass agree, and a clean conversion comes back
+// unchanged.
+template <typename In, typename Out>
+void RoundTrip(const In* input, uint32_t length) {
   CharConv context = Context();
   uint32_t consumed = 0;
-  uint32_t bytes = 0;
-  const int32_t measured = CharConv::Utf16ToUtf8Length(&context, input, length, &consumed, &bytes);
-  std::vector<char> narrow(bytes + 1);
+  uint32_t count = 0;
+  const int32_t measured = Length(&context, input, length, &consumed, &count);
+  std::vector<Out> converted(count + 1);
   uint32_t written = 0;
-  const int32_t filled = CharConv::Utf16ToUtf8(&context, input, length, nullptr, narrow.data(),
-                                               bytes + 1, &written);
-  Check(written == bytes && narrow[bytes] == 0);
+  const int32_t filled = Fill(&context, input, length, converted.data(), count + 1, &written);
+  Check(written == count && converted[count] == 0);
   Check(filled == measured);
-  if (measured != qel::kCharConvOk || bytes == 0) return;
+  if (measured != qel::kCharConvOk || count == 0) return;
 
-  uint32_t units = 0;
-  Check(CharConv::Utf8ToUtf16Length(&context, narrow.data(), bytes, nullptr, &units) ==
+  uint32_t back_count = 0;
+  Check(Length(&context, converted.data(), count, nullptr, &back_count) == qel::kCharConvOk);
+  Check(back_count == consumed);
+  std::vector<In> back(back_count + 1);
+  Check(Fill(&context, converted.data(), count, back.data(), back_count + 1, &written) ==
         qel::kCharConvOk);
-  Check(units == consumed);
-  std::vector<char16_t> back(units + 1);
-  Check(CharConv::Utf8ToUtf16(&context, narrow.data(), bytes, nullptr, back.data(), units + 1,
-                              &written) == qel::kCharConvOk);
-  Check(written == units && std::memcmp(back.data(), input, units * sizeof(char16_t)) == 0);
+  Check(written == back_count && std::memcmp(back.data(), input, back_count * sizeof(In)) == 0);
 }
 
 // The string layer on the zero-terminated text.
@@ -93,17 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
   // Exact-size copies, so that a read past the input is caught.
   std::vector<char> bytes(data, data + size);
-  if (size != 0) Utf8RoundTrip(bytes.data(), static_cast<uint32_t>(size));
+  if (size != 0) RoundTrip<char, char16_t>(bytes.data(), static_cast<uint32_t>(size));
   std::vector<char> terminated(data, data + size);
   terminated.push_back('\0');
-  Utf8RoundTrip(terminated.data(), 0);
+  RoundTrip<char, char16_t>(terminated.data(), 0);
   StringRoundTrip(terminated.data());
 
   const size_t count = size / 2;
   std::vector<char16_t> units(count);
   if (count != 0) std::memcpy(units.data(), data, count * 2);
-  if (count != 0) Utf16RoundTrip(units.data(), static_cast<uint32_t>(count));
+  if (count != 0) RoundTrip<char16_t, char>(units.data(), static_cast<uint32_t>(count));
   units.push_back(u'\0');
-  Utf16RoundTrip(units.data(), 0);
+  RoundTrip<char16_t, char>(units.data(), 0);
   return 0;
 }

@@ -17,17 +17,57 @@ CharConv Context() {
   return context;
 }
 
-struct Utf8Case {
+// Each direction's two passes, chosen by the input's unit type.
+int32_t Length(CharConv* c, const char* in, uint32_t n, uint32_t* used, uint32_t* out) {
+  return CharConv::Utf8ToUtf16Length(c, in, n, used, out);
+}
+int32_t Length(CharConv* c, const char16_t* in, uint32_t n, uint32_t* used, uint32_t* out) {
+  return CharConv::Utf16ToUtf8Length(c, in, n, used, out);
+}
+int32_t Fill(CharConv* c, const char* in, uint32_t n, uint32_t* used, char16_t* out, uint32_t cap,
+             uint32_t* w) {
+  return CharConv::Utf8ToUtf16(c, in, n, used, out, cap, w);
+}
+int32_t Fill(CharConv* c, const char16_t* in, uint32_t n, uint32_t* used, char* out, uint32_t cap,
+             uint32_t* w) {
+  return CharConv::Utf16ToUtf8(c, in, n, used, out, cap, w);
+}
+
+template <typename In, typename Out>
+struct ConvCase {
   const char* name;
-  std::string input;  // converted zero-terminated, unless explicit is set
+  std::basic_string<In> input;  // converted zero-terminated, unless explicit_length is set
   bool explicit_length;
   int32_t code;
-  U16 output;  // what the fill pass writes (the prefix before an error)
+  std::basic_string<Out> output;  // what the fill pass writes (the prefix before an error)
   uint32_t consumed;
 };
 
+// Both passes of each case give its code, its counts and its output.
+template <typename In, typename Out, size_t N>
+void Check(const ConvCase<In, Out> (&cases)[N]) {
+  for (const ConvCase<In, Out>& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t length = c.explicit_length ? static_cast<uint32_t>(c.input.size()) : 0;
+    CharConv context = Context();
+    uint32_t consumed = 99;
+    uint32_t count = 99;
+    EXPECT_EQ(c.code, Length(&context, c.input.c_str(), length, &consumed, &count));
+    EXPECT_EQ(c.output.size(), count);
+    EXPECT_EQ(c.consumed, consumed);
+
+    Out buffer[16];
+    uint32_t written = 99;
+    EXPECT_EQ(c.code, Fill(&context, c.input.c_str(), length, &consumed, buffer, 16, &written));
+    EXPECT_EQ(c.code, context.last_error);
+    EXPECT_EQ(c.consumed, consumed);
+    EXPECT_EQ(c.output, std::basic_string<Out>(buffer, written));
+    EXPECT_EQ(Out{}, buffer[written]);
+  }
+}
+
 TEST(CharConvTest, Utf8ToUtf16) {
-  const Utf8Case cases[] = {
+  const ConvCase<char, char16_t> cases[] = {
       {"ascii", "abc", false, kCharConvOk, u"abc", 3},
       {"empty", "", false, kCharConvOk, u"", 0},
       {"two-byte", "\xC3\xA9", false, kCharConvOk, u"\u00E9", 2},
@@ -54,40 +94,11 @@ TEST(CharConvTest, Utf8ToUtf16) {
       {"explicit length with a bad byte", "a\xE3\x41", true, kCharConvErrorInvalidSequence, u"a",
        1},
       {"explicit length stops at a NUL", std::string("ab\0cd", 5), true, kCharConvOk, u"ab", 2},
-  };
-  for (const Utf8Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const uint32_t length = c.explicit_length ? static_cast<uint32_t>(c.input.size()) : 0;
-    CharConv context = Context();
-    uint32_t consumed = 99;
-    uint32_t units = 99;
-    EXPECT_EQ(c.code, CharConv::Utf8ToUtf16Length(&context, c.input.c_str(), length, &consumed,
-                                                   &units));
-    EXPECT_EQ(c.output.size(), units);
-    EXPECT_EQ(c.consumed, consumed);
-
-    char16_t buffer[16];
-    uint32_t written = 99;
-    const int32_t fill = CharConv::Utf8ToUtf16(&context, c.input.c_str(), length, &consumed,
-                                               buffer, 16, &written);
-    EXPECT_EQ(c.code, fill);
-    EXPECT_EQ(c.code, context.last_error);
-    EXPECT_EQ(c.output, U16(buffer, written));
-    EXPECT_EQ(u'\0', buffer[written]);
-  }
+  };  Check(cases);
 }
 
-struct Utf16Case {
-  const char* name;
-  U16 input;
-  bool explicit_length;
-  int32_t code;
-  std::string output;
-  uint32_t consumed;
-};
-
 TEST(CharConvTest, Utf16ToUtf8) {
-  const Utf16Case cases[] = {
+  const ConvCase<char16_t, char> cases[] = {
       {"ascii", u"abc", false, kCharConvOk, "abc", 3},
       {"two-byte", u"\u00E9", false, kCharConvOk, "\xC3\xA9", 1},
       {"three-byte", u"\u20AC", false, kCharConvOk, "\xE2\x82\xAC", 1},
@@ -100,25 +111,7 @@ TEST(CharConvTest, Utf16ToUtf8) {
        0},
       {"two high surrogates", u"\xD83D\xD83D", false, kCharConvErrorIllegalValue, "", 0},
       {"high surrogate at an explicit end", u"b\xD83D", true, kCharConvErrorTruncated, "b", 1},
-  };
-  for (const Utf16Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const uint32_t length = c.explicit_length ? static_cast<uint32_t>(c.input.size()) : 0;
-    CharConv context = Context();
-    uint32_t consumed = 99;
-    uint32_t bytes = 99;
-    EXPECT_EQ(c.code, CharConv::Utf16ToUtf8Length(&context, c.input.c_str(), length, &consumed,
-                                                   &bytes));
-    EXPECT_EQ(c.output.size(), bytes);
-    EXPECT_EQ(c.consumed, consumed);
-
-    char buffer[16];
-    uint32_t written = 99;
-    EXPECT_EQ(c.code, CharConv::Utf16ToUtf8(&context, c.input.c_str(), length, &consumed, buffer,
-                                            16, &written));
-    EXPECT_EQ(c.output, std::string(buffer, written));
-    EXPECT_EQ('\0', buffer[written]);
-  }
+  };  Check(cases);
 }
 
 TEST(CharConvTest, AFullBufferKeepsWhatFitsAndATerminator) {
