@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/runtime/sha1_internal.h"
 #include "framework/runtime/string.h"
 
 namespace qel {
@@ -73,19 +74,9 @@ inline void Rounds(uint32_t* w, int first, uint32_t& a, uint32_t& b, uint32_t& c
   }
 }
 
-// Pads the `buffered` bytes in `block` (0x80, zeros, the 64-bit big-endian
-// bit length) and compresses the last block or two.
-void Finish(uint32_t* hash, uint8_t* block, size_t buffered, uint64_t bits) {
-  block[buffered++] = 0x80;
-  if (buffered > 56) {
-    std::memset(block + buffered, 0, 64 - buffered);
-    Compress(hash, block, 1);
-    buffered = 0;
-  }
-  std::memset(block + buffered, 0, 56 - buffered);
-  for (int i = 0; i < 8; ++i) block[56 + i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
-  Compress(hash, block, 1);
-  std::memset(block, 0, 64);
+// Compress over a context's chaining values, for the block helpers.
+auto CompressInto(uint32_t* hash) {
+  return [hash](const uint8_t* blocks, size_t count) { Compress(hash, blocks, count); };
 }
 
 }  // namespace
@@ -138,25 +129,8 @@ int32_t Sha1::Input(Sha1Context* context, const void* bytes, size_t length) {
   context->length_low = static_cast<uint32_t>(new_bits);
   context->length_high = static_cast<uint32_t>(new_bits >> 32);
 
-  size_t index = context->index;
-  if (index > 0) {
-    const size_t take = length < 64 - index ? length : 64 - index;
-    std::memcpy(context->block + index, data, take);
-    index += take;
-    data += take;
-    length -= take;
-    if (index == 64) {
-      Compress(context->hash, context->block, 1);
-      index = 0;
-    }
-  }
-  if (index == 0) {
-    Compress(context->hash, data, length / 64);
-    data += length / 64 * 64;
-    length %= 64;
-    std::memcpy(context->block, data, length);
-    index = length;
-  }
+  uint32_t index = context->index;
+  sha_internal::AppendToBlocks(context->block, &index, data, length, CompressInto(context->hash));
   context->index = static_cast<uint16_t>(index);
   if (too_long) context->corrupted = kSha1Null;
   return context->corrupted;
@@ -171,7 +145,7 @@ int32_t Sha1::Final(Sha1Context* context, uint8_t* digest) {
       return context->corrupted;
     }
     const uint64_t bits = uint64_t{context->length_high} << 32 | context->length_low;
-    Finish(context->hash, context->block, context->index, bits);
+    sha_internal::PadLastBlocks(context->block, context->index, bits, CompressInto(context->hash));
     context->index = 0;
     context->length_low = 0;
     context->length_high = 0;
@@ -192,30 +166,17 @@ int32_t Sha1::InitOneShot(Sha1State* state) {
 int32_t Sha1::UpdateOneShot(Sha1State* state, const void* data, size_t length) {
   if (state == nullptr || data == nullptr) return kSha1ErrorNullArgument;
   if (state->buffered > 63) return kSha1ErrorBadState;
-  const auto* bytes = static_cast<const uint8_t*>(data);
   state->length += length;
-  if (state->buffered > 0) {
-    const size_t take = length < 64 - state->buffered ? length : 64 - state->buffered;
-    std::memcpy(state->block + state->buffered, bytes, take);
-    state->buffered += static_cast<uint32_t>(take);
-    bytes += take;
-    length -= take;
-    if (state->buffered < 64) return kSha1Success;
-    Compress(state->hash, state->block, 1);
-    state->buffered = 0;
-  }
-  Compress(state->hash, bytes, length / 64);
-  bytes += length / 64 * 64;
-  length %= 64;
-  std::memcpy(state->block, bytes, length);
-  state->buffered = static_cast<uint32_t>(length);
+  sha_internal::AppendToBlocks(state->block, &state->buffered, static_cast<const uint8_t*>(data),
+                               length, CompressInto(state->hash));
   return kSha1Success;
 }
 
 int32_t Sha1::FinalOneShot(Sha1State* state, uint8_t* digest) {
   if (state == nullptr || digest == nullptr) return kSha1ErrorNullArgument;
   if (state->buffered > 63) return kSha1ErrorBadState;
-  Finish(state->hash, state->block, state->buffered, state->length * 8);
+  sha_internal::PadLastBlocks(state->block, state->buffered, state->length * 8,
+                              CompressInto(state->hash));
   StoreHash(state->hash, digest);
   state->buffered = 0;
   state->length = 0;

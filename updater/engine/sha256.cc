@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "framework/runtime/sha1_internal.h"
+
 namespace updater {
 
 namespace {
@@ -119,43 +121,22 @@ int32_t Sha256::Init() {
 int32_t Sha256::Update(const void* data, size_t size) {
   if (data == nullptr) return kSha256ErrorNullArgument;
   if (buffered > 63) return kSha256ErrorBadContext;
-  const auto* bytes = static_cast<const uint8_t*>(data);
   length += size;
-  if (buffered > 0) {
-    const size_t take = size < 64 - buffered ? size : 64 - buffered;
-    std::memcpy(block + buffered, bytes, take);
-    buffered += static_cast<uint32_t>(take);
-    bytes += take;
-    size -= take;
-    if (buffered < 64) return kSha256Ok;
-    Compress(state, block, 1);
-    buffered = 0;
-  }
-  // Whole blocks are hashed where they lie, without a copy.
-  Compress(state, bytes, size / 64);
-  bytes += size / 64 * 64;
-  size %= 64;
-  std::memcpy(block, bytes, size);
-  buffered = static_cast<uint32_t>(size);
+  qel::sha_internal::AppendToBlocks(block, &buffered, static_cast<const uint8_t*>(data), size,
+                                    [this](const uint8_t* blocks, size_t count) {
+                                      Compress(state, blocks, count);
+                                    });
   return kSha256Ok;
 }
 
 int32_t Sha256::Final(uint8_t* digest) {
   if (digest == nullptr) return kSha256ErrorNullArgument;
   if (buffered > 63) return kSha256ErrorBadContext;
-  const uint64_t bits = length * 8;
-  block[buffered++] = 0x80;
-  if (buffered > 56) {
-    std::memset(block + buffered, 0, 64 - buffered);
-    Compress(state, block, 1);
-    buffered = 0;
-  }
-  std::memset(block + buffered, 0, 56 - buffered);
-  for (int i = 0; i < 8; ++i) block[56 + i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
-  Compress(state, block, 1);
+  qel::sha_internal::PadLastBlocks(block, buffered, length * 8,
+                                   [this](const uint8_t* blocks, size_t count) {
+                                     Compress(state, blocks, count);
+                                   });
   for (int i = 0; i < 8; ++i) StoreBE32(digest + 4 * i, state[i]);
-  // Nothing of the message stays behind in the context.
-  std::memset(block, 0, sizeof(block));
   buffered = 0;
   length = 0;
   return kSha256Ok;
