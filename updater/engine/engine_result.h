@@ -38,14 +38,26 @@
   X(kEngineErrorPackageClose, 0x80180022)                                                      \
   X(kEngineErrorResultFileClose, 0x80180023)                                                   \
   X(kEngineErrorRunPackageClose, 0x80180028)                                                   \
+  /* The image writer's target (the raw device, or a file of the mounted */                     \
+  /* partition) could not be opened, written or closed. */                                      \
+  X(kEngineErrorTargetOpen, 0x8018001B)                                                        \
+  /* A file kept from the mounted partition could not be opened, read (or came */             \
+  /* back short) or closed while it was copied into a FAT image. */                            \
+  X(kEngineErrorSourceOpen, 0x8018001C)                                                        \
+  X(kEngineErrorTargetClose, 0x8018002B)                                                       \
+  X(kEngineErrorSourceClose, 0x8018002C)                                                       \
   X(kEngineErrorHeaderRead, 0x80180032)                                                        \
   X(kEngineErrorTableRead, 0x80180038)                                                         \
   X(kEngineErrorCopyRead, 0x80180039)                                                          \
+  X(kEngineErrorSourceRead, 0x8018003C)                                                        \
   X(kEngineErrorLogWrite, 0x80180041)                                                          \
   X(kEngineErrorResultFileWrite, 0x80180043)                                                   \
+  X(kEngineErrorTargetWrite, 0x8018004B)                                                       \
   X(kEngineErrorHeaderSeek, 0x80180052)                                                        \
   X(kEngineErrorTableSeek, 0x80180058)                                                         \
   X(kEngineErrorRemoveFile, 0x80180067)                                                        \
+  /* The bridge refused to hand a partition over to the image writer. */                       \
+  X(kEngineErrorHandOff, 0x801800EB)                                                           \
   /* The service refused the package (its acceptance check), by service code. */               \
   X(kEngineErrorSubmitInvalid, 0x80180101)                                                     \
   X(kEngineErrorSubmitIo, 0x80180102)                                                          \
@@ -75,6 +87,34 @@
   X(kEngineErrorNotifyFinish1, 0x80180568)                                                     \
   X(kEngineErrorNotifyPowerLock, 0x80180570)                                                   \
   X(kEngineErrorNotifyPowerUnlock, 0x80180578)                                                 \
+  /* The image writer's memory block could not be made, or its base not found. */             \
+  X(kEngineErrorImageBlockAlloc, 0x80180760)                                                   \
+  X(kEngineErrorImageBlockBase, 0x80180762)                                                    \
+  /* The manifest names a file that the current archive does not hold. */                     \
+  X(kEngineErrorNoSuchFile, 0x80180767)                                                        \
+  /* A malformed manifest: its serial-number line or an entry line. */                         \
+  X(kEngineErrorBadManifest, 0x80180768)                                                       \
+  /* The manifest names more archives' files than there are parts. */                          \
+  X(kEngineErrorTooFewParts, 0x80180769)                                                       \
+  /* A tar archive whose headers, names or data do not fit inside it. */                       \
+  X(kEngineErrorBadArchive, 0x8018076A)                                                        \
+  /* FAT image: no FAT type fits the volume. */                                                \
+  X(kEngineErrorFatNoType, 0x80180770)                                                         \
+  /* FAT image: no free cluster (the root of FAT12/16 is full, too). */                        \
+  X(kEngineErrorFatNoCluster, 0x80180771)                                                      \
+  /* FAT image: a write outside the image. */                                                  \
+  X(kEngineErrorFatOutsideImage, 0x80180772)                                                   \
+  X(kEngineErrorFatDirPermission, 0x80180773)                                                  \
+  X(kEngineErrorFatFilePermission, 0x80180774)                                                 \
+  X(kEngineErrorFatUnknownKind, 0x80180775)                                                    \
+  /* FAT image: a name of 256 characters or more. */                                           \
+  X(kEngineErrorFatNameTooLong, 0x80180776)                                                    \
+  X(kEngineErrorFatBadCharacter, 0x80180777)                                                   \
+  /* FAT image: a name made only of dots and spaces. */                                        \
+  X(kEngineErrorFatEmptyName, 0x80180778)                                                      \
+  /* FAT image: the name exists in the directory already, or every numeric */                  \
+  /* tail ~1 .. ~99 of its short name is taken. */                                             \
+  X(kEngineErrorFatNameTaken, 0x80180779)                                                      \
   /* The installed build number is not available or not the one required. */                  \
   X(kEngineErrorBuildNumber, 0x80182414)                                                       \
   /* The installed firmware version is not available or not the one required. */              \

@@ -1,6 +1,6 @@
 // Where the controller gets the writer for the file-system image record types
-// (4, 21, 22 and 28). The image writer proper is built in its own files; until
-// they exist, unsupported_image_segment_writer.cc provides this function.
+// (4, 21, 22 and 28): image_segment_writer.cc provides this function, so the
+// controller needs no image writer header.
 #pragma once
 
 namespace updater {

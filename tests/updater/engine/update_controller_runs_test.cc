@@ -178,12 +178,17 @@ TEST_F(RunsTest, PartsThatDoNotRunFrom1FailTheVerify) {
   EXPECT_NE(std::string::npos, LogText().find("ERROR : 0xb4624c3a (1990) : target 3 : part 3\n"));
 }
 
-TEST_F(RunsTest, ImageSegmentsAreNotSupportedYet) {
+TEST_F(RunsTest, AnImageWriterWithoutItsManifestFailsItsPhase) {
+  // The image part is verified like any part, but with no main record there
+  // is no tree to install: the phase fails instead of passing as written.
   tools::ZepSegment image = PlainPart(22, 1, 1, 64);
   Package({PlainPart(9, 1, 1, 64), image});
-  EXPECT_EQ(kEngineErrorNotSupported, UpdaterCore::VerifyPackage(PackagePath()));
+  ASSERT_EQ(0, UpdaterCore::VerifyPackage(PackagePath()));
   EXPECT_EQ(1, UpdaterCore::GetWriteFlag());
-  EXPECT_NE(std::string::npos, LogText().find("ERROR : 0xa5370423 (111) : 22\n"));
+  EXPECT_EQ((std::vector<uint32_t>{9, 22}), StepsOf(RequestKind::kVerify));
+  EXPECT_EQ(kEngineErrorNoSegment, UpdaterCore::WriteFirmware(PackagePath()));
+  EXPECT_EQ((std::vector<uint32_t>{9}), StepsOf(RequestKind::kWrite));
+  EXPECT_NE(std::string::npos, LogText().find("ERROR : 0xa5370423 (1254) : 22\n"));
 }
 
 TEST_F(RunsTest, BridgePreparationBeforeTheWrite) {

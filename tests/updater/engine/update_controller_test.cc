@@ -10,7 +10,7 @@
 #include "updater/engine/plain_segment_writer.h"
 #include "updater/engine/segment_writer.h"
 #include "updater/engine/step_slots.h"
-#include "updater/engine/unsupported_image_segment_writer.h"
+#include "updater/engine/image_segment_writer.h"
 
 namespace updater::test {
 namespace {
@@ -71,7 +71,7 @@ TEST_F(UpdateControllerTest, RecordTypesLandInTheirSlots) {
     EXPECT_EQ(c.slot, FindSlot());
     if (c.slot >= 0) {
       SegmentWriter* writer = controller_->slot(static_cast<uint32_t>(c.slot));
-      EXPECT_EQ(c.image, dynamic_cast<UnsupportedImageSegmentWriter*>(writer) != nullptr);
+      EXPECT_EQ(c.image, dynamic_cast<ImageSegmentWriter*>(writer) != nullptr);
       EXPECT_EQ(!c.image, dynamic_cast<PlainSegmentWriter*>(writer) != nullptr);
       EXPECT_EQ(1u, writer->part_count());
     }
@@ -121,7 +121,7 @@ TEST_F(UpdateControllerTest, PartsJoinTheirSlotsWriterAndOtherIdsAreMainRecords)
   EXPECT_EQ(0u, controller_->slot(11)->part_count());
 
   ASSERT_EQ(0, controller_->AddSegment(Record(21), 0x210));
-  auto* image = dynamic_cast<UnsupportedImageSegmentWriter*>(controller_->slot(2));
+  auto* image = dynamic_cast<ImageSegmentWriter*>(controller_->slot(2));
   ASSERT_NE(nullptr, image);
   EXPECT_TRUE(image->has_main_record());
   EXPECT_EQ(0u, image->part_count());

@@ -1,0 +1,385 @@
+// The FAT image's directory entries: short and long names, directories and
+// files.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/iofile/tov_iofile.h"
+#include "platform/kernel/tov_kernel.h"
+#include "updater/engine/engine_result.h"
+#include "updater/engine/fat_image.h"
+#include "updater/engine/updater_log.h"
+
+namespace updater {
+namespace {
+
+constexpr uint32_t kMaxNameLength = 255;
+constexpr uint32_t kLongNameChars = 13;
+constexpr uint32_t kSlotSize = 32;
+constexpr uint8_t kDeletedMarker = 0xE5;
+constexpr uint8_t kAttrLongName = 0x0F;
+constexpr uint8_t kAttrDirectory = 0x10;
+// Printable: upper, lower, digit, punctuation, blank.
+constexpr uint32_t kPrintableClasses = 0x97;
+constexpr uint32_t kPermissionPlain = 6;
+constexpr uint32_t kPermissionReadOnly = 262;
+// Where the 13 characters of a long-name slot go.
+constexpr uint8_t kLongNameOffsets[kLongNameChars] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
+
+void Put16(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Characters a FAT name never holds (besides control characters).
+bool IsForbidden(uint8_t c) {
+  return c == '"' || c == '*' || c == ':' || c == '<' || c == '>' || c == '?' || c == '|' ||
+         c == '\\' || c == 0x7F;
+}
+
+// Characters a short name cannot hold but a long one can.
+bool IsReplaced(uint8_t c) {
+  return c == '+' || c == ',' || c == ';' || c == '=' || c == '[' || c == ']' || c >= 0x80;
+}
+
+uint8_t Checksum(const uint8_t name[11]) {
+  uint8_t sum = 0;
+  for (int i = 0; i < 11; ++i) sum = static_cast<uint8_t>(((sum & 1) << 7) + (sum >> 1) + name[i]);
+  return sum;
+}
+
+// A 32-byte short entry. The timestamp's low half is the time, its high
+// half the date.
+void BuildShortEntry(uint8_t* slot, const uint8_t name[11], uint8_t attribute, uint32_t timestamp,
+                     uint64_t cluster, uint32_t size) {
+  std::memset(slot, 0, kSlotSize);
+  std::memcpy(slot, name, 11);
+  slot[11] = attribute;
+  Put16(slot + 14, timestamp & 0xFFFF);
+  Put16(slot + 16, timestamp >> 16);
+  Put16(slot + 20, static_cast<uint32_t>(cluster >> 16) & 0xFFFF);
+  Put16(slot + 22, timestamp & 0xFFFF);
+  Put16(slot + 24, timestamp >> 16);
+  Put16(slot + 26, static_cast<uint32_t>(cluster) & 0xFFFF);
+  Put32(slot + 28, size);
+}
+
+// The short entry's attribute byte for an entry record.
+int32_t AttributeOf(const FatEntryInfo& entry, uint8_t* out) {
+  const bool plain = entry.permission == kPermissionPlain;
+  const bool read_only = entry.permission == kPermissionReadOnly;
+  if (entry.kind == FatEntryInfo::kDirectory) {
+    if (!plain && !read_only) {
+      UpdaterLog::Error("0x%08x (%d) : %u\n", kEngineErrorFatDirPermission, 2701, entry.permission);
+      return kEngineErrorFatDirPermission;
+    }
+    *out = plain ? 0x16 : 0x14;
+    return kEngineOk;
+  }
+  if (entry.kind == FatEntryInfo::kFile) {
+    if (!plain && !read_only) {
+      UpdaterLog::Error("0x%08x (%d) : %u\n", kEngineErrorFatFilePermission, 2709, entry.permission);
+      return kEngineErrorFatFilePermission;
+    }
+    *out = plain ? 0x26 : 0x24;
+    return kEngineOk;
+  }
+  UpdaterLog::Error("0x%08x (%d) : %x\n", kEngineErrorFatUnknownKind, 2715, entry.kind);
+  return kEngineErrorFatUnknownKind;
+}
+
+}  // namespace
+
+int32_t FatImage::MakeShortName(const char* name, bool* need_long, uint32_t* long_length) {
+  const size_t length = strnlen(name, kMaxNameLength + 1);
+  if (length > kMaxNameLength) {
+    UpdaterLog::Error("0x%08x (%d) : %.255s\n", kEngineErrorFatNameTooLong, 2801, name);
+    return kEngineErrorFatNameTooLong;
+  }
+  const auto* text = reinterpret_cast<const uint8_t*>(name);
+  for (size_t i = 0; i < length; ++i) {
+    const uint8_t c = text[i];
+    // Bytes above 0x7F have no character class; they stand for themselves.
+    if (c < 0x80 && (IsForbidden(c) || (tovKernelCharClass(c) & kPrintableClasses) == 0)) {
+      UpdaterLog::Error("0x%08x (%d) : %s : %x\n", kEngineErrorFatBadCharacter, 2809, name, c);
+      return kEngineErrorFatBadCharacter;
+    }
+    longName_[i] = c;
+  }
+  size_t end = length;
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '.')) --end;
+  if (end == 0) {
+    UpdaterLog::Error("0x%08x (%d) : %s\n", kEngineErrorFatEmptyName, 2817, name);
+    return kEngineErrorFatEmptyName;
+  }
+  longName_[end] = 0;
+  *long_length = static_cast<uint32_t>(end + 1);
+
+  bool lossy = false;  // something dropped, replaced or cut: a numeric tail
+  bool lower = false;
+  size_t start = 0;
+  while (start < end && (text[start] == ' ' || text[start] == '.')) ++start;
+  if (start > 0) lossy = true;
+  size_t dot = end;
+  for (size_t i = start; i < end; ++i) {
+    if (text[i] == '.') dot = i;
+  }
+  // One part of the 8.3 name: spaces and dots are dropped, characters a
+  // short name cannot hold become "_", lower case becomes upper case.
+  auto fill = [&](size_t from, size_t to, uint8_t* out, size_t width) {
+    size_t used = 0;
+    for (size_t i = from; i < to; ++i) {
+      uint8_t c = text[i];
+      if (c == ' ' || c == '.') {
+        lossy = true;
+        continue;
+      }
+      if (IsReplaced(c)) {
+        c = '_';
+        lossy = true;
+      } else if (c >= 'a' && c <= 'z') {
+        c = static_cast<uint8_t>(c - 'a' + 'A');
+        lower = true;
+      }
+      if (used == width) {
+        lossy = true;
+        break;
+      }
+      out[used++] = c;
+    }
+    return used;
+  };
+  std::memset(shortName_, ' ', sizeof(shortName_));
+  const size_t base_length = fill(start, dot, shortName_, 8);
+  if (dot < end) (void)fill(dot + 1, end, shortName_ + 8, 3);
+
+  *need_long = lossy || lower;
+  if (!lossy) {
+    if (ShortNameExists(shortName_)) {
+      UpdaterLog::Error("0x%08x (%d) : %s\n", kEngineErrorFatNameTaken, 2861, name);
+      return kEngineErrorFatNameTaken;
+    }
+    return kEngineOk;
+  }
+  // "~1" .. "~9" after at most six characters of the base, then "~10" ..
+  // "~99" after at most five.
+  for (uint32_t n = 1; n <= 99; ++n) {
+    char tail[4];
+    const int tail_length = std::snprintf(tail, sizeof(tail), "~%u", n);
+    const size_t at = std::min<size_t>(base_length, n < 10 ? 6 : 5);
+    uint8_t candidate[11];
+    std::memcpy(candidate, shortName_, sizeof(candidate));
+    std::memset(candidate + at, ' ', 8 - at);
+    std::memcpy(candidate + at, tail, static_cast<size_t>(tail_length));
+    if (!ShortNameExists(candidate)) {
+      std::memcpy(shortName_, candidate, sizeof(shortName_));
+      return kEngineOk;
+    }
+  }
+  UpdaterLog::Error("0x%08x (%d) : %s\n", kEngineErrorFatNameTaken, 2881, name);
+  return kEngineErrorFatNameTaken;
+}
+
+bool FatImage::ShortNameExists(const uint8_t name[11]) const {
+  uint64_t cluster = dirStartCluster_;
+  uint8_t slot[kSlotSize];
+  // A chain never has more links than there are clusters.
+  for (uint64_t hops = 0; hops <= uint64_t{clusterCount_} + 2; ++hops) {
+    const uint64_t position = ClusterPosition(cluster);
+    if (position == 0) return false;
+    const uint64_t slots = SlotsPerDirCluster(cluster);
+    for (uint64_t i = 0; i < slots; ++i) {
+      if (ReadImage(position + i * kSlotSize, slot, kSlotSize) < 0) return false;
+      if (slot[0] == 0) return false;
+      if (slot[0] == kDeletedMarker || slot[11] == kAttrLongName) continue;
+      if (std::memcmp(slot, name, 11) == 0) return true;
+    }
+    if (cluster == 0 && fatType_ != kFat32) return false;
+    const uint32_t next = GetFatEntry(ChainCluster(cluster));
+    if (IsEndOfChain(next) || next < 2) return false;
+    cluster = next;
+  }
+  return false;
+}
+
+int32_t FatImage::AddDirEntry(const FatEntryInfo& entry, bool need_long, uint32_t long_length,
+                              uint32_t timestamp, uint64_t first_cluster) {
+  uint8_t attribute = 0;
+  ENGINE_RETURN_IF_FAILED(AttributeOf(entry, &attribute));
+  const uint32_t long_slots = need_long ? (long_length + kLongNameChars - 1) / kLongNameChars : 0;
+  const uint32_t needed = 1 + long_slots;
+  // The FAT12/16 root cannot grow: it has no chain.
+  if (dirCluster_ == 0 && fatType_ != kFat32 && entryIndex_ + needed > SlotsPerDirCluster(0)) {
+    UpdaterLog::Error("0x%08x (%d) : root %llu + %u\n", kEngineErrorFatNoCluster, 2921,
+                      static_cast<unsigned long long>(entryIndex_), needed);
+    return kEngineErrorFatNoCluster;
+  }
+  const uint8_t checksum = Checksum(shortName_);
+  uint8_t slot[kSlotSize];
+  for (uint32_t k = 0; k < needed; ++k) {
+    if (k < long_slots) {
+      const uint32_t number = long_slots - k;
+      std::memset(slot, 0, sizeof(slot));
+      slot[0] = static_cast<uint8_t>(number | (k == 0 ? 0x40 : 0));
+      slot[11] = kAttrLongName;
+      slot[13] = checksum;
+      for (uint32_t j = 0; j < kLongNameChars; ++j) {
+        const uint32_t index = (number - 1) * kLongNameChars + j;
+        // The name, its NUL, then 0xFFFF.
+        const uint32_t unit = index + 1 < long_length ? longName_[index]
+                              : index + 1 == long_length ? 0
+                                                         : 0xFFFF;
+        Put16(slot + kLongNameOffsets[j], unit);
+      }
+    } else {
+      BuildShortEntry(slot, shortName_, attribute, timestamp, first_cluster,
+                      entry.kind == FatEntryInfo::kDirectory ? 0 : entry.size);
+    }
+    if (entryIndex_ >= SlotsPerDirCluster(dirCluster_)) {
+      uint64_t grown = 0;
+      ENGINE_RETURN_IF_FAILED(AllocCluster(&grown));
+      SetFatEntry(ChainCluster(dirCluster_), static_cast<uint32_t>(grown));
+      dirCluster_ = grown;
+      entryIndex_ = 0;
+    }
+    const uint64_t position = ClusterPosition(dirCluster_);
+    if (position == 0) {
+      UpdaterLog::Error("0x%08x (%d) : %llu\n", kEngineErrorFatOutsideImage, 2953,
+                        static_cast<unsigned long long>(dirCluster_));
+      return kEngineErrorFatOutsideImage;
+    }
+    ENGINE_RETURN_IF_FAILED(WriteImage(position + entryIndex_ * kSlotSize, slot, kSlotSize));
+    ++entryIndex_;
+  }
+  return kEngineOk;
+}
+
+int32_t FatImage::MakeDirectory(const char* name, const FatEntryInfo& entry, uint64_t* out_cluster) {
+  bool need_long = false;
+  uint32_t long_length = 0;
+  ENGINE_RETURN_IF_FAILED(MakeShortName(name, &need_long, &long_length));
+  uint8_t attribute = 0;
+  ENGINE_RETURN_IF_FAILED(AttributeOf(entry, &attribute));
+  uint64_t cluster = 0;
+  ENGINE_RETURN_IF_FAILED(AllocCluster(&cluster));
+  static constexpr uint8_t kDot[11] = {'.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  static constexpr uint8_t kDotDot[11] = {'.', '.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  BuildShortEntry(sectorBuffer_, kDot, kAttrDirectory, volumeId_, cluster, 0);
+  BuildShortEntry(sectorBuffer_ + kSlotSize, kDotDot, kAttrDirectory, volumeId_, dirStartCluster_, 0);
+  ENGINE_RETURN_IF_FAILED(WriteImage(ClusterPosition(cluster), sectorBuffer_, 2 * kSlotSize));
+  ENGINE_RETURN_IF_FAILED(AddDirEntry(entry, need_long, long_length, volumeId_, cluster));
+  *out_cluster = cluster;
+  return kEngineOk;
+}
+
+// Hands out a file's data one cluster-sized piece after another.
+class FatImage::ClusterSource {
+ public:
+  virtual ~ClusterSource() = default;
+  // The next `count` bytes.
+  [[nodiscard]] virtual int32_t Next(uint32_t count, const uint8_t** out) = 0;
+};
+
+namespace {
+
+class MemorySource final : public FatImage::ClusterSource {
+ public:
+  explicit MemorySource(const uint8_t* data) : data_(data) {}
+  int32_t Next(uint32_t count, const uint8_t** out) override {
+    *out = data_;
+    data_ += count;
+    return kEngineOk;
+  }
+
+ private:
+  const uint8_t* data_;
+};
+
+class DeviceSource final : public FatImage::ClusterSource {
+ public:
+  DeviceSource(const char* path, uint8_t* buffer) : path_(path), buffer_(buffer) {}
+  ~DeviceSource() override {
+    if (fd_ < 0) return;
+    const int32_t rc = tovIoClose(fd_);
+    if (rc < 0) {
+      UpdaterLog::Error("0x%08x (%d) : %s : %x\n", kEngineErrorSourceClose, 3021, path_,
+                        static_cast<unsigned>(rc));
+    }
+  }
+  int32_t Open() {
+    fd_ = tovIoOpen(path_, kTovIoRdOnly, 0);
+    if (fd_ < 0) {
+      UpdaterLog::Error("0x%08x (%d) : %s : %x\n", kEngineErrorSourceOpen, 3028, path_,
+                        static_cast<unsigned>(fd_));
+      return fd_;
+    }
+    return kEngineOk;
+  }
+  int32_t Next(uint32_t count, const uint8_t** out) override {
+    const int32_t got = tovIoRead(fd_, buffer_, count);
+    if (got < 0) {
+      UpdaterLog::Error("0x%08x (%d) : %s : %x\n", kEngineErrorSourceRead, 3037, path_,
+                        static_cast<unsigned>(got));
+      return got;
+    }
+    // A short read would leave image bytes that nobody wrote.
+    if (static_cast<uint32_t>(got) != count) {
+      UpdaterLog::Error("0x%08x (%d) : %s : %u %d\n", kEngineErrorSourceRead, 3043, path_, count,
+                        got);
+      return kEngineErrorSourceRead;
+    }
+    *out = buffer_;
+    return kEngineOk;
+  }
+
+ private:
+  const char* path_;
+  uint8_t* buffer_;
+  int32_t fd_ = -1;
+};
+
+}  // namespace
+
+int32_t FatImage::AddFile(const char* name, const FatEntryInfo& entry, ClusterSource* source) {
+  bool need_long = false;
+  uint32_t long_length = 0;
+  ENGINE_RETURN_IF_FAILED(MakeShortName(name, &need_long, &long_length));
+  uint8_t attribute = 0;
+  ENGINE_RETURN_IF_FAILED(AttributeOf(entry, &attribute));
+  uint64_t cluster = 0;
+  ENGINE_RETURN_IF_FAILED(AllocCluster(&cluster));
+  ENGINE_RETURN_IF_FAILED(AddDirEntry(entry, need_long, long_length, volumeId_, cluster));
+  uint32_t remaining = entry.size;
+  while (remaining > 0) {
+    const uint32_t piece = remaining < clusterBytes_ ? remaining : clusterBytes_;
+    const uint8_t* data = nullptr;
+    ENGINE_RETURN_IF_FAILED(source->Next(piece, &data));
+    ENGINE_RETURN_IF_FAILED(WriteImage(ClusterPosition(cluster), data, piece));
+    remaining -= piece;
+    if (remaining == 0) break;
+    uint64_t next = 0;
+    ENGINE_RETURN_IF_FAILED(AllocCluster(&next));
+    SetFatEntry(cluster, static_cast<uint32_t>(next));
+    cluster = next;
+  }
+  return kEngineOk;
+}
+
+int32_t FatImage::AddFileFromMemory(const char* name, const FatEntryInfo& entry,
+                                    const uint8_t* data) {
+  MemorySource source(data);
+  return AddFile(name, entry, &source);
+}
+
+int32_t FatImage::AddFileFromDevice(const char* name, const char* source_path,
+                                    const FatEntryInfo& entry) {
+  if (clusterBuffer_ == nullptr) return kEngineErrorBadState;
+  DeviceSource source(source_path, clusterBuffer_);
+  ENGINE_RETURN_IF_FAILED(source.Open());
+  return AddFile(name, entry, &source);
+}
+
+}  // namespace updater

@@ -1,0 +1,337 @@
+// The image writer's phase, its estimates and its service requests; the
+// tree walks are in image_segment_writer_tree.cc.
+#include "updater/engine/image_segment_writer.h"
+
+#include <cstring>
+
+#include "platform/iofile/tov_iofile.h"
+#include "platform/sysmem/tov_sysmem.h"
+#include "updater/engine/engine_result.h"
+#include "updater/engine/estimate_math.h"
+#include "updater/engine/firmware_update_worker.h"
+#include "updater/engine/image_segment_writer_factory.h"
+#include "updater/engine/service_codes.h"
+#include "updater/engine/update_controller.h"
+#include "updater/engine/updater_log.h"
+#include "updater/engine/write_task.h"
+
+namespace updater {
+namespace {
+
+constexpr uint32_t kInitialArchiveCapacity = 4;
+// The service step id of an unpack request.
+constexpr uint32_t kUnpackStep = 3;
+
+// Bytes per millisecond and overheads of the time estimates.
+constexpr float kFirstPartBytesPerMs = 16779.12f;
+constexpr float kVerifyBytesPerMs = 12623.78f;
+constexpr float kVerifyOverheadMs = 20.3f;
+constexpr float kManifestVerifyFactor = 1.5f;
+constexpr float kUsedSpaceBytesPerMs = 4374.0f;
+constexpr float kDeviceBytesPerMs = 6005.0f;
+
+int32_t MapOpenFailure(int32_t rc) {
+  switch (rc) {
+    case kServiceErrorInvalid: return kEngineErrorBufferOpenInvalid;
+    case kServiceErrorNoMemory: return kEngineErrorBufferOpenNoMemory;
+    case kServiceError0201: return kEngineErrorBufferOpen0201;
+    default: return rc;
+  }
+}
+
+int32_t MapCloseFailure(int32_t rc) {
+  switch (rc) {
+    case kServiceErrorInvalid: return kEngineErrorBufferCloseInvalid;
+    case kServiceError0201: return kEngineErrorBufferClose0201;
+    default: return rc;
+  }
+}
+
+}  // namespace
+
+struct ImageSegmentWriter::RequestTables {
+  int32_t (*start)(uint32_t, int32_t);
+  int32_t (*wait)(uint32_t, int32_t);
+  int32_t (*result)(uint32_t, int32_t);
+  int32_t (*fetch)(uint32_t, int32_t);  // null: nothing to fetch
+  uint32_t key;                         // what the tables are indexed by
+  int line;                             // first of the request's log lines
+};
+
+ImageSegmentWriter::ImageSegmentWriter(UpdateController* controller)
+    : SegmentWriter(controller), archives_(kInitialArchiveCapacity) {}
+
+ImageSegmentWriter::~ImageSegmentWriter() { EndWrite(); }
+
+int32_t ImageSegmentWriter::SetMainRecord(const SegmentRecord& record, uint64_t id) {
+  mainRecord_ = record;
+  mainRecord_.status = kPartAdded;
+  hasMainRecord_ = true;
+  return kEngineOk;
+}
+
+void ImageSegmentWriter::GetEstimates(PackageInfo* out) {
+  const uint32_t n = part_count();
+  const SegmentRecord* first = part(0);
+  const ImageTypeInfo* info = first != nullptr ? FindImageTypeInfo(first->type) : nullptr;
+  uint64_t device_size = 0;
+  uint64_t device_free = 0;
+  if (info != nullptr) {
+    uint64_t answer[3] = {0, 0, 0};
+    const int32_t rc =
+        tovIoDevctl(info->mountName, kTovIoDevctlFreeSpace, nullptr, 0, answer, sizeof(answer));
+    if (rc < 0) {
+      UpdaterLog::Error("0x%08x (%d) : %s : %x\n", kSourceImageWriter, 1201, info->mountName,
+                        static_cast<unsigned>(rc));
+    } else {
+      device_size = answer[0];
+      device_free = answer[1];
+    }
+  }
+  const float bytes = static_cast<float>(partBytes_);
+  const float verify = bytes / kFirstPartBytesPerMs + bytes / kVerifyBytesPerMs +
+                       kVerifyOverheadMs * static_cast<float>(n);
+  const float manifest = static_cast<float>(hasMainRecord_ ? mainRecord_.size : 0);
+  const float base = manifest / kFirstPartBytesPerMs + manifest / kVerifyBytesPerMs +
+                     kManifestVerifyFactor * verify;
+  float write = 0.0f;
+  if (first != nullptr && (first->device & 0xFFFF) == 0) {
+    const uint64_t used = device_size > device_free ? device_size - device_free : 0;
+    write = base + static_cast<float>(used) / kUsedSpaceBytesPerMs +
+            static_cast<float>(device_size) / kDeviceBytesPerMs;
+  } else {
+    write = base + static_cast<float>(toWriteBytes_) / kDeviceBytesPerMs;
+  }
+  verifyEstimate_ = MsFromFloat(verify);
+  writeEstimate_ = MsFromFloat(write);
+  out->verifyMs = verifyEstimate_;
+  out->writeMs = writeEstimate_;
+}
+
+int32_t ImageSegmentWriter::RunPhase(int32_t fd) {
+  FirmwareUpdateWorker* worker = controller_->worker();
+  if (worker == nullptr) return kEngineErrorBadState;
+  Message message = 0;
+  int32_t rc = worker->free_queue().Take(&message, QueueWait::kWait);
+  if (rc < 0) {
+    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceImageWriter, 1231, static_cast<unsigned>(rc));
+    return rc;
+  }
+  auto* task = reinterpret_cast<WriteTask*>(message);
+  // The task carries no segment: Write unpacks what it needs itself.
+  rc = task->Setup(0, WriteTask::kWrite, this, 0);
+  if (rc < 0) {
+    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceImageWriter, 1238, static_cast<unsigned>(rc));
+    return rc;
+  }
+  rc = worker->work_queue().Post(message, QueueWait::kWait);
+  if (rc < 0) {
+    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceImageWriter, 1243, static_cast<unsigned>(rc));
+    return rc;
+  }
+  return kEngineOk;
+}
+
+int32_t ImageSegmentWriter::Write(WriteTask* task) {
+  uint32_t type = 0;
+  ENGINE_RETURN_IF_FAILED(GetStepId(&type));
+  if (!hasMainRecord_) {
+    // Without the manifest there is no tree to install.
+    UpdaterLog::Error("0x%08x (%d) : %u\n", kSourceImageWriter, 1254, type);
+    return kEngineErrorNoSegment;
+  }
+  FirmwareUpdateWorker* worker = controller_->worker();
+  if (worker == nullptr) return kEngineErrorBadState;
+  const int32_t rc = WriteTree(worker->fd(), type);
+  EndWrite();
+  return rc;
+}
+
+int32_t ImageSegmentWriter::WriteTree(int32_t fd, uint32_t type) {
+  const bool device_specific = (part(0)->device & 0xFFFF) != 0;
+  if ((type == 21 || type == 22) && device_specific) return CopyTreeToDevice(fd, type);
+  if (type == 28) {
+    ENGINE_RETURN_IF_FAILED(CopyTreeToDevice(fd, type));
+    return WriteRawPart(fd);
+  }
+  return BuildAndWriteImage(fd, type);
+}
+
+void ImageSegmentWriter::EndWrite() {
+  UpdaterCore::Free(manifestText_);
+  manifestText_ = nullptr;
+  UpdaterCore::Free(partBuffer_);
+  partBuffer_ = nullptr;
+  FreeMemoryBlock();
+  fileList_.FreeEntries();
+  image_.Release();
+  archives_.Clear();
+  manifest_.Reset(nullptr, 0);
+}
+
+void ImageSegmentWriter::FreeMemoryBlock() {
+  if (memoryBlock_ < 0) return;
+  const int32_t rc = tovSysmemFreeBlock(memoryBlock_);
+  if (rc < 0) {
+    UpdaterLog::Error("0x%08x (%d) : %x : %x\n", kSourceImageWriter, 1291,
+                      static_cast<unsigned>(memoryBlock_), static_cast<unsigned>(rc));
+  }
+  memoryBlock_ = -1;
+  imageBase_ = nullptr;
+}
+
+int32_t ImageSegmentWriter::OrderArchives() {
+  archives_.Clear();
+  for (uint32_t i = 0; i < part_count(); ++i) {
+    // Insertion by part number; equal numbers keep their order.
+    SegmentRecord* p = part(i);
+    uint32_t at = archives_.count();
+    while (at > 0 && Archive(at - 1)->part > p->part) --at;
+    if (archives_.Append(p) < 0) return kEngineErrorNoMemory;
+    for (uint32_t k = archives_.count() - 1; k > at; --k) {
+      (void)archives_.Set(k, archives_.Get(k - 1));
+    }
+    (void)archives_.Set(at, p);
+  }
+  return kEngineOk;
+}
+
+int32_t ImageSegmentWriter::LoadManifest(int32_t fd) {
+  const uint64_t size = mainRecord_.unpackedSize;
+  if (size >= UINT32_MAX) {
+    UpdaterLog::Error("0x%08x (%d) : %llx\n", kSourceImageWriter, 1318,
+                      static_cast<unsigned long long>(size));
+    return kEngineErrorBadManifest;
+  }
+  // One byte more than the text, so that it always ends in a NUL.
+  manifestText_ = static_cast<uint8_t*>(UpdaterCore::Alloc(size + 1));
+  if (manifestText_ == nullptr) {
+    UpdaterLog::Error("0x%08x (%d) : %llu\n", kSourceImageWriter, 1325,
+                      static_cast<unsigned long long>(size));
+    return kEngineErrorNoMemory;
+  }
+  std::memset(manifestText_, 0, size + 1);
+  ENGINE_RETURN_IF_FAILED(UnpackRecord(fd, mainRecord_, manifestText_));
+  manifest_.Reset(reinterpret_cast<const char*>(manifestText_), static_cast<uint32_t>(size));
+  ENGINE_RETURN_IF_FAILED(ParseSerialNumber());
+  partIndex_ = 0;
+  currentPath_[0] = '\0';
+  fileList_.FreeEntries();
+  if (OrderArchives() < 0) {
+    UpdaterLog::Error("0x%08x (%d) : %u\n", kSourceImageWriter, 1337, part_count());
+    return kEngineErrorNoMemory;
+  }
+  return kEngineOk;
+}
+
+int32_t ImageSegmentWriter::ParseSerialNumber() { return manifest_.ParseSerialNumber(&timestamp_); }
+
+int32_t ImageSegmentWriter::AllocatePartBuffer() {
+  uint64_t largest = 0;
+  for (uint32_t i = 0; i < part_count(); ++i) {
+    if (part(i)->unpackedSize > largest) largest = part(i)->unpackedSize;
+  }
+  partBuffer_ = largest < UINT32_MAX ? static_cast<uint8_t*>(UpdaterCore::Alloc(largest + 1)) : nullptr;
+  if (partBuffer_ == nullptr) {
+    UpdaterLog::Error("0x%08x (%d) : %llu\n", kSourceImageWriter, 1352,
+                      static_cast<unsigned long long>(largest));
+    return kEngineErrorNoMemory;
+  }
+  return kEngineOk;
+}
+
+int32_t ImageSegmentWriter::HandOffDevice(uint32_t type, Destination destination) {
+  const ImageTypeInfo* info = FindImageTypeInfo(type);
+  if (info == nullptr || info->bridgeStateCode == 0) return kEngineOk;
+  const uint32_t value = destination == Destination::kDirect ? 2 : 0;
+  const int32_t rc = EngineService().QueryPartition(info->bridgeStateCode, nullptr, value);
+  if (rc < 0) {
+    UpdaterLog::Error("0x%08x (%d) : %u : %x\n", kSourceImageWriter, 1365, type,
+                      static_cast<unsigned>(rc));
+    return kEngineErrorHandOff;
+  }
+  return kEngineOk;
+}
+
+void ImageSegmentWriter::HandBackDevice(uint32_t type) {
+  const ImageTypeInfo* info = FindImageTypeInfo(type);
+  if (info != nullptr && info->bridgeStateCode != 0) {
+    (void)EngineService().SetStateCode(info->bridgeStateCode);
+  }
+}
+
+int32_t ImageSegmentWriter::RunRequest(int32_t fd, const SegmentRecord& record, RequestKind kind,
+                                       uint32_t step, const RequestTables& tables,
+                                       uint8_t* destination) {
+  UpdateServiceInterface& service = EngineService();
+  const uint32_t length = SegmentLength(record);
+  ServiceBuffer buffer;
+  int32_t rc = service.OpenBuffer(length, &buffer);
+  if (rc != 0) {
+    UpdaterLog::Error("0x%08x (%d) : %u : %x\n", kSourceImageWriter, tables.line, length,
+                      static_cast<unsigned>(rc));
+    return MapOpenFailure(rc);
+  }
+  rc = CopyToServiceBuffer(fd, record, buffer.address);
+  int32_t request_id = -1;
+  const uint32_t mode = GetModeWord();
+  if (rc == kEngineOk) {
+    const int32_t start_rc = service.StartRequest(kind, step, buffer, length, mode, &request_id);
+    if (start_rc != 0) {
+      UpdaterLog::Error("0x%08x (%d) : %u : %u : %u : %x\n", kSourceImageWriter, tables.line + 1,
+                        step, length, mode, static_cast<unsigned>(start_rc));
+      rc = tables.start(tables.key, start_rc);
+    }
+  }
+  if (rc == kEngineOk) {
+    int32_t result = 0;
+    const int32_t wait_rc = WaitForCompletion(kind, request_id, &result);
+    if (wait_rc != 0) {
+      rc = tables.wait(tables.key, wait_rc);
+    } else if (result != 0) {
+      UpdaterLog::Error("0x%08x (%d) : %u : %x\n", kSourceImageWriter, tables.line + 2, step,
+                        static_cast<unsigned>(result));
+      rc = tables.result(tables.key, result);
+    }
+  }
+  if (rc == kEngineOk && tables.fetch != nullptr) {
+    const int32_t fetch_rc =
+        service.FetchUnpacked(request_id, static_cast<uint32_t>(record.size2), destination,
+                              static_cast<uint32_t>(record.unpackedSize));
+    if (fetch_rc != 0) {
+      UpdaterLog::Error("0x%08x (%d) : %d : %x\n", kSourceImageWriter, tables.line + 3, request_id,
+                        static_cast<unsigned>(fetch_rc));
+      rc = tables.fetch(tables.key, fetch_rc);
+    }
+  }
+  const int32_t close_rc = service.CloseBuffer(buffer.handle);
+  if (close_rc != 0) {
+    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceImageWriter, tables.line + 4,
+                      static_cast<unsigned>(close_rc));
+    if (rc == kEngineOk) rc = MapCloseFailure(close_rc);
+  }
+  return rc;
+}
+
+int32_t ImageSegmentWriter::UnpackRecord(int32_t fd, const SegmentRecord& record,
+                                         uint8_t* destination) {
+  const RequestTables tables = {&TranslateUnpackStartFailure, &TranslateUnpackWaitFailure,
+                                &TranslateUnpackResult,       &TranslateUnpackFetchFailure,
+                                record.type,                  1401};
+  return RunRequest(fd, record, RequestKind::kUnpack, kUnpackStep, tables, destination);
+}
+
+int32_t ImageSegmentWriter::WriteRawPart(int32_t fd) {
+  const SegmentRecord* first = part(0);
+  if (first == nullptr) return kEngineErrorNoSegment;
+  const uint32_t step = GetServiceStepId(0);
+  const RequestTables tables = {&TranslateRawWriteStartFailure, &TranslateRawWriteWaitFailure,
+                                &TranslateRawWriteResult, nullptr, step, 1411};
+  return RunRequest(fd, *first, RequestKind::kWrite, step, tables, nullptr);
+}
+
+SegmentWriter* CreateImageSegmentWriter(UpdateController* controller) {
+  return new ImageSegmentWriter(controller);
+}
+
+}  // namespace updater
