@@ -1,13 +1,26 @@
 #include "updater/system_index.h"
 
-namespace updater {
+#include <cstring>
 
-// FIXME: the encrypted index file reader arrives with the installed-system
-// data; until then the unit has no readable index and nothing is published.
-int32_t ReadSystemIndex(SystemIndexRecords* records) {
-  records->records.clear();
-  records->count = 0;
-  return -1;
+namespace updater {
+namespace {
+
+// Index key, the value's name at the update service, and its kind.
+constexpr IndexValueRow kIndexValues[] = {
+    {"sys-repository-path", "SysRepository", 1}, {"sys-revision", "SysRevision", 0},
+    {"sys-build-number", "SysBuildNumber", 0},   {"kis-repository-path", "KisRepository", 1},
+    {"kis-revision", "KisRevision", 0},          {"kis-build-number", "KisBuildNumber", 0},
+};
+
+}  // namespace
+
+const IndexValueRow* FindIndexValueRow(const qel::String& key) {
+  for (const IndexValueRow& row : kIndexValues) {
+    const size_t length = std::strlen(row.index_key);
+    // Compared with the length, so that a key holding a zero byte matches nothing.
+    if (key.Length() == length && std::memcmp(key.Data(), row.index_key, length) == 0) return &row;
+  }
+  return nullptr;
 }
 
 }  // namespace updater

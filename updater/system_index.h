@@ -1,25 +1,14 @@
-// The shell's view of the system index file: its key/value records.
+// The shell's use of the system index file: the six of its values that the
+// main function publishes to the update service, by index key.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <string>
-#include <vector>
+#include "framework/runtime/string.h"
+#include "updater/updater_main.h"
 
 namespace updater {
 
-struct SystemIndexRecords {
-  struct Record {
-    std::string key, value, rest;
-  };
-  std::vector<Record> records;
-  size_t count = 0;
-  const char* Key(size_t i) const { return records[i].key.c_str(); }
-  const char* Value(size_t i) const { return records[i].value.c_str(); }
-};
-
-// Reads up to twenty records of "vs0:kis/etc/index.dat". 0, or the reader's
-// failure code.
-int32_t ReadSystemIndex(SystemIndexRecords* records);
+// The row whose index key is exactly `key` ("sys-revision" matches, neither
+// "sys-revision2" nor "sys-rev" does), or null for a key of no row.
+const IndexValueRow* FindIndexValueRow(const qel::String& key);
 
 }  // namespace updater

@@ -5,6 +5,7 @@
 
 #include "framework/runtime/global_heap.h"
 #include "platform/kernel/tov_kernel.h"
+#include "updater/engine/system_index_file.h"
 #include "updater/engine/update_service_interface.h"
 #include "updater/engine/updater_core.h"
 #include "updater/engine/updater_log.h"
@@ -18,12 +19,6 @@ namespace {
 constexpr int32_t kNoMemory = static_cast<int32_t>(0x80180001);
 constexpr int32_t kNoSegment = static_cast<int32_t>(0x80180004);
 constexpr uint32_t kPackageInfoQuery = 768;
-
-constexpr IndexValueRow kIndexValues[] = {
-    {"sys-repository-path", "SysRepository", 1}, {"sys-revision", "SysRevision", 0},
-    {"sys-build-number", "SysBuildNumber", 0},   {"kis-repository-path", "KisRepository", 1},
-    {"kis-revision", "KisRevision", 0},          {"kis-build-number", "KisBuildNumber", 0},
-};
 
 UpdaterView* g_current_view = nullptr;
 UpdaterView* g_gui_view = nullptr;
@@ -176,18 +171,14 @@ int32_t FinalizeUpdater(UpdateContext* context) {
 int32_t PublishPackageInfo(UpdateContext* context) {
   (void)EngineService().QueryPartition(kPackageInfoQuery, nullptr, 0);
   SystemIndexRecords records;
-  const int32_t rc = ReadSystemIndex(&records);
+  const int32_t rc = readSystemIndexFile(records);
   if (rc != 0) return rc;
-  for (size_t i = 0; i < records.count; ++i) {
-    const char* key = records.Key(i);
-    const char* value = records.Value(i);
-    if (key == nullptr || *key == '\0') break;
-    if (value == nullptr || std::strcmp(value, "N/A") == 0) continue;
-    for (const IndexValueRow& row : kIndexValues) {
-      if (std::strcmp(key, row.index_key) == 0) {
-        PublishIndexValue(context, row, value);
-        break;
-      }
+  for (const SystemIndexRecord& record : records) {
+    if (record.key.IsEmpty()) break;
+    // An empty value is a missing one: there is nothing to publish.
+    if (record.value.IsEmpty() || record.value == "N/A") continue;
+    if (const IndexValueRow* row = FindIndexValueRow(record.key)) {
+      PublishIndexValue(context, *row, record.value.CStr());
     }
   }
   return 0;

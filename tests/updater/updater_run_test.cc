@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/unit/unit_config.h"
 #include "tests/support/temp_unit.h"
 #include "tools/make_package/zep_builder.h"
+#include "tools/make_unit/index_file_writer.h"
 
 extern char** environ;
 
@@ -102,6 +104,16 @@ class UpdaterRunTest : public testing::Test {
 
   uint32_t UpdateMode() const {
     return platform::UnitConfig::Load(unit_.Path("unit.conf")).GetNumber("update_mode", 0xDEAD);
+  }
+
+  // The unit's index file as make-unit writes it: the default lines with
+  // these set, for the unit's firmware version and key seed.
+  void PlaceIndex(const std::vector<std::pair<std::string, std::string>>& sets) {
+    tools::IndexSpec spec;
+    spec.write = true;
+    spec.sets = sets;
+    std::string error;
+    ASSERT_TRUE(tools::WriteIndexFile(unit_.root().string(), spec, &error)) << error;
   }
 
   bool LogHas(const std::string& line) const {
@@ -218,17 +230,87 @@ TEST_F(UpdaterRunTest, ReleaseCheckModeStopsAndClearsTheUpdate) {
   EXPECT_TRUE(LogHas("tovUpdateMgrCheckA 0x8 0x0 -> 0x800f0233"));
 }
 
-TEST_F(UpdaterRunTest, ABoundPackageNeedsTheInstalledBuildNumber) {
-  unit_.WriteConf("update_mode = 0x30\n");
-  tools::ZepBuilder builder = PlainPackage();
-  builder.header().flags = 0x04;
-  builder.header().required_firmware = 0x03600011;
-  builder.header().required_build = 1234;
-  PlacePackage(builder);
+TEST_F(UpdaterRunTest, ABoundPackageNeedsTheInstalledBuildOfTheIndexFile) {
+  struct Case {
+    const char* name;
+    bool index;
+    std::vector<std::pair<std::string, std::string>> index_sets;
+    uint32_t required_firmware;
+    uint32_t required_build;
+    uint32_t result;
+  };
+  const Case kCases[] = {
+      {"the installed build and firmware", true, {}, 0x03600011, 1234, 0},
+      {"another build", true, {}, 0x03600011, 1235, 0x80182414},
+      {"another firmware", true, {}, 0x03650000, 1234, 0x80182415},
+      {"no build in the index", true, {{"kis-build-number", "N/A"}}, 0x03600011, 1234, 0x80182414},
+      {"no index file: the file layer's code", false, {}, 0x03600011, 1234, 0x80AF5022},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    unit_.WriteConf("update_mode = 0x30\nindex_key_seed = 0badc0de\n");
+    std::filesystem::remove(unit_.Path("vs0/kis/etc/index.dat"));
+    if (c.index) PlaceIndex(c.index_sets);
+    tools::ZepBuilder builder = PlainPackage();
+    builder.header().flags = 0x04;
+    builder.header().required_firmware = c.required_firmware;
+    builder.header().required_build = c.required_build;
+    PlacePackage(builder);
+    RunOutcome outcome = Run();
+    EXPECT_EQ(c.result, ResultFile()) << outcome.console;
+    EXPECT_EQ(c.result == 0, outcome.console.find("verifying data phase 1 done.") != std::string::npos);
+    EXPECT_EQ(0xFFu, UpdateMode());
+  }
+}
+
+TEST_F(UpdaterRunTest, TheSixIndexValuesArePublished) {
+  unit_.WriteConf("update_mode = 0x30\nindex_key_seed = 5eed\n");
+  PlaceIndex({});
+  PlacePackage(PlainPackage());
   RunOutcome outcome = Run();
-  // The unit has no readable system index file, so no build number.
-  EXPECT_EQ(0x80182414u, ResultFile()) << outcome.console;
-  EXPECT_EQ(0xFFu, UpdateMode());
+  ASSERT_EQ(0u, ResultFile()) << outcome.console;
+  for (const char* line : {
+           "tovUpdateMgrReportTextB \"SysRepository\" 0xd \"//depot/sys/release/3.60\" 0x18 -> 0x0",
+           "tovUpdateMgrReportTextA \"SysRevision\" 0xb 0x13d52 -> 0x0",
+           "tovUpdateMgrReportTextA \"SysBuildNumber\" 0xe 0x10e1 -> 0x0",
+           "tovUpdateMgrReportTextB \"KisRepository\" 0xd \"//depot/kis/release/3.60\" 0x18 -> 0x0",
+           "tovUpdateMgrReportTextA \"KisRevision\" 0xb 0x12d36 -> 0x0",
+           "tovUpdateMgrReportTextA \"KisBuildNumber\" 0xe 0x4d2 -> 0x0",
+       }) {
+    EXPECT_TRUE(LogHas(line)) << line;
+  }
+}
+
+TEST_F(UpdaterRunTest, IndexValuesOfNoValueOrNoRowAreNotPublished) {
+  unit_.WriteConf("update_mode = 0x30\n");
+  PlaceIndex({{"sys-revision", "N/A"}, {"kis-repository-path", ""}, {"sys-build-number2", "9"},
+              {"KisRevision", "77"}});
+  PlacePackage(PlainPackage());
+  Run();
+  ASSERT_EQ(0u, ResultFile());
+  int published = 0;
+  for (const std::string& line : unit_.LogLines()) {
+    if (line.rfind("tovUpdateMgrReportText", 0) != 0) continue;
+    if (line.find("\"Sdk") != std::string::npos || line.find("\"Sc") != std::string::npos) continue;
+    ++published;
+    EXPECT_EQ(std::string::npos, line.find("\"SysRevision\"")) << line;
+    EXPECT_EQ(std::string::npos, line.find("\"KisRepository\"")) << line;
+    EXPECT_EQ(std::string::npos, line.find(" 0x9 ->")) << line;
+  }
+  EXPECT_EQ(4, published) << "SysRepository, SysBuildNumber, KisRevision, KisBuildNumber";
+  EXPECT_TRUE(LogHas("tovUpdateMgrReportTextA \"KisRevision\" 0xb 0x12d36 -> 0x0"));
+}
+
+TEST_F(UpdaterRunTest, AnIndexOfAnotherReleasePublishesNothing) {
+  unit_.WriteConf("update_mode = 0x30\n");
+  PlaceIndex({{"release", "0x03700011"}});
+  PlacePackage(PlainPackage());
+  Run();
+  ASSERT_EQ(0u, ResultFile()) << "the index only feeds the published values here";
+  const std::string log = unit_.ReadFile("service.log");
+  EXPECT_NE(std::string::npos, log.find("tovKisBridgeQueryC 0x1 ")) << "the index was read";
+  EXPECT_EQ(std::string::npos, log.find("Repository"));
+  EXPECT_EQ(std::string::npos, log.find("BuildNumber"));
 }
 
 TEST_F(UpdaterRunTest, AFailureOnTheThirdAttemptEndsWithFinishKindOne) {

@@ -104,9 +104,14 @@ bool CopyUpdateFiles(const UnitSpec& spec, std::string* error) {
   return true;
 }
 
+bool WriteUnitIndexFile(const UnitSpec& spec, std::string* error) {
+  return WriteIndexFile(spec.dir, spec.index, error);
+}
+
 bool MakeUnit(const UnitSpec& spec, std::string* error) {
   return CreateUnitFolders(spec, error) && WriteUnitConf(spec, error) &&
-         CreateRawDevices(spec, error) && CopyUpdateFiles(spec, error);
+         CreateRawDevices(spec, error) && CopyUpdateFiles(spec, error) &&
+         WriteUnitIndexFile(spec, error);
 }
 
 }  // namespace tools

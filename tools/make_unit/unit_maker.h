@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/make_unit/index_file_writer.h"
+
 namespace tools {
 
 struct UnitSpec {
@@ -17,6 +19,7 @@ struct UnitSpec {
   std::string package;    // copied to ud0/QRT2UPDATE/QRT2UPDAT.ZEP; empty: none
   std::string program;    // copied to ud0/QRT2UPDATE/qrt2swu.self; empty: none
   std::map<std::string, uint64_t> raw_sizes;  // size overrides by raw device name
+  IndexSpec index;        // the system index file; none unless asked for
 };
 
 // The device folders, sdstor0/, installed/ and ud0/QRT2UPDATE/.
@@ -27,6 +30,9 @@ struct UnitSpec {
 [[nodiscard]] bool CreateRawDevices(const UnitSpec& spec, std::string* error);
 // The package and the program file into the update folder.
 [[nodiscard]] bool CopyUpdateFiles(const UnitSpec& spec, std::string* error);
+
+// vs0/kis/etc/index.dat when the spec asks for one (after unit.conf).
+[[nodiscard]] bool WriteUnitIndexFile(const UnitSpec& spec, std::string* error);
 
 // All steps in order.
 [[nodiscard]] bool MakeUnit(const UnitSpec& spec, std::string* error);

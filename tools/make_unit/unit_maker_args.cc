@@ -83,15 +83,47 @@ bool AddRawSize(std::string_view text, UnitSpec* spec, std::string* error) {
   return true;
 }
 
+bool AddIndexSet(std::string_view text, UnitSpec* spec, std::string* error) {
+  std::string key;
+  std::string value;
+  if (!SplitPair(text, &key, &value)) {
+    return Fail(error, "--index-set needs key=value: " + std::string(text));
+  }
+  const bool breaks_line = (key + value).find_first_of("\r\n") != std::string::npos;
+  if (key.find(": ") != std::string::npos || breaks_line) {
+    return Fail(error, "an index key holds no \": \", and no line holds a line break: " + key);
+  }
+  spec->index.sets.emplace_back(std::move(key), std::move(value));
+  spec->index.write = true;
+  return true;
+}
+
+bool SetIndexKeyBlock(std::string_view text, UnitSpec* spec, std::string* error) {
+  if (text != "0" && text != "1") {
+    return Fail(error, "--index-key-block is 0 or 1: " + std::string(text));
+  }
+  spec->index.key_block = text == "1" ? 1 : 0;
+  spec->index.write = true;
+  return true;
+}
+
 }  // namespace
 
 std::string MakeUnitUsage() {
   std::string text =
       "usage: make-unit DIR [--conf FILE] [--set key=value ...] [--package FILE]\n"
       "                 [--program FILE] [--raw-size NAME=SIZE ...]\n"
+      "                 [--index] [--index-file FILE] [--index-set key=value ...]\n"
+      "                 [--index-key-block 0|1]\n"
       "Makes (or completes) the simulated unit in DIR. unit.conf is FILE, or a\n"
-      "commented default, with every --set applied. Raw devices and their default\n"
-      "sizes (SIZE: bytes, 0x hex, or with K, M, G):\n";
+      "commented default, with every --set applied.\n"
+      "--index writes the system index file vs0/kis/etc/index.dat, encrypted for\n"
+      "the unit's index_key_seed: by default a release that names the unit's\n"
+      "firmware_version and the six values the updater publishes; --index-file\n"
+      "takes the \"key: value\" lines of FILE instead ('#' lines skipped);\n"
+      "--index-set replaces or adds one line; --index-key-block picks the key\n"
+      "block (default 0). Each of these options implies --index.\n"
+      "Raw devices and their default sizes (SIZE: bytes, 0x hex, or with K, M, G):\n";
   for (const RawDevice& device : RawDevices()) {
     text += "  sdstor0:" + std::string(device.name) + "  " +
             std::to_string(device.default_size >> 20) + "M\n";
@@ -104,8 +136,21 @@ bool ParseMakeUnitArgs(int argc, const char* const* argv, UnitSpec* spec, std::s
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool has_value = i + 1 < argc;
-    if (arg == "--conf" || arg == "--set" || arg == "--package" || arg == "--program" ||
-        arg == "--raw-size") {
+    if (arg == "--index") {
+      spec->index.write = true;
+    } else if (arg == "--index-file" || arg == "--index-set" || arg == "--index-key-block") {
+      if (!has_value) return Fail(error, std::string(arg) + " needs a value");
+      const std::string_view value = argv[++i];
+      if (arg == "--index-file") {
+        spec->index.file = std::string(value);
+        spec->index.write = true;
+      } else if (arg == "--index-set") {
+        if (!AddIndexSet(value, spec, error)) return false;
+      } else if (!SetIndexKeyBlock(value, spec, error)) {
+        return false;
+      }
+    } else if (arg == "--conf" || arg == "--set" || arg == "--package" || arg == "--program" ||
+               arg == "--raw-size") {
       if (!has_value) return Fail(error, std::string(arg) + " needs a value");
       const std::string_view value = argv[++i];
       if (arg == "--conf") {

@@ -1,20 +1,24 @@
 // Where the engine gets the installed system's build number: the value of the
 // "kis-build-number" line of the system index file.
-//
-// The index file reader is built in its own files; until they exist,
-// installed_build_reader.cc provides ReadInstalledBuildText and answers that
-// the build number is not available.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "updater/engine/system_index_file.h"
+
 namespace updater {
 
-// Copies the value of the index file's "kis-build-number" record into `text`
-// (NUL-terminated, cut to `size` - 1 characters). No such record leaves the
-// text empty. A failure to read the index file answers its code.
+// Reads the system index file and copies the value of its "kis-build-number"
+// record into `text` (NUL-terminated, cut to `size` - 1 characters). No such
+// record leaves the text empty. A failure to read the index file answers its
+// code (readSystemIndexFile).
 [[nodiscard]] int32_t ReadInstalledBuildText(char* text, size_t size);
+
+// The same over records already read: the records are walked up to the first
+// empty key; the last "kis-build-number" value wins, except that an "N/A"
+// value ends the walk at once.
+void FindInstalledBuildText(const SystemIndexRecords& records, char* text, size_t size);
 
 // The build number of such a text: "N/A" or an empty text is not available
 // (0x80182414); otherwise the decimal number it starts with, which must not be 0.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/resource/file_result.h"
 #include "tests/updater/engine/engine_test_support.h"
 #include "updater/engine/engine_result.h"
 #include "updater/engine/installed_build_reader.h"
@@ -162,9 +163,10 @@ TEST_F(UpdaterCoreTest, PackageVersionFieldsOfTheHeader) {
   EXPECT_EQ(0u, build);
 }
 
-TEST_F(UpdaterCoreTest, InstalledBuildNumberIsNotAvailableWithoutTheIndexReader) {
+TEST_F(UpdaterCoreTest, InstalledVersionNeedsTheSystemIndexFile) {
   uint32_t firmware = 1, build = 1;
-  EXPECT_EQ(kEngineErrorBuildNumber, UpdaterCore::GetInstalledVersion(&firmware, &build));
+  // The unit has no index file: the file layer's code.
+  EXPECT_EQ(qel::kFileNoEntry, UpdaterCore::GetInstalledVersion(&firmware, &build));
   EXPECT_EQ(0u, firmware);
   EXPECT_EQ(0u, build);
 }
