@@ -37,6 +37,9 @@ class CxmlNode {
   explicit CxmlNode(std::string name) : name_(std::move(name)) {}
   CxmlNode(const CxmlNode&) = delete;
   CxmlNode& operator=(const CxmlNode&) = delete;
+  // Children live in blocks of their own: references to them stay valid.
+  CxmlNode(CxmlNode&&) = default;
+  CxmlNode& operator=(CxmlNode&&) = default;
 
   const std::string& name() const { return name_; }
   const std::vector<CxmlAttributeSpec>& attributes() const { return attributes_; }
