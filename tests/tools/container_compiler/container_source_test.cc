@@ -1,0 +1,319 @@
+#include "tools/container_compiler/container_source.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/resource/container_result.h"
+#include "framework/resource/cxml_attribute.h"
+#include "framework/resource/cxml_document.h"
+#include "framework/resource/cxml_result.h"
+#include "framework/resource/resource_container.h"
+#include "framework/runtime/sha1.h"
+#include "tools/container_compiler/utf8_to_utf16.h"
+
+namespace tools {
+namespace {
+
+using qel::CxmlAttribute;
+using qel::CxmlDocument;
+using qel::CxmlElement;
+using qel::CxmlFileRef;
+
+uint32_t Id(const char* name) { return qel::HashIdFromString(name); }
+
+std::string Source(const std::string& documents) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<container-source>\n" + documents +
+         "</container-source>\n";
+}
+
+bool Compile(const std::string& text, std::vector<uint8_t>* out, std::string* error,
+             NameFileWriter* names = nullptr, const std::string& base_dir = ".") {
+  ContainerSource source;
+  return source.Parse(text, base_dir, error) && source.Compile(out, names, error);
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qrt_cc_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    const std::string path = path_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(path_ + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Every value kind, compiled from source and read back through the
+// framework's reader.
+TEST(ContainerSourceTest, EveryValueKindRoundTrips) {
+  TempDir dir;
+  dir.Write("blob.bin", std::string("\x01\x02\x03", 3));
+  const std::string text = Source(R"(
+  <document name="main" magic="RCOF" version="0x100">
+    <root i="int:-12" x="int:0xFFFFFFFF" f="float:2.5" s="string:a:b/c" empty="string:"
+          w="wstring:Grüße 😀" h="hash:item" hn="hash:#0x1234" is="ints:1, -2 ,3" none="ints:"
+          fs="floats:0.5,-1e3" file="file:blob.bin" t="text:hello" hx="hex:de ad be ef"
+          z="ztext:aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+          ids="id:self" n="idint:node">
+      <child r="idref:self" far="idref:other" nr="idintref:node" nfar="idintref:#7" d="doc:inner"/>
+    </root>
+  </document>
+  <document name="inner" magic="RCSF">
+    <stringset/>
+  </document>
+)");
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(Compile(text, &bytes, &error, nullptr, dir.path())) << error;
+  CxmlDocument doc;
+  ASSERT_EQ(qel::kCxmlOk, doc.LoadFromMemory(bytes.data(), bytes.size(), false));
+  EXPECT_EQ(0, std::memcmp(doc.GetHeader().magic, "RCOF", 4));
+  EXPECT_EQ(0x100u, doc.GetVersion());
+  const CxmlElement root = doc.GetRootElement();
+  ASSERT_TRUE(root.NameIs("root"));
+
+  int32_t i = 0;
+  ASSERT_EQ(0, root.GetIntAttribute("i", &i));
+  EXPECT_EQ(-12, i);
+  ASSERT_EQ(0, root.GetIntAttribute("x", &i));
+  EXPECT_EQ(-1, i);
+  float f = 0;
+  ASSERT_EQ(0, root.GetFloatAttribute("f", &f));
+  EXPECT_EQ(2.5f, f);
+  const char* s = nullptr;
+  uint32_t n = 0;
+  ASSERT_EQ(0, root.GetStringAttribute("s", &s, &n));
+  EXPECT_STREQ("a:b/c", s);
+  ASSERT_EQ(0, root.GetStringAttribute("empty", &s, &n));
+  EXPECT_EQ(0u, n);
+  const char16_t* w = nullptr;
+  ASSERT_EQ(0, root.GetWStringAttribute("w", &w, &n));
+  std::u16string expected;
+  ASSERT_TRUE(Utf8ToUtf16("Grüße 😀", &expected));
+  EXPECT_EQ(expected, std::u16string(w, n));
+  EXPECT_EQ(8u, n);  // the emoji takes a surrogate pair
+  uint32_t u = 0;
+  ASSERT_EQ(0, root.GetHashAttribute("h", &u));
+  EXPECT_EQ(Id("item"), u);
+  ASSERT_EQ(0, root.GetHashAttribute("hn", &u));
+  EXPECT_EQ(0x1234u, u);
+  const int32_t* is = nullptr;
+  ASSERT_EQ(0, root.GetIntArrayAttribute("is", &is, &n));
+  ASSERT_EQ(3u, n);
+  EXPECT_EQ(-2, is[1]);
+  ASSERT_EQ(0, root.GetIntArrayAttribute("none", &is, &n));
+  EXPECT_EQ(0u, n);
+  const float* fs = nullptr;
+  ASSERT_EQ(0, root.GetFloatArrayAttribute("fs", &fs, &n));
+  ASSERT_EQ(2u, n);
+  EXPECT_EQ(-1000.0f, fs[1]);
+  auto file_bytes = [&](const CxmlElement& e, const char* name) {
+    CxmlFileRef ref;
+    EXPECT_EQ(0, e.GetFileAttribute(name, &ref)) << name;
+    const uint8_t* data = doc.GetFileData(ref);
+    return data != nullptr ? std::string(reinterpret_cast<const char*>(data), ref.size) : "?";
+  };
+  EXPECT_EQ(std::string("\x01\x02\x03", 3), file_bytes(root, "file"));
+  EXPECT_EQ("hello", file_bytes(root, "t"));
+  EXPECT_EQ("\xde\xad\xbe\xef", file_bytes(root, "hx"));
+  EXPECT_TRUE(root.IsOn("compress"));
+  ASSERT_EQ(0, root.GetIntAttribute("origsize", &i));
+  EXPECT_EQ(72, i);
+  const std::string packed = file_bytes(root, "z");
+  EXPECT_LT(packed.size(), 72u);
+  EXPECT_EQ(0x78, static_cast<uint8_t>(packed[0]));  // a zlib header
+  CxmlAttribute a;
+  ASSERT_EQ(0, root.FindAttribute("ids", &a));
+  ASSERT_EQ(0, a.GetIdString(&s));
+  EXPECT_STREQ("self", s);
+  ASSERT_EQ(0, root.GetIdIntAttribute("n", &u));
+  EXPECT_EQ(Id("node"), u);
+
+  const CxmlElement child = root.GetFirstChild();
+  CxmlElement target;
+  ASSERT_EQ(0, child.GetIdRefAttribute("r", &s, &target));
+  EXPECT_EQ(root, target);
+  ASSERT_EQ(0, child.GetIdRefAttribute("far", &s, &target));
+  EXPECT_STREQ("other", s);
+  EXPECT_TRUE(target.IsEmpty());
+  ASSERT_EQ(0, child.GetIdIntRefAttribute("nr", &u, &target));
+  EXPECT_EQ(root, target);
+  ASSERT_EQ(0, child.GetIdIntRefAttribute("nfar", &u, &target));
+  EXPECT_EQ(7u, u);
+  EXPECT_TRUE(target.IsEmpty());
+  EXPECT_TRUE(doc.HasIdInt(Id("node")));
+
+  const std::string inner = file_bytes(child, "d");
+  CxmlDocument embedded;
+  ASSERT_EQ(qel::kCxmlOk, embedded.LoadFromMemory(inner.data(), inner.size(), true));
+  EXPECT_EQ(0, std::memcmp(embedded.GetHeader().magic, "RCSF", 4));
+  EXPECT_TRUE(embedded.GetRootElement().NameIs("stringset"));
+}
+
+TEST(ContainerSourceTest, ContainerWithCompressedLocalesOpensFromMemory) {
+  const std::string text = Source(R"(
+  <document name="main" magic="RCOF">
+    <resource>
+      <stringtable>
+        <locale id="id:en" src="zdoc:en"/>
+        <locale id="id:ja" src="doc:ja"/>
+      </stringtable>
+    </resource>
+  </document>
+  <document name="en" magic="RCSF"><stringset><string id="idint:msg" src="wstring:Hello"/></stringset></document>
+  <document name="ja" magic="RCSF"><stringset><string id="idint:msg" src="wstring:こんにちは"/></stringset></document>
+)");
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(Compile(text, &bytes, &error)) << error;
+  qel::ResourceContainer c(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                           qel::ResourceContainerOptions{});
+  ASSERT_EQ(0, c.GetLoadError());
+  struct Case {
+    int32_t locale;
+    const char16_t* text;
+  };
+  for (const Case& k : {Case{1, u"Hello"}, Case{0, u"こんにちは"}}) {
+    ASSERT_EQ(qel::kContainerOk, c.LoadStrings(k.locale, nullptr));
+    const char16_t* got = nullptr;
+    uint32_t length = 0;
+    ASSERT_EQ(qel::kContainerOk, c.GetString(Id("msg"), &got, &length));
+    EXPECT_EQ(std::u16string(k.text), std::u16string(got, length));
+  }
+}
+
+TEST(ContainerSourceTest, ErrorsNameTheLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {"not xml", "<container-source>", "line 1"},
+      {"wrong root", "<other/>", "container-source"},
+      {"no documents", Source(""), "no document"},
+      {"unnamed document", Source("<document><r/></document>"), "needs a name"},
+      {"two roots", Source("<document name=\"a\"><r/><s/></document>"), "exactly one"},
+      {"bad magic", Source("<document name=\"a\" magic=\"RC\"><r/></document>"), "four"},
+      {"no kind", Source("<document name=\"a\">\n<r x=\"5\"/></document>"), "line 4"},
+      {"unknown kind", Source("<document name=\"a\"><r x=\"long:5\"/></document>"), "unknown value kind"},
+      {"bad int", Source("<document name=\"a\"><r x=\"int:5x\"/></document>"), "bad int"},
+      {"int too large", Source("<document name=\"a\"><r x=\"int:0x100000000\"/></document>"), "bad int"},
+      {"bad float", Source("<document name=\"a\"><r x=\"float:\"/></document>"), "bad float"},
+      {"bad wide text", Source("<document name=\"a\"><r x=\"wstring:\xC3\"/></document>"), ""},
+      {"missing file", Source("<document name=\"a\"><r x=\"file:none.bin\"/></document>"), "cannot read"},
+      {"bad hex", Source("<document name=\"a\"><r x=\"hex:abc\"/></document>"), "bad hex"},
+      {"unknown document", Source("<document name=\"a\"><r x=\"doc:b\"/></document>"), "no document named"},
+      {"self embedding", Source("<document name=\"a\"><r x=\"doc:a\"/></document>"), "embeds itself"},
+      {"id defined twice", Source("<document name=\"a\"><r x=\"id:q\"><s y=\"id:q\"/></r></document>"), "twice"},
+      {"two compressed files", Source("<document name=\"a\"><r x=\"ztext:a\" y=\"ztext:b\"/></document>"), "one compressed"},
+      {"text content", Source("<document name=\"a\"><r>words</r></document>"), "text content"},
+      {"hash of zero", Source("<document name=\"a\"><r x=\"hash:#0\"/></document>"), "hash value 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_FALSE(Compile(c.text, &bytes, &error));
+    EXPECT_NE(std::string::npos, error.find(c.fragment)) << error;
+  }
+}
+
+TEST(ContainerSourceTest, NameFileOfNamedIds) {
+  const std::string text = Source(R"(
+  <document name="main" magic="RCOF">
+    <resource id="idint:fixture">
+      <texturetable>
+        <texture id="idint:tex_bg" src="text:png" type="string:texture/png"/>
+      </texturetable>
+      <pagetable><page id="idint:page_main"><plane id="hash:title" style="idintref:#5"/></page></pagetable>
+      <stringtable><locale id="id:en" src="doc:en"/></stringtable>
+    </resource>
+  </document>
+  <document name="en" magic="RCSF"><stringset><string id="idint:msg" src="wstring:x"/></stringset></document>
+)");
+  std::vector<uint8_t> bytes;
+  std::string error;
+  NameFileWriter names;
+  ASSERT_TRUE(Compile(text, &bytes, &error, &names)) << error;
+  const std::string lines = names.Text();
+  char line[80];
+  std::snprintf(line, sizeof(line), "k 0x%08X => id:tex_bg,src:png,type:texture/png\n", Id("tex_bg"));
+  EXPECT_NE(std::string::npos, lines.find(line)) << lines;
+  std::snprintf(line, sizeof(line), "k 0x%08X => id:title\n", Id("title"));
+  EXPECT_NE(std::string::npos, lines.find(line)) << lines;
+  std::snprintf(line, sizeof(line), "k 0x%08X => id:msg\n", Id("msg"));
+  EXPECT_NE(std::string::npos, lines.find(line)) << lines;
+  EXPECT_EQ(std::string::npos, lines.find("0x00000005"));
+}
+
+TEST(ContainerSourceTest, Utf8Conversion) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"abc", true, u"abc"},       {"\xC3\xA9", true, u"\u00e9"},   {"\xE2\x82\xAC", true, u"\u20ac"},
+      {"\xF0\x9F\x98\x80", true, u"\U0001F600"},
+      {"\xC0\xAF", false, u""},    {"\xED\xA0\x80", false, u""},    {"\xF4\x90\x80\x80", false, u""},
+      {"\xE2\x82", false, u""},    {"\x80", false, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::u16string out;
+    EXPECT_EQ(c.ok, Utf8ToUtf16(c.text, &out));
+    if (c.ok) EXPECT_EQ(c.expected, out);
+  }
+}
+
+// The built tool writes the container, its name file and an embedding
+// source.
+TEST(ContainerSourceTest, ToolWritesItsOutputs) {
+  TempDir dir;
+  const std::string source = dir.Write("s.xml", Source(R"(
+  <document name="main" magic="RCOF"><resource id="idint:fixture"/></document>
+)"));
+  const std::string tool = std::string(QRT_TOOLS_DIR) + "/container_compiler/container-compiler";
+  const std::string command = tool + " --name-file " + dir.path() + "/s.rcd --embed-cc " +
+                              dir.path() + "/s.cc --symbol kRes --namespace demo " + source + " " +
+                              dir.path() + "/s.rco";
+  ASSERT_EQ(0, std::system(command.c_str()));
+  const std::string rco = dir.Read("s.rco");
+  ASSERT_GE(rco.size(), 80u);
+  EXPECT_EQ("RCOF", rco.substr(0, 4));
+  EXPECT_NE(std::string::npos, dir.Read("s.rcd").find("id:fixture"));
+  const std::string cc = dir.Read("s.cc");
+  EXPECT_NE(std::string::npos, cc.find("alignas(64) const uint8_t kRes[]"));
+  EXPECT_NE(std::string::npos, cc.find("const uint32_t kRes_size = " + std::to_string(rco.size())));
+  EXPECT_NE(std::string::npos, cc.find("namespace demo"));
+
+  EXPECT_NE(0, std::system((tool + " 2>/dev/null").c_str()));
+  dir.Write("bad.xml", "<container-source/>");
+  EXPECT_NE(0, std::system((tool + " " + dir.path() + "/bad.xml " + dir.path() + "/o.rco 2>/dev/null").c_str()));
+}
+
+}  // namespace
+}  // namespace tools
