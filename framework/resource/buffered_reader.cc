@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "framework/resource/file_result.h"
+#include "framework/resource/http_file.h"
 #include "framework/resource/local_file.h"
 #include "framework/runtime/global_heap.h"
 #include "framework/runtime/mem_buffer_heap.h"
@@ -55,9 +56,12 @@ int32_t NewInnerFile(const FileOpenParams& params, SharedRef<File>* file) {
       *file = std::move(created);
       return kFileOk;
     }
-    case kFileTypeHttp:
-      // FIXME: an HttpFile, once the HTTP file exists.
-      return kFileNotSupported;
+    case kFileTypeHttp: {
+      SharedRef<HttpFile> created = HttpFile::Create();
+      if (!created) return kFileNoMemory;
+      *file = std::move(created);
+      return kFileOk;
+    }
     default:
       return kFileNotSupported;
   }
