@@ -8,7 +8,20 @@
 //   segment id=N type=N target=N part=N version1=N version2=N device=N
 //           [align=N] [misalign=N] [records_offset=N] [packed]
 //           data=@FILE | data=fill:SIZE:BYTE | data=pattern:SIZE:SEED | data=text:WORD
-// Numbers are decimal or 0x hex. FILE is relative to the description's folder.
+//   image type=N target=N tree=DIR [serial=N] [id=N] [part_id=N] [device=N]
+//         [version1=N] [version2=N] [part_size=N] [packed]
+// Numbers are decimal or 0x hex. FILE and DIR are relative to the
+// description's folder.
+//
+// An image line makes the segments of an image record (types 21 and 22: a
+// FAT image, or a copy into the mounted partition when the device word's low
+// half is set; 28: a copy into the mounted partition) from the folder DIR:
+// a main record with id `id` (default 0x210) whose data is the manifest of
+// the tree, with the timestamp `serial` (a FAT date and time, default
+// 0x4A5C8B20), and parts 1, 2, ... with ids from `part_id` (default 0x300),
+// each a ustar archive of at most `part_size` bytes (default 1 MiB) of the
+// tree's files in manifest order. Permissions come from the files' modes.
+// See tools/make_package/image_tree.h.
 #include <cstdio>
 #include <fstream>
 #include <sstream>

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <zlib.h>
 
+#include "tools/make_package/image_tree.h"
+
 namespace tools {
 namespace {
 
@@ -157,6 +159,57 @@ bool ParseData(const std::string& spec, const std::string& base_dir, std::vector
   return false;
 }
 
+// image type=N target=N tree=DIR [serial=N] [id=N] [part_id=N] [device=N]
+//       [version1=N] [version2=N] [part_size=N] [packed]
+bool ParseImageLine(std::istringstream& words, const std::string& base_dir, ZepBuilder* builder,
+                    std::string* error) {
+  ImageSegmentOptions options;
+  std::string tree;
+  std::string word;
+  while (words >> word) {
+    if (word == "packed") {
+      options.packed = true;
+      continue;
+    }
+    const size_t eq = word.find('=');
+    if (eq == std::string::npos) {
+      *error = "expected key=value: " + word;
+      return false;
+    }
+    const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
+    if (key == "tree") {
+      tree = !value.empty() && value[0] != '/' ? base_dir + "/" + value : value;
+      continue;
+    }
+    uint64_t n = 0;
+    if (!ParseNumber(value, &n)) {
+      *error = "bad number: " + word;
+      return false;
+    }
+    if (key == "type") options.type = static_cast<uint32_t>(n);
+    else if (key == "target") options.target = n;
+    else if (key == "serial") options.serial = static_cast<uint32_t>(n);
+    else if (key == "id") options.main_id = n;
+    else if (key == "part_id") options.first_part_id = n;
+    else if (key == "device") options.device = static_cast<uint32_t>(n);
+    else if (key == "version1") options.version1 = static_cast<uint32_t>(n);
+    else if (key == "version2") options.version2 = static_cast<uint32_t>(n);
+    else if (key == "part_size" && n > 0) options.part_size = n;
+    else {
+      *error = "unknown key: " + key;
+      return false;
+    }
+  }
+  if (tree.empty()) {
+    *error = "an image needs tree=DIR";
+    return false;
+  }
+  ImageTree image;
+  if (!ImageTree::FromFolder(tree, &image, error)) return false;
+  for (ZepSegment& segment : image.Segments(options)) builder->AddSegment(std::move(segment));
+  return true;
+}
+
 }  // namespace
 
 bool ParseZepDescription(const std::string& text, const std::string& base_dir, ZepBuilder* builder,
@@ -171,8 +224,15 @@ bool ParseZepDescription(const std::string& text, const std::string& base_dir, Z
     std::string kind;
     if (!(words >> kind)) continue;
     const std::string where = "line " + std::to_string(number) + ": ";
+    if (kind == "image") {
+      if (!ParseImageLine(words, base_dir, builder, error)) {
+        *error = where + *error;
+        return false;
+      }
+      continue;
+    }
     if (kind != "header" && kind != "segment") {
-      *error = where + "expected 'header' or 'segment'";
+      *error = where + "expected 'header', 'segment' or 'image'";
       return false;
     }
     ZepSegment segment;

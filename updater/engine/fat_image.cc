@@ -46,6 +46,7 @@ struct Layout {
   uint32_t rootDirSectors;
   uint32_t fatSectors;
   uint64_t clusters;
+  uint64_t fatEntries;
 };
 
 bool ComputeLayout(uint32_t type, uint64_t estimate, uint32_t sector_size, uint32_t spc,
@@ -79,18 +80,19 @@ bool ComputeLayout(uint32_t type, uint64_t estimate, uint32_t sector_size, uint3
   if (fat_sectors > UINT32_MAX || system >= total_sectors) return false;
   out->fatSectors = static_cast<uint32_t>(fat_sectors);
   out->clusters = (total_sectors - system) / spc;
-  // Never more clusters than the FAT has entries for (entries 0 and 1 are
-  // the media entries).
-  const uint64_t entries = fat_sectors * sector_size * 8 / entry_bits;
-  out->clusters = std::min(out->clusters, entries - 2);
+  out->fatEntries = fat_sectors * sector_size * 8 / entry_bits;
   return true;
 }
 
-bool Fits(uint32_t type, uint64_t clusters) {
+// Readers tell the type from the cluster count alone, so the count must lie
+// in the type's range, and the FAT must have an entry for every cluster
+// (entries 0 and 1 are the media entries).
+bool Fits(uint32_t type, const Layout& layout) {
+  if (layout.clusters + 2 > layout.fatEntries) return false;
   switch (type) {
-    case FatImage::kFat12: return clusters < kFat12Limit;
-    case FatImage::kFat16: return clusters >= kFat12Limit && clusters < kFat16Limit;
-    default: return clusters >= kFat16Limit && clusters < kFat32Limit;
+    case FatImage::kFat12: return layout.clusters < kFat12Limit;
+    case FatImage::kFat16: return layout.clusters >= kFat12Limit && layout.clusters < kFat16Limit;
+    default: return layout.clusters >= kFat16Limit && layout.clusters < kFat32Limit;
   }
 }
 
@@ -188,7 +190,7 @@ int32_t FatImage::Format(uint32_t sector_size, uint32_t cluster_bytes, uint64_t 
     const bool laid_out = total_sectors <= UINT32_MAX &&
                           ComputeLayout(type, estimate, sector_size, sectorsPerCluster_,
                                         total_sectors, &layout);
-    if (laid_out && Fits(type, layout.clusters)) break;
+    if (laid_out && Fits(type, layout)) break;
     // A misfit lowers the type once (FAT32 to FAT16, FAT16 to FAT12).
     if (!laid_out || typeLowered_ != 0 || type == kFat12) {
       UpdaterLog::Error("0x%08x (%d) : %llu %u : %u\n", kEngineErrorFatNoType, 2395,

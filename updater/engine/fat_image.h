@@ -67,6 +67,7 @@ class FatImage : public CoreObject {
   [[nodiscard]] int32_t MakeDirectory(const char* name, const FatEntryInfo& entry,
                                       uint64_t* out_cluster);
   // A file of the current directory whose entry.size bytes are at `data`.
+  // An empty file gets no cluster (first cluster 0).
   [[nodiscard]] int32_t AddFileFromMemory(const char* name, const FatEntryInfo& entry,
                                           const uint8_t* data);
   // A file copied from the file at `source_path` (a platform path), which
@@ -136,6 +137,10 @@ class FatImage : public CoreObject {
   uint64_t SlotsPerDirCluster(uint64_t cluster) const;
   // Copies a file cluster by cluster from its source.
   [[nodiscard]] int32_t AddFile(const char* name, const FatEntryInfo& entry, ClusterSource* source);
+  // Slots of a short entry and its long name.
+  static uint32_t SlotsNeeded(bool need_long, uint32_t long_length);
+  // 0x80180771 when the FAT12/16 root is current and cannot take the slots.
+  [[nodiscard]] int32_t CheckRootRoom(bool need_long, uint32_t long_length) const;
   // Raises the used length to cover the image up to `end`.
   void NoteUsedEnd(uint64_t end);
 

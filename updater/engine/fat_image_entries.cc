@@ -205,18 +205,29 @@ bool FatImage::ShortNameExists(const uint8_t name[11]) const {
   return false;
 }
 
-int32_t FatImage::AddDirEntry(const FatEntryInfo& entry, bool need_long, uint32_t long_length,
-                              uint32_t timestamp, uint64_t first_cluster) {
-  uint8_t attribute = 0;
-  ENGINE_RETURN_IF_FAILED(AttributeOf(entry, &attribute));
-  const uint32_t long_slots = need_long ? (long_length + kLongNameChars - 1) / kLongNameChars : 0;
-  const uint32_t needed = 1 + long_slots;
-  // The FAT12/16 root cannot grow: it has no chain.
+uint32_t FatImage::SlotsNeeded(bool need_long, uint32_t long_length) {
+  return 1 + (need_long ? (long_length + kLongNameChars - 1) / kLongNameChars : 0);
+}
+
+int32_t FatImage::CheckRootRoom(bool need_long, uint32_t long_length) const {
+  // The FAT12/16 root cannot grow: it has no chain, and FAT entry 0 holds
+  // the media byte.
+  const uint32_t needed = SlotsNeeded(need_long, long_length);
   if (dirCluster_ == 0 && fatType_ != kFat32 && entryIndex_ + needed > SlotsPerDirCluster(0)) {
     UpdaterLog::Error("0x%08x (%d) : root %llu + %u\n", kEngineErrorFatNoCluster, 2921,
                       static_cast<unsigned long long>(entryIndex_), needed);
     return kEngineErrorFatNoCluster;
   }
+  return kEngineOk;
+}
+
+int32_t FatImage::AddDirEntry(const FatEntryInfo& entry, bool need_long, uint32_t long_length,
+                              uint32_t timestamp, uint64_t first_cluster) {
+  uint8_t attribute = 0;
+  ENGINE_RETURN_IF_FAILED(AttributeOf(entry, &attribute));
+  ENGINE_RETURN_IF_FAILED(CheckRootRoom(need_long, long_length));
+  const uint32_t needed = SlotsNeeded(need_long, long_length);
+  const uint32_t long_slots = needed - 1;
   const uint8_t checksum = Checksum(shortName_);
   uint8_t slot[kSlotSize];
   for (uint32_t k = 0; k < needed; ++k) {
@@ -263,6 +274,7 @@ int32_t FatImage::MakeDirectory(const char* name, const FatEntryInfo& entry, uin
   ENGINE_RETURN_IF_FAILED(MakeShortName(name, &need_long, &long_length));
   uint8_t attribute = 0;
   ENGINE_RETURN_IF_FAILED(AttributeOf(entry, &attribute));
+  ENGINE_RETURN_IF_FAILED(CheckRootRoom(need_long, long_length));
   uint64_t cluster = 0;
   ENGINE_RETURN_IF_FAILED(AllocCluster(&cluster));
   static constexpr uint8_t kDot[11] = {'.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
@@ -349,6 +361,10 @@ int32_t FatImage::AddFile(const char* name, const FatEntryInfo& entry, ClusterSo
   ENGINE_RETURN_IF_FAILED(MakeShortName(name, &need_long, &long_length));
   uint8_t attribute = 0;
   ENGINE_RETURN_IF_FAILED(AttributeOf(entry, &attribute));
+  ENGINE_RETURN_IF_FAILED(CheckRootRoom(need_long, long_length));
+  // An empty file has no cluster: readers take a chain on a file of size 0
+  // for damage.
+  if (entry.size == 0) return AddDirEntry(entry, need_long, long_length, volumeId_, 0);
   uint64_t cluster = 0;
   ENGINE_RETURN_IF_FAILED(AllocCluster(&cluster));
   ENGINE_RETURN_IF_FAILED(AddDirEntry(entry, need_long, long_length, volumeId_, cluster));
