@@ -157,9 +157,11 @@ int32_t DrawNormalScreen() {
   DbgFontPrint(30, 30, kColourWhite, "System Update\n");
   DbgFontPrint(90, 85, kColourProgress, g_view.phase_text);
   char dots[kProgressRowDots + 1];
-  int32_t count = g_view.percent <= 0 ? 0 : g_view.percent * kProgressRowDots / 100;
+  // Wide arithmetic: the percent is the caller's word, and a large one must
+  // still give a full row rather than overflow.
+  int64_t count = g_view.percent <= 0 ? 0 : int64_t{g_view.percent} * kProgressRowDots / 100;
   if (count > kProgressRowDots) count = kProgressRowDots;
-  std::memset(dots, '.', count);
+  std::memset(dots, '.', static_cast<size_t>(count));
   dots[count] = '\0';
   DbgFontPrint(90, 105, kColourProgress, dots);
   if (g_view.phase == kPhaseFirmware) {

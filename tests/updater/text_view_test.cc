@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/display/display_testing.h"
 #include "platform/display/tov_display.h"
 #include "updater/debug_font.h"
@@ -41,14 +43,15 @@ class TextViewTest : public testing::Test {
 TEST_F(TextViewTest, ProgressRowHasThirtyEightDotsAtMost) {
   ASSERT_EQ(0, ShowMessage(kPhaseVerify2 | kPhaseStartFlag, 0, "verifying data phase 2..."));
   EXPECT_EQ(0, DotsInProgressRow());
-  const struct { int32_t percent; int dots; } cases[] = {{0, 0}, {-5, 0}, {50, 19}, {100, 38}, {150, 38}};
+  const struct { int32_t percent; int dots; } cases[] = {
+      {0, 0}, {-5, 0}, {50, 19}, {100, 38}, {150, 38}, {INT32_MAX, 38}, {INT32_MIN, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.percent);
     ASSERT_EQ(0, ShowMessage(kPhaseVerify2, 0, "verifying data phase 2..."));
     ASSERT_EQ(0, ShowProgress(kPhaseVerify2, 0, c.percent));
     EXPECT_EQ(c.dots, DotsInProgressRow());
   }
-  EXPECT_EQ(11, platform::DisplayFrameCount() - frames_before_) << "every screen reaches the display";
+  EXPECT_EQ(15, platform::DisplayFrameCount() - frames_before_) << "every screen reaches the display";
 }
 
 TEST_F(TextViewTest, OnlyTheFirmwarePhaseWarnsNotToTurnOff) {
