@@ -20,7 +20,7 @@ constexpr Kind kSoundKinds[] = {
 };
 
 constexpr const char* kLocaleCodes[kLocaleCount] = {
-    "ja", "en", "fr", "es", "de", "it", "nl", "pt", "ru", "ko",
+    "ja",   "en",   "fr", "es", "de", "it", "nl", "pt",    "ru",    "ko",
     "zh-t", "zh-s", "fi", "sv", "da", "no", "pl", "pt-br", "en-gb", "tr",
 };
 

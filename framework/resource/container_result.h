@@ -6,21 +6,21 @@
 
 #include <cstdint>
 
-#define QEL_CONTAINER_RESULTS(X)                                                            \
-  X(kContainerOk, 0x00000000)                                                               \
-  /* The container file cannot be opened or reopened; the name file of a development-host  \
-     path is missing or reads short; a memory container's string file is not in the        \
-     image. */                                                                              \
-  X(kContainerErrorFile, 0x80af0600)                                                        \
-  /* A table, page, locale or string id is missing. */                                      \
-  X(kContainerErrorNotFound, 0x80af0601)                                                    \
-  /* No texture or sound table, or no entry for the id. */                                  \
-  X(kContainerErrorNoEntry, 0x80af0602)                                                     \
-  /* No memory for a buffer, block or table; a compressed string set cannot be read. */     \
-  X(kContainerErrorNoMemory, 0x80af0604)                                                    \
-  /* Inflating a string set failed. */                                                      \
-  X(kContainerErrorInflate, 0x80af0605)                                                     \
-  /* The process's sound block cannot be had; the loader then uses the heap. */             \
+#define QEL_CONTAINER_RESULTS(X)                                                          \
+  X(kContainerOk, 0x00000000)                                                             \
+  /* The container file cannot be opened or reopened; the name file of a development-host \
+     path is missing or reads short; a memory container's string file is not in the       \
+     image. */                                                                            \
+  X(kContainerErrorFile, 0x80af0600)                                                      \
+  /* A table, page, locale or string id is missing. */                                    \
+  X(kContainerErrorNotFound, 0x80af0601)                                                  \
+  /* No texture or sound table, or no entry for the id. */                                \
+  X(kContainerErrorNoEntry, 0x80af0602)                                                   \
+  /* No memory for a buffer, block or table; a compressed string set cannot be read. */   \
+  X(kContainerErrorNoMemory, 0x80af0604)                                                  \
+  /* Inflating a string set failed. */                                                    \
+  X(kContainerErrorInflate, 0x80af0605)                                                   \
+  /* The process's sound block cannot be had; the loader then uses the heap. */           \
   X(kContainerErrorSoundBlock, 0x80af0606)
 
 namespace qel {

@@ -33,8 +33,8 @@ int32_t ContainerSoundBlock::Acquire(const void* owner, uint64_t size, bool own_
     return kContainerErrorSoundBlock;
   }
   const uint64_t rounded = (size + kGranule - 1) / kGranule * kGranule;
-  if (rounded == 0 || rounded > UINT32_MAX) return own_block ? kContainerErrorNoMemory
-                                                             : kContainerErrorSoundBlock;
+  if (rounded == 0 || rounded > UINT32_MAX)
+    return own_block ? kContainerErrorNoMemory : kContainerErrorSoundBlock;
   TovSysmemOptions options{};
   options.size = 20;
   options.attr = own_block ? kOwnAttributes : kSharedAttributes;

@@ -58,7 +58,8 @@ int32_t CxmlAttribute::GetString(const char** text, uint32_t* length) const {
 
 int32_t CxmlAttribute::GetWString(const char16_t** text, uint32_t* length) const {
   QEL_CXML_RETURN_IF_FAILED(Check(kCxmlTypeWString));
-  const uint64_t start = static_cast<uint64_t>(static_cast<uint32_t>(Field(kCxmlAttributeFirst))) * 2;
+  const uint64_t start =
+      static_cast<uint64_t>(static_cast<uint32_t>(Field(kCxmlAttributeFirst))) * 2;
   const uint32_t bytes = static_cast<uint32_t>(Field(kCxmlAttributeSecond));
   const uint64_t size = document_->SectionSize(kCxmlSectionWStrings);
   if (start >= size) return kCxmlErrorRange;
@@ -87,8 +88,7 @@ namespace {
 
 // The shared range test of both array types: the values [index, index +
 // count) of 4 bytes each must lie inside the section.
-const uint8_t* ArrayStart(const CxmlDocument* document, int section, int32_t index,
-                          int32_t count) {
+const uint8_t* ArrayStart(const CxmlDocument* document, int section, int32_t index, int32_t count) {
   if (index < 0 || count < 0) return nullptr;
   const uint64_t end = (static_cast<uint64_t>(index) + static_cast<uint64_t>(count)) * 4;
   if (end > document->SectionSize(section)) return nullptr;
@@ -103,7 +103,8 @@ const uint8_t* ArrayStart(const CxmlDocument* document, int section, int32_t ind
 int32_t CxmlAttribute::GetIntArray(const int32_t** values, uint32_t* count) const {
   QEL_CXML_RETURN_IF_FAILED(Check(kCxmlTypeIntArray));
   const int32_t n = Field(kCxmlAttributeSecond);
-  const uint8_t* start = ArrayStart(document_, kCxmlSectionIntArrays, Field(kCxmlAttributeFirst), n);
+  const uint8_t* start =
+      ArrayStart(document_, kCxmlSectionIntArrays, Field(kCxmlAttributeFirst), n);
   if (start == nullptr) return kCxmlErrorRange;
   if (values != nullptr) *values = reinterpret_cast<const int32_t*>(start);
   if (count != nullptr) *count = static_cast<uint32_t>(n);
@@ -139,9 +140,8 @@ bool CxmlAttribute::IdStringEntry(const char** text, int32_t* element) const {
   *element = CxmlLoadI32(data + entry);
   // The text must end inside the section, or a reader of it would run out.
   const uint8_t* start = data + entry + 4;
-  *text = std::memchr(start, 0, size - entry - 4) != nullptr
-              ? reinterpret_cast<const char*>(start)
-              : nullptr;
+  *text = std::memchr(start, 0, size - entry - 4) != nullptr ? reinterpret_cast<const char*>(start)
+                                                             : nullptr;
   return true;
 }
 

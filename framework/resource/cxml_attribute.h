@@ -32,8 +32,8 @@ class CxmlAttribute {
   // The type word; 0 for the empty handle.
   int32_t GetType() const;
 
-  [[nodiscard]] int32_t GetInt(int32_t* value) const;   // type 1
-  [[nodiscard]] int32_t GetFloat(float* value) const;   // type 2
+  [[nodiscard]] int32_t GetInt(int32_t* value) const;  // type 1
+  [[nodiscard]] int32_t GetFloat(float* value) const;  // type 2
   // Type 3: the text and its length in bytes (the text is zero-terminated).
   // kCxmlErrorRange when the offset lies outside the strings section,
   // kCxmlErrorMalformed when the byte after the text is not 0 or lies

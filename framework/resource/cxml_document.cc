@@ -206,8 +206,7 @@ int32_t CxmlDocument::LoadFromMemory(const void* address, size_t size, bool copy
       // image; a section placed where its values cannot be read as such is
       // refused rather than handed out misaligned.
       if (reinterpret_cast<uintptr_t>(source) % ValueAlignment(k) != 0) {
-        LogFailure("LoadFromMemory", "section misaligned for its values", k,
-                   kCxmlErrorMalformed);
+        LogFailure("LoadFromMemory", "section misaligned for its values", k, kCxmlErrorMalformed);
         return kCxmlErrorMalformed;
       }
       sections_[k].data = source;

@@ -61,8 +61,8 @@ int32_t CxmlElement::GetChildCount() const {
   if (IsEmpty()) return 0;
   const uint32_t limit = WalkLimit();
   int32_t count = 0;
-  for (CxmlElement child = GetFirstChild(); !child.IsEmpty() && static_cast<uint32_t>(count) < limit;
-       child = child.GetNextSibling()) {
+  for (CxmlElement child = GetFirstChild();
+       !child.IsEmpty() && static_cast<uint32_t>(count) < limit; child = child.GetNextSibling()) {
     ++count;
   }
   return count;
@@ -75,8 +75,9 @@ int32_t CxmlElement::GetAttributeCount() const {
 int32_t CxmlElement::GetAttribute(int32_t index, CxmlAttribute* out) const {
   if (IsEmpty() || index < 0 || index >= GetAttributeCount()) return kCxmlErrorRange;
   if (out != nullptr) {
-    *out = CxmlAttribute(document_, offset_,
-                         offset_ + static_cast<int32_t>(kCxmlElementSize + kCxmlAttributeSize * index));
+    *out = CxmlAttribute(
+        document_, offset_,
+        offset_ + static_cast<int32_t>(kCxmlElementSize + kCxmlAttributeSize * index));
   }
   return kCxmlOk;
 }
@@ -124,8 +125,7 @@ CxmlElement CxmlElement::FindChildByText(const char* name, const char* attribute
   return CxmlElement();
 }
 
-CxmlElement CxmlElement::FindChildById(const char* name, const char* attribute,
-                                       uint32_t id) const {
+CxmlElement CxmlElement::FindChildById(const char* name, const char* attribute, uint32_t id) const {
   if (IsEmpty() || id == 0) return CxmlElement();
   const uint32_t limit = WalkLimit();
   uint32_t steps = 0;
@@ -146,76 +146,67 @@ CxmlElement CxmlElement::FindChildById(const char* name, const char* attribute,
   return CxmlElement();
 }
 
+namespace {
+
+// FindAttribute, then one typed getter of the attribute found.
+template <typename... Out>
+int32_t ReadNamed(const CxmlElement& element, const char* name,
+                  int32_t (CxmlAttribute::*getter)(Out...) const, Out... out) {
+  CxmlAttribute attribute;
+  QEL_CXML_RETURN_IF_FAILED(element.FindAttribute(name, &attribute));
+  return (attribute.*getter)(out...);
+}
+
+}  // namespace
+
 int32_t CxmlElement::GetIntAttribute(const char* name, int32_t* value) const {
-  CxmlAttribute a;
-  QEL_CXML_RETURN_IF_FAILED(FindAttribute(name, &a));
-  return a.GetInt(value);
+  return ReadNamed(*this, name, &CxmlAttribute::GetInt, value);
 }
 
 int32_t CxmlElement::GetFloatAttribute(const char* name, float* value) const {
-  CxmlAttribute a;
-  QEL_CXML_RETURN_IF_FAILED(FindAttribute(name, &a));
-  return a.GetFloat(value);
+  return ReadNamed(*this, name, &CxmlAttribute::GetFloat, value);
 }
 
 int32_t CxmlElement::GetStringAttribute(const char* name, const char** text,
                                         uint32_t* length) const {
-  CxmlAttribute a;
-  QEL_CXML_RETURN_IF_FAILED(FindAttribute(name, &a));
-  return a.GetString(text, length);
+  return ReadNamed(*this, name, &CxmlAttribute::GetString, text, length);
 }
 
 int32_t CxmlElement::GetWStringAttribute(const char* name, const char16_t** text,
                                          uint32_t* length) const {
-  CxmlAttribute a;
-  QEL_CXML_RETURN_IF_FAILED(FindAttribute(name, &a));
-  return a.GetWString(text, length);
+  return ReadNamed(*this, name, &CxmlAttribute::GetWString, text, length);
 }
 
 int32_t CxmlElement::GetHashAttribute(const char* name, uint32_t* value) const {
-  CxmlAttribute a;
-  QEL_CXML_RETURN_IF_FAILED(FindAttribute(name, &a));
-  return a.GetHash(value);
+  return ReadNamed(*this, name, &CxmlAttribute::GetHash, value);
 }
 
 int32_t CxmlElement::GetIntArrayAttribute(const char* name, const int32_t** values,
                                           uint32_t* count) const {
-  CxmlAttribute a;
-  QEL_CXML_RETURN_IF_FAILED(FindAttribute(name, &a));
-  return a.GetIntArray(values, count);
+  return ReadNamed(*this, name, &CxmlAttribute::GetIntArray, values, count);
 }
 
 int32_t CxmlElement::GetFloatArrayAttribute(const char* name, const float** values,
                                             uint32_t* count) const {
-  CxmlAttribute a;
-  QEL_CXML_RETURN_IF_FAILED(FindAttribute(name, &a));
-  return a.GetFloatArray(values, count);
+  return ReadNamed(*this, name, &CxmlAttribute::GetFloatArray, values, count);
 }
 
 int32_t CxmlElement::GetFileAttribute(const char* name, CxmlFileRef* file) const {
-  CxmlAttribute a;
-  QEL_CXML_RETURN_IF_FAILED(FindAttribute(name, &a));
-  return a.GetFile(file);
+  return ReadNamed(*this, name, &CxmlAttribute::GetFile, file);
 }
 
 int32_t CxmlElement::GetIdRefAttribute(const char* name, const char** text,
                                        CxmlElement* element) const {
-  CxmlAttribute a;
-  QEL_CXML_RETURN_IF_FAILED(FindAttribute(name, &a));
-  return a.GetIdRef(text, element);
+  return ReadNamed(*this, name, &CxmlAttribute::GetIdRef, text, element);
 }
 
 int32_t CxmlElement::GetIdIntAttribute(const char* name, uint32_t* id) const {
-  CxmlAttribute a;
-  QEL_CXML_RETURN_IF_FAILED(FindAttribute(name, &a));
-  return a.GetIdInt(id);
+  return ReadNamed(*this, name, &CxmlAttribute::GetIdInt, id);
 }
 
 int32_t CxmlElement::GetIdIntRefAttribute(const char* name, uint32_t* id,
                                           CxmlElement* element) const {
-  CxmlAttribute a;
-  QEL_CXML_RETURN_IF_FAILED(FindAttribute(name, &a));
-  return a.GetIdIntRef(id, element);
+  return ReadNamed(*this, name, &CxmlAttribute::GetIdIntRef, id, element);
 }
 
 bool CxmlElement::IsOn(const char* name) const {

@@ -30,31 +30,31 @@ inline constexpr int32_t kCxmlNone = -1;
 
 // Section numbers.
 inline constexpr int kCxmlSectionTree = 0;
-inline constexpr int kCxmlSectionIdStrings = 1;   // {u32 element; text, zero-filled to 4}
-inline constexpr int kCxmlSectionIdInts = 2;      // {u32 element; u32 id}
-inline constexpr int kCxmlSectionStrings = 3;     // zero-terminated 8-bit texts
-inline constexpr int kCxmlSectionWStrings = 4;    // zero-terminated 16-bit texts
-inline constexpr int kCxmlSectionHashes = 5;      // u32 values
-inline constexpr int kCxmlSectionIntArrays = 6;   // i32 values
-inline constexpr int kCxmlSectionFloatArrays = 7; // f32 values
-inline constexpr int kCxmlSectionFiles = 8;       // embedded files
+inline constexpr int kCxmlSectionIdStrings = 1;    // {u32 element; text, zero-filled to 4}
+inline constexpr int kCxmlSectionIdInts = 2;       // {u32 element; u32 id}
+inline constexpr int kCxmlSectionStrings = 3;      // zero-terminated 8-bit texts
+inline constexpr int kCxmlSectionWStrings = 4;     // zero-terminated 16-bit texts
+inline constexpr int kCxmlSectionHashes = 5;       // u32 values
+inline constexpr int kCxmlSectionIntArrays = 6;    // i32 values
+inline constexpr int kCxmlSectionFloatArrays = 7;  // f32 values
+inline constexpr int kCxmlSectionFiles = 8;        // embedded files
 
 inline constexpr uint32_t kCxmlIdIntEntrySize = 8;
 
 // Attribute types and what their two values mean.
 inline constexpr int32_t kCxmlTypeNone = 0;
-inline constexpr int32_t kCxmlTypeInt = 1;          // the i32
-inline constexpr int32_t kCxmlTypeFloat = 2;        // the f32 bits
-inline constexpr int32_t kCxmlTypeString = 3;       // byte offset in 3; length in bytes
-inline constexpr int32_t kCxmlTypeWString = 4;      // unit index in 4; length in bytes
-inline constexpr int32_t kCxmlTypeHash = 5;         // u32 index in 5
-inline constexpr int32_t kCxmlTypeIntArray = 6;     // i32 index in 6; count
-inline constexpr int32_t kCxmlTypeFloatArray = 7;   // f32 index in 7; count
-inline constexpr int32_t kCxmlTypeFile = 8;         // byte offset in 8; size
-inline constexpr int32_t kCxmlTypeIdString = 9;     // entry offset in 1
-inline constexpr int32_t kCxmlTypeIdRef = 10;       // entry offset in 1
-inline constexpr int32_t kCxmlTypeIdInt = 11;       // entry offset in 2
-inline constexpr int32_t kCxmlTypeIdIntRef = 12;    // entry offset in 2
+inline constexpr int32_t kCxmlTypeInt = 1;         // the i32
+inline constexpr int32_t kCxmlTypeFloat = 2;       // the f32 bits
+inline constexpr int32_t kCxmlTypeString = 3;      // byte offset in 3; length in bytes
+inline constexpr int32_t kCxmlTypeWString = 4;     // unit index in 4; length in bytes
+inline constexpr int32_t kCxmlTypeHash = 5;        // u32 index in 5
+inline constexpr int32_t kCxmlTypeIntArray = 6;    // i32 index in 6; count
+inline constexpr int32_t kCxmlTypeFloatArray = 7;  // f32 index in 7; count
+inline constexpr int32_t kCxmlTypeFile = 8;        // byte offset in 8; size
+inline constexpr int32_t kCxmlTypeIdString = 9;    // entry offset in 1
+inline constexpr int32_t kCxmlTypeIdRef = 10;      // entry offset in 1
+inline constexpr int32_t kCxmlTypeIdInt = 11;      // entry offset in 2
+inline constexpr int32_t kCxmlTypeIdIntRef = 12;   // entry offset in 2
 
 // Fields of an element record, as i32 indices.
 inline constexpr int kCxmlElementName = 0;

@@ -25,4 +25,12 @@ using CxmlSectionAllocator = void (*)(int32_t code, void* user, void* pointer, u
 void CxmlDefaultSectionAllocator(int32_t code, void* user, void* pointer, uint32_t size,
                                  void** out_pointer, uintptr_t* out_handle);
 
+class HeapAllocator;
+
+// The body of the allocators over a heap (`heap` null: the global heap): a
+// new block is aligned to `alignment` (0: the heap's own 16 bytes), a given
+// pointer is reallocated, the handle is the size; codes 9 to 17 free.
+void CxmlHeapSectionAllocator(HeapAllocator* heap, uint32_t alignment, int32_t code, void* pointer,
+                              uint32_t size, void** out_pointer, uintptr_t* out_handle);
+
 }  // namespace qel

@@ -33,8 +33,8 @@ using container_internal::LogFailure;
 namespace {
 
 constexpr const char* kTableNames[kTableCount] = {
-    "pagetable",  "styletable",      "stringtable", "texturetable", "modeltable",
-    "sounddatatable", "soundindextable", "filetable", "templatetable",
+    "pagetable",      "styletable",      "stringtable", "texturetable",  "modeltable",
+    "sounddatatable", "soundindextable", "filetable",   "templatetable",
 };
 
 constexpr uint32_t kReadBufferSize = 4096;
@@ -238,8 +238,8 @@ int32_t ResourceContainer::LoadNameFile(const char* path) {
   return kContainerOk;
 }
 
-int32_t ResolveResourceReference(const ResourceContainer* container, uint32_t id,
-                                 int32_t part_kind, String* out) {
+int32_t ResolveResourceReference(const ResourceContainer* container, uint32_t id, int32_t part_kind,
+                                 String* out) {
   if (container == nullptr) return -1;
   const auto& names = container->GetNameMap();
   const auto it = names.find(id);

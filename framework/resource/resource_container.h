@@ -116,8 +116,8 @@ class ResourceContainer : public GlobalHeapObject {
                                         uint32_t* size, int32_t* kind) const;
   // For items without a prepared entry: "src", its size and the kind of
   // "type".
-  [[nodiscard]] int32_t GetTextureSource(const CxmlElement& item, CxmlFileRef* file,
-                                         uint32_t* size, int32_t* kind) const;
+  [[nodiscard]] int32_t GetTextureSource(const CxmlElement& item, CxmlFileRef* file, uint32_t* size,
+                                         int32_t* kind) const;
 
   // File containers: reads the sound items into the process's sound block
   // when `use_block` is set (of the first kind when `own_block` is set),
@@ -176,8 +176,8 @@ class ResourceContainer : public GlobalHeapObject {
   CxmlDocument document_;
   std::unique_ptr<CxmlDocument> strings_;
   uint8_t* strings_buffer_ = nullptr;  // owned when not null; of heap_
-  HeapAllocator* heap_ = nullptr;       // borrowed; null: the global heap
-  SharedRef<MemBuffer> read_buffer_;    // the buffered reader's buffer
+  HeapAllocator* heap_ = nullptr;      // borrowed; null: the global heap
+  SharedRef<MemBuffer> read_buffer_;   // the buffered reader's buffer
   uint8_t* texture_block_ = nullptr;
   uint8_t* sound_block_ = nullptr;
   TextureEntry* textures_ = nullptr;
@@ -193,7 +193,7 @@ class ResourceContainer : public GlobalHeapObject {
 // The "id:" (part kind 0), "src:" (1) or "type:" (2) part of the id's text in
 // the container's name file: 0 with `out` set; -1 when the map is empty, lacks
 // the id or the part, or for another kind.
-int32_t ResolveResourceReference(const ResourceContainer* container, uint32_t id,
-                                 int32_t part_kind, String* out);
+int32_t ResolveResourceReference(const ResourceContainer* container, uint32_t id, int32_t part_kind,
+                                 String* out);
 
 }  // namespace qel

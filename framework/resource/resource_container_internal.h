@@ -9,6 +9,9 @@
 namespace qel::container_internal {
 
 inline constexpr uint32_t kBlockAlignment = 64;
+// Items marked "on" with it are not made when the plugin starts, and no data
+// of theirs is prepared.
+inline constexpr const char* kIgnoreFirst = "ignore_make_surface_first";
 
 // A block of `size` bytes aligned to 64 from `heap` (the global heap when
 // null); null when it cannot be had or `size` exceeds 32 bits.

@@ -11,14 +11,9 @@ namespace qel {
 
 using container_internal::AllocAligned;
 using container_internal::FreeBlock;
+using container_internal::kIgnoreFirst;
 using container_internal::LogFailure;
 using container_internal::RaiseTo;
-
-namespace {
-
-constexpr const char* kIgnoreFirst = "ignore_make_surface_first";
-
-}  // namespace
 
 int32_t ResourceContainer::FillSounds(uint8_t* block, uint64_t capacity, int32_t count,
                                       uint32_t alignment, bool map) {
@@ -48,7 +43,8 @@ int32_t ResourceContainer::FillSounds(uint8_t* block, uint64_t capacity, int32_t
   };
   CxmlElement item = element.GetFirstChild();
   int32_t rc = kContainerOk;
-  for (int32_t i = 0; i < children && filled < count && rc >= 0; ++i, item = item.GetNextSibling()) {
+  for (int32_t i = 0; i < children && filled < count && rc >= 0;
+       ++i, item = item.GetNextSibling()) {
     // Left out of the count, so left out here: the block holds no room for
     // them.
     if (item.IsOn(kIgnoreFirst)) continue;

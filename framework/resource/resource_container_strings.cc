@@ -15,8 +15,8 @@ namespace {
 
 // Inflates `stored_size` bytes at `stored` into a new block of `size` bytes
 // of `heap`: the block and the inflated length, or a failure.
-int32_t InflateInto(const uint8_t* stored, uint32_t stored_size, uint32_t size,
-                    HeapAllocator* heap, uint8_t** block, uint32_t* length) {
+int32_t InflateInto(const uint8_t* stored, uint32_t stored_size, uint32_t size, HeapAllocator* heap,
+                    uint8_t** block, uint32_t* length) {
   uint8_t* buffer = AllocAligned(heap, size);
   if (buffer == nullptr) {
     LogFailure("LoadStrings", "no memory for the string set", kContainerErrorNoMemory);

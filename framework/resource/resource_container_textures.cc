@@ -9,12 +9,11 @@ namespace qel {
 
 using container_internal::AllocAligned;
 using container_internal::FreeBlock;
+using container_internal::kIgnoreFirst;
 using container_internal::LogFailure;
 using container_internal::RaiseTo;
 
 namespace {
-
-constexpr const char* kIgnoreFirst = "ignore_make_surface_first";
 
 // The kind of the item's required "type".
 int32_t ItemKind(const CxmlElement& item, int32_t (*from_name)(const char*), int32_t* kind) {
@@ -163,8 +162,8 @@ int32_t ResourceContainer::GetTextureSource(const CxmlElement& item, CxmlFileRef
   if (kind != nullptr) {
     const char* type = nullptr;
     uint32_t length = 0;
-    *kind = item.GetStringAttribute("type", &type, &length) == kCxmlOk ? TextureTypeFromName(type)
-                                                                        : -1;
+    *kind =
+        item.GetStringAttribute("type", &type, &length) == kCxmlOk ? TextureTypeFromName(type) : -1;
   }
   return kContainerOk;
 }

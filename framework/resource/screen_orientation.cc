@@ -7,12 +7,12 @@ struct BuiltInTable {
   ScreenOrientation entries[kBuiltInOrientationCount] = {
       {1, kOrientationKindLandscape, ResourceId("landscape_padkey_footside"),
        ResourceId("landscape"), 0.0f, 960, 544, 960, 544, 960, 544, 960, 544},
-      {2, kOrientationKindPortrait, ResourceId("portrait_padkey_leftside"),
-       ResourceId("portrait"), 1.5707964f, 960, 544, 960, 544, 960, 544, 544, 960},
+      {2, kOrientationKindPortrait, ResourceId("portrait_padkey_leftside"), ResourceId("portrait"),
+       1.5707964f, 960, 544, 960, 544, 960, 544, 544, 960},
       {0, kOrientationKindLandscape, ResourceId("landscape_padkey_headside"),
        ResourceId("landscape"), 3.1415927f, 960, 544, 960, 544, 960, 544, 960, 544},
-      {3, kOrientationKindPortrait, ResourceId("portrait_padkey_rightside"),
-       ResourceId("portrait"), -1.5707964f, 960, 544, 960, 544, 960, 544, 544, 960},
+      {3, kOrientationKindPortrait, ResourceId("portrait_padkey_rightside"), ResourceId("portrait"),
+       -1.5707964f, 960, 544, 960, 544, 960, 544, 544, 960},
   };
 };
 

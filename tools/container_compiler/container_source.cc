@@ -54,8 +54,8 @@ bool ContainerSource::Parse(const std::string& text, const std::string& base_dir
   }
   for (const auto& child : root->children) {
     if (child->name != kDocumentElement) {
-      return fail(child->line, std::string("expected <") + kDocumentElement + ">, found <" +
-                                   child->name + ">");
+      return fail(child->line,
+                  std::string("expected <") + kDocumentElement + ">, found <" + child->name + ">");
     }
     SourceDocument doc;
     doc.line = child->line;
@@ -131,14 +131,16 @@ bool ContainerSource::Convert(const XmlElement& element, CxmlNode* node, NameFil
   auto fail = [&](const std::string& why) {
     // An error from an embedded document already names its line.
     if (error != nullptr) {
-      *error = why.rfind("line ", 0) == 0 ? why : "line " + std::to_string(element.line) + ": " + why;
+      *error =
+          why.rfind("line ", 0) == 0 ? why : "line " + std::to_string(element.line) + ": " + why;
     }
     return false;
   };
   bool compressed_seen = false;
   std::string src_text;
   std::string type_text;
-  if (const std::string* type = element.Find("type"); type != nullptr && type->rfind("string:", 0) == 0) {
+  if (const std::string* type = element.Find("type");
+      type != nullptr && type->rfind("string:", 0) == 0) {
     type_text = type->substr(7);
   }
   struct NamedId {
@@ -150,7 +152,8 @@ bool ContainerSource::Convert(const XmlElement& element, CxmlNode* node, NameFil
   for (const auto& [key, text] : element.attributes) {
     SourceValue parsed;
     std::string why;
-    if (!parsed.Parse(text, base_dir_, resolver, &why)) return fail("attribute \"" + key + "\": " + why);
+    if (!parsed.Parse(text, base_dir_, resolver, &why))
+      return fail("attribute \"" + key + "\": " + why);
     if (parsed.value.type == qel::kCxmlTypeFile && key == "src") src_text = parsed.file_source;
     if (!parsed.id_name.empty()) named.push_back({parsed.value.id, parsed.id_name, key == "id"});
     node->Add(key, std::move(parsed.value));

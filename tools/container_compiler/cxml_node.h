@@ -12,15 +12,15 @@
 namespace tools {
 
 struct CxmlValue {
-  int32_t type = 0;                 // one of the kCxmlType* values of cxml_format.h
-  int32_t number = 0;               // type 1
-  float real = 0;                   // type 2
-  std::string text;                 // types 3, 9, 10
-  std::u16string wide;              // type 4
-  uint32_t id = 0;                  // types 5, 11, 12
-  std::vector<int32_t> ints;        // type 6
-  std::vector<float> floats;        // type 7
-  std::vector<uint8_t> bytes;       // type 8
+  int32_t type = 0;            // one of the kCxmlType* values of cxml_format.h
+  int32_t number = 0;          // type 1
+  float real = 0;              // type 2
+  std::string text;            // types 3, 9, 10
+  std::u16string wide;         // type 4
+  uint32_t id = 0;             // types 5, 11, 12
+  std::vector<int32_t> ints;   // type 6
+  std::vector<float> floats;   // type 7
+  std::vector<uint8_t> bytes;  // type 8
   // Written as they are instead of being laid out (damaged fixtures).
   bool raw = false;
   int32_t first = 0;

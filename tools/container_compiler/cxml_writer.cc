@@ -67,7 +67,8 @@ class Layout {
         auto [it, fresh] = id_strings_.try_emplace(v.text, IdEntry{qel::kCxmlNone, 0});
         if (fresh) id_string_order_.push_back(v.text);
         if (v.type == qel::kCxmlTypeIdString) {
-          if (it->second.element != qel::kCxmlNone) return Fail("id \"" + v.text + "\" defined twice");
+          if (it->second.element != qel::kCxmlNone)
+            return Fail("id \"" + v.text + "\" defined twice");
           it->second.element = self;
         }
       } else if (v.type == qel::kCxmlTypeIdInt || v.type == qel::kCxmlTypeIdIntRef) {
@@ -232,7 +233,8 @@ class Layout {
     const int32_t self = offsets_[&node];
     for (size_t i = 0; i < children.size(); ++i) {
       const int32_t before = i > 0 ? offsets_[children[i - 1].get()] : qel::kCxmlNone;
-      const int32_t after = i + 1 < children.size() ? offsets_[children[i + 1].get()] : qel::kCxmlNone;
+      const int32_t after =
+          i + 1 < children.size() ? offsets_[children[i + 1].get()] : qel::kCxmlNone;
       if (!Emit(*children[i], self, before, after)) return false;
     }
     return true;
@@ -284,8 +286,7 @@ bool CxmlWriter::Write(const CxmlNode& root, const CxmlDocumentOptions& options,
   return layout.Run(root, options, out, error);
 }
 
-std::vector<uint8_t> CxmlWriter::Write(const CxmlNode& root, const char* magic,
-                                       uint32_t version) {
+std::vector<uint8_t> CxmlWriter::Write(const CxmlNode& root, const char* magic, uint32_t version) {
   CxmlDocumentOptions options;
   std::memcpy(options.magic, magic, 4);
   options.version = version;

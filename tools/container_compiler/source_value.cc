@@ -90,14 +90,16 @@ bool SourceValue::Parse(const std::string& text, const std::string& base_dir,
                         const DocumentResolver& resolver, std::string* error) {
   const size_t colon = text.find(':');
   if (colon == std::string::npos) {
-    return Fail(error, "value \"" + text + "\" has no kind (write kind:value, e.g. string:" + text + ")");
+    return Fail(error,
+                "value \"" + text + "\" has no kind (write kind:value, e.g. string:" + text + ")");
   }
   std::string kind = text.substr(0, colon);
   const std::string rest = text.substr(colon + 1);
   value = CxmlValue();
   if (kind == "int") {
     int64_t n = 0;
-    if (!ParseNumber(rest, INT32_MIN, UINT32_MAX, &n)) return Fail(error, "bad int \"" + rest + "\"");
+    if (!ParseNumber(rest, INT32_MIN, UINT32_MAX, &n))
+      return Fail(error, "bad int \"" + rest + "\"");
     value.type = qel::kCxmlTypeInt;
     value.number = static_cast<int32_t>(static_cast<uint32_t>(n));
     return true;
@@ -140,7 +142,8 @@ bool SourceValue::Parse(const std::string& text, const std::string& base_dir,
     value.type = qel::kCxmlTypeIntArray;
     for (const std::string& part : SplitList(rest)) {
       int64_t n = 0;
-      if (!ParseNumber(part, INT32_MIN, UINT32_MAX, &n)) return Fail(error, "bad ints \"" + rest + "\"");
+      if (!ParseNumber(part, INT32_MIN, UINT32_MAX, &n))
+        return Fail(error, "bad ints \"" + rest + "\"");
       value.ints.push_back(static_cast<int32_t>(static_cast<uint32_t>(n)));
     }
     return true;
@@ -166,9 +169,8 @@ bool SourceValue::Parse(const std::string& text, const std::string& base_dir,
   value.type = qel::kCxmlTypeFile;
   file_source = rest;
   if (kind == "file") {
-    const std::string path = !rest.empty() && rest[0] != '/' && !base_dir.empty()
-                                 ? base_dir + "/" + rest
-                                 : rest;
+    const std::string path =
+        !rest.empty() && rest[0] != '/' && !base_dir.empty() ? base_dir + "/" + rest : rest;
     if (!ReadWholeFile(path, &value.bytes)) return Fail(error, "cannot read file \"" + path + "\"");
   } else if (kind == "text") {
     value.bytes.assign(rest.begin(), rest.end());

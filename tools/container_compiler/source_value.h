@@ -28,8 +28,8 @@ struct SourceValue {
 
   // Parses `text`; `base_dir` resolves file paths, `resolver` document names.
   // Answers false with `error` set for an unknown kind or a malformed value.
-  bool Parse(const std::string& text, const std::string& base_dir,
-             const DocumentResolver& resolver, std::string* error);
+  bool Parse(const std::string& text, const std::string& base_dir, const DocumentResolver& resolver,
+             std::string* error);
 };
 
 }  // namespace tools

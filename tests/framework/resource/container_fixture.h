@@ -38,8 +38,7 @@ class ContainerFixture {
 
   // A string set of `strings` (item name -> text) as the locale of `code`.
   tools::CxmlNode& AddLocale(const std::string& code,
-                             const std::map<std::string, std::u16string>& strings,
-                             bool compress) {
+                             const std::map<std::string, std::u16string>& strings, bool compress) {
     tools::CxmlNode set("stringset");
     for (const auto& [name, text] : strings) {
       set.AddChild("string").IdIntOf("id", name).WString("src", text);

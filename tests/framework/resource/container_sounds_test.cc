@@ -55,7 +55,8 @@ TEST_F(ContainerSoundsTest, SoundsGoToTheProcessBlock) {
   uint32_t right_size = 0;
   int32_t rate = 0;
   int32_t kind = -2;
-  ASSERT_EQ(kContainerOk, c->GetSound(Id("beep"), &left, &left_size, &right, &right_size, &rate, &kind));
+  ASSERT_EQ(kContainerOk,
+            c->GetSound(Id("beep"), &left, &left_size, &right, &right_size, &rate, &kind));
   EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(left) % ContainerSoundBlock::kGranule);
   EXPECT_EQ(5000u, left_size);
   EXPECT_EQ(nullptr, right);
@@ -64,7 +65,8 @@ TEST_F(ContainerSoundsTest, SoundsGoToTheProcessBlock) {
   EXPECT_EQ(0, kind);
   EXPECT_EQ(0, std::memcmp(left, Bytes(5000, 1).data(), 5000));
   const uint8_t* beep = left;
-  ASSERT_EQ(kContainerOk, c->GetSound(Id("music"), &left, &left_size, &right, &right_size, &rate, &kind));
+  ASSERT_EQ(kContainerOk,
+            c->GetSound(Id("music"), &left, &left_size, &right, &right_size, &rate, &kind));
   EXPECT_EQ(beep + 5056, left);  // 5000 raised to 64
   EXPECT_EQ(left + 128, right);
   EXPECT_EQ(30u, right_size);
@@ -90,7 +92,8 @@ TEST_F(ContainerSoundsTest, BlockIsRaisedToWholePages) {
   ASSERT_EQ(kContainerOk, c->LoadSounds(0, nullptr, true, true));
   const uint8_t* left = nullptr;
   uint32_t size = 0;
-  ASSERT_EQ(kContainerOk, c->GetSound(Id("beep"), &left, &size, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_EQ(kContainerOk,
+            c->GetSound(Id("beep"), &left, &size, nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(0, left[8191]);
 }
 
@@ -106,11 +109,13 @@ TEST_F(ContainerSoundsTest, SecondContainerFallsBackToTheHeap) {
   EXPECT_EQ(first.get(), ContainerSoundBlock::Owner());
   const uint8_t* left = nullptr;
   uint32_t size = 0;
-  ASSERT_EQ(kContainerOk, second->GetSound(Id("beep"), &left, &size, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_EQ(kContainerOk,
+            second->GetSound(Id("beep"), &left, &size, nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(0, std::memcmp(left, Bytes(5000, 1).data(), 5000));
   second->FreeSounds(nullptr, true, true);
   EXPECT_EQ(first.get(), ContainerSoundBlock::Owner());
-  ASSERT_EQ(kContainerOk, first->GetSound(Id("beep"), &left, &size, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_EQ(kContainerOk,
+            first->GetSound(Id("beep"), &left, &size, nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(0, std::memcmp(left, Bytes(5000, 1).data(), 5000));
   first.reset();  // destroying the holder gives the block back
   EXPECT_EQ(nullptr, ContainerSoundBlock::Owner());
@@ -141,25 +146,39 @@ TEST_F(ContainerSoundsTest, FailingItemsLeaveNoTableAndNoBlock) {
   const Case cases[] = {
       {"left without right",
        [](ContainerFixture* f) {
-         f->Table("sounddatatable").AddChild("sound").IdIntOf("id", "x").File("left", Bytes(4, 0))
-             .Int("rate", 1).String("type", "sound/wav");
+         f->Table("sounddatatable")
+             .AddChild("sound")
+             .IdIntOf("id", "x")
+             .File("left", Bytes(4, 0))
+             .Int("rate", 1)
+             .String("type", "sound/wav");
        },
        kCxmlErrorNotFound},
       {"no rate",
        [](ContainerFixture* f) {
-         f->Table("sounddatatable").AddChild("sound").IdIntOf("id", "x").File("src", Bytes(4, 0))
+         f->Table("sounddatatable")
+             .AddChild("sound")
+             .IdIntOf("id", "x")
+             .File("src", Bytes(4, 0))
              .String("type", "sound/wav");
        },
        kCxmlErrorNotFound},
       {"rate of another type",
        [](ContainerFixture* f) {
-         f->Table("sounddatatable").AddChild("sound").IdIntOf("id", "x").File("src", Bytes(4, 0))
-             .Float("rate", 1).String("type", "sound/wav");
+         f->Table("sounddatatable")
+             .AddChild("sound")
+             .IdIntOf("id", "x")
+             .File("src", Bytes(4, 0))
+             .Float("rate", 1)
+             .String("type", "sound/wav");
        },
        kCxmlErrorWrongType},
       {"no id",
        [](ContainerFixture* f) {
-         f->Table("sounddatatable").AddChild("sound").File("src", Bytes(4, 0)).Int("rate", 1)
+         f->Table("sounddatatable")
+             .AddChild("sound")
+             .File("src", Bytes(4, 0))
+             .Int("rate", 1)
              .String("type", "sound/wav");
        },
        kCxmlErrorNotFound},
@@ -191,7 +210,8 @@ TEST_F(ContainerSoundsTest, SkippedItemsTakeNoRoom) {
 
 TEST_F(ContainerSoundsTest, MemoryContainersMapTheirSounds) {
   const std::vector<uint8_t> image = Sounds().Build();
-  ResourceContainer c(image.data(), static_cast<uint32_t>(image.size()), ResourceContainerOptions{});
+  ResourceContainer c(image.data(), static_cast<uint32_t>(image.size()),
+                      ResourceContainerOptions{});
   EXPECT_EQ(kContainerOk, c.LoadSounds(64, nullptr, true, true));
   EXPECT_EQ(0, c.GetSoundCount());
   ASSERT_EQ(kContainerOk, c.MapSounds(64));
@@ -200,7 +220,8 @@ TEST_F(ContainerSoundsTest, MemoryContainersMapTheirSounds) {
   const uint8_t* right = nullptr;
   uint32_t left_size = 0;
   uint32_t right_size = 0;
-  ASSERT_EQ(kContainerOk, c.GetSound(Id("music"), &left, &left_size, &right, &right_size, nullptr, nullptr));
+  ASSERT_EQ(kContainerOk,
+            c.GetSound(Id("music"), &left, &left_size, &right, &right_size, nullptr, nullptr));
   EXPECT_GE(left, image.data());
   EXPECT_LT(right, image.data() + image.size());
   EXPECT_EQ(0, std::memcmp(right, Bytes(30, 3).data(), 30));

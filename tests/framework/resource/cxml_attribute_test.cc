@@ -162,16 +162,21 @@ TEST_F(CxmlAttributeTest, WrongTypeAndEmptyHandle) {
 TEST_F(CxmlAttributeTest, CraftedValuesStayInsideTheirSections) {
   CxmlNode root("root");
   // Real values first, so every section exists.
-  root.String("s", "abc").WString("w", u"xy").Hash("h", 5).IntArray("i", {1}).FloatArray("f", {1})
-      .IdString("id", "x").IdInt("n", 3);
+  root.String("s", "abc")
+      .WString("w", u"xy")
+      .Hash("h", 5)
+      .IntArray("i", {1})
+      .FloatArray("f", {1})
+      .IdString("id", "x")
+      .IdInt("n", 3);
   root.Raw("s_far", kCxmlTypeString, 1 << 20, 0)
-      .Raw("s_long", kCxmlTypeString, 0, 2)          // "ab" is followed by 'c', not 0
-      .Raw("s_wrap", kCxmlTypeString, 1, -1)          // length 0xFFFFFFFF
+      .Raw("s_long", kCxmlTypeString, 0, 2)   // "ab" is followed by 'c', not 0
+      .Raw("s_wrap", kCxmlTypeString, 1, -1)  // length 0xFFFFFFFF
       .Raw("s_negative", kCxmlTypeString, -4, 0)
       .Raw("w_far", kCxmlTypeWString, 1 << 20, 0)
       .Raw("w_long", kCxmlTypeWString, 0, 2)
       .Raw("w_wrap", kCxmlTypeWString, 0, -2)
-      .Raw("w_odd", kCxmlTypeWString, 0, 5)           // byte 4 (5 & ~1) is the zero unit
+      .Raw("w_odd", kCxmlTypeWString, 0, 5)  // byte 4 (5 & ~1) is the zero unit
       .Raw("h_far", kCxmlTypeHash, 1, 0)
       .Raw("h_negative", kCxmlTypeHash, -1, 0)
       .Raw("i_far", kCxmlTypeIntArray, 0, 2)

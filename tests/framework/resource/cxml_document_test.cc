@@ -80,8 +80,10 @@ TEST(CxmlDocumentTest, MagicIsNotLookedAtAndBothVersionsLoad) {
     int32_t expected;
   };
   const Case cases[] = {
-      {"container", "RCOF", 0x110, kCxmlOk},  {"string set", "RCSF", 0x110, kCxmlOk},
-      {"other magic", "ABCD", 0x110, kCxmlOk}, {"old version", "RCOF", 0x100, kCxmlOk},
+      {"container", "RCOF", 0x110, kCxmlOk},
+      {"string set", "RCSF", 0x110, kCxmlOk},
+      {"other magic", "ABCD", 0x110, kCxmlOk},
+      {"old version", "RCOF", 0x100, kCxmlOk},
       {"newer version", "RCOF", 0x111, kCxmlErrorVersion},
       {"no version", "RCOF", 0, kCxmlErrorVersion},
   };
@@ -109,8 +111,8 @@ TEST(CxmlDocumentTest, DamagedImagesAreRefused) {
     int32_t stream;
   };
   const Case cases[] = {
-      {"shorter than the header", [](std::vector<uint8_t>* i) { i->resize(79); },
-       kCxmlErrorShort, kCxmlErrorShort},
+      {"shorter than the header", [](std::vector<uint8_t>* i) { i->resize(79); }, kCxmlErrorShort,
+       kCxmlErrorShort},
       {"int array size not a multiple of 4",
        [](std::vector<uint8_t>* i) {
          SetHeaderWord(i, SectionSizeField(6), HeaderWord(*i, SectionSizeField(6)) - 1);
@@ -134,7 +136,8 @@ TEST(CxmlDocumentTest, DamagedImagesAreRefused) {
        kCxmlErrorShort, kCxmlErrorNoMemory},
       {"strings not ending in a zero",
        [](std::vector<uint8_t>* i) {
-         (*i)[HeaderWord(*i, SectionOffsetField(3)) + HeaderWord(*i, SectionSizeField(3)) - 1] = 'x';
+         (*i)[HeaderWord(*i, SectionOffsetField(3)) + HeaderWord(*i, SectionSizeField(3)) - 1] =
+             'x';
        },
        kCxmlErrorMalformed, kCxmlErrorMalformed},
       {"wide strings not ending in a zero unit",
@@ -239,7 +242,8 @@ TEST(CxmlDocumentTest, EmbeddedFilesInMemoryAndOnTheStream) {
   ASSERT_NE(nullptr, data);
   EXPECT_EQ(0, std::memcmp(data, "data", 4));
   char buffer[8] = {};
-  EXPECT_EQ(kCxmlErrorNotOnStream, in_memory.ReadFileData(file, CountingFile::Make(image), buffer, 8));
+  EXPECT_EQ(kCxmlErrorNotOnStream,
+            in_memory.ReadFileData(file, CountingFile::Make(image), buffer, 8));
 
   CxmlFileRef outside = file;
   outside.size = 0xFFFFFFFFu;

@@ -102,9 +102,9 @@ TEST_F(CxmlElementTest, FindChildByText) {
     int32_t expected;  // index among the children, -1 for none
   };
   const Case cases[] = {
-      {"locale", "id", "ja", 0},   {"locale", "id", "en", 1},     {"locale", "id", "fr", 3},
-      {"locale", "id", "de", -1},  {"locale", nullptr, "x", 0},   {"locale", "id", nullptr, 0},
-      {"other", "id", "fr", 2},    {"locale", "id", "5", -1},     {"locale", "id", "", -1},
+      {"locale", "id", "ja", 0},  {"locale", "id", "en", 1},   {"locale", "id", "fr", 3},
+      {"locale", "id", "de", -1}, {"locale", nullptr, "x", 0}, {"locale", "id", nullptr, 0},
+      {"other", "id", "fr", 2},   {"locale", "id", "5", -1},   {"locale", "id", "", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + "/" + (c.text != nullptr ? c.text : "null"));

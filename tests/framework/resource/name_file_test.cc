@@ -29,10 +29,10 @@ TEST(NameFileTest, ParsesIdLines) {
   const std::string text =
       "k 0x0000ABCD => id:first\n"
       "# comment line that is long enough\n"
-      "k 0x0000ABCD => id:second\n"   // replaces the first
-      "k 0x00001234 => \n"             // line feed at byte 16: empty text
+      "k 0x0000ABCD => id:second\n"  // replaces the first
+      "k 0x00001234 => \n"           // line feed at byte 16: empty text
       "k 0xZZZZ1234 => id:not hex\n"
-      "k 0x1111\n"                      // too short
+      "k 0x1111\n"  // too short
       "x 0x00002222 => id:not k\n"
       "k 0x00003333 => id:last line without a feed";
   std::map<uint32_t, String> map;

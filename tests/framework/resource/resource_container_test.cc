@@ -110,7 +110,7 @@ TEST_F(ResourceContainerTest, TwentyLocalesInBothStorages) {
 }
 
 TEST_F(ResourceContainerTest, LocaleCodes) {
-  const char* expected[] = {"ja", "en", "fr", "es", "de", "it", "nl", "pt", "ru", "ko",
+  const char* expected[] = {"ja",   "en",   "fr", "es", "de", "it", "nl", "pt",    "ru",    "ko",
                             "zh-t", "zh-s", "fi", "sv", "da", "no", "pl", "pt-br", "en-gb", "tr"};
   for (int32_t i = 0; i < kLocaleCount; ++i) EXPECT_STREQ(expected[i], LocaleCode(i));
   EXPECT_STREQ("", LocaleCode(-1));
@@ -205,8 +205,8 @@ TEST_F(ResourceContainerTest, LoadTexturesOfAFileContainer) {
   EXPECT_EQ(kContainerErrorNoEntry,
             c->GetTextureEntry(table.GetFirstChild().GetNextSibling(), &data, &size, &kind));
   CxmlFileRef src;
-  EXPECT_EQ(kContainerOk, c->GetTextureSource(table.GetFirstChild().GetNextSibling(), &src, &size,
-                                              &kind));
+  EXPECT_EQ(kContainerOk,
+            c->GetTextureSource(table.GetFirstChild().GetNextSibling(), &src, &size, &kind));
   EXPECT_EQ(500u, size);
   std::vector<uint8_t> buffer(500);
   EXPECT_EQ(kContainerOk, c->ReadFileData(src, buffer.data(), 500));
@@ -223,7 +223,10 @@ TEST_F(ResourceContainerTest, LoadTexturesOfAFileContainer) {
 TEST_F(ResourceContainerTest, TextureFailuresLeaveNoTable) {
   ContainerFixture fixture;
   fixture.AddTexture("a", Bytes(10, 1));
-  fixture.Table("texturetable").AddChild("texture").IdIntOf("id", "no_type").File("src", Bytes(4, 0));
+  fixture.Table("texturetable")
+      .AddChild("texture")
+      .IdIntOf("id", "no_type")
+      .File("src", Bytes(4, 0));
   for (auto& c : Both(fixture)) {
     SCOPED_TRACE(c->IsMemory() ? "memory" : "file");
     const int32_t rc = c->IsMemory() ? c->MapTextures(64) : c->LoadTextures(64, nullptr);
@@ -254,8 +257,8 @@ TEST_F(ResourceContainerTest, MapTexturesCoversSkippedItems) {
   EXPECT_EQ(0, std::memcmp(data, Bytes(5, 3).data(), 5));
   EXPECT_GE(data, image_.data());
   EXPECT_LT(data, image_.data() + image_.size());
-  EXPECT_EQ(kContainerOk, c->GetTextureEntry(table.GetFirstChild().GetNextSibling(), &data, &size,
-                                             &kind));
+  EXPECT_EQ(kContainerOk,
+            c->GetTextureEntry(table.GetFirstChild().GetNextSibling(), &data, &size, &kind));
   EXPECT_EQ(6, kind);
 
   ContainerFixture without;

@@ -218,19 +218,28 @@ TEST(ContainerSourceTest, ErrorsNameTheLine) {
       {"two roots", Source("<document name=\"a\"><r/><s/></document>"), "exactly one"},
       {"bad magic", Source("<document name=\"a\" magic=\"RC\"><r/></document>"), "four"},
       {"no kind", Source("<document name=\"a\">\n<r x=\"5\"/></document>"), "line 4"},
-      {"unknown kind", Source("<document name=\"a\"><r x=\"long:5\"/></document>"), "unknown value kind"},
+      {"unknown kind", Source("<document name=\"a\"><r x=\"long:5\"/></document>"),
+       "unknown value kind"},
       {"bad int", Source("<document name=\"a\"><r x=\"int:5x\"/></document>"), "bad int"},
-      {"int too large", Source("<document name=\"a\"><r x=\"int:0x100000000\"/></document>"), "bad int"},
+      {"int too large", Source("<document name=\"a\"><r x=\"int:0x100000000\"/></document>"),
+       "bad int"},
       {"bad float", Source("<document name=\"a\"><r x=\"float:\"/></document>"), "bad float"},
       {"bad wide text", Source("<document name=\"a\"><r x=\"wstring:\xC3\"/></document>"), ""},
-      {"missing file", Source("<document name=\"a\"><r x=\"file:none.bin\"/></document>"), "cannot read"},
+      {"missing file", Source("<document name=\"a\"><r x=\"file:none.bin\"/></document>"),
+       "cannot read"},
       {"bad hex", Source("<document name=\"a\"><r x=\"hex:abc\"/></document>"), "bad hex"},
-      {"unknown document", Source("<document name=\"a\"><r x=\"doc:b\"/></document>"), "no document named"},
-      {"self embedding", Source("<document name=\"a\"><r x=\"doc:a\"/></document>"), "embeds itself"},
-      {"id defined twice", Source("<document name=\"a\"><r x=\"id:q\"><s y=\"id:q\"/></r></document>"), "twice"},
-      {"two compressed files", Source("<document name=\"a\"><r x=\"ztext:a\" y=\"ztext:b\"/></document>"), "one compressed"},
+      {"unknown document", Source("<document name=\"a\"><r x=\"doc:b\"/></document>"),
+       "no document named"},
+      {"self embedding", Source("<document name=\"a\"><r x=\"doc:a\"/></document>"),
+       "embeds itself"},
+      {"id defined twice",
+       Source("<document name=\"a\"><r x=\"id:q\"><s y=\"id:q\"/></r></document>"), "twice"},
+      {"two compressed files",
+       Source("<document name=\"a\"><r x=\"ztext:a\" y=\"ztext:b\"/></document>"),
+       "one compressed"},
       {"text content", Source("<document name=\"a\"><r>words</r></document>"), "text content"},
-      {"hash of zero", Source("<document name=\"a\"><r x=\"hash:#0\"/></document>"), "hash value 0"},
+      {"hash of zero", Source("<document name=\"a\"><r x=\"hash:#0\"/></document>"),
+       "hash value 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -260,7 +269,8 @@ TEST(ContainerSourceTest, NameFileOfNamedIds) {
   ASSERT_TRUE(Compile(text, &bytes, &error, &names)) << error;
   const std::string lines = names.Text();
   char line[80];
-  std::snprintf(line, sizeof(line), "k 0x%08X => id:tex_bg,src:png,type:texture/png\n", Id("tex_bg"));
+  std::snprintf(line, sizeof(line), "k 0x%08X => id:tex_bg,src:png,type:texture/png\n",
+                Id("tex_bg"));
   EXPECT_NE(std::string::npos, lines.find(line)) << lines;
   std::snprintf(line, sizeof(line), "k 0x%08X => id:title\n", Id("title"));
   EXPECT_NE(std::string::npos, lines.find(line)) << lines;
@@ -276,10 +286,15 @@ TEST(ContainerSourceTest, Utf8Conversion) {
     std::u16string expected;
   };
   const Case cases[] = {
-      {"abc", true, u"abc"},       {"\xC3\xA9", true, u"\u00e9"},   {"\xE2\x82\xAC", true, u"\u20ac"},
+      {"abc", true, u"abc"},
+      {"\xC3\xA9", true, u"\u00e9"},
+      {"\xE2\x82\xAC", true, u"\u20ac"},
       {"\xF0\x9F\x98\x80", true, u"\U0001F600"},
-      {"\xC0\xAF", false, u""},    {"\xED\xA0\x80", false, u""},    {"\xF4\x90\x80\x80", false, u""},
-      {"\xE2\x82", false, u""},    {"\x80", false, u""},
+      {"\xC0\xAF", false, u""},
+      {"\xED\xA0\x80", false, u""},
+      {"\xF4\x90\x80\x80", false, u""},
+      {"\xE2\x82", false, u""},
+      {"\x80", false, u""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -312,7 +327,9 @@ TEST(ContainerSourceTest, ToolWritesItsOutputs) {
 
   EXPECT_NE(0, std::system((tool + " 2>/dev/null").c_str()));
   dir.Write("bad.xml", "<container-source/>");
-  EXPECT_NE(0, std::system((tool + " " + dir.path() + "/bad.xml " + dir.path() + "/o.rco 2>/dev/null").c_str()));
+  EXPECT_NE(
+      0, std::system(
+             (tool + " " + dir.path() + "/bad.xml " + dir.path() + "/o.rco 2>/dev/null").c_str()));
 }
 
 }  // namespace
