@@ -7,34 +7,13 @@
 #include "framework/resource/http_header_map.h"
 #include "framework/resource/http_range_reader.h"
 #include "framework/resource/http_reader.h"
+#include "framework/resource/http_rw_lock_hold.h"
 #include "platform/kernel/tov_kernel.h"
 
 namespace qel {
 namespace {
 
 using CallHold = ScopedLock<RecursiveMutex>;
-
-class StateRead {
- public:
-  explicit StateRead(RwLock& lock) : lock_(lock) { lock_.ReadLock(); }
-  ~StateRead() { lock_.ReadUnlock(); }
-  StateRead(const StateRead&) = delete;
-  StateRead& operator=(const StateRead&) = delete;
-
- private:
-  RwLock& lock_;
-};
-
-class StateWrite {
- public:
-  explicit StateWrite(RwLock& lock) : lock_(lock) { lock_.WriteLock(); }
-  ~StateWrite() { lock_.WriteUnlock(); }
-  StateWrite(const StateWrite&) = delete;
-  StateWrite& operator=(const StateWrite&) = delete;
-
- private:
-  RwLock& lock_;
-};
 
 int32_t Fail(const char* operation, const char* why, int32_t code) {
   tovKernelPrintf("[ERROR]HttpFile::%s: %s: %08x\n", operation, why, static_cast<uint32_t>(code));
@@ -53,16 +32,16 @@ HttpFile::~HttpFile() {
   if (job_ != nullptr) {
     // A job blocked on a slow server would never end by itself.
     {
-      StateRead state(state_lock_);
+      RwLockReadHold state(state_lock_);
       if (reader_ != nullptr) (void)reader_->Abort();
     }
     job_->RequestStop();
     job_->Join();
-    StateWrite state(state_lock_);
+    RwLockWriteHold state(state_lock_);
     delete job_;
     job_ = nullptr;
   }
-  StateWrite state(state_lock_);
+  RwLockWriteHold state(state_lock_);
   if (reader_ != nullptr) {
     (void)reader_->Close();
     DeleteReaderLocked();
@@ -132,18 +111,18 @@ int32_t HttpFile::StartJob(uint32_t kind, FileIoThread* job) {
   if (job == nullptr) {
     if (kind == kFileIoOpen) {
       // An open whose job cannot be made leaves no reader behind.
-      StateWrite state(state_lock_);
+      RwLockWriteHold state(state_lock_);
       DeleteReaderLocked();
     }
     return Fail("StartJob", "no memory for a job", kFileNoMemory);
   }
   {
-    StateWrite state(state_lock_);
+    RwLockWriteHold state(state_lock_);
     job_ = job;
   }
   const int32_t rc = job->Start();
   if (rc < 0) {
-    StateWrite state(state_lock_);
+    RwLockWriteHold state(state_lock_);
     if (kind == kFileIoOpen) DeleteReaderLocked();
     delete job_;
     job_ = nullptr;
@@ -158,7 +137,7 @@ int32_t HttpFile::CompleteJob(int64_t* result) {
   const uint32_t kind = job->Kind();
   const int64_t outcome = job->Result();
   {
-    StateWrite state(state_lock_);
+    RwLockWriteHold state(state_lock_);
     delete job_;
     job_ = nullptr;
     if (kind == kFileIoOpen) {
@@ -188,23 +167,27 @@ int64_t HttpFile::GetSize() {
   return reader_->GetContentLength();
 }
 
-int32_t HttpFile::Open(const FileOpenParams* params) {
-  CallHold hold(call_lock_);
+int32_t HttpFile::PrepareOpen(const FileOpenParams* params) {
   int32_t rc = kFileOk;
   const HttpFileOpenParams* http = HttpParams(params, &rc);
   if (http == nullptr) return rc;
   if (job_ != nullptr) return kFileBusy;
   if (opened_ != 0) return kFileAlreadyOpen;
-  {
-    StateWrite state(state_lock_);
-    DeleteReaderLocked();
-    QEL_FILE_RETURN_IF_FAILED(CreateReader(*http));
-    ConfigureReader(*http);
-  }
+  RwLockWriteHold state(state_lock_);
+  DeleteReaderLocked();
+  QEL_FILE_RETURN_IF_FAILED(CreateReader(*http));
+  // Asynchronous opens send the same request as synchronous ones.
+  ConfigureReader(*http);
+  return kFileOk;
+}
+
+int32_t HttpFile::Open(const FileOpenParams* params) {
+  CallHold hold(call_lock_);
+  QEL_FILE_RETURN_IF_FAILED(PrepareOpen(params));
   // The send runs without the state lock, so CancelAsync can abort it.
-  rc = reader_->Send();
+  const int32_t rc = reader_->Send();
   if (rc < 0) {
-    StateWrite state(state_lock_);
+    RwLockWriteHold state(state_lock_);
     DeleteReaderLocked();
     return rc;
   }
@@ -214,25 +197,14 @@ int32_t HttpFile::Open(const FileOpenParams* params) {
 
 int32_t HttpFile::OpenAsync(const FileOpenParams* params) {
   CallHold hold(call_lock_);
-  int32_t rc = kFileOk;
-  const HttpFileOpenParams* http = HttpParams(params, &rc);
-  if (http == nullptr) return rc;
-  if (job_ != nullptr) return kFileBusy;
-  if (opened_ != 0) return kFileAlreadyOpen;
-  {
-    StateWrite state(state_lock_);
-    DeleteReaderLocked();
-    QEL_FILE_RETURN_IF_FAILED(CreateReader(*http));
-    // The same request as a synchronous open would send.
-    ConfigureReader(*http);
-  }
+  QEL_FILE_RETURN_IF_FAILED(PrepareOpen(params));
   return StartJob(kFileIoOpen, new FileIoCallThread(kFileIoOpen, reader_, &HttpReaderBase::Send));
 }
 
 int32_t HttpFile::Close() {
   CallHold hold(call_lock_);
   QEL_FILE_RETURN_IF_FAILED(CheckReady());
-  StateWrite state(state_lock_);
+  RwLockWriteHold state(state_lock_);
   const int32_t rc = reader_->Close();
   DeleteReaderLocked();
   opened_ = 0;
@@ -251,7 +223,7 @@ bool HttpFile::IsOpened() {
 }
 
 int32_t HttpFile::CancelAsync() {
-  StateRead state(state_lock_);
+  RwLockReadHold state(state_lock_);
   if (reader_ != nullptr) return reader_->Abort();
   return job_ != nullptr ? kFileOk : kFileNoAsyncPending;
 }
@@ -307,7 +279,7 @@ int32_t HttpFile::SetOptions(uint32_t bits) {
   const uint32_t range = bits & kHttpRangeMask;
   if (range == 0) return kFileNotSupported;
   options_.fetch_or(range);
-  StateRead state(state_lock_);
+  RwLockReadHold state(state_lock_);
   if (reader_ != nullptr) reader_->SetRangeOptions(range);
   return kFileOk;
 }
@@ -316,7 +288,7 @@ int32_t HttpFile::ClearOptions(uint32_t bits) {
   const uint32_t range = bits & kHttpRangeMask;
   if (range == 0) return kFileNotSupported;
   options_.fetch_and(~range);
-  StateRead state(state_lock_);
+  RwLockReadHold state(state_lock_);
   if (reader_ != nullptr) reader_->ClearRangeOptions(range);
   return kFileOk;
 }

@@ -84,6 +84,8 @@ class HttpFile final : public File {
   [[nodiscard]] int32_t CreateReader(const HttpFileOpenParams& params);
   // Gives the reader the record's flags, settings and the file's cache.
   void ConfigureReader(const HttpFileOpenParams& params);
+  // The checks of an open, then a new configured reader for `params`.
+  [[nodiscard]] int32_t PrepareOpen(const FileOpenParams* params);
   // The caller holds the state lock as a writer.
   void DeleteReaderLocked();
   // Stores and starts `job` of `kind` (null: out of memory); a failed start

@@ -5,6 +5,7 @@
 
 #include "framework/resource/file.h"
 #include "framework/resource/file_result.h"
+#include "framework/resource/http_rw_lock_hold.h"
 #include "platform/http/tov_http.h"
 #include "platform/kernel/tov_kernel.h"
 
@@ -14,28 +15,6 @@ namespace {
 constexpr int64_t kUnknownLength = FileError64(kFileHttpNoContentLength);
 // A forward seek discards in pieces of this size.
 constexpr uint32_t kSkipPiece = 1024;
-
-class ReadHold {
- public:
-  explicit ReadHold(RwLock& lock) : lock_(lock) { lock_.ReadLock(); }
-  ~ReadHold() { lock_.ReadUnlock(); }
-  ReadHold(const ReadHold&) = delete;
-  ReadHold& operator=(const ReadHold&) = delete;
-
- private:
-  RwLock& lock_;
-};
-
-class WriteHold {
- public:
-  explicit WriteHold(RwLock& lock) : lock_(lock) { lock_.WriteLock(); }
-  ~WriteHold() { lock_.WriteUnlock(); }
-  WriteHold(const WriteHold&) = delete;
-  WriteHold& operator=(const WriteHold&) = delete;
-
- private:
-  RwLock& lock_;
-};
 
 int32_t Fail(const char* operation, const char* why, int32_t code) {
   tovKernelPrintf("[ERROR]HttpReader::%s: %s: %08x\n", operation, why,
@@ -71,7 +50,7 @@ HttpReader::HttpReader(const HttpRequestDescription& description)
       lock_("TovQelHttpReaderLock") {}
 
 HttpReader::~HttpReader() {
-  WriteHold hold(lock_);
+  RwLockWriteHold hold(lock_);
   DropRequestLocked();
 }
 
@@ -83,7 +62,7 @@ void HttpReader::DropRequestLocked() {
 
 int32_t HttpReader::Send() {
   {
-    WriteHold hold(lock_);
+    RwLockWriteHold hold(lock_);
     DropRequestLocked();
   }
   content_length_ = kUnknownLength;
@@ -102,7 +81,7 @@ int32_t HttpReader::Send() {
   int32_t request = 0;
   int32_t rc = kFileOk;
   {
-    WriteHold hold(lock_);
+    RwLockWriteHold hold(lock_);
     if (aborted_ != 0) {
       aborted_ = 0;
       return Fail("Send", "aborted before the send", kFileNotOpen);
@@ -141,7 +120,7 @@ int32_t HttpReader::Send() {
   // The send blocks in the library without the lock, so an abort reaches it.
   if (rc >= 0) rc = tovHttpSendRequest(request, body_, body_length_);
   if (rc != 0) {
-    WriteHold hold(lock_);
+    RwLockWriteHold hold(lock_);
     DropRequestLocked();
     aborted_ = 0;
     return rc < 0 ? rc : Fail("Send", "unexpected answer of the send", kFileInconsistent);
@@ -163,7 +142,7 @@ int32_t HttpReader::Send() {
 
 int32_t HttpReader::Close() {
   {
-    WriteHold hold(lock_);
+    RwLockWriteHold hold(lock_);
     DropRequestLocked();
     aborted_ = 0;
   }
@@ -175,7 +154,7 @@ int32_t HttpReader::Close() {
 int32_t HttpReader::Read(void* buffer, uint32_t count) {
   int32_t request = 0;
   {
-    ReadHold hold(lock_);
+    RwLockReadHold hold(lock_);
     request = request_;
   }
   const int32_t rc = tovHttpReadData(request, buffer, count);
@@ -228,7 +207,7 @@ int64_t HttpReader::Seek(int64_t offset, int32_t origin) {
 }
 
 int32_t HttpReader::Abort() {
-  WriteHold hold(lock_);
+  RwLockWriteHold hold(lock_);
   aborted_ = 1;
   // Between requests there is nothing to end in the library; the flag stops
   // the send that is on its way.

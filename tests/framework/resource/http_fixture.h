@@ -2,6 +2,8 @@
 // and the records that point at it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 
@@ -44,6 +46,28 @@ struct HttpTarget {
   std::string body;
   HttpHeaderMap headers;
   int32_t redirect = -1;
+};
+
+// Every body byte a reader gives, read in pieces of `piece` bytes.
+inline std::string HttpReadAll(HttpReaderBase& reader, uint32_t piece = 1000) {
+  std::string body;
+  std::string buffer(piece, '\0');
+  for (;;) {
+    const int32_t n = reader.Read(buffer.data(), piece);
+    EXPECT_GE(n, 0);
+    if (n <= 0) break;
+    body.append(buffer.data(), static_cast<size_t>(n));
+  }
+  return body;
+}
+
+// A server of the test's own that serves a 5000-byte pattern at "/data".
+class HttpDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override { server_.Route("/data", platform::HttpTestServer::Resource(body_)); }
+
+  const std::string body_ = HttpPattern(5000);
+  platform::HttpTestServer server_;
 };
 
 inline HttpFileOpenParams HttpOpenRecord(const platform::HttpTestServer& server, const char* path,

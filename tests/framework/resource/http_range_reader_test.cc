@@ -33,10 +33,8 @@ HttpTestHandler ByMethod(std::string head, HttpTestHandler rest) {
 
 constexpr char kHead5000[] = "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n";
 
-class HttpRangeReaderTest : public ::testing::Test {
+class HttpRangeReaderTest : public testing::HttpDataTest {
  protected:
-  void SetUp() override { server_.Route("/data", HttpTestServer::Resource(body_)); }
-
   std::unique_ptr<HttpRangeReader> Reader(const char* path, uint32_t options) {
     HttpTarget target(server_, path);
     auto reader = std::make_unique<HttpRangeReader>(target.Describe());
@@ -47,9 +45,6 @@ class HttpRangeReaderTest : public ::testing::Test {
     const auto requests = server_.Requests();
     return requests.empty() ? "" : requests.back().Header("Range").value_or("(none)");
   }
-
-  const std::string body_ = HttpPattern(5000);
-  HttpTestServer server_;
 };
 
 TEST_F(HttpRangeReaderTest, RangeHeadersOfBothOptions) {
@@ -106,10 +101,7 @@ TEST_F(HttpRangeReaderTest, ReadsWithinTheRangeNeedNoNewRequest) {
 TEST_F(HttpRangeReaderTest, BoundedReadsStreamTheWholeResource) {
   auto reader = Reader("/data", kHttpRangeBounded);
   ASSERT_EQ(kFileOk, reader->Send());
-  std::string all;
-  char bytes[1500];
-  for (int32_t n = 0; (n = reader->Read(bytes, sizeof bytes)) > 0;) all.append(bytes, n);
-  EXPECT_EQ(body_, all);
+  EXPECT_EQ(body_, testing::HttpReadAll(*reader, 1500));
 }
 
 TEST_F(HttpRangeReaderTest, AnHttp10ProbeMakesThePlainReader) {
@@ -121,10 +113,7 @@ TEST_F(HttpRangeReaderTest, AnHttp10ProbeMakesThePlainReader) {
   EXPECT_FALSE(reader->InRangeMode());
   EXPECT_EQ("GET", server_.Requests().back().method);
   EXPECT_EQ(FileError64(kFileHttpNoContentLength), reader->GetContentLength());
-  std::string all;
-  char bytes[700];
-  for (int32_t n = 0; (n = reader->Read(bytes, sizeof bytes)) > 0;) all.append(bytes, n);
-  EXPECT_EQ(body_, all);
+  EXPECT_EQ(body_, testing::HttpReadAll(*reader, 700));
   EXPECT_EQ("(none)", LastRange());
 }
 

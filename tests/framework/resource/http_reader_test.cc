@@ -21,19 +21,8 @@ namespace {
 using platform::HttpTestRequest;
 using platform::HttpTestServer;
 using testing::HttpPattern;
+using testing::HttpReadAll;
 using testing::HttpTarget;
-
-std::string ReadAll(HttpReaderBase& reader, uint32_t piece = 1000) {
-  std::string body;
-  std::string buffer(piece, '\0');
-  for (;;) {
-    const int32_t n = reader.Read(buffer.data(), piece);
-    EXPECT_GE(n, 0);
-    if (n <= 0) break;
-    body.append(buffer.data(), static_cast<size_t>(n));
-  }
-  return body;
-}
 
 platform::HttpTestResourceOptions ChunkedBody() {
   platform::HttpTestResourceOptions options;
@@ -41,13 +30,7 @@ platform::HttpTestResourceOptions ChunkedBody() {
   return options;
 }
 
-class HttpReaderTest : public ::testing::Test {
- protected:
-  void SetUp() override { server_.Route("/data", HttpTestServer::Resource(body_)); }
-
-  const std::string body_ = HttpPattern(5000);
-  HttpTestServer server_;
-};
+using HttpReaderTest = testing::HttpDataTest;
 
 TEST(HttpMethodCodeTest, ExactNamesOnly) {
   struct Case {
@@ -72,13 +55,13 @@ TEST_F(HttpReaderTest, SendThenReadTheBody) {
   EXPECT_EQ(1, reader.GetStatusLine().minor);
   EXPECT_STREQ("5000", reader.GetResponseHeaders().Get("content-length", 0));
   EXPECT_EQ(5000, reader.GetContentLength());
-  EXPECT_EQ(body_, ReadAll(reader, 777));
+  EXPECT_EQ(body_, HttpReadAll(reader, 777));
   EXPECT_EQ(5000u, reader.Position());
   EXPECT_EQ(kFileOk, reader.Close());
   EXPECT_EQ(FileError64(kFileHttpNoContentLength), reader.GetContentLength());
   // Closed readers send again.
   ASSERT_EQ(kFileOk, reader.Send());
-  EXPECT_EQ(body_, ReadAll(reader));
+  EXPECT_EQ(body_, HttpReadAll(reader));
 }
 
 TEST_F(HttpReaderTest, UserAgentAndRefererAreNoHeaders) {
@@ -132,7 +115,7 @@ TEST_F(HttpReaderTest, SeekFromTheEndNeedsALength) {
   ASSERT_EQ(kFileOk, reader.Send());
   EXPECT_EQ(FileError64(kFileHttpNoContentLength), reader.GetContentLength());
   EXPECT_EQ(FileError64(kFileHttpNoContentLength), reader.Seek(0, kFileSeekEnd));
-  EXPECT_EQ(body_, ReadAll(reader));
+  EXPECT_EQ(body_, HttpReadAll(reader));
 }
 
 TEST_F(HttpReaderTest, AbortBeforeASendFailsThatSendOnce) {
@@ -142,7 +125,7 @@ TEST_F(HttpReaderTest, AbortBeforeASendFailsThatSendOnce) {
   EXPECT_EQ(kFileNotOpen, reader.Send());
   EXPECT_EQ(0u, server_.RequestCount());
   ASSERT_EQ(kFileOk, reader.Send());
-  EXPECT_EQ(body_, ReadAll(reader));
+  EXPECT_EQ(body_, HttpReadAll(reader));
 }
 
 TEST_F(HttpReaderTest, AbortFromAnotherThreadEndsABlockedRead) {
@@ -193,7 +176,7 @@ TEST_F(HttpReaderTest, BodyRedirectAndSettingsReachTheRequest) {
   target.body.assign(10, 'x');
   ASSERT_EQ(kFileOk, reader->Send());
   EXPECT_EQ(201u, reader->GetStatusLine().code);
-  EXPECT_EQ("ok", ReadAll(*reader));
+  EXPECT_EQ("ok", HttpReadAll(*reader));
   const auto requests = server_.Requests();
   ASSERT_GE(requests.size(), 2u);
   EXPECT_EQ("POST", requests[0].method);
