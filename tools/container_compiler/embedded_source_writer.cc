@@ -11,7 +11,7 @@ std::string EmbeddedSourceText(const std::vector<uint8_t>& bytes, const std::str
   out += "extern const uint8_t " + symbol + "[];\nextern const uint32_t " + symbol + "_size;\n";
   out += "alignas(64) const uint8_t " + symbol + "[] = {";
   for (size_t i = 0; i < bytes.size(); ++i) {
-    char item[8];
+    char item[16];
     std::snprintf(item, sizeof(item), "%s0x%02x,", i % 16 == 0 ? "\n    " : " ", bytes[i]);
     out += item;
   }

@@ -300,7 +300,9 @@ TEST(ContainerSourceTest, Utf8Conversion) {
     SCOPED_TRACE(c.text);
     std::u16string out;
     EXPECT_EQ(c.ok, Utf8ToUtf16(c.text, &out));
-    if (c.ok) EXPECT_EQ(c.expected, out);
+    if (c.ok) {
+      EXPECT_EQ(c.expected, out);
+    }
   }
 }
 
@@ -324,6 +326,7 @@ TEST(ContainerSourceTest, ToolWritesItsOutputs) {
   EXPECT_NE(std::string::npos, cc.find("alignas(64) const uint8_t kRes[]"));
   EXPECT_NE(std::string::npos, cc.find("const uint32_t kRes_size = " + std::to_string(rco.size())));
   EXPECT_NE(std::string::npos, cc.find("namespace demo"));
+  EXPECT_NE(std::string::npos, cc.find("= {\n    0x52, 0x43, 0x4f, 0x46,"));  // "RCOF"
 
   EXPECT_NE(0, std::system((tool + " 2>/dev/null").c_str()));
   dir.Write("bad.xml", "<container-source/>");
