@@ -63,10 +63,12 @@ void CxmlDocument::SetAllocator(CxmlSectionAllocator allocator, void* user) {
 
 int32_t CxmlDocument::Unload() {
   ResetHeader();
-  bool any_allocated = false;
-  for (const Section& s : sections_) any_allocated = any_allocated || s.allocated;
-  if (any_allocated && allocator_ == nullptr) {
-    LogFailure("Unload", "no section allocator", -1, kCxmlErrorNoAllocator);
+  // Sections of the caller's image are not the allocator's to free.
+  if (storage_mode_ != kCxmlStorageCallerImage && allocator_ == nullptr) {
+    bool held = false;
+    for (const Section& s : sections_) held = held || s.allocated;
+    if (held)
+      LogFailure("Unload", "no section allocator to free the sections", -1, kCxmlErrorNoAllocator);
     return kCxmlErrorNoAllocator;
   }
   for (int k = 0; k < kCxmlSectionCount; ++k) {

@@ -64,9 +64,9 @@ class CxmlDocument : public GlobalHeapObject {
   // section into allocator blocks (storage mode 0); false points into the
   // image (storage mode 2), which must then outlive the document.
   [[nodiscard]] int32_t LoadFromMemory(const void* address, size_t size, bool copy);
-  // Back to the empty state. Answers kCxmlErrorNoAllocator (and keeps the
-  // sections) when allocated sections exist and there is no allocator to
-  // free them.
+  // Back to the empty state (the default header). Answers
+  // kCxmlErrorNoAllocator, and keeps the sections, when the document is not
+  // over a caller's image and has no allocator to free them.
   int32_t Unload();
 
   // The element at offset 0, or the empty element when section 0 does not

@@ -200,6 +200,7 @@ TEST(CxmlDocumentTest, AllocatorFailures) {
   without.SetAllocator(nullptr, nullptr);
   EXPECT_EQ(kCxmlErrorNoAllocator, without.LoadFromMemory(image.data(), image.size(), true));
   EXPECT_EQ(kCxmlErrorNoAllocator, without.Load(CountingFile::Make(image), true));
+  EXPECT_EQ(kCxmlErrorNoAllocator, without.Unload());
 
   Recording r;
   r.fail = true;
