@@ -32,6 +32,9 @@ class TimerListener {
   // Timer::Reset, and the curve timers' second and third values follow the
   // (now zero) value. Nothing without a timer.
   void Rewind();
+  // The name the widget layer uses: the timer goes back to idle, and the
+  // next Update starts it again with its started bit.
+  void Finish() { Rewind(); }
 
   Timer* timer() const { return timer_.get(); }
   // Takes ownership; the previous timer is deleted.

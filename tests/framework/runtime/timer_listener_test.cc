@@ -70,5 +70,18 @@ TEST_F(TimerListenerTest, UpdateAnswersTheProgress) {
   EXPECT_TRUE(listener.timer()->IsStarted());
 }
 
+TEST_F(TimerListenerTest, FinishRestartsAnEndedTimerFromItsStart) {
+  CountingListener listener(MakeTimer(kTimerModeOnce, 50.0f));  // three frames
+  for (int i = 0; i < 4; ++i) listener.Update(0, 0);
+  ASSERT_EQ(kTimerStateEnded, listener.timer()->GetState());
+  listener.Finish();
+  EXPECT_EQ(kTimerStateIdle, listener.timer()->GetState());
+  EXPECT_EQ(0.0f, listener.timer()->elapsed());
+  EXPECT_EQ(0.0f, listener.timer()->value());
+  EXPECT_NEAR(1 / 3.0f, listener.Update(0, 0), 1e-5f);
+  EXPECT_TRUE(listener.timer()->IsStarted());
+  EXPECT_EQ(kTimerStateRunning, listener.timer()->GetState());
+}
+
 }  // namespace
 }  // namespace qel
