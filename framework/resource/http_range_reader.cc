@@ -55,48 +55,62 @@ bool ParseContentRange(const char* text, int64_t* start, int64_t* end) {
 }  // namespace
 
 HttpRangeReader::HttpRangeReader(const HttpRequestDescription& description)
-    : HttpReaderBase(description), content_length_(kUnknownLength) {}
+    : HttpReaderBase(description),
+      inner_lock_("TovQelHttpRangeReaderLock"),
+      content_length_(kUnknownLength) {}
 
-HttpRangeReader::~HttpRangeReader() { DropInner(); }
+HttpRangeReader::~HttpRangeReader() { (void)DropInner(); }
 
-HttpReader* HttpRangeReader::NewInner(const HttpHeaderMap& headers, const char* method,
-                                      const void* body, uint32_t body_length) {
+bool HttpRangeReader::InstallInner(const HttpHeaderMap& headers, const char* method,
+                                   const void* body, uint32_t body_length) {
   const HttpRequestDescription description = Describe(&headers, method, body, body_length);
   auto* inner = new HttpReader(description);
   if (inner == nullptr) {
     (void)Fail("Send", "no memory for a request", kFileNoMemory);
-    return nullptr;
+    return false;
   }
   HandOn(inner);
-  return inner;
+  ScopedLock<Mutex> hold(inner_lock_);
+  inner_ = inner;
+  if (abort_pending_ != 0) {
+    // The abort came between two requests: it stops this one.
+    abort_pending_ = 0;
+    (void)inner_->Abort();
+  }
+  return true;
 }
 
-void HttpRangeReader::DropInner() {
-  if (inner_ == nullptr) return;
-  (void)inner_->Close();
-  delete inner_;
-  inner_ = nullptr;
+int32_t HttpRangeReader::DropInner() {
+  HttpReader* doomed = nullptr;
+  {
+    ScopedLock<Mutex> hold(inner_lock_);
+    doomed = inner_;
+    inner_ = nullptr;
+  }
+  if (doomed == nullptr) return kFileOk;
+  const int32_t rc = doomed->Close();
+  delete doomed;
+  return rc;
 }
 
 void HttpRangeReader::SetRangeOptions(uint32_t bits) {
-  range_options_ |= bits;
-  if (range_options_ != 0) range_mode_ = 1;
+  if ((range_options_.fetch_or(bits) | bits) != 0) range_mode_ = 1;
 }
 
 void HttpRangeReader::ClearRangeOptions(uint32_t bits) {
-  range_options_ &= ~bits;
-  if (range_options_ == 0) range_mode_ = 0;
+  if ((range_options_.fetch_and(~bits) & ~bits) == 0) range_mode_ = 0;
 }
 
 bool HttpRangeReader::BuildRangeHeader(char* buffer, uint32_t size, uint32_t count) {
   if (buffer == nullptr || size < kRangeHeaderSize) return false;
   const auto first = static_cast<long long>(position_);
-  if ((range_options_ & kHttpRangeBounded) != 0) {
+  const uint32_t options = range_options_.load();
+  if ((options & kHttpRangeBounded) != 0) {
     const long long last = first + static_cast<long long>(count) - 1;
     std::snprintf(buffer, size, "bytes=%lld-%lld", first, last);
     return true;
   }
-  if ((range_options_ & kHttpRangeOpenEnded) != 0) {
+  if ((options & kHttpRangeOpenEnded) != 0) {
     std::snprintf(buffer, size, "bytes=%lld-", first);
     return true;
   }
@@ -120,15 +134,15 @@ int64_t HttpRangeReader::GetContentLength() {
   return inner_ != nullptr ? inner_->GetContentLength() : kUnknownLength;
 }
 
-int32_t HttpRangeReader::Abort() { return inner_ != nullptr ? inner_->Abort() : kFileOk; }
+int32_t HttpRangeReader::Abort() {
+  ScopedLock<Mutex> hold(inner_lock_);
+  if (inner_ != nullptr) return inner_->Abort();
+  abort_pending_ = 1;
+  return kFileOk;
+}
 
 int32_t HttpRangeReader::Close() {
-  int32_t rc = kFileOk;
-  if (inner_ != nullptr) {
-    rc = inner_->Close();
-    delete inner_;
-    inner_ = nullptr;
-  }
+  const int32_t rc = DropInner();
   position_ = 0;
   range_start_ = range_end_ = -1;
   content_length_ = kUnknownLength;
@@ -136,7 +150,7 @@ int32_t HttpRangeReader::Close() {
 }
 
 int32_t HttpRangeReader::Send() {
-  DropInner();
+  (void)DropInner();
   position_ = 0;
   range_start_ = range_end_ = -1;
   content_length_ = kUnknownLength;
@@ -144,10 +158,9 @@ int32_t HttpRangeReader::Send() {
   if (range_mode_ != 0) {
     HttpHeaderMap headers(request_headers_);
     (void)headers.Remove("Range");
-    inner_ = NewInner(headers, "HEAD", nullptr, 0);
-    if (inner_ == nullptr) return kFileNoMemory;
+    if (!InstallInner(headers, "HEAD", nullptr, 0)) return kFileNoMemory;
     if (const int32_t rc = inner_->Send(); rc < 0) {
-      DropInner();
+      (void)DropInner();
       return rc;
     }
     content_length_ = inner_->GetContentLength();
@@ -155,15 +168,14 @@ int32_t HttpRangeReader::Send() {
     // The probe stays as the inner reader until the first read.
     if (status.code == 200 && status.major == 1 && status.minor == 1) return kFileOk;
     range_mode_ = 0;
-    DropInner();
+    (void)DropInner();
   }
 
   HttpHeaderMap headers(request_headers_);
   (void)headers.Remove("Range");
-  inner_ = NewInner(headers, method_.CStr(), body_, body_length_);
-  if (inner_ == nullptr) return kFileNoMemory;
+  if (!InstallInner(headers, method_.CStr(), body_, body_length_)) return kFileNoMemory;
   const int32_t rc = inner_->Send();
-  if (rc < 0) DropInner();
+  if (rc < 0) (void)DropInner();
   return rc;
 }
 
@@ -189,18 +201,17 @@ int32_t HttpRangeReader::Read(void* buffer, uint32_t count) {
     return static_cast<int32_t>(done);
   }
   const int32_t rc = ReadNewRange(buffer, count);
-  if (rc < 0) DropInner();
+  if (rc < 0) (void)DropInner();
   return rc;
 }
 
 int32_t HttpRangeReader::ReadNewRange(void* buffer, uint32_t count) {
-  DropInner();
+  (void)DropInner();
   HttpHeaderMap headers(request_headers_);
   (void)headers.Remove("Range");
   char range[kRangeHeaderSize];
   if (BuildRangeHeader(range, sizeof range, count)) (void)headers.Set("Range", range, true);
-  inner_ = NewInner(headers, method_.CStr(), body_, body_length_);
-  if (inner_ == nullptr) return kFileNoMemory;
+  if (!InstallInner(headers, method_.CStr(), body_, body_length_)) return kFileNoMemory;
   QEL_FILE_RETURN_IF_FAILED(inner_->Send());
 
   const uint32_t code = inner_->GetStatusLine().code;
@@ -265,7 +276,7 @@ int64_t HttpRangeReader::Seek(int64_t offset, int32_t origin) {
     position_ = static_cast<uint64_t>(target);
     return target;
   }
-  DropInner();
+  (void)DropInner();
   position_ = static_cast<uint64_t>(target);
   range_start_ = range_end_ = -1;
   return target;

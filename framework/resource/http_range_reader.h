@@ -9,16 +9,19 @@
 // or open-ended, as the range options say). Otherwise, and as soon as a
 // ranged request is answered with the whole resource (200), it falls back to
 // one plain request read as a stream. One inner HttpReader does each
-// request; the range reader has no lock of its own (one thread drives it, and
-// Abort passes to the inner reader, whose lock serializes it).
+// request. One thread drives the reader; Abort may come from another, so the
+// inner reader is exchanged under a small lock, and an abort that finds no
+// inner reader (between two requests) stops the next one.
 //
 // Positions and sizes are 64-bit throughout.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "framework/resource/http_reader.h"
 #include "framework/resource/http_reader_base.h"
+#include "framework/runtime/mutex.h"
 
 namespace qel {
 
@@ -60,16 +63,23 @@ class HttpRangeReader final : public HttpReaderBase {
 
  private:
   // A new inner reader of this reader's request with `headers`, `method` and
-  // body; null when out of memory.
-  HttpReader* NewInner(const HttpHeaderMap& headers, const char* method, const void* body,
-                       uint32_t body_length);
-  void DropInner();
+  // body, installed as inner_ (and aborted at once when an abort is
+  // pending); false when out of memory.
+  [[nodiscard]] bool InstallInner(const HttpHeaderMap& headers, const char* method,
+                                  const void* body, uint32_t body_length);
+  // Closes and deletes the inner reader; its close result (0 without one).
+  int32_t DropInner();
   // Sends a request for the range at the position and reads from its answer.
   int32_t ReadNewRange(void* buffer, uint32_t count);
 
-  uint8_t range_mode_ = 1;
-  uint32_t range_options_ = 0;
-  HttpReader* inner_ = nullptr;  // owned
+  // Changed by the file's option calls while a worker may read them.
+  std::atomic<uint8_t> range_mode_{1};
+  std::atomic<uint32_t> range_options_{0};
+  // Owned. Written by the driving thread under inner_lock_; Abort reads it
+  // under the lock.
+  HttpReader* inner_ = nullptr;
+  Mutex inner_lock_;
+  uint8_t abort_pending_ = 0;  // guarded by inner_lock_
   uint64_t position_ = 0;
   int64_t range_start_ = -1;
   int64_t range_end_ = -1;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <string>
 
 #include "framework/resource/file.h"
@@ -213,6 +216,36 @@ TEST_F(HttpRangeReaderTest, OwnTablesWithoutARequest) {
   EXPECT_EQ(FileError64(kFileHttpNoContentLength), reader.GetContentLength());
   reader.SetRangeOptions(kHttpRangeBounded);
   EXPECT_TRUE(reader.InRangeMode());
+}
+
+TEST_F(HttpRangeReaderTest, AnAbortBetweenRequestsStopsTheNextOne) {
+  auto reader = Reader("/data", kHttpRangeBounded);
+  ASSERT_EQ(kFileOk, reader->Send());
+  char bytes[10];
+  ASSERT_EQ(10, reader->Read(bytes, sizeof bytes));
+  ASSERT_EQ(2000, reader->Seek(2000, kFileSeekSet));  // outside: no request now
+  const size_t sent = server_.RequestCount();
+  EXPECT_EQ(kFileOk, reader->Abort());
+  EXPECT_EQ(kFileNotOpen, reader->Read(bytes, sizeof bytes));
+  EXPECT_EQ(sent, server_.RequestCount());
+  ASSERT_EQ(10, reader->Read(bytes, sizeof bytes));
+  EXPECT_EQ(body_.substr(2000, 10), std::string(bytes, 10));
+}
+
+TEST_F(HttpRangeReaderTest, AbortFromAnotherThreadEndsABlockedRangedRead) {
+  server_.Route("/slow", ByMethod(kHead5000, HttpTestServer::SlowBody(5000, "x")));
+  auto reader = Reader("/slow", kHttpRangeOpenEnded);
+  ASSERT_EQ(kFileOk, reader->Send());
+  std::atomic<int32_t> result{1};
+  std::thread blocked([&] {
+    char bytes[100];
+    result = reader->Read(bytes, sizeof bytes);
+  });
+  while (server_.RequestCount() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  // Aborts whichever request runs now, or, between two, the next one.
+  EXPECT_EQ(kFileOk, reader->Abort());
+  blocked.join();
+  EXPECT_LT(result.load(), 0);
 }
 
 TEST_F(HttpRangeReaderTest, AFailedProbeIsReturned) {
