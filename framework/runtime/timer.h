@@ -92,6 +92,12 @@ class Timer : public GlobalHeapObject {
   uint32_t GetParamCount() const { return flags_ >> 28; }
   // Owners hold a timer (state 3) to freeze it, or switch it off (state 4).
   void SetState(uint32_t state) { flags_ = (flags_ & ~0xF000u) | ((state & 0xF) << 12); }
+  // Running, as the timer list and the widget layer read it: not held, and
+  // not ended unless its mode restarts it (an idle timer counts as running).
+  bool IsRunning() const {
+    const uint32_t state = GetState();
+    return state != kTimerStateHeld && (state != kTimerStateEnded || GetMode() != kTimerModeOnce);
+  }
 
  protected:
   void SetFlag(uint32_t bit, bool on) { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }

@@ -13,14 +13,6 @@ namespace {
 std::mutex g_global_guard;
 TimerList* g_global = nullptr;
 
-// A timer counts as running unless it is held, or ended with no restart to
-// come (an ended timer whose mode restarts it still runs).
-bool IsRunning(const Timer& timer) {
-  const uint32_t state = timer.GetState();
-  if (state == kTimerStateHeld) return false;
-  return state != kTimerStateEnded || timer.GetMode() != kTimerModeOnce;
-}
-
 }  // namespace
 
 void TimerCallbackRecord::Init(TimerListener* listenerValue, uint32_t flag, uintptr_t aValue,
@@ -114,7 +106,7 @@ void TimerList::Update() {
     }
     if ((node->flags & kTimerCallbackAutoRewind) != 0) {
       const Timer* timer = node->listener->timer();
-      if (timer == nullptr || !IsRunning(*timer)) node->listener->Rewind();
+      if (timer == nullptr || !timer->IsRunning()) node->listener->Rewind();
     }
     cursor_ = node->next;
   }

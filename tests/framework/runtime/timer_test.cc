@@ -191,6 +191,34 @@ TEST_F(TimerTest, HeldAndOffFreezeTheTimer) {
   EXPECT_EQ(elapsed, timer.elapsed());
 }
 
+TEST_F(TimerTest, RunningUnlessHeldOrEndedForGood) {
+  struct Case {
+    const char* name;
+    uint32_t mode;
+    int32_t repeat;
+    int evaluations;  // of a three-frame run
+    uint32_t forced_state;  // 0: as evaluated
+    bool running;
+  };
+  const Case cases[] = {
+      {"idle before its first evaluation", kTimerModeOnce, -1, 0, 0, true},
+      {"running", kTimerModeOnce, -1, 1, 0, true},
+      {"once, ended", kTimerModeOnce, -1, 3, 0, false},
+      {"loop, ended with runs left", kTimerModeLoop, 3, 3, 0, true},
+      {"loop, its last run ended", kTimerModeLoop, 1, 3, 0, false},
+      {"held", kTimerModeLoop, -1, 1, kTimerStateHeld, false},
+      {"off", kTimerModeOnce, -1, 1, kTimerStateOff, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Timer timer;
+    timer.Init(kCurveLinear, c.mode, c.repeat, nullptr, 50.0f);
+    for (int i = 0; i < c.evaluations; ++i) timer.Evaluate();
+    if (c.forced_state != 0) timer.SetState(c.forced_state);
+    EXPECT_EQ(c.running, timer.IsRunning());
+  }
+}
+
 TEST_F(TimerTest, ResetKeepsTheConfiguration) {
   Timer timer;
   timer.Init(21, kTimerModeLoop, 4, nullptr, 100.0f);
