@@ -45,6 +45,11 @@ inline constexpr uint32_t kTimerFlagTwoCurveKind = 1u << 19;
 class Timer : public GlobalHeapObject {
  public:
   Timer() = default;
+  // Built and configured at once, as Init with the same arguments (the
+  // duration comes before the parameters here).
+  Timer(uint32_t curveCode, uint32_t mode, int32_t repeat, float durationMs, const float* params) {
+    (void)Init(curveCode, mode, repeat, params, durationMs);
+  }
   // A copy owns its own parameter array.
   Timer(const Timer& other);
   Timer& operator=(const Timer& other);

@@ -219,6 +219,19 @@ TEST_F(TimerTest, RunningUnlessHeldOrEndedForGood) {
   }
 }
 
+TEST_F(TimerTest, ConstructorConfiguresAsInit) {
+  const float params[1] = {0.035f};
+  const Timer built(76, kTimerModeLoop, 3, 250.0f, params);
+  Timer initialised;
+  initialised.Init(76, kTimerModeLoop, 3, params, 250.0f);
+  EXPECT_EQ(initialised.flags(), built.flags());
+  EXPECT_EQ(initialised.duration(), built.duration());
+  EXPECT_EQ(initialised.inverse_duration(), built.inverse_duration());
+  EXPECT_EQ(0.0f, built.elapsed());
+  ASSERT_NE(nullptr, built.params());
+  EXPECT_EQ(0.035f, built.params()[0]);
+}
+
 TEST_F(TimerTest, ResetKeepsTheConfiguration) {
   Timer timer;
   timer.Init(21, kTimerModeLoop, 4, nullptr, 100.0f);
