@@ -23,6 +23,8 @@ inline constexpr float FramePeriod = 1.0f / 60.0f;  // 0.016666668
 // The current frame step; 1.0 until the first update. Readable from any
 // thread; written only by FrameTimer::Update.
 float FrameStep();
+// The same, by the name the widget layer reads it under.
+inline float FrameStepFactor() { return FrameStep(); }
 
 class FrameTimer {
  public:

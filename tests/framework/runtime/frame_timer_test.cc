@@ -84,6 +84,7 @@ TEST_F(FrameTimerTest, FractionsNearWholeFramesAreRounded) {
     FrameTimer::Update();
     Frames(7, c.frames / 60);
     EXPECT_NEAR(c.step, FrameStep(), 1e-3f);
+    EXPECT_EQ(FrameStep(), FrameStepFactor());
   }
 }
 
