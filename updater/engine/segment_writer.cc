@@ -191,8 +191,8 @@ int32_t SegmentWriter::OrderParts(bool* needed) {
   }
 
   // The write order: for each target (in order of first appearance among
-  // the parts still to be written) its parts 1, 2, ...; then the parts in
-  // place, in their old order.
+  // the parts still to be written) its parts 1, 2, ... that are not in
+  // place; then the parts in place, in their old order.
   SegmentList ordered(n);
   SegmentList placed(n);  // entry i is non-null once part i has its place
   for (uint32_t i = 0; i < n; ++i) {
@@ -210,18 +210,26 @@ int32_t SegmentWriter::OrderParts(bool* needed) {
     }
     if (target_seen) continue;
     any_target = true;
+    // A part in place keeps its number in the run without being written, so
+    // a retry after a run that wrote the first parts of a target and then
+    // failed writes the rest of them.
     for (uint64_t number = 1;; ++number) {
       bool found = false;
+      bool in_place = false;
       for (uint32_t k = 0; k < n && !found; ++k) {
         SegmentRecord* candidate = part(k);
-        if (candidate->status == kPartInPlace || placed.Get(k) != nullptr) continue;
+        if (placed.Get(k) != nullptr) continue;
         if (candidate->target != lead->target || candidate->part != number) continue;
+        if (candidate->status == kPartInPlace) {
+          in_place = true;
+          continue;
+        }
         if (ordered.Append(candidate) < 0 || placed.Set(k, candidate) < 0) {
           return kEngineErrorNoMemory;
         }
         found = true;
       }
-      if (!found) break;
+      if (!found && !in_place) break;
     }
   }
   if (!any_target) return kEngineOk;

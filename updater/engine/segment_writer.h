@@ -66,9 +66,10 @@ class SegmentWriter : public CoreObject {
   [[nodiscard]] int32_t CopyToServiceBuffer(int32_t fd, const SegmentRecord& part,
                                             uint8_t* destination);
   // Puts the parts into write order (per target, part 1, 2, ...; parts in
-  // place last) and tells whether there is anything to write. A part that
-  // must be written but does not continue its target's run from 1 fails with
-  // 0x8018000D (and a log line naming the target), leaving the order alone.
+  // place last) and tells whether there is anything to write. Parts in place
+  // keep their numbers in their target's run. A part that must be written but
+  // does not continue its target's run from 1 fails with 0x8018000D (and a
+  // log line naming the target), leaving the order alone.
   [[nodiscard]] int32_t OrderParts(bool* needed);
   // Polls a request every 10 ms until it finishes; *result gets its result.
   // Answers 0, or the failure of a poll or a delay.

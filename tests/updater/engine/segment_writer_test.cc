@@ -122,6 +122,8 @@ TEST_F(SegmentWriterTest, APartOutsideItsTargetsRunFailsInsteadOfBeingDropped) {
        "ERROR : 0xb4624c3a (1990) : target 6 : part 2\n"},
       {"a number twice", {{8, 1, kPartToWrite}, {8, 1, kPartToWrite}},
        "ERROR : 0xb4624c3a (1990) : target 8 : part 1\n"},
+      {"a gap behind a part in place", {{3, 1, kPartInPlace}, {3, 3, kPartToWrite}},
+       "ERROR : 0xb4624c3a (1990) : target 3 : part 3\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -138,12 +140,33 @@ TEST_F(SegmentWriterTest, APartOutsideItsTargetsRunFailsInsteadOfBeingDropped) {
   }
 }
 
-TEST_F(SegmentWriterTest, AGapBehindAPartInPlaceIsNoGap) {
-  SegmentWriter* writer = WriterWith({{3, 1, kPartToWrite}, {3, 2, kPartInPlace}, {3, 3, kPartInPlace}});
-  bool needed = false;
-  ASSERT_EQ(0, writer->OrderParts(&needed));
-  EXPECT_TRUE(needed);
-  EXPECT_EQ((Order{{3, 1}, {3, 2}, {3, 3}}), PartOrder(writer));
+TEST_F(SegmentWriterTest, PartsInPlaceKeepTheirNumbersInTheirTargetsRun) {
+  struct Case {
+    const char* name;
+    std::vector<std::tuple<uint64_t, uint64_t, uint32_t>> parts;
+    Order order;
+  };
+  const Case kCases[] = {
+      {"in place behind the parts to write",
+       {{3, 1, kPartToWrite}, {3, 2, kPartInPlace}, {3, 3, kPartInPlace}},
+       {{3, 1}, {3, 2}, {3, 3}}},
+      // A retry after a run that wrote part 1 and then failed.
+      {"in place in front of the parts to write",
+       {{3, 1, kPartInPlace}, {3, 2, kPartToWrite}, {3, 3, kPartAdded}},
+       {{3, 2}, {3, 3}, {3, 1}}},
+      {"in place between the parts to write",
+       {{5, 2, kPartInPlace}, {5, 3, kPartToWrite}, {5, 1, kPartToWrite}},
+       {{5, 1}, {5, 3}, {5, 2}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    controller_.reset(new UpdateController());
+    SegmentWriter* writer = WriterWith(c.parts);
+    bool needed = false;
+    ASSERT_EQ(0, writer->OrderParts(&needed));
+    EXPECT_TRUE(needed);
+    EXPECT_EQ(c.order, PartOrder(writer));
+  }
 }
 
 struct ReadTrace {
