@@ -8,10 +8,21 @@
 // since exit actions run in reverse order.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
 namespace qel {
+
+// An exit action that takes an argument.
+using ExitHandler = void (*)(void* argument);
+
+// Registers handler(argument) to run when the process exits. Exit actions,
+// these and the destructors of static objects alike, run in the reverse
+// order of their registration, so an object ends before what it was built
+// after. Answers 0, or -1 (logged) for a null handler or when the process
+// has no room for another exit action.
+int32_t RegisterExitHandler(ExitHandler handler, void* argument);
 
 template <typename T>
 T& StaticGlobal() {
