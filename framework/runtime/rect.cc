@@ -63,6 +63,11 @@ bool Rect::IsInside(const Rect& other) const {
   return true;
 }
 
+bool Rect::Intersects(const Rect& other) const {
+  return GetMinX() < other.GetMaxX() && other.GetMinX() < GetMaxX() &&
+         GetMinY() < other.GetMaxY() && other.GetMinY() < GetMaxY();
+}
+
 void Rect::Offset(const Vector2& d) {
   center_x_ += d.x;
   center_y_ += d.y;

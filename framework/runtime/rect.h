@@ -47,6 +47,10 @@ class Rect {
   Vector4 GetEdges() const { return Vector4(GetMaxY(), GetMinX(), GetMinY(), GetMaxX()); }
   // True when this rectangle lies wholly within other, edges included.
   bool IsInside(const Rect& other) const;
+  // True when the two rectangles share some interior on both axes;
+  // rectangles that only touch along an edge or at a corner do not overlap.
+  // Symmetric.
+  bool Intersects(const Rect& other) const;
 
   void Offset(const Vector2& d);
   // Move the rectangle, its size kept, so that the named edge lies at v.

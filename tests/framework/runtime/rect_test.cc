@@ -68,6 +68,29 @@ TEST(RectTest, IsInsideCountsEqualEdgesAsInside) {
   EXPECT_FALSE(Rect(0, 1, 2, 2).IsInside(Rect(0, 0, 4, 2)));
 }
 
+TEST(RectTest, IntersectsNeedsSharedInterior) {
+  struct Case {
+    const char* name;
+    Rect a, b;
+    bool overlap;
+  };
+  const Case cases[] = {
+      {"partly overlapping", Rect(0, 0, 4, 4), Rect(1, 1, 4, 4), true},
+      {"one inside the other", Rect(0, 0, 2, 2), Rect(0, 0, 10, 10), true},
+      {"equal", Rect(3, 3, 2, 2), Rect(3, 3, 2, 2), true},
+      {"apart in x", Rect(0, 0, 2, 2), Rect(10, 0, 2, 2), false},
+      {"apart in y only", Rect(0, 0, 2, 2), Rect(0, 5, 2, 2), false},
+      {"touching along an edge", Rect(0, 0, 2, 2), Rect(2, 0, 2, 2), false},
+      {"touching at a corner", Rect(0, 0, 2, 2), Rect(2, 2, 2, 2), false},
+      {"a zero-width line across", Rect(0, 0, 0, 10), Rect(0, 0, 4, 4), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.overlap, c.a.Intersects(c.b));
+    EXPECT_EQ(c.overlap, c.b.Intersects(c.a));
+  }
+}
+
 struct EdgeCase {
   const char* name;
   void (Rect::*change)(float);
