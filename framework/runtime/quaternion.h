@@ -27,6 +27,12 @@ struct alignas(16) Quaternion {
   // method) and returns out. The largest component found comes out positive,
   // so the result may be the negation of the quaternion that built m.
   static Quaternion& FromMatrix(Quaternion& out, const Matrix4& m);
+  // The same, answered by value (the form the drawing, widget and effect
+  // layers call).
+  static Quaternion FromMatrix(const Matrix4& m) {
+    Quaternion q;
+    return FromMatrix(q, m);
+  }
   // Rotation matrix of q divided by its squared length, so any non-zero
   // length gives the same rotation; the zero quaternion gives the identity.
   // epsilon is accepted for the callers that pass one and not used.

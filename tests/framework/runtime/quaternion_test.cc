@@ -48,6 +48,7 @@ TEST(QuaternionTest, FromMatrixRoundTrip) {
     const float sign = Dot(out, q) < 0.0f ? -1.0f : 1.0f;
     ExpectQuaternionNear(q, Quaternion(out.x * sign, out.y * sign, out.z * sign, out.w * sign),
                          1e-4f);
+    EXPECT_EQ(out, Quaternion::FromMatrix(Quaternion::ToMatrix(q)));
   }
   Quaternion zero;
   Quaternion::FromMatrix(zero, Matrix4());
