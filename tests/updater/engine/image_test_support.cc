@@ -106,6 +106,14 @@ std::map<std::string, std::string> TreeOf(const tools::ImageTree& tree) {
   return out;
 }
 
+std::vector<uint8_t> ReadFilePrefix(const std::string& path, size_t limit) {
+  std::vector<uint8_t> bytes(limit);
+  std::ifstream in(path, std::ios::binary);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(limit));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
+}
+
 std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 std::vector<uint8_t> Pattern(size_t size, uint32_t seed) {

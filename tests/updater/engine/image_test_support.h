@@ -41,6 +41,9 @@ std::map<std::string, std::string> ReadHostTree(const std::string& folder);
 // The tree an ImageTree describes, in the same form.
 std::map<std::string, std::string> TreeOf(const tools::ImageTree& tree);
 
+// At most the first `limit` bytes of a file.
+std::vector<uint8_t> ReadFilePrefix(const std::string& path, size_t limit);
+
 // Bytes of a string, and a repeatable pattern.
 std::vector<uint8_t> Bytes(const std::string& text);
 std::vector<uint8_t> Pattern(size_t size, uint32_t seed);
