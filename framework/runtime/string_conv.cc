@@ -1,5 +1,6 @@
 #include "framework/runtime/string_conv.h"
 
+#include <cstdlib>
 #include <new>
 
 #include "framework/runtime/char_conv.h"
@@ -120,6 +121,11 @@ WString* Utf8ToNewWString(const char* text, WString* output) {
   if (target == nullptr) return nullptr;
   if (Utf8ToWString(text, target, 0) < 0) *target = WString();
   return target;
+}
+
+double ParseDouble(const char* text) {
+  // Nothing in the program changes the C locale, so strtod reads the point.
+  return text != nullptr ? std::strtod(text, nullptr) : 0.0;
 }
 
 WString* NewWString() {

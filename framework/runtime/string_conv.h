@@ -38,6 +38,13 @@ int32_t WStringToString(const WString& text, String* output);
 // the empty string.
 WString* Utf8ToNewWString(const char* text, WString* output);
 
+// The number a zero-terminated decimal text begins with (leading white space
+// and a sign allowed, an exponent too; "inf" and "nan" as the C library
+// reads them). 0.0 for a null text or one that does not begin with a number;
+// a value beyond the double range gives +-HUGE_VAL. The text is read in the
+// C locale's notation, with a point before the fraction.
+double ParseDouble(const char* text);
+
 // Strings on the global heap, for holders that keep them by pointer. The
 // makers answer null when the heap has no room; the deleters take null.
 WString* NewWString();

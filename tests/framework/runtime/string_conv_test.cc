@@ -166,3 +166,32 @@ TEST(LazyWideTextTest, Kinds) {
 
 }  // namespace
 }  // namespace qel
+
+namespace qel {
+namespace {
+
+TEST(ParseDoubleTest, ReadsTheNumberATextBeginsWith) {
+  struct Case {
+    const char* name;
+    const char* text;
+    double expected;
+  };
+  const Case kCases[] = {
+      {"latitude", "35.681236", 35.681236},
+      {"negative longitude", "-139.767125", -139.767125},
+      {"leading space and a plus sign", "  +2.5", 2.5},
+      {"exponent", "1.5e3", 1500.0},
+      {"integer", "42", 42.0},
+      {"trailing text is ignored", "12.25deg", 12.25},
+      {"no number", "north", 0.0},
+      {"empty", "", 0.0},
+      {"null", nullptr, 0.0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_DOUBLE_EQ(c.expected, ParseDouble(c.text));
+  }
+}
+
+}  // namespace
+}  // namespace qel
