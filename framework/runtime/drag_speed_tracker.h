@@ -41,6 +41,11 @@ class DragSpeedTracker : public DragTracker {
 
   static const DragSpeedParams& SharedParams();
 
+  // The names the gesture recognizers use for the operations above.
+  bool IsValid() const { return IsEnabled(); }
+  bool SetInertiaParam(float v) { return SetRampX(v); }
+  void InertiaStep(float* outX, float* outY) const { GetSpeed(outX, outY); }
+
  protected:
   DragSpeedTracker(int32_t axisMode, uint32_t boundsMode, float limitX, float limitY, float scale,
                    float rampX, float rampY, const DragSpeedParams* params);
@@ -54,5 +59,8 @@ class DragSpeedTracker : public DragTracker {
   float ramp_x_;
   float ramp_y_;
 };
+
+// The gesture recognizers' name for a speed tracker (either class).
+using DragMotion = DragSpeedTracker;
 
 }  // namespace qel

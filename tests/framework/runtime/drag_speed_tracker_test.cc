@@ -146,5 +146,23 @@ TEST(DragSpeedTrackerTest, EachClassSharesItsOwnParameters) {
   EXPECT_FLOAT_EQ(0.125f, x);
 }
 
+TEST(DragSpeedTrackerTest, TheRecognizersNamesReachTheSameOperations) {
+  DragSpeedTracker one(kDragAxisBoth, 0, 100, 100, 1, 30, 30);
+  AltDragSpeedTracker multi(kDragAxisBoth, 0, Vector2(100, 100), Vector2(1, 30), 30);
+  for (DragMotion* motion : {static_cast<DragMotion*>(&one), static_cast<DragMotion*>(&multi)}) {
+    EXPECT_TRUE(motion->IsValid());
+    motion->Begin(0, 0, 17.5f, -17.5f);
+    float x = 0, y = 0;
+    motion->InertiaStep(&x, &y);
+    EXPECT_FLOAT_EQ(0.125f, x);
+    EXPECT_FLOAT_EQ(-0.125f, y);
+    EXPECT_FALSE(motion->SetInertiaParam(-1.0f));
+    EXPECT_TRUE(motion->SetInertiaParam(5.0f));  // ramp at the dead zone: full speed
+    motion->InertiaStep(&x, &y);
+    EXPECT_EQ(1.0f, x);
+  }
+  EXPECT_FALSE(DragMotion(kDragAxisBoth, 0, 0, 100, 1, 30, 30).IsValid());
+}
+
 }  // namespace
 }  // namespace qel
