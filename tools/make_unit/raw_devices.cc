@@ -5,12 +5,12 @@
 namespace tools {
 namespace {
 
-constexpr uint64_t kMiB = uint64_t{1} << 20;
-
+// The volume sizes of the image writer's partitions: the os0: image
+// (16 MiB), the vs0: image (256 MiB) and the pd0: partition (304 MiB).
 constexpr std::array<RawDevice, 3> kRawDevices = {{
-    {"int-lp-ina-os", 64 * kMiB},
-    {"int-lp-ign-kis", 16 * kMiB},
-    {"int-lp-ign-pidata", 16 * kMiB},
+    {"int-lp-ina-os", 0x1000000},
+    {"int-lp-ign-kis", 0x10000000},
+    {"int-lp-ign-pidata", 0x13000000},
 }};
 
 }  // namespace

@@ -109,9 +109,9 @@ TEST_F(MakeUnitTest, MakesEveryFolderTheDefaultSettingsAndSparseRawDevices) {
     const char* name;
     uintmax_t size;
   };
-  const Raw raws[] = {{"int-lp-ina-os", 64u << 20},
-                      {"int-lp-ign-kis", 16u << 20},
-                      {"int-lp-ign-pidata", 16u << 20}};
+  const Raw raws[] = {{"int-lp-ina-os", 16u << 20},
+                      {"int-lp-ign-kis", 256u << 20},
+                      {"int-lp-ign-pidata", 304u << 20}};
   for (const Raw& raw : raws) {
     SCOPED_TRACE(raw.name);
     const fs::path path = unit_ / "sdstor0" / raw.name;
@@ -138,7 +138,7 @@ TEST_F(MakeUnitTest, CopiesThePackageAndTheProgramIntoTheUpdateFolder) {
   EXPECT_EQ(11u, stat.size);
   const int32_t raw = tovIoOpen("sdstor0:int-lp-ign-kis", kTovIoRdWr, 0);
   ASSERT_GE(raw, 0);
-  EXPECT_EQ(int64_t{16} << 20, tovIoLseek(raw, 0, kTovIoSeekEnd));
+  EXPECT_EQ(int64_t{256} << 20, tovIoLseek(raw, 0, kTovIoSeekEnd));
   EXPECT_EQ(0, tovIoClose(raw));
 }
 
@@ -166,7 +166,7 @@ TEST_F(MakeUnitTest, RawDeviceSizesCanBeChosen) {
                     "int-lp-ign-kis=0x1000"}));
   EXPECT_EQ(1u << 20, fs::file_size(unit_ / "sdstor0/int-lp-ina-os"));
   EXPECT_EQ(0x1000u, fs::file_size(unit_ / "sdstor0/int-lp-ign-kis"));
-  EXPECT_EQ(16u << 20, fs::file_size(unit_ / "sdstor0/int-lp-ign-pidata"));
+  EXPECT_EQ(304u << 20, fs::file_size(unit_ / "sdstor0/int-lp-ign-pidata"));
 }
 
 TEST_F(MakeUnitTest, RunningAgainKeepsWhatTheUnitHolds) {
