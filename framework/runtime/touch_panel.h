@@ -104,7 +104,8 @@ class TouchPanel {
   // A slot's velocity over about `windowMs` milliseconds, screen pixels per
   // millisecond with y down; -1 for a panel above 1 or a slot above 7.
   static int32_t GetVelocity(int32_t panel, int32_t slot, uint64_t windowMs, float* vx, float* vy);
-  // The same in centred units, y up.
+  // The same in centred units, y up: the velocity that gesture recognizers
+  // and scroll views, which work in centred units, ask for.
   static int32_t GetVelocityCentred(int32_t panel, int32_t slot, uint64_t windowMs, float* vx,
                                     float* vy);
 
