@@ -53,8 +53,10 @@ class LinkedList {
     return true;
   }
 
-  // Unlinks and frees the node; answers the node that followed it.
+  // Unlinks and frees the node; answers the node that followed it. The
+  // sentinel is no node: erasing it changes nothing and answers it.
   Link* Erase(Link* link) {
+    if (link == &sentinel_) return link;
     Link* next = link->next;
     link->previous->next = next;
     next->previous = link->previous;
@@ -63,9 +65,10 @@ class LinkedList {
     return next;
   }
 
-  // Takes the value out of the first node and frees the node. The list must
-  // not be empty.
+  // Takes the value out of the first node and frees the node. An empty list
+  // answers a default value and stays as it is.
   T PopFront() {
+    if (count_ == 0) return T();
     T value = std::move(ValueOf(First()));
     Erase(First());
     return value;
@@ -87,5 +90,12 @@ class LinkedList {
   Link sentinel_;
   uint32_t count_ = 0;
 };
+
+// Removes the first node of the list and releases its value; an empty list is
+// left unchanged.
+template <typename T>
+void ListPopFront(LinkedList<T>* list) {
+  if (list != nullptr && !list->IsEmpty()) list->Erase(list->First());
+}
 
 }  // namespace qel
