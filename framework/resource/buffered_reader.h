@@ -72,7 +72,8 @@ class BufferedReader final : public FileWrapper {
   // BufferedReader::Open with the default buffer.
   [[nodiscard]] int32_t Open(const FileOpenParams* params) override;
   // Opens an inner file of its own: a LocalFile for kind 1 (except with
-  // kFileOpenAppend, kFileNotSupported); every other kind answers
+  // kFileOpenAppend, kFileNotSupported), an HttpFile for kind 3 (the record
+  // must then be a whole HttpFileOpenParams); every other kind answers
   // kFileNotSupported. kFileAlreadyOpen when the reader is open,
   // kFileInvalidArgument for null params or an unusable buffer, kFileNoMemory;
   // an inner open's failure is returned and nothing changes. An empty `buffer`

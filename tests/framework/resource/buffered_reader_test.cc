@@ -398,7 +398,6 @@ TEST_F(BufferedReaderOpenTest, Refusals) {
   const LocalFileOpenParams append("host0:/x.bin", kFileOpenRead | kFileOpenAppend, 0);
   const LocalFileOpenParams missing("host0:/missing.bin", kFileOpenRead, 0);
   const MemoryFileOpenParams memory(nullptr);
-  const FileOpenParams http(kFileTypeHttp);
   const FileOpenParams other(0x42);
   const struct {
     const char* name;
@@ -406,7 +405,6 @@ TEST_F(BufferedReaderOpenTest, Refusals) {
     int32_t expected;
   } cases[] = {
       {"append", &append, kFileNotSupported},
-      {"HTTP", &http, kFileNotSupported},
       {"memory", &memory, kFileNotSupported},
       {"unknown kind", &other, kFileNotSupported},
       {"no record", nullptr, kFileInvalidArgument},
