@@ -56,7 +56,7 @@ void TimerList::Add(const TimerCallbackRecord& record) {
   Node* node = new Node();
   if (node == nullptr) {
     // The global heap is exhausted: the listener is not driven.
-    tovKernelPrintf("TimerList: no memory to add a listener\n");
+    tovKernelPrintf("[ERROR]TimerList::Add: no memory for a node\n");
     return;
   }
   node->listener = record.listener;

@@ -9,7 +9,10 @@
 
 #include "framework/runtime/easing.h"
 #include "framework/runtime/frame_timer.h"
+#include "framework/runtime/global_heap.h"
 #include "framework/runtime/timer_listener.h"
+#include "platform/kernel/debug_capture.h"
+#include "tests/framework/runtime/heap_allocator_abort_recorder.h"
 
 namespace qel {
 namespace {
@@ -195,6 +198,28 @@ TEST_F(TimerListTest, AutoRewindLeavesRestartingTimersAlone) {
   log_.clear();
   list_.Update();
   EXPECT_EQ((std::vector<std::string>{"loop.update(0,0)"}), log_);
+}
+
+TEST_F(TimerListTest, WithoutRoomForANodeNothingIsAddedAndALineIsLogged) {
+  RecordingListener a("a", &log_, 50.0f);
+  std::vector<void*> blocks;
+  {
+    // Fill the global heap, from large blocks down to the smallest.
+    ScopedAbortRecorder aborts;
+    for (size_t size = 1u << 20; size >= 8; size /= 2) {
+      while (void* block = GlobalAlloc(size)) blocks.push_back(block);
+    }
+    platform::DebugCapture capture;
+    list_.Add(Record(&a));
+    EXPECT_NE(std::string::npos, capture.Text().find("[ERROR]TimerList::Add: no memory for a node\n"))
+        << capture.Text();
+  }
+  for (void* block : blocks) GlobalFree(block);
+  EXPECT_EQ(0u, list_.GetCount());
+  list_.Update();
+  EXPECT_TRUE(log_.empty());
+  list_.Add(Record(&a));
+  EXPECT_EQ(1u, list_.GetCount());
 }
 
 TEST(TimerListGlobalTest, CreateGetAndDestroy) {
