@@ -132,6 +132,8 @@ TEST_F(RunsTest, VerifyAnswersAreTranslatedByStep) {
       {"step 9 start refused", 9, 0, kServiceErrorInvalid, 0, static_cast<int32_t>(0x80180232), 0},
       {"step 15 poll without memory", 15, 0, 0, kServiceErrorNoMemory,
        static_cast<int32_t>(0x80180472), 0},
+      // Record type 4 has service step id 0, whose tables turn every code into 0.
+      {"step 0 start refused", 4, 0, kServiceErrorInvalid, 0, 0, kPartAdded},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -143,7 +145,8 @@ TEST_F(RunsTest, VerifyAnswersAreTranslatedByStep) {
     Package({PlainPart(c.type, 1, 1, 128)});
     EXPECT_EQ(c.expected, UpdaterCore::VerifyPackage(PackagePath()));
     if (c.expected == 0) {
-      const uint32_t slot = c.type == 9 ? 0 : c.type == 11 ? 18 : c.type == 12 ? 11 : 15;
+      const uint32_t slot =
+          c.type == 9 ? 0 : c.type == 11 ? 18 : c.type == 12 ? 11 : c.type == 4 ? 2 : 15;
       ASSERT_NE(nullptr, controller().slot(slot));
       EXPECT_EQ(c.status, controller().slot(slot)->part(0)->status);
       EXPECT_EQ(c.status == kPartToWrite ? 1u : 0u, controller().phase_count());
