@@ -198,8 +198,9 @@ int32_t PublishVersions(UpdateContext*) {
   uint32_t version = 0;
   int32_t rc = StepVersion(1, 1, &version, "get sys spkg header failed.");
   if (rc != 0) return rc;
-  if (SetNumberValue("SdkVersion", 10, version) < 0) {
-    tovKernelPrintf("[WARNING]%s: %x\n", "set sys ver. failed.", 0u);
+  const int32_t set_sys = SetNumberValue("SdkVersion", 10, version);
+  if (set_sys < 0) {
+    tovKernelPrintf("[WARNING]%s: %x\n", "set sys ver. failed.", static_cast<uint32_t>(set_sys));
   }
 
   rc = StepVersion(21, 8, &version, "get sc spkg header failed.");

@@ -332,5 +332,68 @@ TEST_F(UpdaterRunTest, AnUnreadableUpdateModeStillRunsInCharacterMode) {
   EXPECT_EQ(0xFFu, UpdateMode()) << "the update itself went through";
 }
 
+TEST_F(UpdaterRunTest, TheVersionsAreThePackagesOrTheUnits) {
+  struct Case {
+    const char* name;
+    const char* conf;           // appended to the update mode line
+    bool system_segment;        // a part of record type 1 (version 0x03650000)
+    bool sc_segment;            // a part of record type 8 (version 0x01020304)
+    std::vector<std::string> console_lines;
+    std::vector<std::string> log_lines;
+    bool sc_sent;
+  };
+  const Case kCases[] = {
+      {"the package's versions", "", true, true, {},
+       {"tovUpdateMgrReportTextA \"SdkVersion\" 0xa 0x3650000 -> 0x0",
+        "tovUpdateMgrReportTextA \"ScVersion\" 0x9 0x1020304 -> 0x0"},
+       true},
+      {"the unit's values where the package has none",
+       "firmware_version = 0x03600011\nsc_version = 0x77\n", false, false, {},
+       {"tovUpdateMgrReportTextA \"SdkVersion\" 0xa 0x3600011 -> 0x0",
+        "tovUpdateMgrReportTextA \"ScVersion\" 0x9 0x77 -> 0x0"},
+       true},
+      {"no sc version anywhere", "", true, false, {"[INFO]sc ver is not avilable.\n"},
+       {"tovUpdateMgrReportTextA \"SdkVersion\" 0xa 0x3650000 -> 0x0"}, false},
+      {"refused values are warned with their codes",
+       "sc_version = 0x77\nfault.tovUpdateMgrReportTextA = 1:0x800F0216,2:0x800F0205\n", true,
+       false, {"[WARNING]set sys ver. failed.: 800f0216\n", "[WARNING]set sc ver. failed.: 800f0205\n"},
+       {"tovUpdateMgrReportTextA \"SdkVersion\" 0xa 0x3650000 -> 0x800f0216",
+        "tovUpdateMgrReportTextA \"ScVersion\" 0x9 0x77 -> 0x800f0205"},
+       true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    unit_.WriteConf(std::string("update_mode = 0x30\n") + c.conf);
+    unit_.WriteFile("service.log", "");
+    tools::ZepBuilder builder;
+    tools::ZepSegment part{};
+    part.id = 0x300;
+    part.record_type = 12;
+    part.data.assign(1000, 0x22);
+    builder.AddSegment(part);
+    if (c.system_segment) {
+      part.id = 0x301;
+      part.record_type = 1;
+      part.version1 = 0x03650000;
+      builder.AddSegment(part);
+    }
+    if (c.sc_segment) {
+      part.id = 0x302;
+      part.record_type = 8;
+      part.version1 = 0x01020304;
+      builder.AddSegment(part);
+    }
+    PlacePackage(builder);
+
+    RunOutcome outcome = Run();
+    ASSERT_EQ(0u, ResultFile()) << outcome.console;
+    for (const std::string& line : c.console_lines) {
+      EXPECT_NE(std::string::npos, outcome.console.find(line)) << line;
+    }
+    for (const std::string& line : c.log_lines) EXPECT_TRUE(LogHas(line)) << line;
+    EXPECT_EQ(c.sc_sent, unit_.ReadFile("service.log").find("\"ScVersion\"") != std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace updater
