@@ -332,6 +332,59 @@ TEST_F(UpdaterRunTest, AnUnreadableUpdateModeStillRunsInCharacterMode) {
   EXPECT_EQ(0xFFu, UpdateMode()) << "the update itself went through";
 }
 
+struct ModeStepCase {
+  const char* name;
+  uint32_t mode;              // update mode at the start
+  const char* conf;           // appended to the update mode line
+  uint32_t expected_result;
+  const char* console_line;   // a line the console must show
+  uint32_t mode_after;
+  bool files_kept;
+  int finish_kind;
+};
+
+// The mode step after failures past verify phase 1 and in the graphical
+// modes. A failed verify at the first attempt clears the update (and deletes
+// the update files); a failed write always counts a retry, which ends the
+// last kind's update; the finish kind is 1 only from the third attempt on,
+// and never while the unit stays in a graphical mode.
+constexpr ModeStepCase kModeStepCases[] = {
+    {"verify phase 2 fails on a retry", 0x21, "fault.result.verify = 1:0x800F0216\n", 0x801803F5,
+     "[ERROR]verifying data phase 2 failed.: 801803f5\n", 0x22, true, 0},
+    {"verify phase 2 fails at the first attempt", 0x20, "fault.result.verify = 1:0x800F0216\n",
+     0x801803F5, "[ERROR]verifying data phase 2 failed.: 801803f5\n", 0xFF, false, 0},
+    {"the write fails in the last kind", 0x41, "fault.result.write = 1:0x800F0216\n", 0x80180305,
+     "[ERROR]updating system firmware failed.: 80180305\n", 0xFF, true, 0},
+    {"the write fails at the third attempt of the last kind", 0x42,
+     "fault.result.write = 1:0x800F0216\n", 0x80180305,
+     "[ERROR]updating system firmware failed.: 80180305\n", 0xFF, true, 1},
+    {"the write fails past the counted retries", 0x13, "fault.result.write = 1:0x800F0216\n",
+     0x80180305, "[ERROR]updating system firmware failed.: 80180305\n", 0x13, true, 0},
+    {"a graphical mode at two retries", 0x12, "hw_model = 257\nhw_device = 3\n", 0x8018280A,
+     "[ERROR]DVT1 is not supported.\n", 0x12, true, 0},
+};
+
+TEST_F(UpdaterRunTest, TheModeStepAfterLaterFailuresAndInGraphicalModes) {
+  for (const ModeStepCase& c : kModeStepCases) {
+    SCOPED_TRACE(c.name);
+    char mode[32];
+    std::snprintf(mode, sizeof(mode), "update_mode = 0x%02X\n", c.mode);
+    unit_.WriteConf(std::string(mode) + c.conf);
+    unit_.WriteFile("service.log", "");
+    PlacePackage(PlainPackage());
+
+    RunOutcome outcome = Run();
+    EXPECT_EQ(0, outcome.exit_code);
+    EXPECT_EQ(c.expected_result, ResultFile());
+    EXPECT_NE(std::string::npos, outcome.console.find(c.console_line)) << outcome.console;
+    EXPECT_EQ(c.mode_after, UpdateMode());
+    EXPECT_EQ(c.files_kept, unit_.Exists(kPackage));
+    EXPECT_EQ(c.files_kept, unit_.Exists(kProgram));
+    const std::string finish = "tovUpdateMgrCheckA 0x" + std::to_string(c.finish_kind) + " 0x3 -> 0x0";
+    EXPECT_TRUE(LogHas(finish)) << finish;
+  }
+}
+
 TEST_F(UpdaterRunTest, TheVersionsAreThePackagesOrTheUnits) {
   struct Case {
     const char* name;
@@ -393,6 +446,44 @@ TEST_F(UpdaterRunTest, TheVersionsAreThePackagesOrTheUnits) {
     for (const std::string& line : c.log_lines) EXPECT_TRUE(LogHas(line)) << line;
     EXPECT_EQ(c.sc_sent, unit_.ReadFile("service.log").find("\"ScVersion\"") != std::string::npos);
   }
+}
+
+TEST_F(UpdaterRunTest, ARetryWritesThePartsThatTheFailedRunLeftOut) {
+  tools::ZepBuilder builder;
+  tools::ZepSegment first{};
+  first.id = 0x300;
+  first.record_type = 12;
+  first.target = 4;
+  first.part = 1;
+  first.data.assign(500, 0x31);
+  builder.AddSegment(first);
+  tools::ZepSegment second = first;
+  second.id = 0x301;
+  second.part = 2;
+  second.data.assign(600, 0x32);
+  builder.AddSegment(second);
+
+  // The first run writes part 1, and the write of part 2 fails.
+  unit_.WriteConf("update_mode = 0x30\nfault.result.write = 2:0x800F0216\n");
+  PlacePackage(builder);
+  RunOutcome failed = Run();
+  ASSERT_EQ(0x80180355u, ResultFile()) << failed.console;
+  ASSERT_EQ(0x31u, UpdateMode());
+  ASSERT_TRUE(unit_.Exists("installed/12/4-1"));
+  ASSERT_FALSE(unit_.Exists("installed/12/4-2"));
+
+  // The retry finds part 1 in place and writes part 2 alone.
+  unit_.WriteConf("update_mode = 0x31\n");
+  unit_.WriteFile("service.log", "");
+  RunOutcome retry = Run();
+  EXPECT_EQ(0u, ResultFile()) << retry.console;
+  EXPECT_EQ(0xFFu, UpdateMode());
+  const std::vector<uint8_t> expected = tools::ZepBuilder::SegmentBytes(second);
+  EXPECT_EQ(std::string(expected.begin(), expected.end()), unit_.ReadFile("installed/12/4-2"));
+  int writes = 0;
+  for (const std::string& line : unit_.LogLines()) writes += line.rfind("tovUpdateMgrSegmentOpA", 0) == 0;
+  EXPECT_EQ(1, writes);
+  EXPECT_TRUE(LogHas("tovUpdateMgrCheckA 0x0 0xb -> 0x0")) << "step 12 counts as done";
 }
 
 }  // namespace
