@@ -215,6 +215,7 @@ TEST_F(UpdaterRunTest, VerifyPhaseOneRefusals) {
     }
     // The error screen blinks 15 times: 30 frames after the screens before it.
     EXPECT_GE(outcome.frames, 30);
+    EXPECT_TRUE(LogHas("tovUpdateMgrCheckA 0x0 0x3 -> 0x0")) << "finish kind 0 below two retries";
   }
 }
 
