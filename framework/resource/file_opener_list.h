@@ -36,6 +36,10 @@ class FileOpenerList {
   // When every handler declines, or there is none, the status is -1 and the
   // result is empty. `status` may be null.
   SharedRef<File> RunAll(const char* path, int32_t flags, int32_t mode, int32_t* status);
+  // RunAll under the name the effects' texture loader calls it by.
+  SharedRef<File> Open(const char* path, int32_t flags, int32_t mode, int32_t* status) {
+    return RunAll(path, flags, mode, status);
+  }
 
  private:
   LinkedList<FileOpenHandler> handlers_;
@@ -45,5 +49,10 @@ class FileOpenerList {
 // otherwise answers an empty reference and does nothing. It never declines.
 SharedRef<File> OpenLocalFileHandler(const char* path, int32_t flags, int32_t mode,
                                      int32_t* status, uint32_t* declined);
+// OpenLocalFileHandler under the name the effects' texture loader registers.
+inline SharedRef<File> LocalFileOpener(const char* path, int32_t flags, int32_t mode,
+                                       int32_t* status, uint32_t* declined) {
+  return OpenLocalFileHandler(path, flags, mode, status, declined);
+}
 
 }  // namespace qel

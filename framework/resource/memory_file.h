@@ -24,10 +24,11 @@ class MemoryFile final : public File {
   // not open. `status` (when not null) receives the open's result:
   // kFileInvalidArgument for an empty buffer or one without memory,
   // kFileNoMemory when no file object could be made.
-  static SharedRef<File> CreateFromBuffer(SharedRef<MemBuffer> buffer, int32_t* status);
+  static SharedRef<File> CreateFromBuffer(SharedRef<MemBuffer> buffer,
+                                          int32_t* status = nullptr);
   // The same over `size` bytes at `data`, which are not copied and must
   // outlive the file; a null pointer gives kFileInvalidArgument.
-  static SharedRef<File> Create(const void* data, uint32_t size, int32_t* status);
+  static SharedRef<File> Create(const void* data, uint32_t size, int32_t* status = nullptr);
   // A file that is not open yet, for File::Open; empty when out of memory.
   static SharedRef<MemoryFile> CreateUnopened();
 

@@ -16,6 +16,12 @@ struct ResourceId {
   explicit ResourceId(const char* name) : name(name), id(HashIdFromString(name)) {}
   ResourceId(const char* name, uint32_t id) : name(name), id(id) {}
 
+  // Gives this id the name and the name's id (the word stays as it is).
+  void FromName(const char* text) {
+    name = String(text);
+    id = HashIdFromString(text);
+  }
+
   String name;
   uint32_t word = 0;
   uint32_t id = 0;

@@ -98,5 +98,21 @@ TEST_F(FileOpenerListTest, LocalHandlerDoesNothingWhenDeclinedAlready) {
   EXPECT_FALSE(OpenLocalFileHandler("host0:/x", kFileOpenRead, 0, &status, nullptr));
 }
 
+// The effects' texture loader registers LocalFileOpener and asks Open.
+TEST_F(FileOpenerListTest, TheTextureLoadersNamesWalkTheSameList) {
+  qrt_test::TempUnit unit;
+  unit.WriteFile("host0/tex.bin", "texels");
+  FileOpenerList list;
+  ASSERT_EQ(kFileOk, list.Add(&Declines));
+  ASSERT_EQ(kFileOk, list.Add(&LocalFileOpener));
+  int32_t status = -5;
+  SharedRef<File> file = list.Open("host0:/tex.bin", kFileOpenRead, 0, &status);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(kFileOk, status);
+  EXPECT_EQ(kFileTypeLocal, file->GetType());
+  EXPECT_FALSE(list.Open("host0:/none.bin", kFileOpenRead, 0, &status));
+  EXPECT_EQ(kFileNoEntry, status);
+}
+
 }  // namespace
 }  // namespace qel

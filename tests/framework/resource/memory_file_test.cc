@@ -161,5 +161,14 @@ TEST(MemoryFileTest, BufferedReaderReadsThroughIt) {
   EXPECT_EQ('9', bytes[0]);
 }
 
+// The image font hands over a block and its size, and asks for no status.
+TEST(MemoryFileTest, CreateWithoutAStatus) {
+  SharedRef<File> file = MemoryFile::Create(kTen, 10);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(10, file->GetSize());
+  EXPECT_FALSE(MemoryFile::Create(nullptr, 10));
+  EXPECT_FALSE(MemoryFile::CreateFromBuffer(SharedRef<MemBuffer>()));
+}
+
 }  // namespace
 }  // namespace qel
