@@ -12,8 +12,7 @@ struct RawDevice {
   uint64_t default_size;  // bytes
 };
 
-// FIXME: the sizes are placeholders until they follow the image writer's
-// volume table.
+// Their sizes are the volume sizes of the image writer's table.
 std::span<const RawDevice> RawDevices();
 
 // The entry of that name, or null.

@@ -137,6 +137,10 @@ class FatImage : public CoreObject {
   uint64_t SlotsPerDirCluster(uint64_t cluster) const;
   // Copies a file cluster by cluster from its source.
   [[nodiscard]] int32_t AddFile(const char* name, const FatEntryInfo& entry, ClusterSource* source);
+  // The short name, and the checks every new entry passes before anything
+  // is allocated for it (its attribute, room in the FAT12/16 root).
+  [[nodiscard]] int32_t PrepareEntry(const char* name, const FatEntryInfo& entry, bool* need_long,
+                                     uint32_t* long_length);
   // Slots of a short entry and its long name.
   static uint32_t SlotsNeeded(bool need_long, uint32_t long_length);
   // 0x80180771 when the FAT12/16 root is current and cannot take the slots.

@@ -268,13 +268,18 @@ int32_t FatImage::AddDirEntry(const FatEntryInfo& entry, bool need_long, uint32_
   return kEngineOk;
 }
 
+int32_t FatImage::PrepareEntry(const char* name, const FatEntryInfo& entry, bool* need_long,
+                               uint32_t* long_length) {
+  ENGINE_RETURN_IF_FAILED(MakeShortName(name, need_long, long_length));
+  uint8_t attribute = 0;
+  ENGINE_RETURN_IF_FAILED(AttributeOf(entry, &attribute));
+  return CheckRootRoom(*need_long, *long_length);
+}
+
 int32_t FatImage::MakeDirectory(const char* name, const FatEntryInfo& entry, uint64_t* out_cluster) {
   bool need_long = false;
   uint32_t long_length = 0;
-  ENGINE_RETURN_IF_FAILED(MakeShortName(name, &need_long, &long_length));
-  uint8_t attribute = 0;
-  ENGINE_RETURN_IF_FAILED(AttributeOf(entry, &attribute));
-  ENGINE_RETURN_IF_FAILED(CheckRootRoom(need_long, long_length));
+  ENGINE_RETURN_IF_FAILED(PrepareEntry(name, entry, &need_long, &long_length));
   uint64_t cluster = 0;
   ENGINE_RETURN_IF_FAILED(AllocCluster(&cluster));
   static constexpr uint8_t kDot[11] = {'.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
@@ -358,10 +363,7 @@ class DeviceSource final : public FatImage::ClusterSource {
 int32_t FatImage::AddFile(const char* name, const FatEntryInfo& entry, ClusterSource* source) {
   bool need_long = false;
   uint32_t long_length = 0;
-  ENGINE_RETURN_IF_FAILED(MakeShortName(name, &need_long, &long_length));
-  uint8_t attribute = 0;
-  ENGINE_RETURN_IF_FAILED(AttributeOf(entry, &attribute));
-  ENGINE_RETURN_IF_FAILED(CheckRootRoom(need_long, long_length));
+  ENGINE_RETURN_IF_FAILED(PrepareEntry(name, entry, &need_long, &long_length));
   // An empty file has no cluster: readers take a chain on a file of size 0
   // for damage.
   if (entry.size == 0) return AddDirEntry(entry, need_long, long_length, volumeId_, 0);

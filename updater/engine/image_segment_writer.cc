@@ -10,7 +10,7 @@
 #include "updater/engine/estimate_math.h"
 #include "updater/engine/firmware_update_worker.h"
 #include "updater/engine/image_segment_writer_factory.h"
-#include "updater/engine/service_codes.h"
+#include "updater/engine/service_error_tables.h"
 #include "updater/engine/update_controller.h"
 #include "updater/engine/updater_log.h"
 #include "updater/engine/write_task.h"
@@ -29,23 +29,6 @@ constexpr float kVerifyOverheadMs = 20.3f;
 constexpr float kManifestVerifyFactor = 1.5f;
 constexpr float kUsedSpaceBytesPerMs = 4374.0f;
 constexpr float kDeviceBytesPerMs = 6005.0f;
-
-int32_t MapOpenFailure(int32_t rc) {
-  switch (rc) {
-    case kServiceErrorInvalid: return kEngineErrorBufferOpenInvalid;
-    case kServiceErrorNoMemory: return kEngineErrorBufferOpenNoMemory;
-    case kServiceError0201: return kEngineErrorBufferOpen0201;
-    default: return rc;
-  }
-}
-
-int32_t MapCloseFailure(int32_t rc) {
-  switch (rc) {
-    case kServiceErrorInvalid: return kEngineErrorBufferCloseInvalid;
-    case kServiceError0201: return kEngineErrorBufferClose0201;
-    default: return rc;
-  }
-}
 
 }  // namespace
 
@@ -270,7 +253,7 @@ int32_t ImageSegmentWriter::RunRequest(int32_t fd, const SegmentRecord& record, 
   if (rc != 0) {
     UpdaterLog::Error("0x%08x (%d) : %u : %x\n", kSourceImageWriter, tables.line, length,
                       static_cast<unsigned>(rc));
-    return MapOpenFailure(rc);
+    return TranslateBufferOpenFailure(rc);
   }
   rc = CopyToServiceBuffer(fd, record, buffer.address);
   int32_t request_id = -1;
@@ -308,7 +291,7 @@ int32_t ImageSegmentWriter::RunRequest(int32_t fd, const SegmentRecord& record, 
   if (close_rc != 0) {
     UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceImageWriter, tables.line + 4,
                       static_cast<unsigned>(close_rc));
-    if (rc == kEngineOk) rc = MapCloseFailure(close_rc);
+    if (rc == kEngineOk) rc = TranslateBufferCloseFailure(close_rc);
   }
   return rc;
 }

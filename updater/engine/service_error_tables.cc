@@ -111,6 +111,23 @@ int32_t TranslateWithRow(uint32_t base, const CodeOffset* row, uint32_t row_leng
   return code;
 }
 
+int32_t TranslateBufferOpenFailure(int32_t code) {
+  switch (code) {
+    case kServiceErrorInvalid: return kEngineErrorBufferOpenInvalid;
+    case kServiceErrorNoMemory: return kEngineErrorBufferOpenNoMemory;
+    case kServiceError0201: return kEngineErrorBufferOpen0201;
+    default: return code;
+  }
+}
+
+int32_t TranslateBufferCloseFailure(int32_t code) {
+  switch (code) {
+    case kServiceErrorInvalid: return kEngineErrorBufferCloseInvalid;
+    case kServiceError0201: return kEngineErrorBufferClose0201;
+    default: return code;
+  }
+}
+
 int32_t TranslateVerifyResult(uint32_t step, int32_t code) {
   if (step == 8 && code == kServiceErrorBadSegment) return kEngineErrorVerifyStep8BadSegment;
   return Translate(VerifyBase(step), kVerifyResultRow, code);

@@ -25,6 +25,12 @@ int32_t TranslateWriteWaitFailure(uint32_t step, int32_t code);
 // Plain write: the service refused to start the request.
 int32_t TranslateWriteStartFailure(uint32_t step, int32_t code);
 
+// A service buffer that could not be opened (0x800F0216, 0x800F020C and
+// 0x800F0201 become 0x801804D1..0x801804D3) or closed (0x800F0216 and
+// 0x800F0201 become 0x801804D5 and 0x801804D6); other codes pass unchanged.
+int32_t TranslateBufferOpenFailure(int32_t code);
+int32_t TranslateBufferCloseFailure(int32_t code);
+
 // A code pair of a table row: the service code and its offset from the base.
 struct CodeOffset {
   int32_t code;

@@ -5,22 +5,13 @@
 #include "platform/kernel/tov_kernel.h"
 #include "updater/engine/engine_result.h"
 #include "updater/engine/segment_writer.h"
-#include "updater/engine/service_codes.h"
+#include "updater/engine/service_error_tables.h"
 #include "updater/engine/updater_log.h"
 
 namespace updater {
 namespace {
 
 std::atomic<int32_t> g_phase_counter{0};
-
-int32_t MapOpenFailure(int32_t rc) {
-  switch (rc) {
-    case kServiceErrorInvalid: return kEngineErrorBufferOpenInvalid;
-    case kServiceErrorNoMemory: return kEngineErrorBufferOpenNoMemory;
-    case kServiceError0201: return kEngineErrorBufferOpen0201;
-    default: return rc;
-  }
-}
 
 }  // namespace
 
@@ -52,7 +43,7 @@ int32_t WriteTask::OpenSession(uint32_t length) {
   if (rc != 0) {
     UpdaterLog::Error("0x%08x (%d) : %u : %x\n", kSourcePackageRuns, 2273, length,
                       static_cast<unsigned>(rc));
-    return MapOpenFailure(rc);
+    return TranslateBufferOpenFailure(rc);
   }
   buffer_ = opened;
   bufferLength_ = length;

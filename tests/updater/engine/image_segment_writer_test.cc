@@ -63,7 +63,7 @@ class ImageSegmentWriterTest : public EngineTest {
     for (tools::ZepSegment& s : tree.Segments(options)) builder.AddSegment(std::move(s));
     for (const tools::ZepSegment& s : extra) builder.AddSegment(s);
     WritePackage(builder);
-    MakeRawDevices();
+    qrt_test::MakeRawDevices(unit_->Path("sdstor0"));
   }
 
   // A package whose manifest is `manifest` and whose one part is `archive`.
@@ -79,18 +79,7 @@ class ImageSegmentWriterTest : public EngineTest {
     builder.AddSegment(main);
     builder.AddSegment(part);
     WritePackage(builder);
-    MakeRawDevices();
-  }
-
-  // The raw devices as sparse files of their volume sizes, zero-filled.
-  void MakeRawDevices() {
-    for (const auto& [name, size] : {std::pair{"int-lp-ina-os", 0x1000000ull},
-                                     std::pair{"int-lp-ign-kis", 0x10000000ull},
-                                     std::pair{"int-lp-ign-pidata", 0x13000000ull}}) {
-      const std::string path = unit_->Path(std::string("sdstor0/") + name);
-      std::ofstream(path, std::ios::binary | std::ios::trunc).close();
-      std::filesystem::resize_file(path, size);
-    }
+    qrt_test::MakeRawDevices(unit_->Path("sdstor0"));
   }
 
   int32_t VerifyAndWrite() {
@@ -147,6 +136,21 @@ TEST_F(ImageSegmentWriterTest, AType22ImageReachesTheRawDevice) {
   const auto unpacks = service_with_unpack_.RequestsOf(RequestKind::kUnpack);
   EXPECT_EQ(4u, unpacks.size());  // the manifest and three archives
   for (const FakeRequest& r : unpacks) EXPECT_EQ(3u, r.step);
+}
+
+TEST_F(ImageSegmentWriterTest, AnImageLargerThanOneWritePieceReachesTheDeviceWhole) {
+  // Over 5 MiB of image: written in a 4 MiB piece and the rest.
+  tools::ImageTree tree;
+  tree.AddFile("/big.bin", Pattern(5 << 20, 7));
+  tree.AddDirectory("/after/");
+  tools::ImageSegmentOptions options;
+  options.type = 21;
+  options.part_size = 8 << 20;
+  Package(tree, options);
+  ASSERT_EQ(0, VerifyAndWrite());
+  const FatVolume volume = ReadDevice("int-lp-ina-os");
+  EXPECT_EQ(Pattern(5 << 20, 7), volume.entries.at("/big.bin").data);
+  EXPECT_EQ(1u, volume.entries.count("/after/"));
 }
 
 TEST_F(ImageSegmentWriterTest, AType21ImageHasNoHandOff) {

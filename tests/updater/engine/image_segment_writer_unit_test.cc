@@ -37,13 +37,7 @@ class ImageSegmentWriterUnitTest : public EngineTest {
     EngineTest::SetUp();
     unit_->WriteConf("service_polls = 1\nfirmware_version = 0x03650000\n");
     SetEngineService(nullptr);
-    for (const auto& [name, size] : {std::pair{"int-lp-ina-os", 0x1000000ull},
-                                     std::pair{"int-lp-ign-kis", 0x10000000ull},
-                                     std::pair{"int-lp-ign-pidata", 0x13000000ull}}) {
-      const std::string path = unit_->Path(std::string("sdstor0/") + name);
-      std::ofstream(path, std::ios::binary).close();
-      std::filesystem::resize_file(path, size);
-    }
+    qrt_test::MakeRawDevices(unit_->Path("sdstor0"));
     ASSERT_EQ(0, InitEngine());
   }
 

@@ -1,6 +1,5 @@
 #include "tests/updater/engine/image_test_support.h"
 
-#include <sys/wait.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -14,18 +13,6 @@ uint64_t Read64(const uint8_t* p) {
   uint64_t v = 0;
   for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
   return v;
-}
-
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
 }
 
 }  // namespace
@@ -56,46 +43,6 @@ int32_t UnpackingFakeService::FetchUnpacked(int32_t request_id, uint32_t second_
     return kServiceErrorBadSegment;
   }
   return 0;
-}
-
-CommandResult RunCommand(const std::string& command) {
-  CommandResult result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) result.output.append(buffer, got);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
-CommandResult CheckWithFsck(const std::string& image_path) {
-  return RunCommand("fsck.fat -n -v " + Quoted(image_path));
-}
-
-CommandResult CopyOutWithMtools(const std::string& image_path, const std::string& folder) {
-  return RunCommand("MTOOLS_SKIP_CHECK=1 mcopy -s -n -i " + Quoted(image_path) + " '::*' " +
-                    Quoted(folder));
-}
-
-CommandResult ListWithMtools(const std::string& image_path) {
-  return RunCommand("MTOOLS_SKIP_CHECK=1 mdir -/ -a -i " + Quoted(image_path) + " ::");
-}
-
-std::map<std::string, std::string> ReadHostTree(const std::string& folder) {
-  namespace fs = std::filesystem;
-  std::map<std::string, std::string> tree;
-  for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
-    const std::string relative = "/" + fs::relative(e.path(), folder).string();
-    if (e.is_directory()) {
-      tree[relative + "/"] = "";
-    } else {
-      std::ifstream in(e.path(), std::ios::binary);
-      tree[relative] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-  }
-  return tree;
 }
 
 std::map<std::string, std::string> TreeOf(const tools::ImageTree& tree) {

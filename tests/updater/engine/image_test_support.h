@@ -1,6 +1,6 @@
 // What the image writer's tests share: a fake service whose unpack hands out
 // a segment's data as the real service does, the checks of FAT images with
-// Debian's dosfstools and mtools, and small tree helpers.
+// Debian's dosfstools and mtools (image_host_support.h), and small tree helpers.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/updater/engine/fake_update_service.h"
+#include "tests/updater/engine/image_host_support.h"
 #include "tools/make_package/image_tree.h"
 
 namespace updater::test {
@@ -22,22 +23,13 @@ class UnpackingFakeService : public FakeUpdateService {
                         uint32_t capacity) override;
 };
 
-// A command's exit status and what it printed (stdout and stderr).
-struct CommandResult {
-  int status = -1;
-  std::string output;
-};
-CommandResult RunCommand(const std::string& command);
+using qrt_test::CheckWithFsck;
+using qrt_test::CommandResult;
+using qrt_test::CopyOutWithMtools;
+using qrt_test::ListWithMtools;
+using qrt_test::ReadHostTree;
+using qrt_test::RunCommand;
 
-// `fsck.fat -n` of an image file: status 0 and no complaint when sound.
-CommandResult CheckWithFsck(const std::string& image_path);
-// Every file of the image copied out with `mcopy -s` into `folder`.
-CommandResult CopyOutWithMtools(const std::string& image_path, const std::string& folder);
-// `mdir -/ -a` of the image.
-CommandResult ListWithMtools(const std::string& image_path);
-
-// A host folder's tree: "/etc/" for folders, "/etc/a.txt" with its bytes.
-std::map<std::string, std::string> ReadHostTree(const std::string& folder);
 // The tree an ImageTree describes, in the same form.
 std::map<std::string, std::string> TreeOf(const tools::ImageTree& tree);
 
