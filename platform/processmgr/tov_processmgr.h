@@ -21,4 +21,7 @@ int ProcessGuardDepth();
 int ProcessGuardEnterCount();
 int ProcessKeepAwakeCount();
 void ResetProcessCountsForTesting();
+// Tests: the next enter or leave answers the code and changes nothing.
+void ProcessFailNextEnterGuard(int32_t code);
+void ProcessFailNextLeaveGuard(int32_t code);
 }  // namespace platform

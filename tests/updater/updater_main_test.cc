@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/processmgr/tov_processmgr.h"
 #include "platform/sysmem/tov_sysmem.h"
+#include "platform/unit/unit_config.h"
+#include "updater/phase_runner.h"
 #include "tests/support/temp_unit.h"
 #include "updater/reporter.h"
 #include "updater/text_view.h"
@@ -62,6 +65,50 @@ TEST(UpdaterMainTest, AViewThatCannotStartMakesTheResultOnlyWhenNothingFailedBef
     delete GetCurrentView();
     SetUpdateContext(nullptr);
     ResetReporterForTesting();
+  }
+}
+
+// The mode step inside its no-suspend stretch: a failure to open the stretch
+// stops it at once; a failure to close it becomes the result only when no
+// earlier failure stands.
+TEST(ChangeUpdateModeTest, TheGuardsFailuresAndTheModeChangesFailure) {
+  constexpr int32_t kGuardFailure = static_cast<int32_t>(0x80020123);
+  constexpr int32_t kSetModeFailure = static_cast<int32_t>(0x80180554);  // for 0x800F020C
+  struct Case {
+    const char* name;
+    const char* fault;  // a unit.conf line
+    bool fail_enter;
+    bool fail_leave;
+    int32_t expected;
+    uint32_t mode_after;
+    int32_t mode_change_failed;
+  };
+  const Case kCases[] = {
+      {"all well", "", false, false, 0, 0xFF, 0},
+      {"closing fails after a good change", "", false, true, kGuardFailure, 0xFF, 0},
+      {"closing fails after a failed change", "fault.tovUpdateMgrSetUpdateMode = 1:0x800F020C\n",
+       false, true, kSetModeFailure, 0x30, 1},
+      {"opening fails", "", true, false, kGuardFailure, 0x30, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    qrt_test::TempUnit unit(std::string("update_mode = 0x30\n") + c.fault);
+    unit.WriteFile("ud0/QRT2UPDATE/QRT2UPDAT.ZEP", "package");
+    ResetReporterForTesting();
+    SetServiceReportOps(ServiceReportOps{});
+    platform::ResetProcessCountsForTesting();
+    UpdateContext context;
+    SetUpdateContext(&context);
+    if (c.fail_enter) platform::ProcessFailNextEnterGuard(kGuardFailure);
+    if (c.fail_leave) platform::ProcessFailNextLeaveGuard(kGuardFailure);
+
+    EXPECT_EQ(c.expected, ChangeUpdateMode(&context));
+    EXPECT_EQ(c.mode_after,
+              platform::UnitConfig::Load(unit.Path("unit.conf")).GetNumber("update_mode", 0));
+    EXPECT_EQ(c.mode_change_failed, context.modeChangeFailed);
+    SetUpdateContext(nullptr);
+    ResetReporterForTesting();
+    platform::ResetProcessCountsForTesting();
   }
 }
 
