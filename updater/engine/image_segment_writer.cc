@@ -22,10 +22,8 @@ constexpr uint32_t kInitialArchiveCapacity = 4;
 // The service step id of an unpack request.
 constexpr uint32_t kUnpackStep = 3;
 
-// Bytes per millisecond and overheads of the time estimates.
-constexpr float kFirstPartBytesPerMs = 16779.12f;
-constexpr float kVerifyBytesPerMs = 12623.78f;
-constexpr float kVerifyOverheadMs = 20.3f;
+// The write estimate's share of the verify, and its device rates in bytes
+// per millisecond.
 constexpr float kManifestVerifyFactor = 1.5f;
 constexpr float kUsedSpaceBytesPerMs = 4374.0f;
 constexpr float kDeviceBytesPerMs = 6005.0f;

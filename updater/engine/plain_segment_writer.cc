@@ -11,10 +11,7 @@
 namespace updater {
 namespace {
 
-// Bytes per millisecond and per-part overheads of the time estimates.
-constexpr float kFirstPartBytesPerMs = 16779.12f;
-constexpr float kVerifyBytesPerMs = 12623.78f;
-constexpr float kVerifyOverheadMs = 20.3f;
+// Per-part write overheads of the time estimates.
 constexpr float kWriteOverheadMs = 180.0f;
 constexpr float kWrittenPartOverheadMs = 200.3f;
 

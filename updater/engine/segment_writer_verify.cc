@@ -13,9 +13,6 @@
 namespace updater {
 namespace {
 
-constexpr float kVerifyBytesPerMs = 12623.78f;
-constexpr float kVerifyOverheadMs = 20.3f;
-
 // The answers that mean the part is installed already. 0x800F0237 means so
 // except for the steps where it is a real failure.
 bool MeansInPlace(uint32_t step, int32_t code) {
