@@ -42,7 +42,7 @@ int32_t Refuse(const char* why) {
 }
 
 int32_t CheckFrame(int32_t head, const TovDisplayFrameBuf* frame) {
-  if (head != 0) return Refuse("no such head");
+  if (head != kTovDisplayHeadMain && head != kTovDisplayHeadSecond) return Refuse("no such head");
   if (frame == nullptr) return Refuse("no frame record");
   if (frame->size != sizeof(TovDisplayFrameBuf)) return Refuse("record size is wrong");
   if (frame->base == nullptr) return Refuse("frame has no memory");
@@ -62,6 +62,7 @@ int32_t CheckFrame(int32_t head, const TovDisplayFrameBuf* frame) {
 int32_t tovDisplaySetFrameBuf(int32_t head, int32_t reserved, const TovDisplayFrameBuf* frame,
                               int32_t sync) {
   if (const int32_t rc = CheckFrame(head, frame); rc < 0) return rc;
+  if (head != kTovDisplayHeadMain) return 0;
   platform::DisplayFrame copy;
   copy.width = frame->width;
   copy.height = frame->height;

@@ -28,6 +28,12 @@ struct TovDisplayFrameBuf {
   uint32_t height;
 };
 
+// The display's heads: the unit's own screen, and a second output that the
+// graphics layer hands every frame to as well. Frames of the second output
+// are checked like the others and kept nowhere.
+inline constexpr int32_t kTovDisplayHeadMain = 0;
+inline constexpr int32_t kTovDisplayHeadSecond = 1;
+
 // Shows the frame; with sync = 1 the switch happens at the next vertical
 // blank, which tovDisplayWaitSetFrameBuf waits for.
 int32_t tovDisplaySetFrameBuf(int32_t head, int32_t reserved, const TovDisplayFrameBuf* frame,

@@ -151,7 +151,8 @@ TEST(DisplayTest, RecordsTheDisplayCannotTakeAreRefused) {
     void (*spoil)(TovDisplayFrameBuf*);
   };
   const Case cases[] = {
-      {"other head", 1, [](TovDisplayFrameBuf*) {}},
+      {"no such head", 2, [](TovDisplayFrameBuf*) {}},
+      {"negative head", -1, [](TovDisplayFrameBuf*) {}},
       {"wrong record size", 0, [](TovDisplayFrameBuf* r) { r->size = 24; }},
       {"no memory", 0, [](TovDisplayFrameBuf* r) { r->base = nullptr; }},
       {"other pixel format", 0, [](TovDisplayFrameBuf* r) { r->pixel_format = 1; }},
@@ -171,6 +172,24 @@ TEST(DisplayTest, RecordsTheDisplayCannotTakeAreRefused) {
   }
   EXPECT_EQ(kTovDisplayErrorInvalidValue, tovDisplaySetFrameBuf(0, 0, nullptr, 1));
   EXPECT_EQ(0, DisplayFrameCount());
+}
+
+TEST(DisplayTest, TheSecondHeadTakesFramesAndShowsNone) {
+  ScratchFolder folder;
+  SetDisplaySinkForTesting("png:" + folder.path().string());
+  TestFrame frame(8, 4, 8, 3);
+  DebugCapture capture;
+  // The graphics layer hands each frame to both heads, then waits once.
+  EXPECT_EQ(0, tovDisplaySetFrameBuf(kTovDisplayHeadMain, 0, &frame.record, 1));
+  EXPECT_EQ(0, tovDisplaySetFrameBuf(kTovDisplayHeadSecond, 0, &frame.record, 1));
+  EXPECT_EQ(0, tovDisplayWaitSetFrameBuf());
+  EXPECT_EQ("", capture.Text());
+  EXPECT_EQ(1, DisplayFrameCount());
+  EXPECT_TRUE(fs::exists(folder.path() / "frame-00001.png"));
+  EXPECT_FALSE(fs::exists(folder.path() / "frame-00002.png"));
+  frame.record.base = nullptr;
+  EXPECT_EQ(kTovDisplayErrorInvalidValue,
+            tovDisplaySetFrameBuf(kTovDisplayHeadSecond, 0, &frame.record, 1));
 }
 
 TEST(DisplayTest, SinksThatCannotBeServedShowNothing) {
