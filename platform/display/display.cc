@@ -5,7 +5,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
+#include "platform/clock/clock.h"
 #include "platform/display/display_sink.h"
 #include "platform/display/tov_display.h"
 #include "platform/kernel/tov_kernel.h"
@@ -20,7 +22,17 @@ struct DisplayState {
   std::unique_ptr<platform::DisplaySink> sink;  // made on first use
   int frame_count = 0;
   platform::DisplayFrame last_frame;
+  // The process time of the vertical blank at which the last synced switch
+  // happens; 0: no switch pending.
+  uint64_t pending_switch_us = 0;
 };
+
+// The first vertical blank after `now_us`: blank k falls on the first whole
+// microsecond at or after k/60 s.
+uint64_t NextBlankUs(uint64_t now_us) {
+  const uint64_t k = now_us * kTovDisplayBlanksPerSecond / 1000000 + 1;
+  return (k * 1000000 + kTovDisplayBlanksPerSecond - 1) / kTovDisplayBlanksPerSecond;
+}
 
 DisplayState& State() {
   static DisplayState* const state = new DisplayState();
@@ -62,6 +74,12 @@ int32_t CheckFrame(int32_t head, const TovDisplayFrameBuf* frame) {
 int32_t tovDisplaySetFrameBuf(int32_t head, int32_t reserved, const TovDisplayFrameBuf* frame,
                               int32_t sync) {
   if (const int32_t rc = CheckFrame(head, frame); rc < 0) return rc;
+  DisplayState& state = State();
+  {
+    const uint64_t now = platform::Clock::NowUs();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.pending_switch_us = sync != 0 ? NextBlankUs(now) : 0;
+  }
   if (head != kTovDisplayHeadMain) return 0;
   platform::DisplayFrame copy;
   copy.width = frame->width;
@@ -73,7 +91,6 @@ int32_t tovDisplaySetFrameBuf(int32_t head, int32_t reserved, const TovDisplayFr
     std::memcpy(&copy.pixels[y * row_bytes], source + static_cast<size_t>(y) * frame->pitch * 4,
                 row_bytes);
   }
-  DisplayState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
   SinkLocked(state).Show(copy);
   ++state.frame_count;
@@ -81,7 +98,17 @@ int32_t tovDisplaySetFrameBuf(int32_t head, int32_t reserved, const TovDisplayFr
   return 0;
 }
 
-int32_t tovDisplayWaitSetFrameBuf(int32_t head) { return 0; }
+int32_t tovDisplayWaitSetFrameBuf(int32_t head) {
+  DisplayState& state = State();
+  uint64_t until = 0;
+  {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    until = std::exchange(state.pending_switch_us, 0);
+  }
+  const uint64_t now = platform::Clock::NowUs();
+  if (until > now) platform::Clock::Delay(until - now);
+  return 0;
+}
 
 namespace platform {
 
@@ -104,6 +131,7 @@ void SetDisplaySinkForTesting(const std::string& sink) {
   state.sink = std::move(made);
   state.frame_count = 0;
   state.last_frame = DisplayFrame();
+  state.pending_switch_us = 0;
 }
 
 DisplayFrame LastDisplayFrameForTesting() {

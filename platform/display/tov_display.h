@@ -9,6 +9,13 @@
 // memory, a pixel format other than 0, a size of 0 or above 4096, a pitch
 // below the width) is refused with kTovDisplayErrorInvalidValue and a debug
 // line.
+//
+// The display switches frames at its vertical blank, 60 times a second on
+// the platform clock (platform/clock/clock.h). A frame handed over with
+// sync = 1 is shown at the next blank, and tovDisplayWaitSetFrameBuf sleeps
+// until then; this is what paces a program that waits for every switch to
+// the display's rate (and, under the virtual clock, what moves time on from
+// frame to frame).
 #pragma once
 
 #include <cstdint>
@@ -34,10 +41,15 @@ struct TovDisplayFrameBuf {
 inline constexpr int32_t kTovDisplayHeadMain = 0;
 inline constexpr int32_t kTovDisplayHeadSecond = 1;
 
+// The display's frame period: 1/60 s.
+inline constexpr uint64_t kTovDisplayBlanksPerSecond = 60;
+
 // Shows the frame; with sync = 1 the switch happens at the next vertical
-// blank, which tovDisplayWaitSetFrameBuf waits for.
+// blank, which tovDisplayWaitSetFrameBuf waits for; with sync = 0 at once.
 int32_t tovDisplaySetFrameBuf(int32_t head, int32_t reserved, const TovDisplayFrameBuf* frame,
                               int32_t sync);
+// Returns once the last switch asked for has happened: at once when none is
+// pending, else at that vertical blank.
 int32_t tovDisplayWaitSetFrameBuf(int32_t head = 0);
 
 namespace platform {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock/clock.h"
 #include "platform/display/display_testing.h"
 #include "platform/kernel/debug_capture.h"
 
@@ -190,6 +191,37 @@ TEST(DisplayTest, TheSecondHeadTakesFramesAndShowsNone) {
   frame.record.base = nullptr;
   EXPECT_EQ(kTovDisplayErrorInvalidValue,
             tovDisplaySetFrameBuf(kTovDisplayHeadSecond, 0, &frame.record, 1));
+}
+
+// Whether a process time falls on a vertical blank: the first whole
+// microsecond at or after k/60 s for some k.
+bool IsBlank(uint64_t us) { return us * 60 % 1000000 < 60; }
+
+TEST(DisplayTest, ASyncedSwitchIsWaitedForUntilTheNextVerticalBlank) {
+  SetDisplaySinkForTesting("none");
+  TestFrame frame(4, 4, 4, 0);
+  Clock::Delay(1234);  // somewhere between two blanks
+  const uint64_t before = Clock::NowUs();
+  ASSERT_EQ(0, tovDisplaySetFrameBuf(0, 0, &frame.record, 1));
+  EXPECT_EQ(before, Clock::NowUs()) << "handing over does not wait";
+  ASSERT_EQ(0, tovDisplayWaitSetFrameBuf());
+  const uint64_t first = Clock::NowUs();
+  EXPECT_GT(first, before);
+  EXPECT_LE(first - before, 16667u);
+  EXPECT_TRUE(IsBlank(first)) << first;
+
+  // Nothing pending: the wait returns at once, as after a switch without sync.
+  EXPECT_EQ(0, tovDisplayWaitSetFrameBuf());
+  ASSERT_EQ(0, tovDisplaySetFrameBuf(0, 0, &frame.record, 0));
+  EXPECT_EQ(0, tovDisplayWaitSetFrameBuf());
+  EXPECT_EQ(first, Clock::NowUs());
+
+  // A program that waits for every switch runs at the display's rate.
+  for (int i = 0; i < 60; ++i) {
+    ASSERT_EQ(0, tovDisplaySetFrameBuf(0, 0, &frame.record, 1));
+    ASSERT_EQ(0, tovDisplayWaitSetFrameBuf());
+  }
+  EXPECT_EQ(first + 1000000, Clock::NowUs());
 }
 
 TEST(DisplayTest, SinksThatCannotBeServedShowNothing) {
