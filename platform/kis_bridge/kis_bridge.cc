@@ -20,25 +20,9 @@ constexpr uint32_t kKeyCommand = 1;
 constexpr uint32_t kKeySize = 32;
 constexpr size_t kLoggedRecordBytes = 64;
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // index_key_seed: an even number of hex digits; absent or empty is no bytes.
 std::optional<std::vector<uint8_t>> ReadSeed(const platform::UnitConfig& config) {
-  const std::string text = config.Get("index_key_seed").value_or("");
-  if (text.size() % 2 != 0) return std::nullopt;
-  std::vector<uint8_t> seed;
-  for (size_t i = 0; i < text.size(); i += 2) {
-    const int hi = HexDigit(text[i]);
-    const int lo = HexDigit(text[i + 1]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    seed.push_back(static_cast<uint8_t>(hi << 4 | lo));
-  }
-  return seed;
+  return platform::ParseUnitHexBytes(config.Get("index_key_seed").value_or(""));
 }
 
 }  // namespace

@@ -39,6 +39,25 @@ std::optional<uint32_t> ParseUnitNumber(std::string_view text) {
   return static_cast<uint32_t>(value);
 }
 
+std::optional<std::vector<uint8_t>> ParseUnitHexBytes(std::string_view text) {
+  const auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  if (text.size() % 2 != 0) return std::nullopt;
+  std::vector<uint8_t> bytes;
+  bytes.reserve(text.size() / 2);
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const int hi = digit(text[i]);
+    const int lo = digit(text[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    bytes.push_back(static_cast<uint8_t>(hi << 4 | lo));
+  }
+  return bytes;
+}
+
 UnitConfig UnitConfig::Parse(std::string_view text) {
   UnitConfig config;
   while (!text.empty()) {

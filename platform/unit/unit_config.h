@@ -47,4 +47,9 @@ class UnitConfig {
 // Parses "123" or "0x7B"; nullopt when it is neither.
 std::optional<uint32_t> ParseUnitNumber(std::string_view text);
 
+// The bytes of a value written as hex digits, two a byte ("0aFF" gives 0x0A,
+// 0xFF; "" gives none), as index_key_seed is; nullopt for an odd number of
+// digits or anything else in the text.
+std::optional<std::vector<uint8_t>> ParseUnitHexBytes(std::string_view text);
+
 }  // namespace platform

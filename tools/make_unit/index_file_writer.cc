@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "platform/unit/unit_config.h"
@@ -34,13 +35,6 @@ std::vector<uint8_t> ByteRun(uint8_t first, size_t count) {
 std::string_view KeyOf(std::string_view line) {
   const size_t colon = line.find(": ");
   return colon == std::string_view::npos ? line : line.substr(0, colon);
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 bool Sha256(const uint8_t* data, size_t size, uint8_t* digest) {
@@ -146,15 +140,9 @@ bool EncryptIndexFile(std::string_view text, const std::vector<uint8_t>& seed, i
 }
 
 bool ParseIndexKeySeed(std::string_view hex, std::vector<uint8_t>* seed) {
-  seed->clear();
-  if (hex.size() % 2 != 0) return false;
-  for (size_t i = 0; i < hex.size(); i += 2) {
-    const int hi = HexDigit(hex[i]);
-    const int lo = HexDigit(hex[i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    seed->push_back(static_cast<uint8_t>(hi << 4 | lo));
-  }
-  return true;
+  std::optional<std::vector<uint8_t>> bytes = platform::ParseUnitHexBytes(hex);
+  *seed = bytes.value_or(std::vector<uint8_t>());
+  return bytes.has_value();
 }
 
 bool WriteIndexFile(const std::string& unit_dir, const IndexSpec& spec, std::string* error) {

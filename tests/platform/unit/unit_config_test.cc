@@ -35,6 +35,26 @@ TEST(UnitConfigTest, NumbersAreDecimalOrHex) {
   EXPECT_FALSE(ParseUnitNumber(""));
 }
 
+TEST(UnitConfigTest, HexBytesComeTwoDigitsAByte) {
+  struct Case {
+    const char* text;
+    std::optional<std::vector<uint8_t>> bytes;
+  };
+  const Case cases[] = {
+      {"", std::vector<uint8_t>{}},
+      {"00", std::vector<uint8_t>{0x00}},
+      {"0aFf7E", std::vector<uint8_t>{0x0A, 0xFF, 0x7E}},
+      {"abc", std::nullopt},
+      {"0g", std::nullopt},
+      {"0x12", std::nullopt},
+      {"12 34", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.bytes, ParseUnitHexBytes(c.text));
+  }
+}
+
 TEST(UnitConfigTest, SetKeepsCommentsAndOrderAndRoundTrips) {
   const std::string original =
       "# settings of a test unit\n"
