@@ -135,7 +135,10 @@ int32_t CxmlDocument::LoadSectionFromStream(File* stream, int k) {
   uint8_t* block = nullptr;
   QEL_CXML_RETURN_IF_FAILED(AllocSection(k, &block));
   const CxmlSectionRange& range = header_.sections[k];
-  if (stream->Seek(static_cast<int64_t>(range.offset), kFileSeekSet) < 0) {
+  // Offsets are sought as signed words: one of 2 GiB or more is a seek before
+  // the stream's start, which fails.
+  const int64_t position = static_cast<int32_t>(range.offset);
+  if (stream->Seek(position, kFileSeekSet) < 0) {
     LogFailure("Load", "seek failed", k, kCxmlErrorSeek);
     return kCxmlErrorSeek;
   }
@@ -190,7 +193,11 @@ int32_t CxmlDocument::LoadFromMemory(const void* address, size_t size, bool copy
   for (int k = 0; k < kCxmlSectionCount; ++k) {
     const CxmlSectionRange& range = header_.sections[k];
     if (range.size == 0) continue;
-    if (range.offset >= image_size) {
+    // The offset is compared as a signed word, so one of 2 GiB or more is not
+    // "at or beyond the image" but fails the end test below, which is made
+    // unsigned: no offset reaches before the image or past its end.
+    const int32_t signed_offset = static_cast<int32_t>(range.offset);
+    if (signed_offset >= 0 && static_cast<uint64_t>(signed_offset) >= image_size) {
       LogFailure("LoadFromMemory", "offset beyond the image", k, kCxmlErrorSeek);
       return kCxmlErrorSeek;
     }

@@ -131,6 +131,9 @@ TEST(CxmlDocumentTest, DamagedImagesAreRefused) {
          SetHeaderWord(i, SectionSizeField(8), HeaderWord(*i, SectionSizeField(8)) + 1);
        },
        kCxmlErrorShort, kCxmlErrorShort},
+      {"section offset of 2 GiB or more",
+       [](std::vector<uint8_t>* i) { SetHeaderWord(i, SectionOffsetField(3), 0x80000000u); },
+       kCxmlErrorShort, kCxmlErrorSeek},
       {"offset plus size past 32 bits",
        [](std::vector<uint8_t>* i) { SetHeaderWord(i, SectionSizeField(5), 0xFFFFFFF0u); },
        kCxmlErrorShort, kCxmlErrorNoMemory},
@@ -218,7 +221,9 @@ TEST(CxmlDocumentTest, StreamFailures) {
   EXPECT_EQ(kCxmlErrorShort, doc.Load(stream, true));
 
   std::vector<uint8_t> far = image;
-  SetHeaderWord(&far, SectionOffsetField(0), 0x80000000u);  // seeks, then reads nothing
+  SetHeaderWord(&far, SectionOffsetField(0), 0xFFFFFFF0u);  // a seek before the start
+  EXPECT_EQ(kCxmlErrorSeek, doc.Load(CountingFile::Make(far), true));
+  SetHeaderWord(&far, SectionOffsetField(0), 0x7FFFFFF0u);  // seeks, then reads nothing
   EXPECT_EQ(kCxmlErrorShort, doc.Load(CountingFile::Make(far), true));
   EXPECT_EQ(kCxmlErrorShort, doc.Load(nullptr, true));
 }
