@@ -61,13 +61,18 @@ void CxmlDocument::SetAllocator(CxmlSectionAllocator allocator, void* user) {
   allocator_user_ = user;
 }
 
+bool CxmlDocument::HoldsBlocks() const {
+  for (const Section& s : sections_) {
+    if (s.allocated) return true;
+  }
+  return false;
+}
+
 int32_t CxmlDocument::Unload() {
   ResetHeader();
   // Sections of the caller's image are not the allocator's to free.
   if (storage_mode_ != kCxmlStorageCallerImage && allocator_ == nullptr) {
-    bool held = false;
-    for (const Section& s : sections_) held = held || s.allocated;
-    if (held)
+    if (HoldsBlocks())
       LogFailure("Unload", "no section allocator to free the sections", -1, kCxmlErrorNoAllocator);
     return kCxmlErrorNoAllocator;
   }
@@ -125,6 +130,7 @@ int32_t CxmlDocument::AllocSection(int k, uint8_t** block) {
     return kCxmlErrorNoMemory;
   }
   sections_[k].data = static_cast<uint8_t*>(pointer);
+  sections_[k].size = header_.sections[k].size;
   sections_[k].handle = handle;
   sections_[k].allocated = true;
   *block = static_cast<uint8_t*>(pointer);
@@ -188,6 +194,13 @@ int32_t CxmlDocument::LoadFromMemory(const void* address, size_t size, bool copy
     LogFailure("LoadFromMemory", "no section allocator", -1, kCxmlErrorNoAllocator);
     return kCxmlErrorNoAllocator;
   }
+  // Pointing into the image would drop the blocks that the Unload above could
+  // not free, and with them the only way to free them later.
+  if (!copy && HoldsBlocks()) {
+    LogFailure("LoadFromMemory", "sections of the last load still held", -1,
+               kCxmlErrorNoAllocator);
+    return kCxmlErrorNoAllocator;
+  }
   const auto* image = static_cast<const uint8_t*>(address);
   const uint64_t image_size = size;
   for (int k = 0; k < kCxmlSectionCount; ++k) {
@@ -219,6 +232,7 @@ int32_t CxmlDocument::LoadFromMemory(const void* address, size_t size, bool copy
         return kCxmlErrorMalformed;
       }
       sections_[k].data = source;
+      sections_[k].size = range.size;
       sections_[k].handle = 0;
       sections_[k].allocated = false;
     }

@@ -92,19 +92,23 @@ class CxmlDocument : public GlobalHeapObject {
   // the stream.
   const uint8_t* SectionData(int section) const { return sections_[section].data; }
   // The number of bytes that SectionData holds: 0 whenever it is null, so
-  // every range test against it fails for a section not in memory.
-  uint32_t SectionSize(int section) const {
-    return sections_[section].data != nullptr ? header_.sections[section].size : 0;
-  }
+  // every range test against it fails for a section not in memory. It is the
+  // size the section had when it was brought in, which a later header (read
+  // by a load that could not first free the old sections) does not change.
+  uint32_t SectionSize(int section) const { return sections_[section].size; }
 
  private:
   struct Section {
     const uint8_t* data = nullptr;
+    uint32_t size = 0;  // of `data`; 0 while it is null
     uintptr_t handle = 0;
     bool allocated = false;  // a block of the allocator (not the caller's image)
   };
 
   void ResetHeader();
+  // True while some section is still an allocator block (an Unload without
+  // an allocator keeps them).
+  bool HoldsBlocks() const;
   // Checks version and array section sizes of the header just read.
   [[nodiscard]] int32_t CheckHeader() const;
   // The end checks of the text sections, once section `k` is in memory.

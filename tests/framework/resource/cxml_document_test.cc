@@ -213,6 +213,39 @@ TEST(CxmlDocumentTest, AllocatorFailures) {
   EXPECT_EQ(kCxmlErrorNoMemory, refused.Load(CountingFile::Make(image), true));
 }
 
+// An Unload without an allocator keeps the sections; a load that follows
+// reads a new header but must not pair its sizes with the old blocks.
+TEST(CxmlDocumentTest, SectionsKeptByAFailedUnloadKeepTheirSizes) {
+  const std::vector<uint8_t> small = EverySection();
+  CxmlNode big_root("resource");
+  big_root.String("text", std::string(4000, 'x')).IntArray("ints", std::vector<int32_t>(500, 7));
+  const std::vector<uint8_t> big = CxmlWriter::Write(big_root, "RCOF", 0x110);
+
+  CxmlDocument doc;
+  ASSERT_EQ(kCxmlOk, doc.LoadFromMemory(small.data(), small.size(), true));
+  uint32_t sizes[kCxmlSectionCount];
+  const uint8_t* blocks[kCxmlSectionCount];
+  for (int k = 0; k < kCxmlSectionCount; ++k) {
+    sizes[k] = doc.SectionSize(k);
+    blocks[k] = doc.SectionData(k);
+  }
+  doc.SetAllocator(nullptr, nullptr);
+  EXPECT_EQ(kCxmlErrorNoAllocator, doc.Load(CountingFile::Make(big), true));
+  EXPECT_EQ(kCxmlErrorNoAllocator, doc.LoadFromMemory(big.data(), big.size(), false));
+  for (int k = 0; k < kCxmlSectionCount; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(blocks[k], doc.SectionData(k));
+    EXPECT_EQ(sizes[k], doc.SectionSize(k));
+  }
+  // With an allocator again the old blocks are freed.
+  doc.SetAllocator(&CxmlDefaultSectionAllocator, nullptr);
+  EXPECT_EQ(kCxmlOk, doc.Unload());
+  EXPECT_EQ(0u, doc.SectionSize(kCxmlSectionStrings));
+  EXPECT_EQ(kCxmlOk, doc.LoadFromMemory(big.data(), big.size(), false));
+  EXPECT_EQ(HeaderWord(big, SectionSizeField(kCxmlSectionStrings)),
+            doc.SectionSize(kCxmlSectionStrings));
+}
+
 TEST(CxmlDocumentTest, StreamFailures) {
   const std::vector<uint8_t> image = EverySection();
   SharedRef<CountingFile> stream = CountingFile::Make(image);
