@@ -13,8 +13,20 @@ using container_internal::LogFailure;
 
 namespace {
 
-// Inflates `stored_size` bytes at `stored` into a new block of `size` bytes
-// of `heap`: the block and the inflated length, or a failure.
+// Inflates `stored_size` bytes at `stored` into the `size` bytes at
+// `buffer`: the inflated length, or kContainerErrorInflate.
+int32_t InflateSet(const uint8_t* stored, uint32_t stored_size, uint8_t* buffer, uint32_t size,
+                   uint32_t* length) {
+  const int32_t n = Decompress(buffer, size, stored, stored_size, kDecompressZlib);
+  if (n < 0) {
+    LogFailure("LoadStrings", "string set does not inflate", n);
+    return kContainerErrorInflate;
+  }
+  *length = static_cast<uint32_t>(n);
+  return kContainerOk;
+}
+
+// The same into a new block of `size` bytes of `heap`.
 int32_t InflateInto(const uint8_t* stored, uint32_t stored_size, uint32_t size, HeapAllocator* heap,
                     uint8_t** block, uint32_t* length) {
   uint8_t* buffer = AllocAligned(heap, size);
@@ -22,14 +34,11 @@ int32_t InflateInto(const uint8_t* stored, uint32_t stored_size, uint32_t size, 
     LogFailure("LoadStrings", "no memory for the string set", kContainerErrorNoMemory);
     return kContainerErrorNoMemory;
   }
-  const int32_t n = Decompress(buffer, size, stored, stored_size, kDecompressZlib);
-  if (n < 0) {
+  if (const int32_t rc = InflateSet(stored, stored_size, buffer, size, length); rc < 0) {
     FreeBlock(buffer);
-    LogFailure("LoadStrings", "string set does not inflate", n);
-    return kContainerErrorInflate;
+    return rc;
   }
   *block = buffer;
-  *length = static_cast<uint32_t>(n);
   return kContainerOk;
 }
 
@@ -66,31 +75,41 @@ int32_t ResourceContainer::LoadStringSet(const CxmlElement& locale, HeapAllocato
     return rc;
   }
 
-  if (!compressed) {
-    uint8_t* buffer = AllocAligned(heap_, set_size);
-    if (buffer == nullptr) {
-      LogFailure("LoadStrings", "no memory for the string set", kContainerErrorNoMemory);
-      return kContainerErrorNoMemory;
-    }
-    const int32_t rc = ReadFileData(src, buffer, set_size);
-    if (rc < 0) {
-      FreeBlock(buffer);
-      return rc;
-    }
-    *data = *owned = buffer;
-    *size = set_size;
-    return kContainerOk;
-  }
-  uint8_t* stored = AllocAligned(inflate_heap != nullptr ? inflate_heap : heap_, src.size);
-  if (stored == nullptr || ReadFileData(src, stored, src.size) < 0) {
-    FreeBlock(stored);
-    LogFailure("LoadStrings", "compressed string set cannot be read", kContainerErrorNoMemory);
+  // A file container: the buffer first, then the container file (reopened
+  // by path for this read when it was closed), then the set read into the
+  // buffer or, stored compressed, through a temporary block.
+  uint8_t* buffer = AllocAligned(heap_, set_size);
+  if (buffer == nullptr) {
+    LogFailure("LoadStrings", "no memory for the string set", kContainerErrorNoMemory);
     return kContainerErrorNoMemory;
   }
-  const int32_t rc = InflateInto(stored, src.size, set_size, heap_, owned, size);
-  FreeBlock(stored);
-  if (rc == kContainerOk) *data = *owned;
-  return rc;
+  bool reopened = false;
+  if (const int32_t rc = OpenForRead(&reopened); rc < 0) {
+    FreeBlock(buffer);
+    return rc;
+  }
+  int32_t rc = kContainerOk;
+  uint32_t length = set_size;
+  if (!compressed) {
+    rc = document_.ReadFileData(src, file_, buffer, set_size);
+  } else {
+    uint8_t* stored = AllocAligned(inflate_heap != nullptr ? inflate_heap : heap_, src.size);
+    if (stored == nullptr || document_.ReadFileData(src, file_, stored, src.size) < 0) {
+      LogFailure("LoadStrings", "compressed string set cannot be read", kContainerErrorNoMemory);
+      rc = kContainerErrorNoMemory;
+    } else {
+      rc = InflateSet(stored, src.size, buffer, set_size, &length);
+    }
+    FreeBlock(stored);
+  }
+  CloseAfterRead(reopened);
+  if (rc < 0) {
+    FreeBlock(buffer);
+    return rc;
+  }
+  *data = *owned = buffer;
+  *size = length;
+  return kContainerOk;
 }
 
 int32_t ResourceContainer::LoadStrings(int32_t locale, HeapAllocator* inflate_heap) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,6 +150,29 @@ TEST_F(ResourceContainerTest, CompressOnlyWhenExactlyOn) {
     EXPECT_EQ(kContainerOk, c->LoadStrings(1, nullptr));
     EXPECT_EQ(kContainerOk, c->LoadStrings(2, nullptr));
     EXPECT_EQ(kContainerErrorInflate, c->LoadStrings(4, nullptr));
+    EXPECT_FALSE(c->HasStrings());
+  }
+}
+
+// A closed container file is reopened by path for the read; when that fails
+// the set is not loaded and the failure is the file's, compressed or not.
+TEST_F(ResourceContainerTest, StringsOfAClosedFileReopenIt) {
+  ContainerFixture fixture;
+  fixture.AddLocale("en", {{"msg", u"plain"}}, false);
+  fixture.AddLocale("fr", {{"msg", u"packed"}}, true);
+  auto c = FromFile(fixture);
+  ASSERT_EQ(0, c->GetLoadError());
+  EXPECT_EQ(kContainerOk, c->CloseFile());
+  ASSERT_EQ(kContainerOk, c->LoadStrings(2, nullptr));
+  const char16_t* text = nullptr;
+  uint32_t length = 0;
+  ASSERT_EQ(kContainerOk, c->GetString(Id("msg"), &text, &length));
+  EXPECT_EQ(u"packed", std::u16string(text, length));
+
+  std::filesystem::remove(unit_.root() / "ud0/res/c.rco");
+  for (int32_t locale : {1, 2}) {
+    SCOPED_TRACE(LocaleCode(locale));
+    EXPECT_EQ(kContainerErrorFile, c->LoadStrings(locale, nullptr));
     EXPECT_FALSE(c->HasStrings());
   }
 }
