@@ -131,7 +131,7 @@ const HttpHeaderMap& HttpRangeReader::GetResponseHeaders() {
 
 int64_t HttpRangeReader::GetContentLength() {
   if (range_mode_ != 0) return content_length_;
-  return inner_ != nullptr ? inner_->GetContentLength() : kUnknownLength;
+  return inner_ != nullptr ? inner_->GetContentLength() : -1;
 }
 
 int32_t HttpRangeReader::Abort() {

@@ -43,7 +43,8 @@ class HttpRangeReader final : public HttpReaderBase {
   // any other target is requested by the next read.
   [[nodiscard]] int64_t Seek(int64_t offset, int32_t origin) override;
   int32_t Abort() override;
-  // In range mode the probe's length; else the inner reader's.
+  // In range mode the probe's length; else the inner reader's, or -1 while
+  // there is none.
   [[nodiscard]] int64_t GetContentLength() override;
 
   // The inner reader's, while there is one; else the range reader's own.

@@ -213,8 +213,9 @@ TEST_F(HttpRangeReaderTest, OwnTablesWithoutARequest) {
   reader.ClearRangeOptions(kHttpRangeMask);
   EXPECT_FALSE(reader.InRangeMode());
   EXPECT_EQ(kFileNoMemory, reader.Read(&byte, 1));
-  EXPECT_EQ(FileError64(kFileHttpNoContentLength), reader.GetContentLength());
+  EXPECT_EQ(-1, reader.GetContentLength());
   reader.SetRangeOptions(kHttpRangeBounded);
+  EXPECT_EQ(FileError64(kFileHttpNoContentLength), reader.GetContentLength());
   EXPECT_TRUE(reader.InRangeMode());
 }
 
