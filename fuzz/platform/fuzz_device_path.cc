@@ -35,9 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path(reinterpret_cast<const char*>(data), size);
   std::string host;
   if (platform::ResolveDevicePath(path.c_str(), &host) == 0) {
-    // Whatever was accepted lies inside the unit folder.
+    // Whatever was accepted lies inside the unit folder, also where the host
+    // takes it once it has followed every link on the way.
     if (host.compare(0, root.size(), root) != 0 ||
         (host.size() > root.size() && host[root.size()] != '/')) {
+      std::abort();
+    }
+    std::error_code ec;
+    const std::string real = std::filesystem::weakly_canonical(host, ec).string();
+    if (!ec && (real.compare(0, root.size(), root) != 0 ||
+                (real.size() > root.size() && real[root.size()] != '/'))) {
       std::abort();
     }
   }

@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "platform/iofile/io_error.h"
 #include "platform/iofile/tov_iofile.h"
 #include "platform/kernel/tov_kernel.h"
 #include "platform/unit/unit.h"
@@ -65,17 +66,19 @@ bool IsInside(const std::string& path, const std::string& base) {
           path[base.size()] == '/');
 }
 
-enum class WalkResult { kInside, kOutside, kLoop };
+enum class WalkResult { kInside, kOutside, kLoop, kMissing };
 
 // Walks relative below base the way the host kernel would, following every
-// link of the part that exists; the part that does not exist yet is taken as
-// written. base itself has no links in it.
+// link. Only the last component may be missing (a name to create); past a
+// component that is not there the kernel looks at nothing more and answers
+// its error, and so does the walk (kMissing, with the code in *error), so
+// that no ".." or link after it is taken as written and followed later by
+// the host call. base itself has no links in it.
 WalkResult Walk(const std::string& base, std::string_view relative, FollowLast follow,
-                std::string* out) {
+                std::string* out, int32_t* error) {
   std::string resolved = base;
   std::deque<std::string> pending;
   PushFront(relative, &pending);
-  bool exists = true;
   int links = 0;
   while (!pending.empty()) {
     const std::string name = std::move(pending.front());
@@ -87,10 +90,20 @@ WalkResult Walk(const std::string& base, std::string_view relative, FollowLast f
     }
     const std::string next = Join(resolved, name);
     const bool last = pending.empty();
-    const bool follow_this = exists && !(last && follow == FollowLast::kNo);
+    if (last && follow == FollowLast::kNo) {
+      resolved = next;
+      continue;
+    }
     struct stat st {};
-    if (follow_this && ::lstat(next.c_str(), &st) != 0) exists = false;
-    if (!follow_this || !exists || !S_ISLNK(st.st_mode)) {
+    if (::lstat(next.c_str(), &st) != 0) {
+      if (!last) {
+        *error = LastIoError();
+        return WalkResult::kMissing;
+      }
+      resolved = next;
+      continue;
+    }
+    if (!S_ISLNK(st.st_mode)) {
       resolved = next;
       continue;
     }
@@ -98,9 +111,9 @@ WalkResult Walk(const std::string& base, std::string_view relative, FollowLast f
     std::array<char, PATH_MAX> target{};
     const ssize_t length = ::readlink(next.c_str(), target.data(), target.size() - 1);
     if (length <= 0) {
-      exists = false;
-      resolved = next;
-      continue;
+      // A link that cannot be read cannot be followed.
+      *error = length < 0 ? LastIoError() : kTovIoErrorNoEntry;
+      return WalkResult::kMissing;
     }
     const std::string_view text(target.data(), static_cast<size_t>(length));
     if (text.front() == '/') resolved = "/";
@@ -155,7 +168,8 @@ int32_t ResolveDevicePath(const char* path, std::string* host_path, FollowLast f
   }
 
   std::string resolved;
-  switch (Walk(RealFolder(folder), rest, follow, &resolved)) {
+  int32_t error = kTovIoErrorNoEntry;
+  switch (Walk(RealFolder(folder), rest, follow, &resolved, &error)) {
     case WalkResult::kInside:
       *host_path = std::move(resolved);
       return 0;
@@ -163,6 +177,9 @@ int32_t ResolveDevicePath(const char* path, std::string* host_path, FollowLast f
       return Refuse(path, "leaves its device");
     case WalkResult::kLoop:
       return Refuse(path, "too many links");
+    case WalkResult::kMissing:
+      // Not a refusal: the host call would have answered the same.
+      return error;
   }
   return Refuse(path, "unresolved");
 }

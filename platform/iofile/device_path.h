@@ -34,8 +34,10 @@ std::string_view DeviceOfPath(std::string_view path);
 
 // Maps a device path to the host path it stands for. Answers 0 and the host
 // path, or kTovIoErrorNoEntry (logged) for a refused path. The host path has
-// every link of the existing part resolved, so what the caller opens is what
-// was checked.
+// every link resolved, so what the caller opens is what was checked; only
+// its last component may be missing. A path with a missing (or non-folder)
+// component before its last answers what the host would: 0x80010002 or
+// 0x80010014, without a line.
 [[nodiscard]] int32_t ResolveDevicePath(const char* path, std::string* host_path,
                                         FollowLast follow = FollowLast::kYes);
 

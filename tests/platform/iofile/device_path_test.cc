@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -17,6 +18,7 @@ namespace fs = std::filesystem;
 TEST(DevicePathTest, BothFormsOfEveryFolderDeviceMapIntoItsFolder) {
   qrt_test::TempUnit unit;
   for (std::string_view device : UnitFolderDevices()) {
+    fs::create_directories(unit.root() / device / "dir");
     const std::string expected = unit.Path(std::string(device) + "/dir/file.bin");
     for (const std::string& path :
          {std::string(device) + ":/dir/file.bin", std::string(device) + ":dir/file.bin"}) {
@@ -67,7 +69,6 @@ TEST(DevicePathTest, PathsThatLeaveTheirDeviceAreRefusedWithOneLine) {
   };
   const Case cases[] = {
       {"dot-dot above the device", "ud0:/../vs0/x"},
-      {"dot-dot below a missing folder", "ud0:/missing/../../x"},
       {"absolute link out", "ud0:/absolute/file"},
       {"relative link into another device", "ud0:relative/file"},
       {"dangling link aimed out", "ud0:/dangling"},
@@ -103,6 +104,50 @@ TEST(DevicePathTest, RefusedPathsAreRefusedByTheFileCalls) {
   EXPECT_TRUE(fs::exists(unit.outside() / "secret"));
   EXPECT_FALSE(fs::exists(unit.outside() / "new"));
   EXPECT_FALSE(fs::exists(unit.root() / "escape"));
+}
+
+TEST(DevicePathTest, NothingIsFollowedPastAFolderThatDoesNotExist) {
+  // The host resolves a path component by component: past a component that
+  // is not there, no later one (a ".." back, a link) is looked at, and the
+  // path is not found, as the host itself would answer.
+  qrt_test::TempUnit unit;
+  unit.WriteFile("../outside/secret", "x");
+  unit.WriteFile("ud0/file", "y");
+  fs::create_directory_symlink(unit.outside(), unit.root() / "ud0/out");
+  fs::create_directories(unit.root() / "ud0/real");
+  struct Case {
+    const char* name;
+    const char* path;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"back out of a missing folder into a link out", "ud0:/missing/../out/secret",
+       kTovIoErrorNoEntry},
+      {"back out of a missing folder into a real one", "ud0:/missing/../real/x",
+       kTovIoErrorNoEntry},
+      {"below a missing folder", "ud0:/missing/deeper/x", kTovIoErrorNoEntry},
+      {"back out of a missing folder above the device", "ud0:/missing/../../x",
+       kTovIoErrorNoEntry},
+      {"below a plain file", "ud0:/file/x/y", kTovIoErrorBase | ENOTDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DebugCapture capture;
+    std::string host = "untouched";
+    EXPECT_EQ(c.expected, ResolveDevicePath(c.path, &host));
+    EXPECT_EQ("untouched", host);
+    EXPECT_EQ("", capture.Text()) << "the host's own answer, not a refusal";
+  }
+  TovIoStat stat{};
+  EXPECT_EQ(kTovIoErrorNoEntry, tovIoOpen("ud0:/missing/../out/secret", kTovIoRdOnly, 0));
+  EXPECT_EQ(kTovIoErrorNoEntry, tovIoGetstat("ud0:/missing/../out/secret", &stat));
+  EXPECT_EQ(kTovIoErrorNoEntry,
+            tovIoOpen("ud0:/missing/../out/new", kTovIoWrOnly | kTovIoCreat, 0666));
+  EXPECT_FALSE(fs::exists(unit.outside() / "new"));
+  // A missing last component is still a name to create.
+  std::string host;
+  ASSERT_EQ(0, ResolveDevicePath("ud0:/real/new", &host));
+  EXPECT_EQ(unit.Path("ud0/real/new"), host);
 }
 
 TEST(DevicePathTest, DeviceOfPathAndFolder) {
