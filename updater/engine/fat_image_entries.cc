@@ -42,7 +42,7 @@ bool IsForbidden(uint8_t c) {
 
 // Characters a short name cannot hold but a long one can.
 bool IsReplaced(uint8_t c) {
-  return c == '+' || c == ',' || c == ';' || c == '=' || c == '[' || c == ']' || c >= 0x80;
+  return c == '+' || c == ',' || c == ';' || c == '=' || c == '[' || c == ']';
 }
 
 uint8_t Checksum(const uint8_t name[11]) {
@@ -102,8 +102,10 @@ int32_t FatImage::MakeShortName(const char* name, bool* need_long, uint32_t* lon
   const auto* text = reinterpret_cast<const uint8_t*>(name);
   for (size_t i = 0; i < length; ++i) {
     const uint8_t c = text[i];
-    // Bytes above 0x7F have no character class; they stand for themselves.
-    if (c < 0x80 && (IsForbidden(c) || (tovKernelCharClass(c) & kPrintableClasses) == 0)) {
+    // Bytes above 0x7F belong to no character class and are refused with
+    // the control characters: the long name widens each byte to one UTF-16
+    // unit, which spells the name right only for ASCII.
+    if (IsForbidden(c) || (tovKernelCharClass(c) & kPrintableClasses) == 0) {
       UpdaterLog::Error("0x%08x (%d) : %s : %x\n", kEngineErrorFatBadCharacter, 2809, name, c);
       return kEngineErrorFatBadCharacter;
     }

@@ -197,7 +197,6 @@ TEST_F(FatImageTest, ShortNamesAndTheirNumericTails) {
       {"a+b=c", "A_B_C~1    ", true},
       {"x.verylongext", "X~1     VER", true},
       {"trailing dots...", "TRAILI~1   ", true},
-      {"caf\xC3\xA9.txt", "CAF__~1 TXT", true},
       {"ABC", "ABC        ", false},
   };
   ASSERT_EQ(0, Init(16 * kMiB));
@@ -256,6 +255,7 @@ TEST_F(FatImageTest, NamesThatAreRefused) {
       {"a backslash", "a\\b", kEngineErrorFatBadCharacter},
       {"a control character", "a\tb", kEngineErrorFatBadCharacter},
       {"DEL", "a\x7F", kEngineErrorFatBadCharacter},
+      {"a byte above 0x7F", "caf\xC3\xA9.txt", kEngineErrorFatBadCharacter},
       {"256 characters", std::string(256, 'n'), kEngineErrorFatNameTooLong},
       {"255 characters", std::string(255, 'n'), kEngineOk},
       {"taken, in another case", "README.TXT", kEngineErrorFatNameTaken},
