@@ -14,6 +14,7 @@
 #include "platform/iofile/file_ops.h"
 #include "platform/iofile/io_error.h"
 #include "platform/iofile/tov_iofile.h"
+#include "platform/iofile/unit_mode.h"
 
 namespace {
 
@@ -57,21 +58,23 @@ int32_t CheckModeAccess(const std::string& host_path, int32_t flags) {
   if (::stat(host_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   const bool reads = (flags & kTovIoRdOnly) != 0;
   const bool writes = (flags & kTovIoWrOnly) != 0 || (flags & kTovIoTrunc) != 0;
-  if ((reads && (st.st_mode & 0444) == 0) || (writes && (st.st_mode & 0222) == 0)) {
+  const uint32_t unit_mode = platform::UnitModeOf(host_path, st.st_mode);
+  if ((reads && (unit_mode & 0444) == 0) || (writes && (unit_mode & 0222) == 0)) {
     return IoErrorFromErrno(EACCES);
   }
   return 0;
 }
 
 // Opens the host file. A file that the call creates gets exactly the given
-// mode, whatever the host's umask would take away.
+// unit mode, whatever the host's umask would take away.
 int OpenHostFile(const std::string& host_path, int host_flags, mode_t mode) {
   if ((host_flags & O_CREAT) == 0) return ::open(host_path.c_str(), host_flags);
-  int fd = ::open(host_path.c_str(), host_flags | O_EXCL, mode);
+  int fd = ::open(host_path.c_str(), host_flags | O_EXCL,
+                  platform::HostModeFor(mode, /*directory=*/false));
   if (fd < 0 && errno == EEXIST && (host_flags & O_EXCL) == 0) {
     return ::open(host_path.c_str(), host_flags & ~O_CREAT);
   }
-  if (fd >= 0) (void)::fchmod(fd, mode);
+  if (fd >= 0) (void)platform::SetUnitModeOfFd(fd, mode, /*directory=*/false);
   return fd;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/iofile/io_error.h"
+#include "platform/iofile/unit_mode.h"
 
 namespace platform {
 namespace {
@@ -38,9 +39,10 @@ bool ParseCreated(const char* text, ssize_t length, struct timespec* time) {
   return true;
 }
 
-void FillStat(const struct statx& sx, const struct timespec* created, TovIoStat* stat) {
+void FillStat(const struct statx& sx, uint32_t unit_mode, const struct timespec* created,
+              TovIoStat* stat) {
   std::memset(stat, 0, sizeof(*stat));
-  uint32_t mode = sx.stx_mode & kTovIoModePermMask;
+  uint32_t mode = unit_mode;
   if (S_ISDIR(sx.stx_mode)) {
     mode |= kTovIoModeDir;
   } else if (S_ISREG(sx.stx_mode)) {
@@ -103,7 +105,8 @@ int32_t StatOfHostPath(const std::string& host_path, TovIoStat* stat) {
   char text[64];
   struct timespec created {};
   const ssize_t length = ::getxattr(host_path.c_str(), kCreatedAttribute, text, sizeof(text));
-  FillStat(sx, ParseCreated(text, length, &created) ? &created : nullptr, stat);
+  FillStat(sx, UnitModeOf(host_path, sx.stx_mode),
+           ParseCreated(text, length, &created) ? &created : nullptr, stat);
   return 0;
 }
 
@@ -113,7 +116,8 @@ int32_t StatOfHostFd(int host_fd, TovIoStat* stat) {
   char text[64];
   struct timespec created {};
   const ssize_t length = ::fgetxattr(host_fd, kCreatedAttribute, text, sizeof(text));
-  FillStat(sx, ParseCreated(text, length, &created) ? &created : nullptr, stat);
+  FillStat(sx, UnitModeOfFd(host_fd, sx.stx_mode),
+           ParseCreated(text, length, &created) ? &created : nullptr, stat);
   return 0;
 }
 
@@ -133,9 +137,12 @@ int32_t ChangeHostStat(const std::string& host_path, const TovIoStat& stat, uint
   if ((change_mask & kTovIoChstatCreated) != 0 && !TimespecFromDate(stat.created, &created)) {
     return kTovIoErrorInvalid;
   }
-  if ((change_mask & kTovIoChstatMode) != 0 &&
-      ::chmod(host_path.c_str(), stat.mode & kTovIoModePermMask) != 0) {
-    return LastIoError();
+  if ((change_mask & kTovIoChstatMode) != 0) {
+    struct stat st {};
+    if (::stat(host_path.c_str(), &st) != 0 ||
+        SetUnitMode(host_path, stat.mode, S_ISDIR(st.st_mode)) != 0) {
+      return LastIoError();
+    }
   }
   if ((change_mask & (kTovIoChstatAccessed | kTovIoChstatModified)) != 0 &&
       ::utimensat(AT_FDCWD, host_path.c_str(), times, 0) != 0) {

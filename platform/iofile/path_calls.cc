@@ -11,6 +11,7 @@
 #include "platform/iofile/io_error.h"
 #include "platform/iofile/io_stat.h"
 #include "platform/iofile/tov_iofile.h"
+#include "platform/iofile/unit_mode.h"
 
 namespace {
 
@@ -48,9 +49,11 @@ int32_t tovIoMkdir(const char* path, int32_t mode) {
   std::string host_path;
   if (const int32_t rc = ResolveEntry(path, &host_path); rc < 0) return rc;
   const mode_t permissions = static_cast<mode_t>(mode) & kTovIoModePermMask;
-  if (::mkdir(host_path.c_str(), permissions) != 0) return platform::LastIoError();
-  // The folder gets exactly the given mode, whatever the host's umask took.
-  (void)::chmod(host_path.c_str(), permissions);
+  if (::mkdir(host_path.c_str(), platform::HostModeFor(permissions, /*directory=*/true)) != 0) {
+    return platform::LastIoError();
+  }
+  // The folder gets exactly the given unit mode, whatever the host's umask took.
+  (void)platform::SetUnitMode(host_path, permissions, /*directory=*/true);
   return 0;
 }
 

@@ -123,6 +123,13 @@ TEST(FileCallsTest, SeekPastFourGibibytesOnASparseFile) {
   EXPECT_EQ(0, tovIoClose(fd));
 }
 
+// The unit mode of a path as the file calls report it.
+uint32_t UnitMode(const char* path) {
+  TovIoStat stat{};
+  EXPECT_EQ(0, tovIoGetstat(path, &stat));
+  return stat.mode & kTovIoModePermMask;
+}
+
 TEST(FileCallsTest, CreatedFilesAndFoldersGetExactlyTheirMode) {
   qrt_test::TempUnit unit;
   // Modes as the updater's tree copy gives them; the host umask would take
@@ -130,13 +137,24 @@ TEST(FileCallsTest, CreatedFilesAndFoldersGetExactlyTheirMode) {
   const int32_t fd = tovIoOpen("vs0:/data", kTovIoRdWr | kTovIoCreat | kTovIoTrunc, 0006);
   ASSERT_GE(fd, 0);
   EXPECT_EQ(0, tovIoClose(fd));
-  EXPECT_EQ(0006u, static_cast<unsigned>(fs::status(unit.Path("vs0/data")).permissions()));
+  EXPECT_EQ(0006u, UnitMode("vs0:/data"));
+  // The host owner keeps its own access, so a unit made by an ordinary user
+  // stays readable and removable by that user.
+  EXPECT_EQ(0606u, static_cast<unsigned>(fs::status(unit.Path("vs0/data")).permissions()));
   // Reopening for writing works: the file keeps a write bit.
   const int32_t again = tovIoOpen("vs0:/data", kTovIoRdWr | kTovIoCreat | kTovIoTrunc, 0006);
   EXPECT_GE(again, 0);
   EXPECT_EQ(0, tovIoClose(again));
-  ASSERT_EQ(0, tovIoMkdir("vs0:/dir", 0777));
-  EXPECT_EQ(0777u, static_cast<unsigned>(fs::status(unit.Path("vs0/dir")).permissions()));
+  ASSERT_EQ(0, tovIoMkdir("vs0:/dir", 0006));
+  EXPECT_EQ(0006u, UnitMode("vs0:/dir"));
+  EXPECT_EQ(0706u, static_cast<unsigned>(fs::status(unit.Path("vs0/dir")).permissions()));
+  // A mode changed later is the unit's too; an unwritable unit mode refuses
+  // writing even though the host owner could.
+  TovIoStat stat{};
+  stat.mode = 0444;
+  ASSERT_EQ(0, tovIoChstat("vs0:/data", &stat, kTovIoChstatMode));
+  EXPECT_EQ(0444u, UnitMode("vs0:/data"));
+  EXPECT_EQ(kTovIoErrorAccess, tovIoOpen("vs0:/data", kTovIoWrOnly, 0));
 }
 
 TEST(FileCallsTest, RemoveAndRmdir) {

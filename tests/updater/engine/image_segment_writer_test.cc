@@ -177,10 +177,12 @@ TEST_F(ImageSegmentWriterTest, ADeviceSpecificType22CopiesTheTreeIntoTheMountedP
   // Mode and times from the manifest: 0406 for "645", and 2017-02-28 17:25.
   struct stat st {};
   ASSERT_EQ(0, ::stat(unit_->Path("vs0/c").c_str(), &st));
-  EXPECT_EQ(0406u, st.st_mode & 0777);
   EXPECT_EQ(1488302700, st.st_mtime);
-  ASSERT_EQ(0, ::stat(unit_->Path("vs0/a").c_str(), &st));
-  EXPECT_EQ(0406u, st.st_mode & 0777);
+  TovIoStat unit_stat{};
+  ASSERT_EQ(0, tovIoGetstat("vs0:/c", &unit_stat));
+  EXPECT_EQ(0406u, unit_stat.mode & kTovIoModePermMask);
+  ASSERT_EQ(0, tovIoGetstat("vs0:/a", &unit_stat));
+  EXPECT_EQ(0406u, unit_stat.mode & kTovIoModePermMask);
   const auto queries = Calls(FakeCall::kQueryPartition);
   ASSERT_EQ(1u, queries.size());
   EXPECT_EQ(2u, queries[0].b);  // files into the mounted partition
