@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "tools/make_package/tar_writer.h"
+#include "updater/engine/image_manifest.h"
 
 namespace tools {
 namespace {
@@ -41,6 +42,14 @@ bool Walk(const fs::path& folder, const std::string& prefix, ImageTree* out, std
   });
   for (const fs::directory_entry& child : children) {
     const std::string name = child.path().filename().string();
+    // A manifest line ends its path at the first ':' and the line at '\n',
+    // and the updater holds a path in a buffer of kManifestPathSize bytes:
+    // such a name would make a package the updater refuses.
+    const std::string path = prefix + name + (child.is_directory() ? "/" : "");
+    if (name.find_first_of(":\n") != std::string::npos || path.size() >= updater::kManifestPathSize) {
+      *error = "a name the manifest cannot hold: " + child.path().string();
+      return false;
+    }
     if (child.is_directory() && !child.is_symlink()) {
       out->AddDirectory(prefix + name + "/", PermissionOf(child.path()));
       if (!Walk(child.path(), prefix + name + "/", out, error)) return false;

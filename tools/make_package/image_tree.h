@@ -52,7 +52,9 @@ class ImageTree {
 
   // The tree of a host folder: directories and regular files, names in
   // byte order, permissions from the host's mode bits. False with a message
-  // when the folder cannot be read or holds something else.
+  // when the folder cannot be read or holds something else, or a name that a
+  // manifest line cannot carry (a ':' or a line break, or a path of 512
+  // bytes or more).
   static bool FromFolder(const std::string& folder, ImageTree* out, std::string* error);
 
   const std::vector<ImageTreeEntry>& entries() const { return entries_; }

@@ -116,6 +116,34 @@ TEST_F(ImageTreeTest, AFolderBecomesAManifestAndArchivesInManifestOrder) {
   }
 }
 
+TEST_F(ImageTreeTest, NamesAManifestLineCannotCarryAreRefused) {
+  struct Case {
+    const char* name;
+    std::string relative;
+    bool ok;
+  };
+  const std::string longest = std::string(254, 'd') + "/" + std::string(255, 'f');
+  const Case kCases[] = {
+      {"a colon", "a:b", false},
+      {"a colon in a folder's name", "x:y/file", false},
+      {"a line break", "two\nlines", false},
+      {"a path of 511 bytes", longest, true},
+      {"a path of 512 bytes", "d" + longest, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Write(c.relative, "x");
+    ImageTree tree;
+    std::string error;
+    EXPECT_EQ(c.ok, ImageTree::FromFolder(dir_.string(), &tree, &error));
+    if (!c.ok) {
+      EXPECT_NE(std::string::npos, error.find("a name the manifest cannot hold")) << error;
+    }
+  }
+}
+
 TEST_F(ImageTreeTest, DescriptionImageLines) {
   Write("tree/x.txt", "x");
   struct Case {
