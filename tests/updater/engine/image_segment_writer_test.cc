@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -360,6 +361,62 @@ TEST_F(ImageSegmentWriterTest, EstimatesOfADirectCopy) {
   const float write = manifest / 16779.12f + manifest / 12623.78f + 1.5f * verify;
   EXPECT_EQ(static_cast<uint64_t>(verify), writer->verify_estimate());
   EXPECT_EQ(static_cast<uint64_t>(write), writer->write_estimate());
+}
+
+TEST_F(ImageSegmentWriterTest, EstimatesOfAnImageCountTheMountedPartition) {
+  tools::ImageSegmentOptions options;
+  options.type = 22;
+  Package(SampleTree(), options);
+  // The partition's size and free space as the writer asks for them; the
+  // host's free space moves with whatever else runs, so both ends are read.
+  auto write_of = [](const ImageSegmentWriter& writer, const uint64_t answer[3]) {
+    const float parts = static_cast<float>(writer.part_bytes());
+    const float manifest = static_cast<float>(writer.main_record().size);
+    const float verify = parts / 16779.12f + parts / 12623.78f +
+                         20.3f * static_cast<float>(writer.part_count());
+    const float base = manifest / 16779.12f + manifest / 12623.78f + 1.5f * verify;
+    return base + static_cast<float>(answer[0] - answer[1]) / 4374.0f +
+           static_cast<float>(answer[0]) / 6005.0f;
+  };
+  uint64_t before[3] = {};
+  ASSERT_EQ(0, tovIoDevctl("vs0:", kTovIoDevctlFreeSpace, nullptr, 0, before, sizeof(before)));
+  PackageInfo info;
+  ASSERT_EQ(0, UpdaterCore::GetPackageInfo(PackagePath(), &info));
+  uint64_t after[3] = {};
+  ASSERT_EQ(0, tovIoDevctl("vs0:", kTovIoDevctlFreeSpace, nullptr, 0, after, sizeof(after)));
+  auto* writer = dynamic_cast<ImageSegmentWriter*>(UpdaterCore::GetController()->slot(5));
+  ASSERT_NE(nullptr, writer);
+  const float low = std::min(write_of(*writer, before), write_of(*writer, after));
+  const float high = std::max(write_of(*writer, before), write_of(*writer, after));
+  EXPECT_GE(static_cast<float>(writer->write_estimate()), low * 0.999f - 1.0f);
+  EXPECT_LE(static_cast<float>(writer->write_estimate()), high * 1.001f + 1.0f);
+
+  // A partition whose query fails counts as empty: the base alone.
+  ASSERT_EQ(0, UpdaterCore::Term(0));
+  ASSERT_EQ(0, InitEngine());
+  options.type = 21;
+  Package(SampleTree(), options);
+  std::filesystem::remove_all(unit_->Path("os0"));
+  ASSERT_EQ(0, UpdaterCore::GetPackageInfo(PackagePath(), &info));
+  writer = dynamic_cast<ImageSegmentWriter*>(UpdaterCore::GetController()->slot(2));
+  ASSERT_NE(nullptr, writer);
+  const uint64_t nothing[3] = {0, 0, 0};
+  EXPECT_EQ(static_cast<uint64_t>(write_of(*writer, nothing)), writer->write_estimate());
+  EXPECT_NE(std::string::npos, LogText().find("(1201) : os0: : "));
+}
+
+TEST_F(ImageSegmentWriterTest, AType22ImageOutgrowingItsMemoryBlockFails) {
+  // The vs0: volume is 256 MiB, but its image is built in a block of
+  // 0xC800000 bytes (200 MiB): a kept file of 210 MiB cannot fit.
+  const std::string big = unit_->Path("vs0/big.dat");
+  std::ofstream(big, std::ios::binary).put('x');
+  std::filesystem::resize_file(big, 210u << 20);
+  tools::ImageTree tree;
+  tree.KeepFile("/big.dat");
+  Package(tree, {});
+  EXPECT_EQ(kEngineErrorFatOutsideImage, VerifyAndWrite());
+  EXPECT_EQ(0x300u, Calls(FakeCall::kSetStateCode).back().a);  // handed back
+  EXPECT_TRUE(service_with_unpack_.RequestsOf(RequestKind::kWrite).empty());
 }
 
 }  // namespace
