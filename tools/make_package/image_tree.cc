@@ -46,7 +46,8 @@ bool Walk(const fs::path& folder, const std::string& prefix, ImageTree* out, std
     // and the updater holds a path in a buffer of kManifestPathSize bytes:
     // such a name would make a package the updater refuses.
     const std::string path = prefix + name + (child.is_directory() ? "/" : "");
-    if (name.find_first_of(":\n") != std::string::npos || path.size() >= updater::kManifestPathSize) {
+    if (name.find_first_of(":\n") != std::string::npos ||
+        path.size() >= updater::kManifestPathSize) {
       *error = "a name the manifest cannot hold: " + child.path().string();
       return false;
     }
