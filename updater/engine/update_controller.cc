@@ -13,7 +13,7 @@ namespace updater {
 namespace {
 
 constexpr uint32_t kInitialPhaseCapacity = 4;
-constexpr uint64_t kVerifyOverheadMs = 400;
+constexpr uint64_t kPackageVerifyBaseMs = 400;
 
 // Adds a signed amount to an estimate; the estimate stays within 0 .. 2^64-1.
 void AddClamped(std::atomic<uint64_t>& estimate, int64_t delta) {
@@ -77,7 +77,7 @@ void UpdateController::SumPackageSizes() {
     verify += estimates.verifyMs;
     write += estimates.writeMs;
   }
-  verifyEstimate_.store(verify + kVerifyOverheadMs);
+  verifyEstimate_.store(verify + kPackageVerifyBaseMs);
   writeEstimate_.store(write);
 }
 
