@@ -31,7 +31,7 @@ struct UnitSpec {
 // The package and the program file into the update folder.
 [[nodiscard]] bool CopyUpdateFiles(const UnitSpec& spec, std::string* error);
 
-// vs0/kis/etc/index.dat when the spec asks for one (after unit.conf).
+// vs0/kis/etc/index.dat when the unit description asks for one (after unit.conf).
 [[nodiscard]] bool WriteUnitIndexFile(const UnitSpec& spec, std::string* error);
 
 // All steps in order.
