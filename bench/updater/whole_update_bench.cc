@@ -22,16 +22,25 @@ namespace fs = std::filesystem;
 constexpr int kParts = 64;
 constexpr size_t kPartBytes = 4u << 20;  // 64 x 4 MiB = 256 MiB
 
-const fs::path& Scratch() {
-  static const fs::path dir = [] {
-    std::string pattern = (fs::temp_directory_path() / "qrt_bench_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return fs::path(pattern);
-  }();
-  return dir;
+// Where a run's unit and package live: the temporary folder's file system,
+// or memory (/dev/shm), which shows the program's own cost without the
+// disk's write path.
+enum class Place { kDisk, kMemory };
+
+fs::path MakeScratch(const fs::path& parent) {
+  std::string pattern = (parent / "qrt_bench_XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  return fs::path(pattern);
 }
 
-const fs::path& Package() {
+const fs::path& Scratch(Place place) {
+  static const fs::path disk = MakeScratch(fs::temp_directory_path());
+  static const fs::path memory =
+      fs::is_directory("/dev/shm") ? MakeScratch("/dev/shm") : MakeScratch(fs::temp_directory_path());
+  return place == Place::kDisk ? disk : memory;
+}
+
+const fs::path& BuiltPackage() {
   static const fs::path path = [] {
     tools::ZepBuilder builder;
     for (int i = 0; i < kParts; ++i) {
@@ -44,10 +53,17 @@ const fs::path& Package() {
       for (size_t b = 0; b < part.data.size(); ++b) part.data[b] = static_cast<uint8_t>(b * 31 + i);
       builder.AddSegment(std::move(part));
     }
-    const fs::path out = Scratch() / "QRT2UPDAT.ZEP";
+    const fs::path out = Scratch(Place::kDisk) / "QRT2UPDAT.ZEP";
     if (!builder.WriteTo(out.string())) std::abort();
     return out;
   }();
+  return path;
+}
+
+fs::path Package(Place place) {
+  if (place == Place::kDisk) return BuiltPackage();
+  const fs::path path = Scratch(place) / "QRT2UPDAT.ZEP";
+  if (!fs::exists(path)) fs::copy_file(BuiltPackage(), path);
   return path;
 }
 
@@ -71,13 +87,14 @@ int Spawn(std::vector<std::string> args, std::vector<std::string> env_extra) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void BM_WholeUpdate(benchmark::State& state) {
-  const fs::path unit = Scratch() / "unit";
+void BM_WholeUpdate(benchmark::State& state, Place place) {
+  const fs::path unit = Scratch(place) / "unit";
+  const fs::path package = Package(place);
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(unit);
     if (Spawn({MAKE_UNIT_PATH, unit.string(), "--set", "service_polls=0", "--set", "update_mode=0x30",
-               "--package", Package().string(), "--program", Package().string()},
+               "--package", package.string(), "--program", package.string()},
               {}) != 0) {
       state.SkipWithError("make-unit failed");
       return;
@@ -92,13 +109,14 @@ void BM_WholeUpdate(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kParts * kPartBytes);
 }
 
-void BM_CopyWithCp(benchmark::State& state) {
-  const fs::path target = Scratch() / "copy.zep";
+void BM_CopyWithCp(benchmark::State& state, Place place) {
+  const fs::path target = Scratch(place) / "copy.zep";
+  const fs::path package = Package(place);
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove(target);
     state.ResumeTiming();
-    if (Spawn({"cp", Package().string(), target.string()}, {}) != 0) {
+    if (Spawn({"cp", package.string(), target.string()}, {}) != 0) {
       state.SkipWithError("cp failed");
       return;
     }
@@ -106,8 +124,14 @@ void BM_CopyWithCp(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kParts * kPartBytes);
 }
 
-BENCHMARK(BM_WholeUpdate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_WholeUpdate, disk, Place::kDisk)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_CopyWithCp, disk, Place::kDisk)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_WholeUpdate, memory, Place::kMemory)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_CopyWithCp, memory, Place::kMemory)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
@@ -116,6 +140,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::error_code ec;
-  fs::remove_all(Scratch(), ec);
+  fs::remove_all(Scratch(Place::kDisk), ec);
+  fs::remove_all(Scratch(Place::kMemory), ec);
   return 0;
 }
