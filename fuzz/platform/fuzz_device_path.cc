@@ -11,9 +11,18 @@
 
 namespace {
 
+std::string g_scratch;
+
+void RemoveScratch() {
+  std::error_code ec;
+  std::filesystem::remove_all(g_scratch, ec);
+}
+
 std::string MakeUnit() {
   std::string pattern = (std::filesystem::temp_directory_path() / "qrt_fuzz_unit_XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  g_scratch = pattern;
+  std::atexit(RemoveScratch);
   const std::filesystem::path root = std::filesystem::canonical(pattern) / "unit";
   for (const char* device : {"ud0", "os0", "vs0", "sa0", "app0", "host0", "sdstor0"}) {
     std::filesystem::create_directories(root / device / "dir");
