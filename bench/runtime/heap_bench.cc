@@ -80,7 +80,7 @@ struct CoreAllocator {
                              : core->Memalign(op.alignment, op.size, kOwner);
   }
   void Free(void* p) {
-    if (core->CheckBlock(p, kOwner)) core->Free(p);
+    (void)core->CheckAndFree(p, kOwner);
   }
 };
 

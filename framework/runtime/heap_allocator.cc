@@ -138,13 +138,14 @@ void* HeapAllocator::Alloc(size_t size) {
 
 void HeapAllocator::Free(void* block) {
   if (block == nullptr) return;
+  // The block's head is most likely out of the cache by now, and nothing
+  // under the lock may start before the lock is taken: ask for its line
+  // first. (A prefetch reads nothing in the program's sense.)
+  __builtin_prefetch(static_cast<const char*>(block) - HeapCore::kChunkOverhead);
   bool passed = false;
   {
     ScopedLock<Mutex> lock(mutex_);
-    if (core_ != nullptr && core_->CheckBlock(block, owner_word_)) {
-      core_->Free(block);
-      passed = true;
-    }
+    passed = core_ != nullptr && core_->CheckAndFree(block, owner_word_);
   }
   if (!passed) ReportBadBlock("HeapAllocator::Free", block);
 }

@@ -9,6 +9,8 @@
 
 namespace qel {
 
+uint32_t HeapCore::process_magic_ = 0;
+
 uint32_t HeapProcessMagic() {
   // The first heap operation happens during the single-threaded static
   // initialisation; the guard of the local static covers any later race.
@@ -16,19 +18,11 @@ uint32_t HeapProcessMagic() {
     uint32_t value = tovKernelQueryE(4) ^ 0x55555555u;
     value |= 8u;
     value &= ~7u;
+    HeapCore::process_magic_ = value;
     return value;
   }();
   return magic;
 }
-
-// A chunk's words. fd and bk link free chunks of a bin; they overlay the
-// block's first bytes while it is in use.
-struct HeapCore::Chunk {
-  uint32_t prev_foot;
-  uint32_t head;
-  uint32_t fd;
-  uint32_t bk;
-};
 
 // A free chunk of 256 bytes or more. Chunks of equal size hang in a ring on
 // fd/bk off the one that sits in the trie; only that one has a parent (the
@@ -48,63 +42,30 @@ static_assert(sizeof(HeapCore) <= HeapCore::kHeaderChunkSize - HeapCore::kChunkO
 
 namespace {
 
-constexpr uint32_t kSizeMask = ~7u;
-constexpr uint32_t kInUseBits = HeapCore::kPrevInUse | HeapCore::kInUse;
-// The first chunk (the header) starts 8 bytes into the aligned range, so
-// that the memory of every chunk is 16-byte aligned.
-constexpr uint32_t kFirstChunkOffset = 8;
-constexpr uint32_t kFirstBlockChunkOffset = kFirstChunkOffset + HeapCore::kHeaderChunkSize;
 // Smallest range that leaves a (possibly empty) top chunk.
-constexpr uint32_t kMinRange =
-    kFirstChunkOffset + HeapCore::kHeaderChunkSize + HeapCore::kTopFootSize;
+constexpr uint32_t kMinRange = 8 + HeapCore::kHeaderChunkSize + HeapCore::kTopFootSize;
 
-// The footer of a small chunk kept for reuse. It is no chunk size (not a
-// multiple of 16), and XOR 0xDEADBEEF it is handle 0, which no heap has.
-constexpr uint32_t kRecentFooter = HeapCore::kOwnerMask;
-// How many freed chunks of one size are kept whole before frees coalesce.
-constexpr uint8_t kRecentCapacity = 64;
+// The kept-whole lists hold at most this share of the range (as a shift),
+// and never more than the cap.
+constexpr uint32_t kRecentBudgetShift = 3;
+constexpr uint32_t kRecentBudgetCap = 256 * 1024;
 
-constexpr uint64_t kFillWord = 0xAFAFAFAFAFAFAFAFull;
-
-// The guard's fill is at most 14 bytes: two overlapping word accesses cover
-// it, where a byte loop or a library call would cost more than the rest of a
-// small allocation.
+// Byte-exact guard fill of n <= 14 bytes, for a chunk whose bytes in front
+// of the guard are the caller's: two overlapping word stores cover it.
 void WriteFill(uint8_t* p, uint32_t n) {
+  constexpr uint64_t kFill = 0xAFAFAFAFAFAFAFAFull;
   if (n >= 8) {
-    std::memcpy(p, &kFillWord, 8);
-    std::memcpy(p + n - 8, &kFillWord, 8);
+    std::memcpy(p, &kFill, 8);
+    std::memcpy(p + n - 8, &kFill, 8);
   } else if (n >= 4) {
-    std::memcpy(p, &kFillWord, 4);
-    std::memcpy(p + n - 4, &kFillWord, 4);
+    std::memcpy(p, &kFill, 4);
+    std::memcpy(p + n - 4, &kFill, 4);
   } else {
     for (uint32_t i = 0; i < n; ++i) p[i] = HeapCore::kGuardFill;
   }
 }
 
-bool FillIntact(const uint8_t* p, uint32_t n) {
-  if (n >= 8) {
-    uint64_t a, b;
-    std::memcpy(&a, p, 8);
-    std::memcpy(&b, p + n - 8, 8);
-    return a == kFillWord && b == kFillWord;
-  }
-  if (n >= 4) {
-    uint32_t a, b;
-    std::memcpy(&a, p, 4);
-    std::memcpy(&b, p + n - 4, 4);
-    return a == static_cast<uint32_t>(kFillWord) && b == static_cast<uint32_t>(kFillWord);
-  }
-  for (uint32_t i = 0; i < n; ++i) {
-    if (p[i] != HeapCore::kGuardFill) return false;
-  }
-  return true;
-}
-
 }  // namespace
-
-HeapCore::Chunk* HeapCore::ChunkAt(uint32_t offset) const {
-  return reinterpret_cast<Chunk*>(base_ + offset);
-}
 
 HeapCore::TreeChunk* HeapCore::TreeAt(uint32_t offset) const {
   return reinterpret_cast<TreeChunk*>(base_ + offset);
@@ -139,7 +100,7 @@ HeapCore* HeapCore::Create(void* base, size_t size) {
   core->base_ = range;
   core->magic_ = HeapProcessMagic();
   core->end_ = static_cast<uint32_t>(usable);
-  core->first_ = kFirstChunkOffset;
+  core->recent_budget_ = std::min(core->end_ >> kRecentBudgetShift, kRecentBudgetCap);
   core->ChunkAt(kFirstChunkOffset)->head = kHeaderChunkSize | kInUseBits;
   for (uint32_t i = 0; i < kSmallBinCount; ++i) {
     const uint32_t bin = core->SmallBinOffset(i);
@@ -187,7 +148,7 @@ void HeapCore::SetFreeWithPrevInUse(uint32_t p, uint32_t size, uint32_t next) {
   SetSizeAndPrevInUseOfFree(p, size);
 }
 
-void HeapCore::FinishBlock(uint32_t p, uint64_t bytes) {
+void HeapCore::GuardKeptBlock(uint32_t p, uint64_t bytes) {
   Chunk* c = ChunkAt(p);
   const uint32_t k = static_cast<uint32_t>((bytes + kChunkOverhead) & (kAlignment - 1));
   if (k == 0) {
@@ -497,21 +458,23 @@ uint32_t HeapCore::AllocChunkFromBins(uint32_t nb) {
 }
 
 uint32_t HeapCore::AllocChunk(uint32_t nb) {
-  if (nb < kMinLargeSize) {
-    const uint32_t index = nb >> 4;
+  if (nb <= kMaxRecentSize) {
+    const uint32_t index = (nb >> 4) - 1;
     if (const uint32_t p = recent_[index]; p != 0) {
       // Still marked in use: only its footer changes back to the owner.
       recent_[index] = ChunkAt(p)->fd;
-      --recent_count_[index];
-      --recent_total_;
+      recent_bytes_ -= nb;
       ChunkAt(p + nb)->prev_foot = owner_;
-      free_bytes_ -= nb;
       return p;
     }
   }
+  return AllocChunkSlow(nb);
+}
+
+uint32_t HeapCore::AllocChunkSlow(uint32_t nb) {
   uint32_t p = AllocChunkFromBins(nb);
-  if (p == 0 && recent_total_ != 0) {
-    // What recently freed small chunks hold may, coalesced, make room.
+  if (p == 0 && recent_bytes_ != 0) {
+    // What the kept-whole chunks hold may, coalesced, make room.
     FlushRecent();
     p = AllocChunkFromBins(nb);
   }
@@ -519,29 +482,27 @@ uint32_t HeapCore::AllocChunk(uint32_t nb) {
 }
 
 void HeapCore::FlushRecent() {
-  for (uint32_t index = 0; index < kSmallBinCount; ++index) {
+  for (uint32_t index = 0; index < kRecentListCount; ++index) {
     while (const uint32_t p = recent_[index]) {
       recent_[index] = ChunkAt(p)->fd;
-      free_bytes_ -= index << 4;  // FreeChunk counts it again
       FreeChunk(p);
     }
-    recent_count_[index] = 0;
   }
-  recent_total_ = 0;
+  recent_bytes_ = 0;
 }
 
-void* HeapCore::Malloc(uint64_t bytes, uint32_t owner) {
-  if (magic_ != HeapProcessMagic() || bytes >= kMaxRequest) return nullptr;
+void* HeapCore::MallocSlow(uint64_t bytes, uint32_t nb, uint32_t owner) {
   owner_ = owner;
-  const uint32_t p = AllocChunk(ChunkSizeFor(bytes));
+  const uint32_t p = AllocChunkSlow(nb);
   if (p == 0) return nullptr;
-  FinishBlock(p, bytes);
+  // A remainder too small to split off stays with the chunk.
+  GuardFreshBlock(p, ChunkAt(p)->head & kSizeMask, bytes);
   return At(p) + kChunkOverhead;
 }
 
 void* HeapCore::Memalign(uint64_t alignment, uint64_t bytes, uint32_t owner) {
   if (alignment <= kAlignment) return Malloc(bytes, owner);
-  if (magic_ != HeapProcessMagic()) return nullptr;
+  if (magic_ != process_magic_) return nullptr;
   uint64_t align = alignment;
   if ((align & (align - 1)) != 0) {
     align = 32;
@@ -574,7 +535,7 @@ void* HeapCore::Memalign(uint64_t alignment, uint64_t bytes, uint32_t owner) {
     SetInUse(p + nb, rsize);
     FreeChunk(p + nb);
   }
-  FinishBlock(p, bytes);
+  GuardFreshBlock(p, ChunkAt(p)->head & kSizeMask, bytes);
   return At(p) + kChunkOverhead;
 }
 
@@ -593,7 +554,7 @@ void* HeapCore::Realloc(void* block, uint64_t bytes, uint32_t owner) {
     } else {
       SetInUse(p, old_size);
     }
-    FinishBlock(p, bytes);
+    GuardKeptBlock(p, bytes);
     return block;
   }
   if (p + old_size == top_ && old_size + top_size_ > nb) {
@@ -603,7 +564,7 @@ void* HeapCore::Realloc(void* block, uint64_t bytes, uint32_t owner) {
     top_size_ = new_top_size;
     ChunkAt(top_)->head = new_top_size | kPrevInUse;
     free_bytes_ -= nb - old_size;
-    FinishBlock(p, bytes);
+    GuardKeptBlock(p, bytes);
     return block;
   }
   void* moved = Malloc(bytes, owner);
@@ -664,52 +625,17 @@ void HeapCore::FreeChunk(uint32_t p) {
 
 void HeapCore::Free(void* block) {
   const uint32_t p = OffsetOf(block) - kChunkOverhead;
-  Chunk* c = ChunkAt(p);
-  const uint32_t size = c->head & kSizeMask;
-  if (size < kMinLargeSize) {
-    const uint32_t index = size >> 4;
-    if (recent_count_[index] < kRecentCapacity) {
-      // Kept whole for the next request of its size; the footer marks it
-      // free, so that the block check refuses it from now on.
-      c->head &= ~kGuardFlag;
-      ChunkAt(p + size)->prev_foot = kRecentFooter;
-      c->fd = recent_[index];
-      recent_[index] = p;
-      ++recent_count_[index];
-      ++recent_total_;
-      free_bytes_ += size;
-      return;
-    }
-  }
-  FreeChunk(p);
+  const uint32_t head = ChunkAt(p)->head;
+  Release(p, head & kSizeMask, head);
 }
 
 // ---- Checks ----------------------------------------------------------------------
 
 bool HeapCore::CheckBlock(const void* block, uint32_t owner) const {
-  if (magic_ != HeapProcessMagic()) return false;
-  const uintptr_t address = reinterpret_cast<uintptr_t>(block);
-  const uintptr_t base = reinterpret_cast<uintptr_t>(base_);
-  // The block must lie between the first block and the top chunk, on a
-  // block boundary, before anything of it is read.
-  if (address < base + kFirstBlockChunkOffset + kChunkOverhead || address >= base + top_) {
-    return false;
-  }
-  if (((address - base) & (kAlignment - 1)) != 0) return false;
-  const uint32_t p = static_cast<uint32_t>(address - base) - kChunkOverhead;
-  const uint32_t head = ChunkAt(p)->head;
-  const uint32_t size = head & kSizeMask;
-  if ((head & kInUse) == 0 || size < kMinChunkSize || (size & (kAlignment - 1)) != 0) return false;
-  if (uint64_t{p} + size > top_) return false;
-
-  if ((head & kGuardFlag) != 0) {
-    const auto* mem = static_cast<const uint8_t*>(block);
-    const uint32_t marker_at = size - kChunkOverhead - 1;
-    const uint32_t fill = 255u - mem[marker_at];
-    if (fill > 14 || fill > marker_at) return false;
-    if (!FillIntact(mem + marker_at - fill, fill)) return false;
-  }
-  return ChunkAt(p + size)->prev_foot == owner;
+  uint32_t p;
+  uint32_t size;
+  uint32_t head;
+  return Inspect(block, owner, &p, &size, &head);
 }
 
 uint32_t HeapCore::UsableSize(const void* block) {
@@ -727,7 +653,7 @@ uint32_t HeapCore::FooterOf(const void* block) {
 
 uint32_t HeapCore::WalkFreeBytes() const {
   uint64_t total = uint64_t{top_size_} + kTopFootSize;
-  for (uint32_t q = first_; q < top_;) {
+  for (uint32_t q = kFirstChunkOffset; q < top_;) {
     const uint32_t head = ChunkAt(q)->head;
     const uint32_t size = head & kSizeMask;
     if (size == 0) break;
@@ -763,7 +689,7 @@ const char* HeapCore::ValidateTree(uint32_t t, uint32_t index, uint32_t* count) 
 }
 
 const char* HeapCore::Validate() const {
-  if (magic_ != HeapProcessMagic()) return "wrong magic word";
+  if (magic_ != process_magic_) return "wrong magic word";
   if (ChunkAt(top_)->head != (top_size_ | kPrevInUse)) return "top head does not match its size";
   if (uint64_t{top_} + top_size_ + kTopFootSize != end_) return "top does not reach the end";
   // Walk every chunk.
@@ -772,7 +698,7 @@ const char* HeapCore::Validate() const {
   bool prev_free = false;
   bool dv_seen = dv_ == 0;
   uint64_t free_total = uint64_t{top_size_} + kTopFootSize;
-  uint32_t q = first_;
+  uint32_t q = kFirstChunkOffset;
   while (q < top_) {
     const Chunk* c = ChunkAt(q);
     const uint32_t size = c->head & kSizeMask;
@@ -803,7 +729,7 @@ const char* HeapCore::Validate() const {
   if (q != top_) return "walk missed the top";
   if (prev_free) return "free chunk before the top";
   if (!dv_seen) return "dv is not a free chunk";
-  if (free_total != free_bytes_) return "free byte count is wrong";
+  if (free_total != FreeBytes()) return "free byte count is wrong";
   // Every free chunk but the dv sits in exactly the bin of its size.
   uint32_t binned = 0;
   for (uint32_t i = 0; i < kSmallBinCount; ++i) {
@@ -829,19 +755,22 @@ const char* HeapCore::Validate() const {
   }
   if (binned != free_chunks) return "free chunks and binned chunks differ";
   uint32_t listed = 0;
-  for (uint32_t i = 0; i < kSmallBinCount; ++i) {
-    uint32_t count = 0;
+  uint64_t listed_bytes = 0;
+  for (uint32_t i = 0; i < kRecentListCount; ++i) {
+    const uint32_t size = (i + 1) * 16;
     for (uint32_t u = recent_[i]; u != 0; u = ChunkAt(u)->fd) {
       const Chunk* uc = ChunkAt(u);
-      if ((uc->head & kSizeMask) != i * 16) return "recent chunk in the wrong list";
+      if ((uc->head & kSizeMask) != size) return "recent chunk in the wrong list";
       if ((uc->head & kInUse) == 0) return "recent chunk not marked in use";
-      if (ChunkAt(u + i * 16)->prev_foot != kRecentFooter) return "recent chunk without its mark";
-      if (++count > recent_chunks) return "recent list loops";
+      if ((uc->head & kGuardFlag) != 0) return "recent chunk with the guard flag";
+      if (ChunkAt(u + size)->prev_foot != kRecentFooter) return "recent chunk without its mark";
+      if (++listed > recent_chunks) return "recent list loops";
+      listed_bytes += size;
     }
-    if (count != recent_count_[i]) return "recent count is wrong";
-    listed += count;
   }
-  if (listed != recent_chunks || listed != recent_total_) return "recent chunks and lists differ";
+  if (listed != recent_chunks) return "recent chunks and lists differ";
+  if (listed_bytes != recent_bytes_) return "recent byte count is wrong";
+  if (recent_bytes_ > recent_budget_) return "recent lists over their budget";
   return nullptr;
 }
 

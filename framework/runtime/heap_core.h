@@ -11,14 +11,16 @@
 // Links between free chunks are 32-bit offsets from the range's base, which
 // is why a core spans at most 4 GiB.
 //
-// A freed chunk under 256 bytes is first kept whole in a short list of its
-// size (up to 64 per size), still marked in use but with a footer that marks
-// it free, and serves the next request of exactly that size; only when that
-// list is full, or when nothing else fits, does it coalesce with its
-// neighbours. Free chunks under 256 bytes sit in exact-size bins (one per 16
-// bytes);
-// larger ones sit in 32 size-range bins, each a bitwise trie on the size, so
-// the best fit is found in a few steps. The most recently split remainder is
+// A freed chunk of up to 608 bytes is first kept whole in a list of its size,
+// still marked in use but with a footer that marks it free, and serves the
+// next request of exactly that size at the cost of a list pop. The lists
+// together hold at most an eighth of the range (and never more than 256 KiB);
+// a free beyond that, or one of a larger chunk, coalesces with its neighbours
+// at once, and a request that nothing else serves first coalesces every kept
+// chunk. Coalesced free chunks under 256 bytes sit in exact-size bins (one
+// per 16 bytes); larger ones sit in 32 size-range bins, each a bitwise trie
+// on the size, so the best fit is found in a few steps. The most recently
+// split remainder is
 // kept aside as the "designated victim" (dv) and serves the next small
 // request that no exact bin serves; the end of the range is the top chunk,
 // which every request that nothing else serves is cut from. The core never
@@ -30,11 +32,16 @@
 // hold 15 - k bytes 0xAF and the marker 0xF0 + k, and the head word carries
 // the guard flag (4). CheckBlock verifies them before a block is freed.
 //
-// The core has no lock: its HeapAllocator serialises every call.
+// The core has no lock: its HeapAllocator serialises every call. The common
+// paths (an allocation served by a kept-whole chunk, the checked free of a
+// small block) are inline below, for the HeapAllocator's locked operations
+// to run without a call; the rest lives in heap_core.cc.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace qel {
 
@@ -73,7 +80,7 @@ class HeapCore {
 
   // Each answers null when nothing fits or the magic word does not match.
   // `owner` is the word written into each block's footer.
-  void* Malloc(uint64_t bytes, uint32_t owner);
+  inline void* Malloc(uint64_t bytes, uint32_t owner);
   void* Memalign(uint64_t alignment, uint64_t bytes, uint32_t owner);
   // `block` must have passed CheckBlock. Shrinks in place (a remainder of
   // 16 bytes or more is freed), grows in place into the top chunk when the
@@ -82,6 +89,9 @@ class HeapCore {
   void* Realloc(void* block, uint64_t bytes, uint32_t owner);
   // `block` must have passed CheckBlock.
   void Free(void* block);
+  // CheckBlock and Free in one pass over the block: false, and nothing
+  // written, when the block fails the check.
+  inline bool CheckAndFree(void* block, uint32_t owner);
 
   // True when `block` is an in-use block of this core, lying wholly inside
   // the range, whose guard bytes (when flagged) are intact, whose footer is
@@ -96,9 +106,9 @@ class HeapCore {
   // block's head and the word behind its chunk; the caller must own it.
   static uint32_t FooterOf(const void* block);
 
-  // Free bytes: every free chunk, the top chunk and its 56-byte foot. Kept
-  // up to date by every operation.
-  uint32_t FreeBytes() const { return free_bytes_; }
+  // Free bytes: every free chunk (kept whole or coalesced), the top chunk
+  // and its 56-byte foot. Kept up to date by every operation.
+  uint32_t FreeBytes() const { return free_bytes_ + recent_bytes_; }
   // The same figure found by walking every chunk of the range.
   uint32_t WalkFreeBytes() const;
   // Tests: checks every structural rule of the chunks, bins and trees;
@@ -110,19 +120,40 @@ class HeapCore {
   void SetMagicForTesting(uint32_t magic) { magic_ = magic; }
 
  private:
-  struct Chunk;
+  // A chunk's words. fd and bk link free chunks of a bin; they overlay the
+  // block's first bytes while it is in use.
+  struct Chunk {
+    uint32_t prev_foot;
+    uint32_t head;
+    uint32_t fd;
+    uint32_t bk;
+  };
   struct TreeChunk;
+
+  static constexpr uint32_t kSizeMask = ~7u;
+  static constexpr uint32_t kInUseBits = kPrevInUse | kInUse;
+  // The first chunk (the header) starts 8 bytes into the aligned range, so
+  // that the memory of every chunk is 16-byte aligned.
+  static constexpr uint32_t kFirstChunkOffset = 8;
+  static constexpr uint32_t kFirstBlockChunkOffset = kFirstChunkOffset + kHeaderChunkSize;
+  // The footer of a chunk kept whole for reuse. It is no chunk size (not a
+  // multiple of 16), and XOR 0xDEADBEEF it is handle 0, which no heap has.
+  static constexpr uint32_t kRecentFooter = kOwnerMask;
+  static constexpr uint64_t kFillWord = 0xAFAFAFAFAFAFAFAFull;
 
   static constexpr uint32_t kSmallBinCount = 16;  // bin i holds chunks of 16 * i bytes
   static constexpr uint32_t kTreeBinCount = 32;
   static constexpr uint32_t kTreeBinShift = 8;
   static constexpr uint32_t kMinLargeSize = 1u << kTreeBinShift;
+  // Kept-whole lists: list i holds chunks of 16 * (i + 1) bytes.
+  static constexpr uint32_t kRecentListCount = 38;
+  static constexpr uint32_t kMaxRecentSize = kRecentListCount * 16;
 
   HeapCore() = default;
 
   // Offsets <-> addresses. Offset 0 is "none": the header occupies it.
   char* At(uint32_t offset) const { return base_ + offset; }
-  Chunk* ChunkAt(uint32_t offset) const;
+  Chunk* ChunkAt(uint32_t offset) const { return reinterpret_cast<Chunk*>(base_ + offset); }
   TreeChunk* TreeAt(uint32_t offset) const;
   uint32_t OffsetOf(const void* p) const {
     return static_cast<uint32_t>(static_cast<const char*>(p) - base_);
@@ -147,44 +178,179 @@ class HeapCore {
   uint32_t TreeMallocLarge(uint32_t nb);
   // Takes a chunk of at least nb bytes; 0 when none. Footers get owner_.
   uint32_t AllocChunk(uint32_t nb);
+  // The same without looking at the kept-whole lists first.
+  uint32_t AllocChunkSlow(uint32_t nb);
+  // Malloc of a request of nb bytes that no kept-whole chunk serves.
+  void* MallocSlow(uint64_t bytes, uint32_t nb, uint32_t owner);
   uint32_t AllocChunkFromBins(uint32_t nb);
-  // Coalesces every recently freed small chunk into the bins.
+  // Coalesces every kept-whole chunk into the bins.
   void FlushRecent();
   // Gives back an in-use chunk (its flags may be anything but in-use).
   void FreeChunk(uint32_t p);
+  // Gives back the in-use chunk p of `size` bytes whose head is `head`:
+  // kept whole when it is small enough and the lists have room, else
+  // coalesced.
+  inline void Release(uint32_t p, uint32_t size, uint32_t head);
+  // The block check; on success the block's chunk, its size and its head.
+  inline bool Inspect(const void* block, uint32_t owner, uint32_t* p, uint32_t* size,
+                      uint32_t* head) const;
+  // Whether the guard of a chunk of `size` bytes ending at `end` is intact.
+  static inline bool GuardIntact(const char* end, uint32_t size);
 
   void SetInUse(uint32_t p, uint32_t size);
   void SetInUseAndPrevInUse(uint32_t p, uint32_t size);
   void SetSizeAndPrevInUseOfInUse(uint32_t p, uint32_t size);
   void SetSizeAndPrevInUseOfFree(uint32_t p, uint32_t size);
   void SetFreeWithPrevInUse(uint32_t p, uint32_t size, uint32_t next);
-  // Writes the owner footer of every chunk handed out and the guard bytes.
-  void FinishBlock(uint32_t p, uint64_t bytes);
+  // The guard of a block handed out fresh (its contents are not the
+  // caller's yet): the whole last line is written at once.
+  inline void GuardFreshBlock(uint32_t p, uint32_t size, uint64_t bytes);
+  // The guard of a block whose contents up to `bytes` must stay (a chunk
+  // resized in place): only the guard bytes are written.
+  void GuardKeptBlock(uint32_t p, uint64_t bytes);
 
   const char* ValidateTree(uint32_t t, uint32_t index, uint32_t* count) const;
 
+  // The process's magic word once HeapProcessMagic has run; creating a core
+  // runs it, so a core's operations compare against this copy.
+  static uint32_t process_magic_;
+  friend uint32_t HeapProcessMagic();
+
+  // What every operation touches comes first, on one cache line.
+  char* base_ = nullptr;
   uint32_t magic_ = 0;
-  uint32_t small_map_ = 0;
-  uint32_t tree_map_ = 0;
-  uint32_t dv_size_ = 0;
-  uint32_t top_size_ = 0;
-  uint32_t dv_ = 0;
   uint32_t top_ = 0;
-  uint32_t first_ = 0;  // the header chunk
-  uint32_t end_ = 0;    // end of the range, past the top foot
+  // Bytes held by the kept-whole lists, and how many they may hold.
+  uint32_t recent_bytes_ = 0;
+  uint32_t recent_budget_ = 0;
+  // Free bytes outside the kept-whole lists.
   uint32_t free_bytes_ = 0;
   // The owner word of the operation under way, written into every footer.
   uint32_t owner_ = 0;
+  uint32_t small_map_ = 0;
+  uint32_t tree_map_ = 0;
+  uint32_t dv_size_ = 0;
+  uint32_t dv_ = 0;
+  uint32_t top_size_ = 0;
+  uint32_t end_ = 0;  // end of the range, past the top foot
+  // Recently freed chunks, kept whole (still marked in use) in one LIFO list
+  // per size, so that the next request of that size takes one back without
+  // coalescing or splitting anything. Linked through fd.
+  uint32_t recent_[kRecentListCount] = {};
   // Pseudo chunks: bin i's list head has its fd/bk at small_bins_[2i + 2..3].
   uint32_t small_bins_[(kSmallBinCount + 1) * 2] = {};
   uint32_t tree_bins_[kTreeBinCount] = {};
-  // Recently freed small chunks, kept whole (still marked in use) in one
-  // LIFO list per size, so that the next request of that size takes one
-  // back without coalescing or splitting anything. Linked through fd.
-  uint32_t recent_[kSmallBinCount] = {};
-  uint8_t recent_count_[kSmallBinCount] = {};
-  uint32_t recent_total_ = 0;
-  char* base_ = nullptr;
 };
+
+// ---- The common paths --------------------------------------------------------
+
+// The guard's last 16 bytes (of a chunk of at least 32 bytes) are read as
+// one little-endian 128-bit word whose top byte is the marker.
+static_assert(std::endian::native == std::endian::little, "guard words are little-endian");
+
+// The marker byte m (the last usable byte) names n = 255 - m fill bytes in
+// front of it, n at most 14 and within the chunk's usable bytes, each 0xAF.
+// One load and no branch on the size: the marker gives k = m - 0xF0, and
+// the guard, the line's bytes k..15, must equal the fill line topped by m.
+// (A 16-byte chunk's line starts with its own head; k >= 8 keeps it out.)
+inline bool HeapCore::GuardIntact(const char* end, uint32_t size) {
+  __extension__ typedef unsigned __int128 Line;
+  constexpr Line kFillLine = (Line{kFillWord} << 64) | kFillWord;
+  Line line;
+  std::memcpy(&line, end - 16, sizeof line);
+  const uint32_t marker = static_cast<uint32_t>(line >> 120);
+  const uint32_t k = marker - 0xF0;
+  // k 1..15 means n 14..0; a 16-byte chunk has 8 usable bytes, so n <= 7.
+  const bool marker_ok = (k - 1 < 15) & ((size > kMinChunkSize) | (k >= 8));
+  const Line expected = kFillLine ^ (Line{kGuardFill ^ marker} << 120);
+  const bool fill_ok = ((line ^ expected) >> ((k & 15) * 8)) == 0;
+  return marker_ok & fill_ok;
+}
+
+inline bool HeapCore::Inspect(const void* block, uint32_t owner, uint32_t* p_out,
+                              uint32_t* size_out, uint32_t* head_out) const {
+  // The block must lie between the first block and the top chunk, on a
+  // block boundary, before anything of it is read.
+  const uintptr_t offset = reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(base_);
+  if (offset < kFirstBlockChunkOffset + kChunkOverhead || offset >= top_ ||
+      (offset & (kAlignment - 1)) != 0) {
+    return false;
+  }
+  const uint32_t p = static_cast<uint32_t>(offset) - kChunkOverhead;
+  const uint32_t head = ChunkAt(p)->head;
+  const uint32_t size = head & kSizeMask;
+  if ((head & kInUse) == 0 || size < kMinChunkSize || (size & (kAlignment - 1)) != 0 ||
+      uint64_t{p} + size > top_) {
+    return false;
+  }
+  // Guard, footer and magic word together: a block that passes them all
+  // takes no branch that depends on its size.
+  const char* end = At(p + size);
+  uint32_t footer;
+  std::memcpy(&footer, end, sizeof footer);
+  const bool guard_ok = (head & kGuardFlag) == 0 || GuardIntact(end, size);
+  if (!(guard_ok & (footer == owner) & (magic_ == process_magic_))) return false;
+  *p_out = p;
+  *size_out = size;
+  *head_out = head;
+  return true;
+}
+
+inline void HeapCore::Release(uint32_t p, uint32_t size, uint32_t head) {
+  if (size <= kMaxRecentSize && recent_bytes_ + size <= recent_budget_) {
+    // Kept whole for the next request of its size; the footer marks it
+    // free, so that the block check refuses it from now on.
+    Chunk* c = ChunkAt(p);
+    uint32_t& list = recent_[(size >> 4) - 1];
+    c->head = head & ~kGuardFlag;
+    c->fd = list;
+    list = p;
+    ChunkAt(p + size)->prev_foot = kRecentFooter;
+    recent_bytes_ += size;
+    return;
+  }
+  FreeChunk(p);
+}
+
+inline bool HeapCore::CheckAndFree(void* block, uint32_t owner) {
+  uint32_t p;
+  uint32_t size;
+  uint32_t head;
+  if (!Inspect(block, owner, &p, &size, &head)) return false;
+  Release(p, size, head);
+  return true;
+}
+
+// The bytes in front of the guard are not the caller's yet, so the whole
+// last line of the chunk takes fill and marker, whatever k is: no branch on
+// the request's size. Only a 16-byte chunk, whose 8 usable bytes are all it
+// has, gets the last word alone.
+inline void HeapCore::GuardFreshBlock(uint32_t p, uint32_t size, uint64_t bytes) {
+  const uint32_t k = static_cast<uint32_t>((bytes + kChunkOverhead) & (kAlignment - 1));
+  char* end = At(p + size);
+  const uint64_t last = kFillWord ^ (uint64_t{kGuardFill ^ (0xF0 + k)} << 56);
+  std::memcpy(end - 8, &last, sizeof last);
+  if (size > kMinChunkSize) std::memcpy(end - 16, &kFillWord, sizeof kFillWord);
+  Chunk* c = ChunkAt(p);
+  c->head = (c->head & ~kGuardFlag) | (k != 0 ? kGuardFlag : 0);
+}
+
+inline void* HeapCore::Malloc(uint64_t bytes, uint32_t owner) {
+  if (magic_ != process_magic_ || bytes >= kMaxRequest) return nullptr;
+  const uint32_t nb = ChunkSizeFor(bytes);
+  if (nb <= kMaxRecentSize) {
+    // The common case: a chunk of exactly this size freed a moment ago. It
+    // is still marked in use: only its footer changes back to the owner.
+    uint32_t& list = recent_[(nb >> 4) - 1];
+    if (const uint32_t p = list; p != 0) {
+      list = ChunkAt(p)->fd;
+      recent_bytes_ -= nb;
+      ChunkAt(p + nb)->prev_foot = owner;
+      GuardFreshBlock(p, nb, bytes);
+      return At(p) + kChunkOverhead;
+    }
+  }
+  return MallocSlow(bytes, nb, owner);
+}
 
 }  // namespace qel
