@@ -38,7 +38,8 @@
 // to run without a call; the rest lives in heap_core.cc.
 #pragma once
 
-#include <bit>
+#include <emmintrin.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -244,27 +245,22 @@ class HeapCore {
 
 // ---- The common paths --------------------------------------------------------
 
-// The guard's last 16 bytes (of a chunk of at least 32 bytes) are read as
-// one little-endian 128-bit word whose top byte is the marker.
-static_assert(std::endian::native == std::endian::little, "guard words are little-endian");
-
 // The marker byte m (the last usable byte) names n = 255 - m fill bytes in
 // front of it, n at most 14 and within the chunk's usable bytes, each 0xAF.
 // One load and no branch on the size: the marker gives k = m - 0xF0, and
-// the guard, the line's bytes k..15, must equal the fill line topped by m.
-// (A 16-byte chunk's line starts with its own head; k >= 8 keeps it out.)
+// the guard is bytes k..15 of the chunk's last 16 bytes. (A 16-byte chunk's
+// last 16 bytes start with its own head; k >= 8 keeps them out.)
 inline bool HeapCore::GuardIntact(const char* end, uint32_t size) {
-  __extension__ typedef unsigned __int128 Line;
-  constexpr Line kFillLine = (Line{kFillWord} << 64) | kFillWord;
-  Line line;
-  std::memcpy(&line, end - 16, sizeof line);
-  const uint32_t marker = static_cast<uint32_t>(line >> 120);
+  const uint32_t marker = static_cast<uint8_t>(end[-1]);
   const uint32_t k = marker - 0xF0;
   // k 1..15 means n 14..0; a 16-byte chunk has 8 usable bytes, so n <= 7.
   const bool marker_ok = (k - 1 < 15) & ((size > kMinChunkSize) | (k >= 8));
-  const Line expected = kFillLine ^ (Line{kGuardFill ^ marker} << 120);
-  const bool fill_ok = ((line ^ expected) >> ((k & 15) * 8)) == 0;
-  return marker_ok & fill_ok;
+  // Bit i of `fill`: byte i of the last 16 is 0xAF; bits k..14 must be set.
+  const __m128i line = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+  const uint32_t fill = static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(line, _mm_set1_epi8(static_cast<char>(kGuardFill)))));
+  const uint32_t needed = 0x7FFFu & (~0u << (k & 15));
+  return marker_ok & ((needed & ~fill) == 0);
 }
 
 inline bool HeapCore::Inspect(const void* block, uint32_t owner, uint32_t* p_out,
