@@ -155,6 +155,14 @@ void BM_HeapCore(benchmark::State& state) {
   Replay(state, CoreAllocator{core}, ops, kSlots);
 }
 
+// The front-ends on the global heap: what routing each free through the
+// block's footer and the table of live heaps adds to the locked heap.
+template <Mix kMix>
+void BM_GlobalHeap(benchmark::State& state) {
+  const std::vector<Op> ops = MakeOps(kMix, kSlots, 7);
+  Replay(state, GlobalFrontEnds{}, ops, kSlots);
+}
+
 template <Mix kMix>
 void BM_HeapCoreHostMutex(benchmark::State& state) {
   const std::vector<Op> ops = MakeOps(kMix, kSlots, 7);
@@ -168,6 +176,7 @@ BENCHMARK(BM_Glibc<Mix::kSmall>)->Name("Small/glibc");
 BENCHMARK(BM_HeapAllocator<Mix::kSmall>)->Name("Small/HeapAllocator");
 BENCHMARK(BM_HeapCore<Mix::kSmall>)->Name("Small/HeapCoreUnlocked");
 BENCHMARK(BM_HeapCoreHostMutex<Mix::kSmall>)->Name("Small/HeapCoreHostMutex");
+BENCHMARK(BM_GlobalHeap<Mix::kSmall>)->Name("Small/GlobalHeap");
 BENCHMARK(BM_Glibc<Mix::kMixed>)->Name("Mixed/glibc");
 BENCHMARK(BM_HeapAllocator<Mix::kMixed>)->Name("Mixed/HeapAllocator");
 BENCHMARK(BM_HeapCore<Mix::kMixed>)->Name("Mixed/HeapCoreUnlocked");

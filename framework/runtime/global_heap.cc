@@ -82,6 +82,12 @@ void* GlobalCalloc(size_t count, size_t size) {
 
 void GlobalFree(void* block) {
   if (block == nullptr || g_destroyed.load(std::memory_order_relaxed)) return;
+  // Most blocks are the global heap's. Its block check under its lock finds
+  // out as surely as the footer would, and without first waiting, unlocked,
+  // for the footer's cache line; a block that fails it (one of a heap laid
+  // inside the global heap's range, or a damaged one) takes the footer's way.
+  HeapAllocator* global = g_global_heap.load(std::memory_order_acquire);
+  if (global != nullptr && global->Owns(block) && global->FreeIfOwned(block)) return;
   HeapAllocator* owner = HeapAllocator::FromBlock(block);
   if (owner == nullptr) {
     tovKernelPrintf("[ERROR]GlobalFree: block %p names no live heap\n", block);

@@ -138,16 +138,18 @@ void* HeapAllocator::Alloc(size_t size) {
 
 void HeapAllocator::Free(void* block) {
   if (block == nullptr) return;
+  if (!FreeIfOwned(block)) ReportBadBlock("HeapAllocator::Free", block);
+}
+
+bool HeapAllocator::FreeIfOwned(void* block) {
   // The block's head is most likely out of the cache by now, and nothing
   // under the lock may start before the lock is taken: ask for its line
-  // first. (A prefetch reads nothing in the program's sense.)
-  __builtin_prefetch(static_cast<const char*>(block) - HeapCore::kChunkOverhead);
-  bool passed = false;
-  {
-    ScopedLock<Mutex> lock(mutex_);
-    passed = core_ != nullptr && core_->CheckAndFree(block, owner_word_);
-  }
-  if (!passed) ReportBadBlock("HeapAllocator::Free", block);
+  // first. (A prefetch reads nothing in the program's sense, and never
+  // faults, whatever the address.)
+  __builtin_prefetch(
+      reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(block) - HeapCore::kChunkOverhead));
+  ScopedLock<Mutex> lock(mutex_);
+  return core_ != nullptr && core_->CheckAndFree(block, owner_word_);
 }
 
 void* HeapAllocator::Realloc(void* block, size_t size) {

@@ -80,6 +80,11 @@ class HeapAllocator : public Allocator {
   // Null is ignored. A block that fails the block check is reported through
   // the abort hook and left alone.
   void Free(void* block);
+  // Free of a non-null block that reports nothing: false, and the block left
+  // alone, when it fails the block check (a block of another heap, or a
+  // damaged one). Lets GlobalFree try the global heap before it reads the
+  // block's footer.
+  [[nodiscard]] bool FreeIfOwned(void* block);
   // Null block: Alloc. A block that fails the block check is reported
   // through the abort hook and left alone; the answer is then null. Keeps
   // the contents up to the smaller of the two sizes; answers null (the old
@@ -113,8 +118,9 @@ class HeapAllocator : public Allocator {
   HeapCore* CoreForTesting() { return core_; }
 
  private:
-  void* FailedAllocation();
-  void ReportBadBlock(const char* operation, const void* block);
+  // Out of the common paths, so that those keep a small frame.
+  [[gnu::cold, gnu::noinline]] void* FailedAllocation();
+  [[gnu::cold, gnu::noinline]] void ReportBadBlock(const char* operation, const void* block);
 
   HeapCore* core_ = nullptr;
   char* base_ = nullptr;

@@ -76,6 +76,36 @@ TEST(GlobalHeapTest, GlobalFreeReturnsABlockToTheHeapThatMadeIt) {
   EXPECT_EQ(plugin.GetFreeSize(), plugin_fresh);
 }
 
+// GlobalFree tries the global heap first for a block inside its range; what
+// fails its block check there must still reach the heap its footer names,
+// or the abort hook.
+TEST(GlobalHeapTest, ABlockInsideTheGlobalRangeStillGoesWhereItsFooterSays) {
+  ScopedAbortRecorder aborts;
+  void* range = GlobalAlloc(16384);
+  ASSERT_NE(range, nullptr);
+  {
+    HeapAllocator inner(range, 16384, "InnerHeap");
+    const uint32_t inner_fresh = inner.GetFreeSize();
+    void* block = inner.Alloc(100);
+    ASSERT_NE(block, nullptr);
+    ASSERT_TRUE(GetGlobalHeap()->Owns(block));
+    const uint32_t global_before = GetGlobalHeap()->GetFreeSize();
+    GlobalFree(block);
+    EXPECT_EQ(inner.GetFreeSize(), inner_fresh);
+    EXPECT_EQ(GetGlobalHeap()->GetFreeSize(), global_before);
+    EXPECT_EQ(aborts.calls(), 0);
+  }
+  GlobalFree(range);
+
+  auto* damaged = static_cast<uint8_t*>(GlobalAlloc(9));
+  ASSERT_NE(damaged, nullptr);
+  damaged[9] = 'x';  // one byte past the request
+  const uint32_t global_before = GetGlobalHeap()->GetFreeSize();
+  GlobalFree(damaged);
+  EXPECT_EQ(aborts.calls(), 1);
+  EXPECT_EQ(GetGlobalHeap()->GetFreeSize(), global_before) << "a damaged block is left alone";
+}
+
 TEST(GlobalHeapTest, ABlockNamingNoLiveHeapGoesToTheAbortHook) {
   ScopedAbortRecorder aborts;
   // A chunk-shaped block whose footer names no heap.
