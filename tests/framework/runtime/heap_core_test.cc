@@ -127,6 +127,38 @@ TEST_F(HeapCoreTest, TheCheckFindsADamagedGuard) {
   EXPECT_TRUE(core_->CheckBlock(block, kOwner));
 }
 
+// The check against its rule, for every place of a guard in a 16-byte
+// line and chunks of 16 bytes and more: the marker m names n = 255 - m fill
+// bytes in front of it; n over 14, or past the block's usable bytes, fails,
+// and so does any of those n bytes that is not 0xAF.
+TEST_F(HeapCoreTest, TheCheckFollowsTheMarkerAndEveryFillByte) {
+  for (uint64_t request : {0, 1, 2, 5, 6, 7, 9, 10, 15, 16, 17, 20, 23, 25, 41, 1001, 1015}) {
+    SCOPED_TRACE(testing::Message() << "request " << request);
+    auto* block = static_cast<uint8_t*>(core_->Malloc(request, kOwner));
+    ASSERT_NE(block, nullptr);
+    const uint32_t usable = HeapCore::UsableSize(block);
+    const uint32_t fill = usable - static_cast<uint32_t>(request) - 1;
+    std::memset(block, 0x11, request);
+    ASSERT_TRUE(core_->CheckBlock(block, kOwner));
+    for (uint32_t i = 0; i < fill; ++i) {
+      block[request + i] = 0x00;
+      EXPECT_FALSE(core_->CheckBlock(block, kOwner)) << "fill byte " << i;
+      block[request + i] = 0xAF;
+    }
+    uint8_t& marker = block[usable - 1];
+    const uint8_t kept = marker;
+    for (uint32_t m = 0; m < 256; ++m) {
+      marker = static_cast<uint8_t>(m);
+      const uint32_t n = 255 - m;
+      EXPECT_EQ(core_->CheckBlock(block, kOwner), n <= 14 && n <= fill) << "marker " << m;
+    }
+    marker = kept;
+    EXPECT_TRUE(core_->CheckBlock(block, kOwner));
+    core_->Free(block);
+  }
+  ExpectValid();
+}
+
 TEST_F(HeapCoreTest, TheCheckRefusesWhatIsNotALiveBlockOfThisOwner) {
   auto* block = static_cast<uint8_t*>(core_->Malloc(100, kOwner));
   auto* other = static_cast<uint8_t*>(core_->Malloc(100, kOwner));
