@@ -3,6 +3,7 @@
 // here ever receives a block by that route. Internal to the heap.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace qel {
@@ -19,8 +20,23 @@ class HeapAllocatorRegistry {
   // gone, so a stale footer does not reach a newer heap.
   static uint32_t Register(HeapAllocator* heap);
   static void Unregister(uint32_t handle);
-  // The live heap of that handle, or null. Takes no lock.
-  static HeapAllocator* Find(uint32_t handle);
+  // The live heap of that handle, or null. Takes no lock: the handle's low
+  // bits pick its slot, which answers only to the handle it was given.
+  static HeapAllocator* Find(uint32_t handle) {
+    const Slot& slot = slots_[handle & (kCapacity - 1)];
+    // A free slot holds handle 0, which matches no handle a heap was given.
+    if (handle == 0 || slot.handle.load(std::memory_order_acquire) != handle) return nullptr;
+    return slot.heap.load(std::memory_order_relaxed);
+  }
+
+ private:
+  // Constant-initialised, so the table works during static initialisation.
+  // 16 bytes, so that a lookup reads one cache line.
+  struct alignas(16) Slot {
+    std::atomic<uint32_t> handle{0};  // 0: free
+    std::atomic<HeapAllocator*> heap{nullptr};
+  };
+  static Slot slots_[kCapacity];
 };
 
 }  // namespace qel

@@ -643,14 +643,6 @@ uint32_t HeapCore::UsableSize(const void* block) {
   return (c->head & kSizeMask) - kChunkOverhead;
 }
 
-uint32_t HeapCore::FooterOf(const void* block) {
-  const char* chunk = static_cast<const char*>(block) - kChunkOverhead;
-  const auto* c = reinterpret_cast<const Chunk*>(chunk);
-  uint32_t footer;
-  std::memcpy(&footer, chunk + (c->head & kSizeMask), sizeof footer);
-  return footer;
-}
-
 uint32_t HeapCore::WalkFreeBytes() const {
   uint64_t total = uint64_t{top_size_} + kTopFootSize;
   for (uint32_t q = kFirstChunkOffset; q < top_;) {

@@ -105,7 +105,7 @@ class HeapCore {
   static uint32_t UsableSize(const void* block);
   // The footer word of a block: the owner word while it is in use. Reads the
   // block's head and the word behind its chunk; the caller must own it.
-  static uint32_t FooterOf(const void* block);
+  static inline uint32_t FooterOf(const void* block);
 
   // Free bytes: every free chunk (kept whole or coalesced), the top chunk
   // and its 56-byte foot. Kept up to date by every operation.
@@ -329,6 +329,15 @@ inline void HeapCore::GuardFreshBlock(uint32_t p, uint32_t size, uint64_t bytes)
   if (size > kMinChunkSize) std::memcpy(end - 16, &kFillWord, sizeof kFillWord);
   Chunk* c = ChunkAt(p);
   c->head = (c->head & ~kGuardFlag) | (k != 0 ? kGuardFlag : 0);
+}
+
+inline uint32_t HeapCore::FooterOf(const void* block) {
+  const char* chunk = static_cast<const char*>(block) - kChunkOverhead;
+  uint32_t head;
+  std::memcpy(&head, chunk + 4, sizeof head);
+  uint32_t footer;
+  std::memcpy(&footer, chunk + (head & kSizeMask), sizeof footer);
+  return footer;
 }
 
 inline void* HeapCore::Malloc(uint64_t bytes, uint32_t owner) {
