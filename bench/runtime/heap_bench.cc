@@ -1,6 +1,7 @@
 // The framework heap against glibc's malloc on the same request mixes: small
 // sizes, mixed sizes freed in random order, aligned requests; one thread on a
-// heap of its own, and four threads sharing the global heap.
+// heap of its own (and, for small sizes, on the global heap through its
+// front-ends), and four threads sharing the global heap.
 //
 // Every mix replays one pre-generated list of operations, so both allocators
 // see the same requests; each iteration is one operation (an allocation with
