@@ -17,7 +17,7 @@ endfunction()
 
 # qrt_library(name SOURCES ... DEPS ...)
 # A static library whose public include root is the repository root, so that
-# includes read as "platform/kernel/tov_kernel.h" or "framework/runtime/string.h".
+# includes read as "platform/kernel/tov_kernel.h" or "framework/runtime/string/string.h".
 function(qrt_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
@@ -64,12 +64,26 @@ macro(qrt_subdirs)
   endforeach()
 endmacro()
 
+# Sets out_var to every file matching `pattern` in the calling folder and its
+# topic sub-folders, leaving out any sub-folder that has a CMakeLists.txt of
+# its own: such a folder is another library (or test) and globs for itself.
+function(qrt_glob_folder out_var pattern)
+  set(here ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${here}/${pattern})
+  file(GLOB_RECURSE nested LIST_DIRECTORIES false ${here}/*/CMakeLists.txt)
+  foreach(list_file ${nested})
+    get_filename_component(nested_dir ${list_file} DIRECTORY)
+    list(FILTER found EXCLUDE REGEX "^${nested_dir}/")
+  endforeach()
+  set(${out_var} ${found} PARENT_SCOPE)
+endfunction()
+
 # qrt_folder_library(name DEPS ... [PRIVATE_DEPS ...])
-# A library of every *.cc in the calling folder, so that adding a source file
-# needs no edit here. Files ending in _host_<x>.cc are left to the caller.
+# A library of every *.cc in the calling folder and its topic sub-folders, so
+# that adding a source file needs no edit here.
 function(qrt_folder_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  qrt_glob_folder(sources *.cc)
   foreach(ex ${ARG_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
   endforeach()
@@ -85,10 +99,10 @@ function(qrt_folder_library name)
 endfunction()
 
 # qrt_folder_test(name DEPS ...): one test executable of every *_test.cc (and
-# helper *.cc) in the calling folder.
+# helper *.cc) in the calling folder and its topic sub-folders.
 function(qrt_folder_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  qrt_glob_folder(sources *.cc)
   if(NOT sources)
     return()
   endif()

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/runtime/string_result.h"
+#include "framework/runtime/string/string_result.h"
 
 namespace updater {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "framework/runtime/wstring.h"
+#include "framework/runtime/string/wstring.h"
 
 namespace updater {
 

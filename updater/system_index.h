@@ -2,7 +2,7 @@
 // main function publishes to the update service, by index key.
 #pragma once
 
-#include "framework/runtime/string.h"
+#include "framework/runtime/string/string.h"
 #include "updater/updater_main.h"
 
 namespace updater {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/runtime/global_heap.h"
+#include "framework/runtime/heap/global_heap.h"
 #include "platform/kernel/tov_kernel.h"
 #include "updater/engine/system_index_file.h"
 #include "updater/engine/update_service_interface.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/resource/buffered_reader.h"
-#include "framework/resource/file_result.h"
-#include "framework/resource/local_file.h"
+#include "framework/resource/file/buffered_reader.h"
+#include "framework/resource/file/file_result.h"
+#include "framework/resource/file/local_file.h"
 #include "platform/unit/unit.h"
 
 namespace {

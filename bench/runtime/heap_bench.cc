@@ -15,9 +15,9 @@
 #include <random>
 #include <vector>
 
-#include "framework/runtime/global_heap.h"
-#include "framework/runtime/heap_allocator.h"
-#include "framework/runtime/heap_core.h"
+#include "framework/runtime/heap/global_heap.h"
+#include "framework/runtime/heap/heap_allocator.h"
+#include "framework/runtime/heap/heap_core.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/runtime/inflate.h"
+#include "framework/runtime/compress/inflate.h"
 
 namespace {
 

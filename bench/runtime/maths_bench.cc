@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/runtime/easing.h"
-#include "framework/runtime/matrix4.h"
-#include "framework/runtime/vector4.h"
+#include "framework/runtime/timer/easing.h"
+#include "framework/runtime/maths/matrix4.h"
+#include "framework/runtime/maths/vector4.h"
 
 namespace {
 

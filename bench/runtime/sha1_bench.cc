@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "framework/runtime/sha1.h"
+#include "framework/runtime/hash/sha1.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "framework/runtime/sha1.h"
-#include "framework/runtime/string.h"
+#include "framework/runtime/hash/sha1.h"
+#include "framework/runtime/string/string.h"
 
 namespace qel {
 

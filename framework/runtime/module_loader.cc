@@ -1,8 +1,8 @@
 #include "framework/runtime/module_loader.h"
 
-#include "framework/runtime/heap_allocator_abort_hook.h"
-#include "framework/runtime/mutex.h"
-#include "framework/runtime/static_global.h"
+#include "framework/runtime/heap/heap_allocator_abort_hook.h"
+#include "framework/runtime/sync/mutex.h"
+#include "framework/runtime/memory/static_global.h"
 #include "platform/kernel/tov_kernel.h"
 #include "platform/module/tov_module.h"
 

@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <map>
 
-#include "framework/runtime/global_heap.h"
-#include "framework/runtime/string.h"
+#include "framework/runtime/heap/global_heap.h"
+#include "framework/runtime/string/string.h"
 
 namespace qel {
 

@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "framework/runtime/linked_list.h"
-#include "framework/runtime/static_global.h"
+#include "framework/runtime/containers/linked_list.h"
+#include "framework/runtime/memory/static_global.h"
 
 namespace qel {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "framework/runtime/mutex.h"
+#include "framework/runtime/sync/mutex.h"
 
 namespace qel {
 

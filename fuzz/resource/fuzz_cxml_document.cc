@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/resource/cxml_attribute.h"
-#include "framework/resource/cxml_document.h"
-#include "framework/resource/resource_container.h"
+#include "framework/resource/cxml/cxml_attribute.h"
+#include "framework/resource/cxml/cxml_document.h"
+#include "framework/resource/container/resource_container.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "framework/resource/http_date.h"
+#include "framework/resource/http/http_date.h"
 
 namespace {
 

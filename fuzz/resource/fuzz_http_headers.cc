@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "framework/resource/http_header_map.h"
+#include "framework/resource/http/http_header_map.h"
 
 namespace {
 

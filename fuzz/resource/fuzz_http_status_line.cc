@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/resource/http_status_line.h"
+#include "framework/resource/http/http_status_line.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/runtime/inflate.h"
+#include "framework/runtime/compress/inflate.h"
 #include "platform/kernel/debug_capture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/runtime/char_conv.h"
-#include "framework/runtime/char_conv_result.h"
-#include "framework/runtime/string_conv.h"
+#include "framework/runtime/string/char_conv.h"
+#include "framework/runtime/string/char_conv_result.h"
+#include "framework/runtime/string/string_conv.h"
 
 namespace {
 

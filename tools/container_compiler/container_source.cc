@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "framework/resource/cxml_format.h"
+#include "framework/resource/cxml/cxml_format.h"
 #include "tools/container_compiler/source_value.h"
 
 namespace tools {

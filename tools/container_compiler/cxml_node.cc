@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "framework/resource/cxml_format.h"
-#include "framework/runtime/sha1.h"
+#include "framework/resource/cxml/cxml_format.h"
+#include "framework/runtime/hash/sha1.h"
 
 namespace tools {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <map>
 
-#include "framework/resource/cxml_format.h"
+#include "framework/resource/cxml/cxml_format.h"
 
 namespace tools {
 namespace {

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "framework/resource/cxml_format.h"
-#include "framework/runtime/sha1.h"
+#include "framework/resource/cxml/cxml_format.h"
+#include "framework/runtime/hash/sha1.h"
 #include "tools/container_compiler/utf8_to_utf16.h"
 #include "tools/container_compiler/zlib_deflate.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "framework/runtime/sha1_internal.h"
+#include "framework/runtime/hash/sha1_internal.h"
 
 namespace updater {
 

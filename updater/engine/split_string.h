@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "framework/runtime/array.h"
-#include "framework/runtime/string.h"
+#include "framework/runtime/containers/array.h"
+#include "framework/runtime/string/string.h"
 
 namespace updater {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "framework/resource/file.h"
-#include "framework/resource/local_file.h"
-#include "framework/runtime/shared_ref.h"
+#include "framework/resource/file/file.h"
+#include "framework/resource/file/local_file.h"
+#include "framework/runtime/memory/shared_ref.h"
 #include "updater/engine/aes.h"
 #include "updater/engine/sha256.h"
 #include "updater/engine/split_string.h"

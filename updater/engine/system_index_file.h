@@ -20,7 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/runtime/string.h"
+#include "framework/runtime/string/string.h"
 
 namespace updater {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/runtime/sha1.h"
+#include "framework/runtime/hash/sha1.h"
 
 namespace qel {
 namespace {

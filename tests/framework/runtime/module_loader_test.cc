@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "heap_allocator_abort_recorder.h"
+#include "tests/framework/runtime/heap/heap_allocator_abort_recorder.h"
 #include "platform/kernel/debug_capture.h"
 #include "platform/module/module_registry.h"
 #include "platform/module/tov_module.h"

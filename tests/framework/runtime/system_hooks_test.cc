@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "framework/runtime/frame_counter.h"
+#include "framework/runtime/time/frame_counter.h"
 #include "framework/runtime/runtime_cache.h"
 
 namespace qel {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/resource/container_result.h"
-#include "framework/resource/cxml_attribute.h"
-#include "framework/resource/cxml_document.h"
-#include "framework/resource/cxml_result.h"
-#include "framework/resource/resource_container.h"
-#include "framework/runtime/sha1.h"
+#include "framework/resource/container/container_result.h"
+#include "framework/resource/cxml/cxml_attribute.h"
+#include "framework/resource/cxml/cxml_document.h"
+#include "framework/resource/cxml/cxml_result.h"
+#include "framework/resource/container/resource_container.h"
+#include "framework/runtime/hash/sha1.h"
 #include "tools/container_compiler/utf8_to_utf16.h"
 
 namespace tools {

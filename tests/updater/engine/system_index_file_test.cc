@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/resource/file_result.h"
+#include "framework/resource/file/file_result.h"
 #include "tests/support/temp_unit.h"
 #include "tools/make_unit/index_file_writer.h"
 #include "updater/engine/engine_result.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/resource/file_result.h"
+#include "framework/resource/file/file_result.h"
 #include "tests/updater/engine/engine_test_support.h"
 #include "updater/engine/engine_result.h"
 #include "updater/engine/installed_build_reader.h"

@@ -1,0 +1,169 @@
+#include "framework/resource/http/http_header_map.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "framework/resource/file/file_result.h"
+#include "framework/resource/http/http_status_line.h"
+
+namespace qel {
+namespace {
+
+std::vector<std::string> Walk(const HttpHeaderMap& map) {
+  std::vector<std::string> seen;
+  (void)map.ForEach(
+      [](const char* name, const char* value, void* out) {
+        static_cast<std::vector<std::string>*>(out)->push_back(std::string(name) + "=" + value);
+        return 0;
+      },
+      &seen);
+  return seen;
+}
+
+bool AddLine(HttpHeaderMap& map, const char* line) {
+  return map.AddLine(line, static_cast<uint32_t>(std::strlen(line)));
+}
+
+TEST(HttpHeaderMapTest, NamesIgnoreLetterCaseAndValuesKeepTheirOrder) {
+  HttpHeaderMap map;
+  ASSERT_TRUE(map.Set("Content-Range", "bytes 0-1/2", false));
+  ASSERT_TRUE(map.Set("X-Many", "1", false));
+  ASSERT_TRUE(map.Set("x-many", "2", false));
+  ASSERT_TRUE(map.Set("Accept", "a", false));
+  EXPECT_STREQ("bytes 0-1/2", map.Get("content-range", 0));
+  EXPECT_STREQ("2", map.Get("X-MANY", 1));
+  EXPECT_EQ(nullptr, map.Get("X-Many", 2));
+  EXPECT_EQ(nullptr, map.Get("Missing", 0));
+  EXPECT_EQ((std::vector<std::string>{"Accept=a", "Content-Range=bytes 0-1/2", "X-Many=1",
+                                      "X-Many=2"}),
+            Walk(map));
+  ASSERT_TRUE(map.Set("X-MANY", "3", true));
+  EXPECT_STREQ("3", map.Get("x-many", 0));
+  EXPECT_EQ(nullptr, map.Get("x-many", 1));
+  EXPECT_TRUE(map.Remove("ACCEPT"));
+  EXPECT_FALSE(map.Remove("Accept"));
+
+  const HttpHeaderMap copy(map);
+  map.Clear();
+  EXPECT_TRUE(map.IsEmpty());
+  EXPECT_EQ(2u, Walk(copy).size());
+}
+
+TEST(HttpHeaderMapTest, ForEachStopsAtTheFirstNonZeroAnswer) {
+  HttpHeaderMap map;
+  (void)map.Set("A", "1", false);
+  (void)map.Set("B", "2", false);
+  int calls = 0;
+  EXPECT_EQ(7, map.ForEach(
+                   [](const char*, const char*, void* count) {
+                     ++*static_cast<int*>(count);
+                     return 7;
+                   },
+                   &calls));
+  EXPECT_EQ(1, calls);
+  EXPECT_EQ(kFileInvalidArgument, map.ForEach(nullptr, nullptr));
+}
+
+TEST(HttpHeaderMapTest, AddLineTable) {
+  struct Case {
+    const char* line;
+    bool added;
+    const char* name;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"Host: example", true, "Host", "example"},
+      {"Host:example", true, "Host", "example"},
+      {"Empty:", true, "Empty", ""},
+      {"Spaced:  \t value with spaces ", true, "Spaced", "value with spaces "},
+      {"Bad Name: x", false, nullptr, nullptr},
+      {"Bad\x01: x", false, nullptr, nullptr},
+      {"Bad\xc3\xa9: x", false, nullptr, nullptr},
+      {": no name", false, nullptr, nullptr},
+      {"NoColon", false, nullptr, nullptr},
+      {"X", false, nullptr, nullptr},
+      {"HTTP/1.1 200 OK", false, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    HttpHeaderMap map;
+    EXPECT_EQ(c.added, AddLine(map, c.line));
+    if (c.added) {
+      EXPECT_STREQ(c.value, map.Get(c.name, 0));
+    } else {
+      EXPECT_TRUE(map.IsEmpty());
+    }
+  }
+  HttpHeaderMap map;
+  EXPECT_FALSE(map.AddLine(nullptr, 10));
+  // The length bounds the line; no terminator is needed.
+  EXPECT_TRUE(map.AddLine("Len: abcdef", 8));
+  EXPECT_STREQ("abc", map.Get("Len", 0));
+}
+
+TEST(HttpHeaderMapTest, ParseAResponseBlock) {
+  const std::string block =
+      "HTTP/1.1 206 Partial Content\r\n"
+      "Content-Range: bytes 0-9/100\r\n"
+      "X-Folded: first\r\n second\r\n"
+      "Set-Cookie: a\r\n"
+      "Set-Cookie: b\r\n"
+      "\r\n";
+  HttpHeaderMap map;
+  (void)map.Set("Old", "gone", false);
+  EXPECT_EQ(4, map.Parse(block.data(), static_cast<uint32_t>(block.size())));
+  EXPECT_EQ(nullptr, map.Get("Old", 0));
+  EXPECT_STREQ("bytes 0-9/100", map.Get("content-range", 0));
+  EXPECT_STREQ("first\r\n second", map.Get("X-Folded", 0));
+  EXPECT_STREQ("b", map.Get("Set-Cookie", 1));
+  // A last line without CR LF counts too.
+  EXPECT_EQ(1, map.Parse("A: 1\r\nB: 2", 7));
+  EXPECT_STREQ("1", map.Get("A", 0));
+  EXPECT_EQ(2, map.Parse("A: 1\r\nB: 2", 10));
+  EXPECT_EQ(0, map.Parse(nullptr, 10));
+  EXPECT_TRUE(map.IsEmpty());
+}
+
+TEST(HttpStatusLineTest, ParseTable) {
+  struct Case {
+    const char* text;
+    bool valid;
+    uint32_t code;
+    uint8_t major;
+    uint8_t minor;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"HTTP/1.1 206 Partial Content\r\nX: y\r\n", true, 206, 1, 1, " Partial Content"},
+      {"HTTP/1.0 200 OK\n", true, 200, 1, 0, " OK"},
+      {"HTTP/2.0 404\r\n", true, 404, 2, 0, ""},
+      {"HTTP/10.25 500 Oops\r\n", true, 500, 10, 25, " Oops"},
+      {"HTTP/1.1 200 OK", false, 0, 0, 0, ""},  // no line end
+      {"HTTP/1.1 2x0 OK\r\n", false, 0, 0, 0, ""},
+      {"HTTP/1.1  200 OK\r\n", false, 0, 0, 0, ""},
+      {"HTTP/.1 200 OK\r\n", false, 0, 0, 0, ""},
+      {"HTTP/1 200 OK\r\n", false, 0, 0, 0, ""},
+      {"HTTP/1.1 20\r\n", false, 0, 0, 0, ""},
+      {"HTTP/999.1 200 OK\r\n", false, 0, 0, 0, ""},
+      {"HTTQ/1.1 200 OK\r\n", false, 0, 0, 0, ""},
+      {"HTTP/1.1", false, 0, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    HttpStatusLine line;
+    EXPECT_EQ(c.valid, line.Parse(c.text, static_cast<uint32_t>(std::strlen(c.text))));
+    EXPECT_EQ(c.valid ? 1 : 0, line.valid);
+    EXPECT_EQ(c.code, line.code);
+    EXPECT_EQ(c.major, line.major);
+    EXPECT_EQ(c.minor, line.minor);
+    EXPECT_EQ(String(c.reason), line.reason);
+  }
+  HttpStatusLine line;
+  EXPECT_FALSE(line.Parse(nullptr, 20));
+}
+
+}  // namespace
+}  // namespace qel
