@@ -101,42 +101,42 @@ bool Fits(uint32_t type, const Layout& layout) {
 FatImage::~FatImage() { Release(); }
 
 void FatImage::Release() {
-  UpdaterCore::Free(clusterBuffer_);
-  UpdaterCore::Free(fatCopy_);
-  clusterBuffer_ = nullptr;
-  fatCopy_ = nullptr;
+  UpdaterCore::Free(cluster_buffer_);
+  UpdaterCore::Free(fat_copy_);
+  cluster_buffer_ = nullptr;
+  fat_copy_ = nullptr;
 }
 
 int32_t FatImage::WriteImage(uint64_t position, const void* bytes, uint64_t count) {
-  if (position > imageLength_ || count > imageLength_ - position) {
+  if (position > image_length_ || count > image_length_ - position) {
     UpdaterLog::Error("0x%08x (%d) : %llx %llx : %x\n", kEngineErrorFatOutsideImage, 2301,
                       static_cast<unsigned long long>(position),
-                      static_cast<unsigned long long>(count), imageLength_);
+                      static_cast<unsigned long long>(count), image_length_);
     return kEngineErrorFatOutsideImage;
   }
-  std::memcpy(imageBase_ + position, bytes, count);
+  std::memcpy(image_base_ + position, bytes, count);
   return kEngineOk;
 }
 
 int32_t FatImage::ZeroImage(uint64_t position, uint64_t count) {
-  if (position > imageLength_ || count > imageLength_ - position) {
+  if (position > image_length_ || count > image_length_ - position) {
     UpdaterLog::Error("0x%08x (%d) : %llx %llx : %x\n", kEngineErrorFatOutsideImage, 2312,
                       static_cast<unsigned long long>(position),
-                      static_cast<unsigned long long>(count), imageLength_);
+                      static_cast<unsigned long long>(count), image_length_);
     return kEngineErrorFatOutsideImage;
   }
-  std::memset(imageBase_ + position, 0, count);
+  std::memset(image_base_ + position, 0, count);
   return kEngineOk;
 }
 
 int32_t FatImage::ReadImage(uint64_t position, void* bytes, uint64_t count) const {
-  if (position > imageLength_ || count > imageLength_ - position) {
+  if (position > image_length_ || count > image_length_ - position) {
     UpdaterLog::Error("0x%08x (%d) : %llx %llx : %x\n", kEngineErrorFatOutsideImage, 2323,
                       static_cast<unsigned long long>(position),
-                      static_cast<unsigned long long>(count), imageLength_);
+                      static_cast<unsigned long long>(count), image_length_);
     return kEngineErrorFatOutsideImage;
   }
-  std::memcpy(bytes, imageBase_ + position, count);
+  std::memcpy(bytes, image_base_ + position, count);
   return kEngineOk;
 }
 
@@ -144,28 +144,28 @@ int32_t FatImage::Init(uint32_t sector_size, uint32_t cluster_bytes, uint64_t vo
                        const char* label, uint32_t volume_id, uint8_t* image_base,
                        uint32_t image_length) {
   Release();
-  volumeId_ = volume_id;
-  imageBase_ = image_base;
-  imageLength_ = image_length;
+  volume_id_ = volume_id;
+  image_base_ = image_base;
+  image_length_ = image_length;
   ENGINE_RETURN_IF_FAILED(Format(sector_size, cluster_bytes, volume_size, label));
-  const uint64_t fat_bytes = uint64_t{fatSectors_} * sectorSize_;
-  clusterBuffer_ = static_cast<uint8_t*>(UpdaterCore::Alloc(clusterBytes_));
-  fatCopy_ = static_cast<uint8_t*>(UpdaterCore::Alloc(fat_bytes));
-  if (clusterBuffer_ == nullptr || fatCopy_ == nullptr) {
-    UpdaterLog::Error("0x%08x (%d) : %u %llu\n", kEngineErrorNoMemory, 2351, clusterBytes_,
+  const uint64_t fat_bytes = uint64_t{fat_sectors_} * sector_size_;
+  cluster_buffer_ = static_cast<uint8_t*>(UpdaterCore::Alloc(cluster_bytes_));
+  fat_copy_ = static_cast<uint8_t*>(UpdaterCore::Alloc(fat_bytes));
+  if (cluster_buffer_ == nullptr || fat_copy_ == nullptr) {
+    UpdaterLog::Error("0x%08x (%d) : %u %llu\n", kEngineErrorNoMemory, 2351, cluster_bytes_,
                       static_cast<unsigned long long>(fat_bytes));
     Release();
     return kEngineErrorNoMemory;
   }
-  if (const int32_t rc = ReadImage(uint64_t{reservedSectors_} * sectorSize_, fatCopy_, fat_bytes);
+  if (const int32_t rc = ReadImage(uint64_t{reserved_sectors_} * sector_size_, fat_copy_, fat_bytes);
       rc < 0) {
     Release();
     return rc;
   }
-  nextCluster_ = 3;
-  entryIndex_ = 0;
-  dirCluster_ = 0;
-  dirStartCluster_ = 0;
+  next_cluster_ = 3;
+  entry_index_ = 0;
+  dir_cluster_ = 0;
+  dir_start_cluster_ = 0;
   return kEngineOk;
 }
 
@@ -178,76 +178,76 @@ int32_t FatImage::Format(uint32_t sector_size, uint32_t cluster_bytes, uint64_t 
                       cluster_bytes);
     return kEngineErrorInvalidArgument;
   }
-  sectorSize_ = sector_size;
-  clusterBytes_ = cluster_bytes;
-  sectorsPerCluster_ = cluster_bytes / sector_size;
+  sector_size_ = sector_size;
+  cluster_bytes_ = cluster_bytes;
+  sectors_per_cluster_ = cluster_bytes / sector_size;
   const uint64_t total_sectors = volume_size / sector_size;
   uint64_t estimate = volume_size / cluster_bytes;
   uint32_t type = estimate < kFat12Limit ? kFat12 : estimate < kFat16Limit ? kFat16 : kFat32;
-  typeLowered_ = 0;
+  type_lowered_ = 0;
   Layout layout{};
   for (;;) {
     const bool laid_out = total_sectors <= UINT32_MAX &&
-                          ComputeLayout(type, estimate, sector_size, sectorsPerCluster_,
+                          ComputeLayout(type, estimate, sector_size, sectors_per_cluster_,
                                         total_sectors, &layout);
     if (laid_out && Fits(type, layout)) break;
     // A misfit lowers the type once (FAT32 to FAT16, FAT16 to FAT12).
-    if (!laid_out || typeLowered_ != 0 || type == kFat12) {
+    if (!laid_out || type_lowered_ != 0 || type == kFat12) {
       UpdaterLog::Error("0x%08x (%d) : %llu %u : %u\n", kEngineErrorFatNoType, 2395,
                         static_cast<unsigned long long>(volume_size), cluster_bytes, type);
       return kEngineErrorFatNoType;
     }
     type = type == kFat32 ? kFat16 : kFat12;
     estimate = layout.clusters;
-    typeLowered_ = 1;
+    type_lowered_ = 1;
   }
-  fatType_ = type;
-  totalSectors_ = static_cast<uint32_t>(total_sectors);
-  reservedSectors_ = layout.reserved;
-  fatSectors_ = layout.fatSectors;
-  clusterCount_ = static_cast<uint32_t>(layout.clusters);
-  rootDirSector_ = reservedSectors_ + 2 * fatSectors_;
-  dataStartSector_ = rootDirSector_ + layout.rootDirSectors;
-  rootBytes_ = type == kFat32 ? clusterBytes_ : std::min(clusterBytes_, kSmallRootBytes);
+  fat_type_ = type;
+  total_sectors_ = static_cast<uint32_t>(total_sectors);
+  reserved_sectors_ = layout.reserved;
+  fat_sectors_ = layout.fatSectors;
+  cluster_count_ = static_cast<uint32_t>(layout.clusters);
+  root_dir_sector_ = reserved_sectors_ + 2 * fat_sectors_;
+  data_start_sector_ = root_dir_sector_ + layout.rootDirSectors;
+  root_bytes_ = type == kFat32 ? cluster_bytes_ : std::min(cluster_bytes_, kSmallRootBytes);
 
   // Everything before the data: reserved sectors, both FATs, the root region.
-  ENGINE_RETURN_IF_FAILED(ZeroImage(0, uint64_t{dataStartSector_} * sectorSize_));
+  ENGINE_RETURN_IF_FAILED(ZeroImage(0, uint64_t{data_start_sector_} * sector_size_));
 
-  uint8_t* boot = sectorBuffer_;
-  std::memset(boot, 0, sizeof(sectorBuffer_));
+  uint8_t* boot = sector_buffer_;
+  std::memset(boot, 0, sizeof(sector_buffer_));
   boot[0] = 0xEB;
   boot[1] = 0xFE;
   boot[2] = 0x90;
   std::memcpy(boot + 3, "TOVK       ", 8);
-  Put16(boot + 11, sectorSize_);
-  boot[13] = static_cast<uint8_t>(sectorsPerCluster_);
-  Put16(boot + 14, reservedSectors_);
+  Put16(boot + 11, sector_size_);
+  boot[13] = static_cast<uint8_t>(sectors_per_cluster_);
+  Put16(boot + 14, reserved_sectors_);
   boot[16] = 2;
   Put16(boot + 17, type == kFat32 ? 0 : 512);
-  if (totalSectors_ < 0x10000) {
-    Put16(boot + 19, totalSectors_);
+  if (total_sectors_ < 0x10000) {
+    Put16(boot + 19, total_sectors_);
   } else {
-    Put32(boot + 32, totalSectors_);
+    Put32(boot + 32, total_sectors_);
   }
   boot[21] = 0xF8;
   Put16(boot + 24, 63);
   Put16(boot + 26, 255);
   uint8_t* label_field = nullptr;
   if (type == kFat32) {
-    Put32(boot + 36, fatSectors_);
+    Put32(boot + 36, fat_sectors_);
     Put32(boot + 44, 2);
     Put16(boot + 48, kFsInfoSector);
     Put16(boot + 50, kFat32BackupBootSector);
     boot[64] = 0x80;
     boot[66] = 0x29;
-    Put32(boot + 67, volumeId_);
+    Put32(boot + 67, volume_id_);
     std::memcpy(boot + 71, "NO NAME    FAT32   ", 19);
     label_field = boot + 71;
   } else {
-    Put16(boot + 22, fatSectors_);
+    Put16(boot + 22, fat_sectors_);
     boot[36] = 0x80;
     boot[38] = 0x29;
-    Put32(boot + 39, volumeId_);
+    Put32(boot + 39, volume_id_);
     std::memcpy(boot + 43, type == kFat12 ? "NO NAME    FAT12   " : "NO NAME    FAT16   ", 19);
     label_field = boot + 43;
   }
@@ -257,9 +257,9 @@ int32_t FatImage::Format(uint32_t sector_size, uint32_t cluster_bytes, uint64_t 
   }
   boot[510] = 0x55;
   boot[511] = 0xAA;
-  ENGINE_RETURN_IF_FAILED(WriteImage(0, boot, sectorSize_));
+  ENGINE_RETURN_IF_FAILED(WriteImage(0, boot, sector_size_));
   if (type == kFat32) {
-    ENGINE_RETURN_IF_FAILED(WriteImage(uint64_t{kFat32BackupBootSector} * sectorSize_, boot, sectorSize_));
+    ENGINE_RETURN_IF_FAILED(WriteImage(uint64_t{kFat32BackupBootSector} * sector_size_, boot, sector_size_));
   }
 
   // The media entries at the start of both FATs; on FAT32 cluster 2 ends
@@ -273,110 +273,110 @@ int32_t FatImage::Format(uint32_t sector_size, uint32_t cluster_bytes, uint64_t 
                             : type == kFat16 ? sizeof(kMedia16)
                                              : sizeof(kMedia32);
   for (uint32_t copy = 0; copy < 2; ++copy) {
-    const uint64_t at = (uint64_t{reservedSectors_} + uint64_t{copy} * fatSectors_) * sectorSize_;
+    const uint64_t at = (uint64_t{reserved_sectors_} + uint64_t{copy} * fat_sectors_) * sector_size_;
     ENGINE_RETURN_IF_FAILED(WriteImage(at, media, media_size));
   }
-  const uint64_t root = uint64_t{rootDirSector_} * sectorSize_;
+  const uint64_t root = uint64_t{root_dir_sector_} * sector_size_;
   if (type == kFat32) {
-    ENGINE_RETURN_IF_FAILED(ZeroImage(root, clusterBytes_));
-    std::memset(sectorBuffer_, 0, sizeof(sectorBuffer_));
-    Put32(sectorBuffer_, kFsInfoLeadSignature);
-    Put32(sectorBuffer_ + 484, kFsInfoStructSignature);
-    Put32(sectorBuffer_ + 488, clusterCount_ - 1);
-    Put32(sectorBuffer_ + 492, 0xFFFFFFFF);
-    sectorBuffer_[510] = 0x55;
-    sectorBuffer_[511] = 0xAA;
-    ENGINE_RETURN_IF_FAILED(WriteImage(uint64_t{kFsInfoSector} * sectorSize_, sectorBuffer_, sectorSize_));
+    ENGINE_RETURN_IF_FAILED(ZeroImage(root, cluster_bytes_));
+    std::memset(sector_buffer_, 0, sizeof(sector_buffer_));
+    Put32(sector_buffer_, kFsInfoLeadSignature);
+    Put32(sector_buffer_ + 484, kFsInfoStructSignature);
+    Put32(sector_buffer_ + 488, cluster_count_ - 1);
+    Put32(sector_buffer_ + 492, 0xFFFFFFFF);
+    sector_buffer_[510] = 0x55;
+    sector_buffer_[511] = 0xAA;
+    ENGINE_RETURN_IF_FAILED(WriteImage(uint64_t{kFsInfoSector} * sector_size_, sector_buffer_, sector_size_));
     ENGINE_RETURN_IF_FAILED(
-        WriteImage(uint64_t{kFsInfoBackupSector} * sectorSize_, sectorBuffer_, sectorSize_));
+        WriteImage(uint64_t{kFsInfoBackupSector} * sector_size_, sector_buffer_, sector_size_));
   }
   // What the device needs even when no cluster is added: the system area
   // and the whole root directory.
   const uint64_t system_end =
-      type == kFat32 ? root + clusterBytes_ : uint64_t{dataStartSector_} * sectorSize_;
-  usedLength_ = 0;
+      type == kFat32 ? root + cluster_bytes_ : uint64_t{data_start_sector_} * sector_size_;
+  used_length_ = 0;
   NoteUsedEnd(system_end);
   return kEngineOk;
 }
 
 uint64_t FatImage::ClusterPosition(uint64_t cluster) const {
-  if (cluster == 0) return uint64_t{sectorSize_} * rootDirSector_;
-  if (cluster < 2 || cluster >= uint64_t{clusterCount_} + 2) return 0;
-  return uint64_t{sectorSize_} * (dataStartSector_ + (cluster - 2) * sectorsPerCluster_);
+  if (cluster == 0) return uint64_t{sector_size_} * root_dir_sector_;
+  if (cluster < 2 || cluster >= uint64_t{cluster_count_} + 2) return 0;
+  return uint64_t{sector_size_} * (data_start_sector_ + (cluster - 2) * sectors_per_cluster_);
 }
 
 uint64_t FatImage::ChainCluster(uint64_t cluster) const {
-  return cluster == 0 && fatType_ == kFat32 ? 2 : cluster;
+  return cluster == 0 && fat_type_ == kFat32 ? 2 : cluster;
 }
 
 uint64_t FatImage::SlotsPerDirCluster(uint64_t cluster) const {
-  return (cluster == 0 ? rootBytes_ : clusterBytes_) / 32;
+  return (cluster == 0 ? root_bytes_ : cluster_bytes_) / 32;
 }
 
 void FatImage::NoteUsedEnd(uint64_t end) {
   // Whole clusters, but never past the image or the volume.
-  const uint64_t bound = std::min<uint64_t>(imageLength_, uint64_t{totalSectors_} * sectorSize_);
-  usedLength_ = std::max(usedLength_, std::min(RoundUp(end, clusterBytes_), bound));
+  const uint64_t bound = std::min<uint64_t>(image_length_, uint64_t{total_sectors_} * sector_size_);
+  used_length_ = std::max(used_length_, std::min(RoundUp(end, cluster_bytes_), bound));
 }
 
 void FatImage::SetFatEntry(uint64_t cluster, uint32_t value) {
-  if (fatCopy_ == nullptr) return;
-  const uint64_t fat_bytes = uint64_t{fatSectors_} * sectorSize_;
-  if (value == kEndOfChain) value = fatType_ == kFat12 ? 0xFFF : fatType_ == kFat16 ? 0xFFFF : kEndOfChain;
-  switch (fatType_) {
+  if (fat_copy_ == nullptr) return;
+  const uint64_t fat_bytes = uint64_t{fat_sectors_} * sector_size_;
+  if (value == kEndOfChain) value = fat_type_ == kFat12 ? 0xFFF : fat_type_ == kFat16 ? 0xFFFF : kEndOfChain;
+  switch (fat_type_) {
     case kFat12: {
       const uint64_t at = cluster + cluster / 2;
       if (at + 1 >= fat_bytes) return;
       if ((cluster & 1) == 0) {
-        fatCopy_[at] = static_cast<uint8_t>(value);
-        fatCopy_[at + 1] = static_cast<uint8_t>((fatCopy_[at + 1] & 0xF0) | ((value >> 8) & 0x0F));
+        fat_copy_[at] = static_cast<uint8_t>(value);
+        fat_copy_[at + 1] = static_cast<uint8_t>((fat_copy_[at + 1] & 0xF0) | ((value >> 8) & 0x0F));
       } else {
-        fatCopy_[at] = static_cast<uint8_t>((fatCopy_[at] & 0x0F) | ((value << 4) & 0xF0));
-        fatCopy_[at + 1] = static_cast<uint8_t>(value >> 4);
+        fat_copy_[at] = static_cast<uint8_t>((fat_copy_[at] & 0x0F) | ((value << 4) & 0xF0));
+        fat_copy_[at + 1] = static_cast<uint8_t>(value >> 4);
       }
       break;
     }
     case kFat16: {
       const uint64_t at = cluster * 2;
       if (at + 2 > fat_bytes) return;
-      Put16(fatCopy_ + at, value & 0xFFFF);
+      Put16(fat_copy_ + at, value & 0xFFFF);
       break;
     }
     default: {
       const uint64_t at = cluster * 4;
       if (at + 4 > fat_bytes) return;
       // The top four bits are reserved and keep what they held.
-      Put32(fatCopy_ + at, (Get32(fatCopy_ + at) & 0xF0000000) | (value & 0x0FFFFFFF));
+      Put32(fat_copy_ + at, (Get32(fat_copy_ + at) & 0xF0000000) | (value & 0x0FFFFFFF));
       break;
     }
   }
 }
 
 uint32_t FatImage::GetFatEntry(uint64_t cluster) const {
-  if (fatCopy_ == nullptr) return 0;
-  const uint64_t fat_bytes = uint64_t{fatSectors_} * sectorSize_;
-  switch (fatType_) {
+  if (fat_copy_ == nullptr) return 0;
+  const uint64_t fat_bytes = uint64_t{fat_sectors_} * sector_size_;
+  switch (fat_type_) {
     case kFat12: {
       const uint64_t at = cluster + cluster / 2;
       if (at + 1 >= fat_bytes) return 0;
-      const uint32_t pair = uint32_t{fatCopy_[at]} | uint32_t{fatCopy_[at + 1]} << 8;
+      const uint32_t pair = uint32_t{fat_copy_[at]} | uint32_t{fat_copy_[at + 1]} << 8;
       return (cluster & 1) == 0 ? pair & 0xFFF : pair >> 4;
     }
     case kFat16: {
       const uint64_t at = cluster * 2;
       if (at + 2 > fat_bytes) return 0;
-      return uint32_t{fatCopy_[at]} | uint32_t{fatCopy_[at + 1]} << 8;
+      return uint32_t{fat_copy_[at]} | uint32_t{fat_copy_[at + 1]} << 8;
     }
     default: {
       const uint64_t at = cluster * 4;
       if (at + 4 > fat_bytes) return 0;
-      return Get32(fatCopy_ + at) & 0x0FFFFFFF;
+      return Get32(fat_copy_ + at) & 0x0FFFFFFF;
     }
   }
 }
 
 bool FatImage::IsEndOfChain(uint32_t value) const {
-  switch (fatType_) {
+  switch (fat_type_) {
     case kFat12: return value >= 0xFF8;
     case kFat16: return value >= 0xFFF8;
     default: return value >= 0x0FFFFFF8;
@@ -384,52 +384,52 @@ bool FatImage::IsEndOfChain(uint32_t value) const {
 }
 
 int32_t FatImage::AllocCluster(uint64_t* out) {
-  if (nextCluster_ >= uint64_t{clusterCount_} + 2) {
+  if (next_cluster_ >= uint64_t{cluster_count_} + 2) {
     UpdaterLog::Error("0x%08x (%d) : %llu\n >= (%d + 2)", kEngineErrorFatNoCluster, 2531,
-                      static_cast<unsigned long long>(nextCluster_), static_cast<int>(clusterCount_));
+                      static_cast<unsigned long long>(next_cluster_), static_cast<int>(cluster_count_));
     return kEngineErrorFatNoCluster;
   }
-  const uint64_t cluster = nextCluster_;
+  const uint64_t cluster = next_cluster_;
   SetFatEntry(cluster, kEndOfChain);
   const uint64_t position = ClusterPosition(cluster);
-  ENGINE_RETURN_IF_FAILED(ZeroImage(position, clusterBytes_));
-  NoteUsedEnd(position + clusterBytes_);
-  ++nextCluster_;
+  ENGINE_RETURN_IF_FAILED(ZeroImage(position, cluster_bytes_));
+  NoteUsedEnd(position + cluster_bytes_);
+  ++next_cluster_;
   *out = cluster;
   return kEngineOk;
 }
 
 void FatImage::GetCurrentDir(FatDirPosition* out) const {
-  out->entryIndex = entryIndex_;
-  out->dirCluster = dirCluster_;
-  out->dirStartCluster = dirStartCluster_;
+  out->entryIndex = entry_index_;
+  out->dirCluster = dir_cluster_;
+  out->dirStartCluster = dir_start_cluster_;
 }
 
 void FatImage::SetCurrentDir(const FatDirPosition& position) {
-  entryIndex_ = position.entryIndex;
-  dirCluster_ = position.dirCluster;
-  dirStartCluster_ = position.dirStartCluster;
+  entry_index_ = position.entryIndex;
+  dir_cluster_ = position.dirCluster;
+  dir_start_cluster_ = position.dirStartCluster;
 }
 
 int32_t FatImage::Finish() {
-  if (fatCopy_ == nullptr) {
+  if (fat_copy_ == nullptr) {
     UpdaterLog::Error("0x%08x (%d)\n", kEngineErrorBadState, 2560);
     return kEngineErrorBadState;
   }
-  const uint64_t fat_bytes = uint64_t{fatSectors_} * sectorSize_;
-  int32_t rc = WriteImage(uint64_t{reservedSectors_} * sectorSize_, fatCopy_, fat_bytes);
+  const uint64_t fat_bytes = uint64_t{fat_sectors_} * sector_size_;
+  int32_t rc = WriteImage(uint64_t{reserved_sectors_} * sector_size_, fat_copy_, fat_bytes);
   if (rc == kEngineOk) {
-    rc = WriteImage((uint64_t{reservedSectors_} + fatSectors_) * sectorSize_, fatCopy_, fat_bytes);
+    rc = WriteImage((uint64_t{reserved_sectors_} + fat_sectors_) * sector_size_, fat_copy_, fat_bytes);
   }
-  if (rc == kEngineOk && fatType_ == kFat32) {
-    rc = ReadImage(uint64_t{kFsInfoSector} * sectorSize_, sectorBuffer_, sectorSize_);
+  if (rc == kEngineOk && fat_type_ == kFat32) {
+    rc = ReadImage(uint64_t{kFsInfoSector} * sector_size_, sector_buffer_, sector_size_);
     if (rc == kEngineOk) {
-      Put32(sectorBuffer_ + 488, static_cast<uint32_t>(clusterCount_ - nextCluster_ + 2));
-      Put32(sectorBuffer_ + 492, static_cast<uint32_t>(nextCluster_ - 1));
-      rc = WriteImage(uint64_t{kFsInfoSector} * sectorSize_, sectorBuffer_, sectorSize_);
+      Put32(sector_buffer_ + 488, static_cast<uint32_t>(cluster_count_ - next_cluster_ + 2));
+      Put32(sector_buffer_ + 492, static_cast<uint32_t>(next_cluster_ - 1));
+      rc = WriteImage(uint64_t{kFsInfoSector} * sector_size_, sector_buffer_, sector_size_);
     }
     if (rc == kEngineOk) {
-      rc = WriteImage(uint64_t{kFsInfoBackupSector} * sectorSize_, sectorBuffer_, sectorSize_);
+      rc = WriteImage(uint64_t{kFsInfoBackupSector} * sector_size_, sector_buffer_, sector_size_);
     }
   }
   Release();

@@ -85,19 +85,19 @@ class FatImage : public CoreObject {
   void Release();
   // The end of the furthest cluster in use, in bytes from the image's start:
   // what must reach the device.
-  uint64_t GetUsedLength() const { return usedLength_; }
+  uint64_t GetUsedLength() const { return used_length_; }
 
-  uint32_t fat_type() const { return fatType_; }
-  uint32_t fat_sectors() const { return fatSectors_; }
-  uint32_t cluster_count() const { return clusterCount_; }
-  uint32_t reserved_sectors() const { return reservedSectors_; }
-  uint32_t root_dir_sector() const { return rootDirSector_; }
-  uint32_t data_start_sector() const { return dataStartSector_; }
-  uint32_t sectors_per_cluster() const { return sectorsPerCluster_; }
-  uint32_t total_sectors() const { return totalSectors_; }
-  uint64_t next_cluster() const { return nextCluster_; }
+  uint32_t fat_type() const { return fat_type_; }
+  uint32_t fat_sectors() const { return fat_sectors_; }
+  uint32_t cluster_count() const { return cluster_count_; }
+  uint32_t reserved_sectors() const { return reserved_sectors_; }
+  uint32_t root_dir_sector() const { return root_dir_sector_; }
+  uint32_t data_start_sector() const { return data_start_sector_; }
+  uint32_t sectors_per_cluster() const { return sectors_per_cluster_; }
+  uint32_t total_sectors() const { return total_sectors_; }
+  uint64_t next_cluster() const { return next_cluster_; }
   // The short name MakeShortName built last (11 bytes, space-padded).
-  const uint8_t* short_name() const { return shortName_; }
+  const uint8_t* short_name() const { return short_name_; }
 
   // ---- Internal steps, public for the tests ---------------------------------
 
@@ -148,33 +148,33 @@ class FatImage : public CoreObject {
   // Raises the used length to cover the image up to `end`.
   void NoteUsedEnd(uint64_t end);
 
-  uint8_t shortName_[11] = {};
-  uint16_t longName_[256] = {};
-  uint8_t* clusterBuffer_ = nullptr;
-  uint8_t* fatCopy_ = nullptr;
-  uint8_t sectorBuffer_[512] = {};
-  uint32_t volumeId_ = 0;
-  uint32_t reservedSectors_ = 0;
-  uint32_t rootDirSector_ = 0;
-  uint32_t dataStartSector_ = 0;
-  uint32_t fatSectors_ = 0;
-  uint32_t sectorsPerCluster_ = 0;
-  uint32_t clusterCount_ = 0;
-  uint32_t fatType_ = kFat12;
-  uint32_t totalSectors_ = 0;
-  uint32_t sectorSize_ = 0;
-  uint32_t clusterBytes_ = 0;
-  uint64_t entryIndex_ = 0;
-  uint64_t dirCluster_ = 0;
-  uint64_t dirStartCluster_ = 0;
-  uint64_t nextCluster_ = 3;
-  uint32_t typeLowered_ = 0;
-  uint8_t* imageBase_ = nullptr;
-  uint32_t imageLength_ = 0;
-  uint64_t usedLength_ = 0;
+  uint8_t short_name_[11] = {};
+  uint16_t long_name_[256] = {};
+  uint8_t* cluster_buffer_ = nullptr;
+  uint8_t* fat_copy_ = nullptr;
+  uint8_t sector_buffer_[512] = {};
+  uint32_t volume_id_ = 0;
+  uint32_t reserved_sectors_ = 0;
+  uint32_t root_dir_sector_ = 0;
+  uint32_t data_start_sector_ = 0;
+  uint32_t fat_sectors_ = 0;
+  uint32_t sectors_per_cluster_ = 0;
+  uint32_t cluster_count_ = 0;
+  uint32_t fat_type_ = kFat12;
+  uint32_t total_sectors_ = 0;
+  uint32_t sector_size_ = 0;
+  uint32_t cluster_bytes_ = 0;
+  uint64_t entry_index_ = 0;
+  uint64_t dir_cluster_ = 0;
+  uint64_t dir_start_cluster_ = 0;
+  uint64_t next_cluster_ = 3;
+  uint32_t type_lowered_ = 0;
+  uint8_t* image_base_ = nullptr;
+  uint32_t image_length_ = 0;
+  uint64_t used_length_ = 0;
   // Bytes of the root directory: one cluster, and no more than the root
   // region on FAT12/16.
-  uint32_t rootBytes_ = 0;
+  uint32_t root_bytes_ = 0;
 };
 
 }  // namespace updater

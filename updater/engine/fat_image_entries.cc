@@ -109,7 +109,7 @@ int32_t FatImage::MakeShortName(const char* name, bool* need_long, uint32_t* lon
       UpdaterLog::Error("0x%08x (%d) : %s : %x\n", kEngineErrorFatBadCharacter, 2809, name, c);
       return kEngineErrorFatBadCharacter;
     }
-    longName_[i] = c;
+    long_name_[i] = c;
   }
   size_t end = length;
   while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '.')) --end;
@@ -117,7 +117,7 @@ int32_t FatImage::MakeShortName(const char* name, bool* need_long, uint32_t* lon
     UpdaterLog::Error("0x%08x (%d) : %s\n", kEngineErrorFatEmptyName, 2817, name);
     return kEngineErrorFatEmptyName;
   }
-  longName_[end] = 0;
+  long_name_[end] = 0;
   *long_length = static_cast<uint32_t>(end + 1);
 
   bool lossy = false;  // something dropped, replaced or cut: a numeric tail
@@ -154,13 +154,13 @@ int32_t FatImage::MakeShortName(const char* name, bool* need_long, uint32_t* lon
     }
     return used;
   };
-  std::memset(shortName_, ' ', sizeof(shortName_));
-  const size_t base_length = fill(start, dot, shortName_, 8);
-  if (dot < end) (void)fill(dot + 1, end, shortName_ + 8, 3);
+  std::memset(short_name_, ' ', sizeof(short_name_));
+  const size_t base_length = fill(start, dot, short_name_, 8);
+  if (dot < end) (void)fill(dot + 1, end, short_name_ + 8, 3);
 
   *need_long = lossy || lower;
   if (!lossy) {
-    if (ShortNameExists(shortName_)) {
+    if (ShortNameExists(short_name_)) {
       UpdaterLog::Error("0x%08x (%d) : %s\n", kEngineErrorFatNameTaken, 2861, name);
       return kEngineErrorFatNameTaken;
     }
@@ -173,11 +173,11 @@ int32_t FatImage::MakeShortName(const char* name, bool* need_long, uint32_t* lon
     const int tail_length = std::snprintf(tail, sizeof(tail), "~%u", n);
     const size_t at = std::min<size_t>(base_length, n < 10 ? 6 : 5);
     uint8_t candidate[11];
-    std::memcpy(candidate, shortName_, sizeof(candidate));
+    std::memcpy(candidate, short_name_, sizeof(candidate));
     std::memset(candidate + at, ' ', 8 - at);
     std::memcpy(candidate + at, tail, static_cast<size_t>(tail_length));
     if (!ShortNameExists(candidate)) {
-      std::memcpy(shortName_, candidate, sizeof(shortName_));
+      std::memcpy(short_name_, candidate, sizeof(short_name_));
       return kEngineOk;
     }
   }
@@ -186,10 +186,10 @@ int32_t FatImage::MakeShortName(const char* name, bool* need_long, uint32_t* lon
 }
 
 bool FatImage::ShortNameExists(const uint8_t name[11]) const {
-  uint64_t cluster = dirStartCluster_;
+  uint64_t cluster = dir_start_cluster_;
   uint8_t slot[kSlotSize];
   // A chain never has more links than there are clusters.
-  for (uint64_t hops = 0; hops <= uint64_t{clusterCount_} + 2; ++hops) {
+  for (uint64_t hops = 0; hops <= uint64_t{cluster_count_} + 2; ++hops) {
     const uint64_t position = ClusterPosition(cluster);
     if (position == 0) return false;
     const uint64_t slots = SlotsPerDirCluster(cluster);
@@ -199,7 +199,7 @@ bool FatImage::ShortNameExists(const uint8_t name[11]) const {
       if (slot[0] == kDeletedMarker || slot[11] == kAttrLongName) continue;
       if (std::memcmp(slot, name, 11) == 0) return true;
     }
-    if (cluster == 0 && fatType_ != kFat32) return false;
+    if (cluster == 0 && fat_type_ != kFat32) return false;
     const uint32_t next = GetFatEntry(ChainCluster(cluster));
     if (IsEndOfChain(next) || next < 2) return false;
     cluster = next;
@@ -215,9 +215,9 @@ int32_t FatImage::CheckRootRoom(bool need_long, uint32_t long_length) const {
   // The FAT12/16 root cannot grow: it has no chain, and FAT entry 0 holds
   // the media byte.
   const uint32_t needed = SlotsNeeded(need_long, long_length);
-  if (dirCluster_ == 0 && fatType_ != kFat32 && entryIndex_ + needed > SlotsPerDirCluster(0)) {
+  if (dir_cluster_ == 0 && fat_type_ != kFat32 && entry_index_ + needed > SlotsPerDirCluster(0)) {
     UpdaterLog::Error("0x%08x (%d) : root %llu + %u\n", kEngineErrorFatNoCluster, 2921,
-                      static_cast<unsigned long long>(entryIndex_), needed);
+                      static_cast<unsigned long long>(entry_index_), needed);
     return kEngineErrorFatNoCluster;
   }
   return kEngineOk;
@@ -230,7 +230,7 @@ int32_t FatImage::AddDirEntry(const FatEntryInfo& entry, bool need_long, uint32_
   ENGINE_RETURN_IF_FAILED(CheckRootRoom(need_long, long_length));
   const uint32_t needed = SlotsNeeded(need_long, long_length);
   const uint32_t long_slots = needed - 1;
-  const uint8_t checksum = Checksum(shortName_);
+  const uint8_t checksum = Checksum(short_name_);
   uint8_t slot[kSlotSize];
   for (uint32_t k = 0; k < needed; ++k) {
     if (k < long_slots) {
@@ -242,30 +242,30 @@ int32_t FatImage::AddDirEntry(const FatEntryInfo& entry, bool need_long, uint32_
       for (uint32_t j = 0; j < kLongNameChars; ++j) {
         const uint32_t index = (number - 1) * kLongNameChars + j;
         // The name, its NUL, then 0xFFFF.
-        const uint32_t unit = index + 1 < long_length ? longName_[index]
+        const uint32_t unit = index + 1 < long_length ? long_name_[index]
                               : index + 1 == long_length ? 0
                                                          : 0xFFFF;
         Put16(slot + kLongNameOffsets[j], unit);
       }
     } else {
-      BuildShortEntry(slot, shortName_, attribute, timestamp, first_cluster,
+      BuildShortEntry(slot, short_name_, attribute, timestamp, first_cluster,
                       entry.kind == FatEntryInfo::kDirectory ? 0 : entry.size);
     }
-    if (entryIndex_ >= SlotsPerDirCluster(dirCluster_)) {
+    if (entry_index_ >= SlotsPerDirCluster(dir_cluster_)) {
       uint64_t grown = 0;
       ENGINE_RETURN_IF_FAILED(AllocCluster(&grown));
-      SetFatEntry(ChainCluster(dirCluster_), static_cast<uint32_t>(grown));
-      dirCluster_ = grown;
-      entryIndex_ = 0;
+      SetFatEntry(ChainCluster(dir_cluster_), static_cast<uint32_t>(grown));
+      dir_cluster_ = grown;
+      entry_index_ = 0;
     }
-    const uint64_t position = ClusterPosition(dirCluster_);
+    const uint64_t position = ClusterPosition(dir_cluster_);
     if (position == 0) {
       UpdaterLog::Error("0x%08x (%d) : %llu\n", kEngineErrorFatOutsideImage, 2953,
-                        static_cast<unsigned long long>(dirCluster_));
+                        static_cast<unsigned long long>(dir_cluster_));
       return kEngineErrorFatOutsideImage;
     }
-    ENGINE_RETURN_IF_FAILED(WriteImage(position + entryIndex_ * kSlotSize, slot, kSlotSize));
-    ++entryIndex_;
+    ENGINE_RETURN_IF_FAILED(WriteImage(position + entry_index_ * kSlotSize, slot, kSlotSize));
+    ++entry_index_;
   }
   return kEngineOk;
 }
@@ -286,10 +286,10 @@ int32_t FatImage::MakeDirectory(const char* name, const FatEntryInfo& entry, uin
   ENGINE_RETURN_IF_FAILED(AllocCluster(&cluster));
   static constexpr uint8_t kDot[11] = {'.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   static constexpr uint8_t kDotDot[11] = {'.', '.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  BuildShortEntry(sectorBuffer_, kDot, kAttrDirectory, volumeId_, cluster, 0);
-  BuildShortEntry(sectorBuffer_ + kSlotSize, kDotDot, kAttrDirectory, volumeId_, dirStartCluster_, 0);
-  ENGINE_RETURN_IF_FAILED(WriteImage(ClusterPosition(cluster), sectorBuffer_, 2 * kSlotSize));
-  ENGINE_RETURN_IF_FAILED(AddDirEntry(entry, need_long, long_length, volumeId_, cluster));
+  BuildShortEntry(sector_buffer_, kDot, kAttrDirectory, volume_id_, cluster, 0);
+  BuildShortEntry(sector_buffer_ + kSlotSize, kDotDot, kAttrDirectory, volume_id_, dir_start_cluster_, 0);
+  ENGINE_RETURN_IF_FAILED(WriteImage(ClusterPosition(cluster), sector_buffer_, 2 * kSlotSize));
+  ENGINE_RETURN_IF_FAILED(AddDirEntry(entry, need_long, long_length, volume_id_, cluster));
   *out_cluster = cluster;
   return kEngineOk;
 }
@@ -368,13 +368,13 @@ int32_t FatImage::AddFile(const char* name, const FatEntryInfo& entry, ClusterSo
   ENGINE_RETURN_IF_FAILED(PrepareEntry(name, entry, &need_long, &long_length));
   // An empty file has no cluster: readers take a chain on a file of size 0
   // for damage.
-  if (entry.size == 0) return AddDirEntry(entry, need_long, long_length, volumeId_, 0);
+  if (entry.size == 0) return AddDirEntry(entry, need_long, long_length, volume_id_, 0);
   uint64_t cluster = 0;
   ENGINE_RETURN_IF_FAILED(AllocCluster(&cluster));
-  ENGINE_RETURN_IF_FAILED(AddDirEntry(entry, need_long, long_length, volumeId_, cluster));
+  ENGINE_RETURN_IF_FAILED(AddDirEntry(entry, need_long, long_length, volume_id_, cluster));
   uint32_t remaining = entry.size;
   while (remaining > 0) {
-    const uint32_t piece = remaining < clusterBytes_ ? remaining : clusterBytes_;
+    const uint32_t piece = remaining < cluster_bytes_ ? remaining : cluster_bytes_;
     const uint8_t* data = nullptr;
     ENGINE_RETURN_IF_FAILED(source->Next(piece, &data));
     ENGINE_RETURN_IF_FAILED(WriteImage(ClusterPosition(cluster), data, piece));
@@ -396,8 +396,8 @@ int32_t FatImage::AddFileFromMemory(const char* name, const FatEntryInfo& entry,
 
 int32_t FatImage::AddFileFromDevice(const char* name, const char* source_path,
                                     const FatEntryInfo& entry) {
-  if (clusterBuffer_ == nullptr) return kEngineErrorBadState;
-  DeviceSource source(source_path, clusterBuffer_);
+  if (cluster_buffer_ == nullptr) return kEngineErrorBadState;
+  DeviceSource source(source_path, cluster_buffer_);
   ENGINE_RETURN_IF_FAILED(source.Open());
   return AddFile(name, entry, &source);
 }

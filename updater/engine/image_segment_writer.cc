@@ -45,9 +45,9 @@ ImageSegmentWriter::ImageSegmentWriter(UpdateController* controller)
 ImageSegmentWriter::~ImageSegmentWriter() { EndWrite(); }
 
 int32_t ImageSegmentWriter::SetMainRecord(const SegmentRecord& record, uint64_t id) {
-  mainRecord_ = record;
-  mainRecord_.status = kPartAdded;
-  hasMainRecord_ = true;
+  main_record_ = record;
+  main_record_.status = kPartAdded;
+  has_main_record_ = true;
   return kEngineOk;
 }
 
@@ -69,10 +69,10 @@ void ImageSegmentWriter::GetEstimates(PackageInfo* out) {
       device_free = answer[1];
     }
   }
-  const float bytes = static_cast<float>(partBytes_);
+  const float bytes = static_cast<float>(part_bytes_);
   const float verify = bytes / kFirstPartBytesPerMs + bytes / kVerifyBytesPerMs +
                        kVerifyOverheadMs * static_cast<float>(n);
-  const float manifest = static_cast<float>(hasMainRecord_ ? mainRecord_.size : 0);
+  const float manifest = static_cast<float>(has_main_record_ ? main_record_.size : 0);
   const float base = manifest / kFirstPartBytesPerMs + manifest / kVerifyBytesPerMs +
                      kManifestVerifyFactor * verify;
   float write = 0.0f;
@@ -81,12 +81,12 @@ void ImageSegmentWriter::GetEstimates(PackageInfo* out) {
     write = base + static_cast<float>(used) / kUsedSpaceBytesPerMs +
             static_cast<float>(device_size) / kDeviceBytesPerMs;
   } else {
-    write = base + static_cast<float>(toWriteBytes_) / kDeviceBytesPerMs;
+    write = base + static_cast<float>(to_write_bytes_) / kDeviceBytesPerMs;
   }
-  verifyEstimate_ = MsFromFloat(verify);
-  writeEstimate_ = MsFromFloat(write);
-  out->verifyMs = verifyEstimate_;
-  out->writeMs = writeEstimate_;
+  verify_estimate_ = MsFromFloat(verify);
+  write_estimate_ = MsFromFloat(write);
+  out->verifyMs = verify_estimate_;
+  out->writeMs = write_estimate_;
 }
 
 int32_t ImageSegmentWriter::RunPhase(int32_t fd) {
@@ -116,7 +116,7 @@ int32_t ImageSegmentWriter::RunPhase(int32_t fd) {
 int32_t ImageSegmentWriter::Write(WriteTask* task) {
   uint32_t type = 0;
   ENGINE_RETURN_IF_FAILED(GetStepId(&type));
-  if (!hasMainRecord_) {
+  if (!has_main_record_) {
     // Without the manifest there is no tree to install.
     UpdaterLog::Error("0x%08x (%d) : %u\n", kSourceImageWriter, 1254, type);
     return kEngineErrorNoSegment;
@@ -139,26 +139,26 @@ int32_t ImageSegmentWriter::WriteTree(int32_t fd, uint32_t type) {
 }
 
 void ImageSegmentWriter::EndWrite() {
-  UpdaterCore::Free(manifestText_);
-  manifestText_ = nullptr;
-  UpdaterCore::Free(partBuffer_);
-  partBuffer_ = nullptr;
+  UpdaterCore::Free(manifest_text_);
+  manifest_text_ = nullptr;
+  UpdaterCore::Free(part_buffer_);
+  part_buffer_ = nullptr;
   FreeMemoryBlock();
-  fileList_.FreeEntries();
+  file_list_.FreeEntries();
   image_.Release();
   archives_.Clear();
   manifest_.Reset(nullptr, 0);
 }
 
 void ImageSegmentWriter::FreeMemoryBlock() {
-  if (memoryBlock_ < 0) return;
-  const int32_t rc = tovSysmemFreeBlock(memoryBlock_);
+  if (memory_block_ < 0) return;
+  const int32_t rc = tovSysmemFreeBlock(memory_block_);
   if (rc < 0) {
     UpdaterLog::Error("0x%08x (%d) : %x : %x\n", kSourceImageWriter, 1291,
-                      static_cast<unsigned>(memoryBlock_), static_cast<unsigned>(rc));
+                      static_cast<unsigned>(memory_block_), static_cast<unsigned>(rc));
   }
-  memoryBlock_ = -1;
-  imageBase_ = nullptr;
+  memory_block_ = -1;
+  image_base_ = nullptr;
 }
 
 int32_t ImageSegmentWriter::OrderArchives() {
@@ -178,26 +178,26 @@ int32_t ImageSegmentWriter::OrderArchives() {
 }
 
 int32_t ImageSegmentWriter::LoadManifest(int32_t fd) {
-  const uint64_t size = mainRecord_.unpackedSize;
+  const uint64_t size = main_record_.unpackedSize;
   if (size >= UINT32_MAX) {
     UpdaterLog::Error("0x%08x (%d) : %llx\n", kSourceImageWriter, 1318,
                       static_cast<unsigned long long>(size));
     return kEngineErrorBadManifest;
   }
   // One byte more than the text, so that it always ends in a NUL.
-  manifestText_ = static_cast<uint8_t*>(UpdaterCore::Alloc(size + 1));
-  if (manifestText_ == nullptr) {
+  manifest_text_ = static_cast<uint8_t*>(UpdaterCore::Alloc(size + 1));
+  if (manifest_text_ == nullptr) {
     UpdaterLog::Error("0x%08x (%d) : %llu\n", kSourceImageWriter, 1325,
                       static_cast<unsigned long long>(size));
     return kEngineErrorNoMemory;
   }
-  std::memset(manifestText_, 0, size + 1);
-  ENGINE_RETURN_IF_FAILED(UnpackRecord(fd, mainRecord_, manifestText_));
-  manifest_.Reset(reinterpret_cast<const char*>(manifestText_), static_cast<uint32_t>(size));
+  std::memset(manifest_text_, 0, size + 1);
+  ENGINE_RETURN_IF_FAILED(UnpackRecord(fd, main_record_, manifest_text_));
+  manifest_.Reset(reinterpret_cast<const char*>(manifest_text_), static_cast<uint32_t>(size));
   ENGINE_RETURN_IF_FAILED(ParseSerialNumber());
-  partIndex_ = 0;
-  currentPath_[0] = '\0';
-  fileList_.FreeEntries();
+  part_index_ = 0;
+  current_path_[0] = '\0';
+  file_list_.FreeEntries();
   if (OrderArchives() < 0) {
     UpdaterLog::Error("0x%08x (%d) : %u\n", kSourceImageWriter, 1337, part_count());
     return kEngineErrorNoMemory;
@@ -212,8 +212,8 @@ int32_t ImageSegmentWriter::AllocatePartBuffer() {
   for (uint32_t i = 0; i < part_count(); ++i) {
     if (part(i)->unpackedSize > largest) largest = part(i)->unpackedSize;
   }
-  partBuffer_ = largest < UINT32_MAX ? static_cast<uint8_t*>(UpdaterCore::Alloc(largest + 1)) : nullptr;
-  if (partBuffer_ == nullptr) {
+  part_buffer_ = largest < UINT32_MAX ? static_cast<uint8_t*>(UpdaterCore::Alloc(largest + 1)) : nullptr;
+  if (part_buffer_ == nullptr) {
     UpdaterLog::Error("0x%08x (%d) : %llu\n", kSourceImageWriter, 1352,
                       static_cast<unsigned long long>(largest));
     return kEngineErrorNoMemory;

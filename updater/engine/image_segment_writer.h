@@ -52,10 +52,10 @@ class ImageSegmentWriter : public SegmentWriter {
   [[nodiscard]] int32_t AddPackageFile(int32_t fd, const char* path, const char* target,
                                        const FatEntryInfo& entry, Destination destination);
 
-  bool has_main_record() const { return hasMainRecord_; }
-  const SegmentRecord& main_record() const { return mainRecord_; }
-  uint64_t verify_estimate() const { return verifyEstimate_; }
-  uint64_t write_estimate() const { return writeEstimate_; }
+  bool has_main_record() const { return has_main_record_; }
+  const SegmentRecord& main_record() const { return main_record_; }
+  uint64_t verify_estimate() const { return verify_estimate_; }
+  uint64_t write_estimate() const { return write_estimate_; }
   uint32_t timestamp() const { return timestamp_; }
 
  private:
@@ -89,23 +89,23 @@ class ImageSegmentWriter : public SegmentWriter {
                                    uint32_t step, const RequestTables& tables,
                                    uint8_t* destination);
 
-  uint64_t verifyEstimate_ = 0;
-  uint64_t writeEstimate_ = 0;
-  uint8_t* manifestText_ = nullptr;
-  SegmentRecord mainRecord_;
-  bool hasMainRecord_ = false;
-  int32_t memoryBlock_ = -1;
-  uint8_t* imageBase_ = nullptr;
+  uint64_t verify_estimate_ = 0;
+  uint64_t write_estimate_ = 0;
+  uint8_t* manifest_text_ = nullptr;
+  SegmentRecord main_record_;
+  bool has_main_record_ = false;
+  int32_t memory_block_ = -1;
+  uint8_t* image_base_ = nullptr;
   ImageManifest manifest_;
   // The manifest line being handled (kept here, not on the stack of each
   // level of the tree walk).
   ImageManifestEntry entry_ = {};
   uint32_t timestamp_ = 0;
-  char currentPath_[1024] = {};
-  uint8_t* partBuffer_ = nullptr;
-  uint32_t partIndex_ = 0;
+  char current_path_[1024] = {};
+  uint8_t* part_buffer_ = nullptr;
+  uint32_t part_index_ = 0;
   FatImage image_;
-  ImageFileList fileList_;
+  ImageFileList file_list_;
   SegmentList archives_;
 };
 

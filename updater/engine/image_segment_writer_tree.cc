@@ -62,7 +62,7 @@ int32_t ImageSegmentWriter::CreateImage(uint32_t type) {
                       static_cast<unsigned>(block));
     return kEngineErrorImageBlockAlloc;
   }
-  memoryBlock_ = block;
+  memory_block_ = block;
   void* base = nullptr;
   const int32_t base_rc = tovSysmemGetBlockBase(block, &base);
   if (base_rc < 0) {
@@ -71,9 +71,9 @@ int32_t ImageSegmentWriter::CreateImage(uint32_t type) {
     FreeMemoryBlock();
     return kEngineErrorImageBlockBase;
   }
-  imageBase_ = static_cast<uint8_t*>(base);
+  image_base_ = static_cast<uint8_t*>(base);
   const int32_t rc = image_.Init(FatImage::kSectorSize, record->clusterSize, info->volumeSize,
-                                 nullptr, timestamp_, imageBase_, info->memoryBlockSize);
+                                 nullptr, timestamp_, image_base_, info->memoryBlockSize);
   if (rc < 0) FreeMemoryBlock();
   return rc;
 }
@@ -88,8 +88,8 @@ int32_t ImageSegmentWriter::BuildAndWriteImage(int32_t fd, uint32_t type) {
     HandBackDevice(type);
     return rc;  // the image and its block are abandoned by EndWrite
   }
-  UpdaterCore::Free(partBuffer_);
-  partBuffer_ = nullptr;
+  UpdaterCore::Free(part_buffer_);
+  part_buffer_ = nullptr;
   HandBackDevice(type);
   return WriteImageToDevice(fd, type);
 }
@@ -102,12 +102,12 @@ int32_t ImageSegmentWriter::BuildImageTree(int32_t fd, uint32_t type) {
     const int32_t next = manifest_.NextEntry(&entry);
     if (next == 0) return kEngineOk;
     ENGINE_RETURN_IF_FAILED(next);
-    const size_t current = strnlen(currentPath_, sizeof(currentPath_));
-    if (current != 0 && std::strncmp(entry.path, currentPath_, current) != 0) {
+    const size_t current = strnlen(current_path_, sizeof(current_path_));
+    if (current != 0 && std::strncmp(entry.path, current_path_, current) != 0) {
       // This directory is finished: the line belongs to a level above.
       manifest_.set_position(line_start);
-      currentPath_[current - 1] = '\0';
-      char* slash = std::strrchr(currentPath_, '/');
+      current_path_[current - 1] = '\0';
+      char* slash = std::strrchr(current_path_, '/');
       if (slash != nullptr) slash[1] = '\0';
       return kEngineOk;
     }
@@ -116,7 +116,7 @@ int32_t ImageSegmentWriter::BuildImageTree(int32_t fd, uint32_t type) {
     const size_t parent = current == 0 ? 1 : current;
     if (std::strlen(entry.path) != parent + std::strlen(entry.name) + (entry.directory ? 1 : 0)) {
       UpdaterLog::Error("0x%08x (%d) : %s : %s\n", kSourceImageWriter, 1561, entry.path,
-                        currentPath_);
+                        current_path_);
       return kEngineErrorBadManifest;
     }
     if (entry.type == ImageManifest::kFile) {
@@ -133,7 +133,7 @@ int32_t ImageSegmentWriter::BuildImageTree(int32_t fd, uint32_t type) {
       // Manifest paths are shorter than the buffer, so the directory's own
       // path fits.
       const char* lead = current == 0 ? "/" : "";
-      std::snprintf(currentPath_ + current, sizeof(currentPath_) - current, "%s%s/", lead,
+      std::snprintf(current_path_ + current, sizeof(current_path_) - current, "%s%s/", lead,
                     entry.name);
       const int32_t rc = BuildImageTree(fd, type);
       image_.SetCurrentDir(saved);
@@ -165,23 +165,23 @@ int32_t ImageSegmentWriter::BuildImageTree(int32_t fd, uint32_t type) {
 
 int32_t ImageSegmentWriter::AddPackageFile(int32_t fd, const char* path, const char* target,
                                            const FatEntryInfo& entry, Destination destination) {
-  if (partIndex_ >= part_count()) {
-    UpdaterLog::Error("0x%08x (%d) : %s : %u\n", kSourceImageWriter, 1611, path, partIndex_);
+  if (part_index_ >= part_count()) {
+    UpdaterLog::Error("0x%08x (%d) : %s : %u\n", kSourceImageWriter, 1611, path, part_index_);
     return kEngineErrorTooFewParts;
   }
-  if (partBuffer_ == nullptr || Archive(partIndex_) == nullptr) return kEngineErrorBadState;
+  if (part_buffer_ == nullptr || Archive(part_index_) == nullptr) return kEngineErrorBadState;
   uint32_t count = 0;
-  (void)fileList_.GetFileCount(&count);
+  (void)file_list_.GetFileCount(&count);
   if (count == 0) {
-    const SegmentRecord& archive = *Archive(partIndex_);
-    ENGINE_RETURN_IF_FAILED(UnpackRecord(fd, archive, partBuffer_));
+    const SegmentRecord& archive = *Archive(part_index_);
+    ENGINE_RETURN_IF_FAILED(UnpackRecord(fd, archive, part_buffer_));
     ENGINE_RETURN_IF_FAILED(
-        fileList_.Parse(partBuffer_, static_cast<uint32_t>(archive.unpackedSize)));
+        file_list_.Parse(part_buffer_, static_cast<uint32_t>(archive.unpackedSize)));
   }
   uint32_t size = 0;
   uint32_t offset = 0;
-  ENGINE_RETURN_IF_FAILED(fileList_.Find(path, &size, &offset));
-  const uint8_t* data = partBuffer_ + offset;
+  ENGINE_RETURN_IF_FAILED(file_list_.Find(path, &size, &offset));
+  const uint8_t* data = part_buffer_ + offset;
   if (destination == Destination::kDirect) {
     const int32_t out = tovIoOpen(target, kTargetOpenFlags, static_cast<int32_t>(entry.permission));
     if (out < 0) {
@@ -206,10 +206,10 @@ int32_t ImageSegmentWriter::AddPackageFile(int32_t fd, const char* path, const c
     const FatEntryInfo file = {FatEntryInfo::kFile, entry.permission, size};
     ENGINE_RETURN_IF_FAILED(image_.AddFileFromMemory(target, file, data));
   }
-  if (fileList_.GetRemaining() <= 0) {
+  if (file_list_.GetRemaining() <= 0) {
     // This archive is used up: the next file comes from the next part.
-    fileList_.FreeEntries();
-    ++partIndex_;
+    file_list_.FreeEntries();
+    ++part_index_;
   }
   return kEngineOk;
 }
@@ -281,7 +281,7 @@ int32_t ImageSegmentWriter::WriteImageToDevice(int32_t fd, uint32_t type) {
   int32_t rc = kEngineOk;
   for (uint64_t done = 0; done < used && rc == kEngineOk;) {
     const uint64_t piece = used - done < kRawWritePiece ? used - done : kRawWritePiece;
-    const int32_t written = WriteAll(device, imageBase_ + done, piece);
+    const int32_t written = WriteAll(device, image_base_ + done, piece);
     if (written < 0) {
       UpdaterLog::Error("0x%08x (%d) : %s : %llx : %x\n", kSourceImageWriter, 1727,
                         info->rawDevice, static_cast<unsigned long long>(done),

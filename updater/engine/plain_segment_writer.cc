@@ -23,21 +23,21 @@ void PlainSegmentWriter::GetEstimates(PackageInfo* out) {
   float write = 0.0f;
   if (n > 0) {
     const SegmentRecord& first = *part(0);
-    const float bytes = static_cast<float>(partBytes_);
+    const float bytes = static_cast<float>(part_bytes_);
     const float base =
         static_cast<float>(first.size) / kFirstPartBytesPerMs + bytes / kVerifyBytesPerMs;
     verify = base + kVerifyOverheadMs * static_cast<float>(n);
     write = base + bytes / GetWriteRate(first) + kWrittenPartOverheadMs * static_cast<float>(n);
   }
-  verifyEstimate_ = MsFromFloat(verify);
-  writeEstimate_ = MsFromFloat(write);
-  out->verifyMs = verifyEstimate_;
-  out->writeMs = writeEstimate_;
+  verify_estimate_ = MsFromFloat(verify);
+  write_estimate_ = MsFromFloat(write);
+  out->verifyMs = verify_estimate_;
+  out->writeMs = write_estimate_;
 }
 
 int32_t PlainSegmentWriter::RunPhase(int32_t fd) {
   static constexpr PostSites kSites = {kSourcePlainWriter, 152, 160, 171};
-  writtenCount_ = 0;
+  written_count_ = 0;
   if (controller_->worker() == nullptr) return kEngineErrorBadState;
   for (uint32_t i = 0; i < part_count(); ++i) {
     if (part(i)->status == kPartInPlace) continue;
@@ -67,7 +67,7 @@ int32_t PlainSegmentWriter::Write(WriteTask* task) {
   if (result != 0) return TranslateWriteResult(step, result);
 
   p->status = kPartWritten;
-  ++writtenCount_;
+  ++written_count_;
   const uint64_t elapsed_ms = (tovKernelQueryD() - t0) / 1000;
   const float size = static_cast<float>(p->size);
   const float expected_ms =
@@ -81,13 +81,13 @@ void PlainSegmentWriter::MarkInPlace(SegmentRecord* part) {
   const float amount_ms = kWriteOverheadMs + kVerifyOverheadMs +
                           static_cast<float>(part->size) / GetWriteRate(*part);
   const uint64_t amount = MsFromFloat(amount_ms);
-  if (amount <= writeEstimate_) {
-    writeEstimate_ -= amount;
+  if (amount <= write_estimate_) {
+    write_estimate_ -= amount;
     controller_->AdjustEstimates(0, -static_cast<int64_t>(amount > INT64_MAX ? INT64_MAX : amount));
   } else {
     controller_->AdjustEstimates(
-        0, -static_cast<int64_t>(writeEstimate_ > INT64_MAX ? INT64_MAX : writeEstimate_));
-    writeEstimate_ = 0;
+        0, -static_cast<int64_t>(write_estimate_ > INT64_MAX ? INT64_MAX : write_estimate_));
+    write_estimate_ = 0;
   }
 }
 

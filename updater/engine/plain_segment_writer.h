@@ -24,14 +24,14 @@ class PlainSegmentWriter : public SegmentWriter {
   // Status 1, and the part's share leaves the write estimates (never below 0).
   void MarkInPlace(SegmentRecord* part) override;
 
-  uint64_t verify_estimate() const { return verifyEstimate_; }
-  uint64_t write_estimate() const { return writeEstimate_; }
-  int32_t written_count() const { return writtenCount_; }
+  uint64_t verify_estimate() const { return verify_estimate_; }
+  uint64_t write_estimate() const { return write_estimate_; }
+  int32_t written_count() const { return written_count_; }
 
  private:
-  uint64_t verifyEstimate_ = 0;
-  uint64_t writeEstimate_ = 0;
-  int32_t writtenCount_ = 0;
+  uint64_t verify_estimate_ = 0;
+  uint64_t write_estimate_ = 0;
+  int32_t written_count_ = 0;
 };
 
 }  // namespace updater

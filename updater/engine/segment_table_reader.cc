@@ -68,7 +68,7 @@ int32_t RefuseOutOfBounds(uint64_t id, uint64_t offset, uint64_t size, uint64_t 
 }  // namespace
 
 int32_t UpdateController::ReadSegmentTable(int32_t fd) {
-  if (tableRead_) return kEngineOk;
+  if (table_read_) return kEngineOk;
   // A walk that failed before left its first segments registered; this walk
   // registers them again, so it starts from empty slots.
   ReleaseSegments();
@@ -190,7 +190,7 @@ int32_t UpdateController::ReadSegmentTable(int32_t fd) {
     if (rc < 0) return rc;
   }
   SumPackageSizes();
-  tableRead_ = true;
+  table_read_ = true;
   return kEngineOk;
 }
 

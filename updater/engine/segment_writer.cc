@@ -49,7 +49,7 @@ int32_t SegmentWriter::AddPart(const SegmentRecord& record) {
     UpdaterCore::Free(copy);
     return rc;
   }
-  partBytes_ += record.size;
+  part_bytes_ += record.size;
   return kEngineOk;
 }
 
@@ -72,7 +72,7 @@ uint32_t SegmentWriter::GetModeWord() { return EngineService().GetBridgeMode() =
 
 int32_t SegmentWriter::GetPartsToWrite(int32_t* out) const {
   if (part(0) == nullptr) return kEngineErrorNoSegment;
-  *out = toWriteCount_;
+  *out = to_write_count_;
   return kEngineOk;
 }
 

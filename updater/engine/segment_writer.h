@@ -79,10 +79,10 @@ class SegmentWriter : public CoreObject {
   SegmentRecord* part(uint32_t index) const {
     return static_cast<SegmentRecord*>(parts_.Get(index));
   }
-  int32_t to_write_count() const { return toWriteCount_; }
-  uint64_t part_bytes() const { return partBytes_; }
-  uint64_t to_write_bytes() const { return toWriteBytes_; }
-  uint64_t verified_bytes() const { return verifiedBytes_; }
+  int32_t to_write_count() const { return to_write_count_; }
+  uint64_t part_bytes() const { return part_bytes_; }
+  uint64_t to_write_bytes() const { return to_write_bytes_; }
+  uint64_t verified_bytes() const { return verified_bytes_; }
 
  protected:
   // Where PostPartTask logs its failures.
@@ -100,10 +100,10 @@ class SegmentWriter : public CoreObject {
 
   UpdateController* controller_;  // weak
   SegmentList parts_;
-  int32_t toWriteCount_ = 0;
-  uint64_t partBytes_ = 0;
-  uint64_t toWriteBytes_ = 0;
-  uint64_t verifiedBytes_ = 0;
+  int32_t to_write_count_ = 0;
+  uint64_t part_bytes_ = 0;
+  uint64_t to_write_bytes_ = 0;
+  uint64_t verified_bytes_ = 0;
 };
 
 // Tests: sees every read that CopyToServiceBuffer makes (the package

@@ -27,9 +27,9 @@ bool MeansInPlace(uint32_t step, int32_t code) {
 
 int32_t SegmentWriter::VerifySegment(int32_t fd) {
   static constexpr PostSites kSites = {kSourceSegmentStreams, 2071, 2077, 2086};
-  toWriteCount_ = 0;
-  toWriteBytes_ = 0;
-  verifiedBytes_ = 0;
+  to_write_count_ = 0;
+  to_write_bytes_ = 0;
+  verified_bytes_ = 0;
   if (controller_->worker() == nullptr) return kEngineErrorBadState;
   for (uint32_t i = 0; i < parts_.count(); ++i) {
     // Each verify run decides afresh.
@@ -63,9 +63,9 @@ int32_t SegmentWriter::VerifyPart(WriteTask* task) {
     if (wait_rc != 0) return TranslateVerifyWaitFailure(step, wait_rc);
     if (result == 0) {
       p->status = kPartToWrite;
-      ++toWriteCount_;
-      toWriteBytes_ += p->size;
-      verifiedBytes_ += p->size;
+      ++to_write_count_;
+      to_write_bytes_ += p->size;
+      verified_bytes_ += p->size;
       const uint64_t elapsed_ms = (tovKernelQueryD() - t0) / 1000;
       const float expected_ms = static_cast<float>(p->size) / kVerifyBytesPerMs + kVerifyOverheadMs;
       controller_->AdjustEstimates(SignedMsFromFloat(static_cast<float>(elapsed_ms) - expected_ms), 0);
@@ -75,7 +75,7 @@ int32_t SegmentWriter::VerifyPart(WriteTask* task) {
   }
   if (MeansInPlace(step, code)) {
     MarkInPlace(p);
-    verifiedBytes_ += p->size;
+    verified_bytes_ += p->size;
     return kEngineOk;
   }
   return code;

@@ -39,7 +39,7 @@ float Percent(unsigned __int128 num, unsigned __int128 den) {
 
 }  // namespace
 
-UpdateController::UpdateController() : phaseList_(kInitialPhaseCapacity) {}
+UpdateController::UpdateController() : phase_list_(kInitialPhaseCapacity) {}
 
 UpdateController::~UpdateController() {
   ReleaseSegments();
@@ -57,7 +57,7 @@ int32_t UpdateController::AddSegment(const SegmentRecord& record, uint64_t id) {
   if (writer == nullptr) {
     if (IsImageRecordType(record.type)) {
       writer = CreateImageSegmentWriter(this);
-      if (writer != nullptr && (slot == 2 || slot == 5)) writeFlag_.store(1);
+      if (writer != nullptr && (slot == 2 || slot == 5)) write_flag_.store(1);
     } else {
       writer = new PlainSegmentWriter(this);
     }
@@ -77,12 +77,12 @@ void UpdateController::SumPackageSizes() {
     verify += estimates.verifyMs;
     write += estimates.writeMs;
   }
-  verifyEstimate_.store(verify + kPackageVerifyBaseMs);
-  writeEstimate_.store(write);
+  verify_estimate_.store(verify + kPackageVerifyBaseMs);
+  write_estimate_.store(write);
 }
 
 int32_t UpdateController::GetPackageInfo(const char* path, PackageInfo* out) {
-  if (verifyEstimate_.load() == 0 || writeEstimate_.load() == 0) {
+  if (verify_estimate_.load() == 0 || write_estimate_.load() == 0) {
     const int32_t fd = tovIoOpen(path, kTovIoRdOnly, 0);
     if (fd < 0) {
       UpdaterLog::Error("0x%08x (%d) : %s %o : %x\n", kSourcePackageRuns, 1840, path, 0,
@@ -101,8 +101,8 @@ int32_t UpdateController::GetPackageInfo(const char* path, PackageInfo* out) {
       return kEngineErrorRunPackageClose;
     }
   }
-  out->verifyMs = verifyEstimate_.load();
-  out->writeMs = writeEstimate_.load();
+  out->verifyMs = verify_estimate_.load();
+  out->writeMs = write_estimate_.load();
   return kEngineOk;
 }
 
@@ -111,12 +111,12 @@ void UpdateController::ReleaseSegments() {
     delete writer;
     writer = nullptr;
   }
-  phaseList_.Clear();
-  currentPhase_ = nullptr;
-  tableRead_ = false;
-  verifyEstimate_.store(0);
-  writeEstimate_.store(0);
-  writeFlag_.store(0);
+  phase_list_.Clear();
+  current_phase_ = nullptr;
+  table_read_ = false;
+  verify_estimate_.store(0);
+  write_estimate_.store(0);
+  write_flag_.store(0);
 }
 
 void UpdateController::MarkStepDone(uint32_t step_id) {
@@ -140,19 +140,19 @@ int32_t UpdateController::GetSegmentVersion(uint32_t slot, SegmentVersion* out) 
 }
 
 void UpdateController::AdjustEstimates(int64_t verify_delta, int64_t write_delta) {
-  AddClamped(verifyEstimate_, verify_delta);
-  AddClamped(writeEstimate_, write_delta);
+  AddClamped(verify_estimate_, verify_delta);
+  AddClamped(write_estimate_, write_delta);
 }
 
 void UpdateController::FillRunInfo(uint64_t now, bool write_run, RunInfo* out) {
-  const uint64_t t1 = verifyEstimate_.load();
-  const uint64_t t2 = writeEstimate_.load();
+  const uint64_t t1 = verify_estimate_.load();
+  const uint64_t t2 = write_estimate_.load();
   const unsigned __int128 total = static_cast<unsigned __int128>(t1) + t2;
   RunInfo info;
   info.now = now;
   float run_percent;
   if (!write_run) {
-    const uint64_t start = verifyStart_.load();
+    const uint64_t start = verify_start_.load();
     const uint64_t elapsed = now > start ? (now - start) / 1000 : 0;
     const uint64_t done = elapsed < t1 ? elapsed : t1;
     info.verifyDone = done;
@@ -165,7 +165,7 @@ void UpdateController::FillRunInfo(uint64_t now, bool write_run, RunInfo* out) {
     info.overallPercent = Percent(done, total);
     run_percent = info.verifyPercent;
   } else {
-    const uint64_t start = writeStart_.load();
+    const uint64_t start = write_start_.load();
     const uint64_t elapsed = now > start ? (now - start) / 1000 : 0;
     const uint64_t done = elapsed < t2 ? elapsed : t2;
     info.verifyPercent = 100.0f;
@@ -177,7 +177,7 @@ void UpdateController::FillRunInfo(uint64_t now, bool write_run, RunInfo* out) {
     run_percent = info.writePercent;
   }
 
-  std::lock_guard<std::mutex> lock(progressLock_);
+  std::lock_guard<std::mutex> lock(progress_lock_);
   const RunInfo& previous = progress_;
   if (info.verifyRemaining > previous.verifyRemaining) info.verifyRemaining = previous.verifyRemaining;
   if (info.writeRemaining > previous.writeRemaining) info.writeRemaining = previous.writeRemaining;

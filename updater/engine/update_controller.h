@@ -51,7 +51,7 @@ class UpdateController : public CoreObject {
   // Sets the result word's bit of a done step (1: 0x1, 8: 0x4, 11: 0x2, 12: 0x8).
   void MarkStepDone(uint32_t step_id);
   uint32_t GetResult() const { return result_.load(); }
-  int32_t GetWriteFlag() const { return writeFlag_.load(); }
+  int32_t GetWriteFlag() const { return write_flag_.load(); }
   // The version words of the first part of a slot's writer.
   [[nodiscard]] int32_t GetSegmentVersion(uint32_t slot, SegmentVersion* out) const;
   // Adds signed amounts (ms) to the two estimates; neither goes below 0.
@@ -76,34 +76,34 @@ class UpdateController : public CoreObject {
   SegmentWriter* slot(uint32_t index) const {
     return index < kSlotCount ? slots_[index] : nullptr;
   }
-  uint32_t phase_count() const { return phaseList_.count(); }
+  uint32_t phase_count() const { return phase_list_.count(); }
   SegmentWriter* phase(uint32_t index) const {
-    return static_cast<SegmentWriter*>(phaseList_.Get(index));
+    return static_cast<SegmentWriter*>(phase_list_.Get(index));
   }
-  SegmentWriter* current_phase() const { return currentPhase_; }
-  uint32_t parts_to_write() const { return partsToWrite_; }
-  uint64_t verify_estimate() const { return verifyEstimate_.load(); }
-  uint64_t write_estimate() const { return writeEstimate_.load(); }
-  bool table_read() const { return tableRead_; }
+  SegmentWriter* current_phase() const { return current_phase_; }
+  uint32_t parts_to_write() const { return parts_to_write_; }
+  uint64_t verify_estimate() const { return verify_estimate_.load(); }
+  uint64_t write_estimate() const { return write_estimate_.load(); }
+  bool table_read() const { return table_read_; }
 
  private:
   int32_t CreateWorker();
 
-  SegmentList phaseList_;
-  SegmentWriter* currentPhase_ = nullptr;
-  bool tableRead_ = false;
+  SegmentList phase_list_;
+  SegmentWriter* current_phase_ = nullptr;
+  bool table_read_ = false;
   SegmentWriter* slots_[kSlotCount] = {};
   FirmwareUpdateWorker* worker_ = nullptr;
   std::atomic<uint32_t> result_{kInitialResult};
-  uint32_t partsToWrite_ = 0;
+  uint32_t parts_to_write_ = 0;
   // Read by GetRunInfo on another thread while the worker adjusts them.
-  std::atomic<uint64_t> verifyEstimate_{0};
-  std::atomic<uint64_t> writeEstimate_{0};
-  std::mutex progressLock_;
+  std::atomic<uint64_t> verify_estimate_{0};
+  std::atomic<uint64_t> write_estimate_{0};
+  std::mutex progress_lock_;
   RunInfo progress_ = InitialRunInfo();
-  std::atomic<uint64_t> verifyStart_{0};
-  std::atomic<uint64_t> writeStart_{0};
-  std::atomic<int32_t> writeFlag_{0};
+  std::atomic<uint64_t> verify_start_{0};
+  std::atomic<uint64_t> write_start_{0};
+  std::atomic<int32_t> write_flag_{0};
 };
 
 }  // namespace updater

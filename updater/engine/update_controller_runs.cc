@@ -50,12 +50,12 @@ int32_t UpdateController::CreateWorker() {
 }
 
 int32_t UpdateController::Verify(const char* path) {
-  verifyStart_.store(tovKernelQueryD());
+  verify_start_.store(tovKernelQueryD());
   ResetPhaseCounter();
   // Each verify run decides the phases afresh: a writer must not be listed
   // (and written) twice.
-  phaseList_.Clear();
-  partsToWrite_ = 0;
+  phase_list_.Clear();
+  parts_to_write_ = 0;
 
   const int32_t fd = OpenPackage(path, 1860);
   if (fd < 0) return fd;
@@ -72,19 +72,19 @@ int32_t UpdateController::Verify(const char* path) {
       rc = writer->OrderParts(&needed);
       if (rc < 0) break;
       if (!needed) continue;
-      rc = phaseList_.Append(writer);
+      rc = phase_list_.Append(writer);
       if (rc < 0) break;
       int32_t to_write = 0;
       rc = writer->GetPartsToWrite(&to_write);
       if (rc < 0) break;
-      partsToWrite_ += static_cast<uint32_t>(to_write);
+      parts_to_write_ += static_cast<uint32_t>(to_write);
     }
   }
   return ClosePackage(fd, rc < 0 ? rc : kEngineOk, 1889);
 }
 
 int32_t UpdateController::VerifyAllSegments(int32_t fd) {
-  partsToWrite_ = 0;
+  parts_to_write_ = 0;
   for (SegmentWriter* writer : slots_) {
     if (writer == nullptr) continue;
     ENGINE_RETURN_IF_FAILED(writer->VerifySegment(fd));
@@ -107,7 +107,7 @@ int32_t UpdateController::PrepareWrite() {
 }
 
 int32_t UpdateController::WriteFirmware(const char* path) {
-  writeStart_.store(tovKernelQueryD());
+  write_start_.store(tovKernelQueryD());
   ENGINE_RETURN_IF_FAILED(PrepareWrite());
   if (worker_ == nullptr) {
     // No verify run got as far as making the worker, so nothing was verified:
@@ -127,13 +127,13 @@ int32_t UpdateController::WriteFirmware(const char* path) {
 }
 
 int32_t UpdateController::RunWritePhases(int32_t fd) {
-  for (uint32_t i = 0; i < phaseList_.count(); ++i) {
+  for (uint32_t i = 0; i < phase_list_.count(); ++i) {
     SegmentWriter* writer = phase(i);
-    currentPhase_ = writer;
+    current_phase_ = writer;
     uint32_t step = 0;
     int32_t rc = writer->GetStepId(&step);
     if (rc < 0) {
-      currentPhase_ = nullptr;
+      current_phase_ = nullptr;
       return rc;
     }
     rc = writer->RunPhase(fd);

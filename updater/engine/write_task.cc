@@ -27,7 +27,7 @@ WriteTask::~WriteTask() {
 }
 
 int32_t WriteTask::OpenSession(uint32_t length) {
-  if (length == bufferLength_) return kEngineOk;
+  if (length == buffer_length_) return kEngineOk;
   UpdateServiceInterface& service = EngineService();
   if (buffer_.handle != 0) {
     const int32_t rc = service.CloseBuffer(buffer_.handle);
@@ -36,7 +36,7 @@ int32_t WriteTask::OpenSession(uint32_t length) {
     }
   }
   buffer_ = ServiceBuffer();
-  bufferLength_ = 0;
+  buffer_length_ = 0;
   if (length == 0) return kEngineOk;
   ServiceBuffer opened;
   const int32_t rc = service.OpenBuffer(length, &opened);
@@ -46,7 +46,7 @@ int32_t WriteTask::OpenSession(uint32_t length) {
     return TranslateBufferOpenFailure(rc);
   }
   buffer_ = opened;
-  bufferLength_ = length;
+  buffer_length_ = length;
   return kEngineOk;
 }
 
@@ -55,7 +55,7 @@ int32_t WriteTask::Setup(uint32_t length, int32_t kind, SegmentWriter* writer,
   ENGINE_RETURN_IF_FAILED(OpenSession(length));
   writer_ = writer;
   kind_ = kind;
-  partIndex_ = part_index;
+  part_index_ = part_index;
   return kEngineOk;
 }
 

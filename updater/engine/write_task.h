@@ -30,17 +30,17 @@ class WriteTask : public WorkBuffer {
   [[nodiscard]] int32_t Process() override;
 
   const ServiceBuffer& buffer() const { return buffer_; }
-  uint32_t buffer_length() const { return bufferLength_; }
+  uint32_t buffer_length() const { return buffer_length_; }
   SegmentWriter* writer() const { return writer_; }
   int32_t kind() const { return kind_; }
-  int32_t part_index() const { return partIndex_; }
+  int32_t part_index() const { return part_index_; }
 
  private:
   ServiceBuffer buffer_;
-  uint32_t bufferLength_ = 0;
+  uint32_t buffer_length_ = 0;
   SegmentWriter* writer_ = nullptr;  // weak
   int32_t kind_ = kNone;
-  int32_t partIndex_ = -1;
+  int32_t part_index_ = -1;
 };
 
 // The run's count of processed tasks: 0 at the start of each run, one more

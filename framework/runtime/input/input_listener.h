@@ -22,7 +22,7 @@ class InputListener {
   InputListener& operator=(const InputListener&) = delete;
   virtual ~InputListener() = default;
 
-  int32_t GetDeviceKind() const { return deviceKind_; }
+  int32_t GetDeviceKind() const { return device_kind_; }
 
   // Once per frame, with the frame's input, for every listener in the order
   // they were added; then OnInputPost for every listener with the flag
@@ -31,10 +31,10 @@ class InputListener {
   virtual void OnInputPost(const InputRecord& record, uint8_t flag) {}
 
  protected:
-  explicit InputListener(int32_t deviceKind) : deviceKind_(deviceKind) {}
+  explicit InputListener(int32_t device_kind) : device_kind_(device_kind) {}
 
  private:
-  int32_t deviceKind_;
+  int32_t device_kind_;
 };
 
 }  // namespace qel
