@@ -28,6 +28,18 @@ function(qrt_library name)
   qrt_apply_flags(${name})
 endfunction()
 
+# qrt_header_library(name [DEPS ...])
+# A library of headers only (constants, inline readers). It compiles nothing,
+# but it is one of our targets, so the layer table gives its folder a row and
+# its users may include it only by linking it.
+function(qrt_header_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY QRT_LAYER_TARGETS ${name})
+endfunction()
+
 # qrt_test(name SOURCES ... DEPS ...)
 # One GoogleTest executable, registered with CTest test by test.
 function(qrt_test name)

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "tools/make_package/tar_writer.h"
-#include "updater/engine/image_manifest.h"
+#include "updater/package_format/image_manifest_format.h"
 
 namespace tools {
 namespace {
@@ -73,16 +73,16 @@ bool Walk(const fs::path& folder, const std::string& prefix, ImageTree* out, std
 }  // namespace
 
 void ImageTree::AddDirectory(const std::string& path, const std::string& permission) {
-  entries_.push_back({path, 'K', permission, {}});
+  entries_.push_back({path, updater::kManifestTypeKeep, permission, {}});
 }
 
 void ImageTree::AddFile(const std::string& path, std::vector<uint8_t> data,
                         const std::string& permission) {
-  entries_.push_back({path, 'F', permission, std::move(data)});
+  entries_.push_back({path, updater::kManifestTypeFile, permission, std::move(data)});
 }
 
 void ImageTree::KeepFile(const std::string& path, const std::string& permission) {
-  entries_.push_back({path, 'K', permission, {}});
+  entries_.push_back({path, updater::kManifestTypeKeep, permission, {}});
 }
 
 bool ImageTree::FromFolder(const std::string& folder, ImageTree* out, std::string* error) {
@@ -95,7 +95,7 @@ bool ImageTree::FromFolder(const std::string& folder, ImageTree* out, std::strin
 
 std::string ImageTree::Manifest(uint32_t serial) const {
   char first[40];
-  std::snprintf(first, sizeof(first), "### serialNumber: 0x%08X\n", serial);
+  std::snprintf(first, sizeof(first), "%s%08X\n", updater::kManifestSerialPrefix, serial);
   std::string text = first;
   for (const ImageTreeEntry& e : entries_) {
     text += e.path + ":" + e.permission + " " + e.type + "\n";
@@ -110,7 +110,7 @@ std::vector<std::vector<uint8_t>> ImageTree::Archives(size_t part_size) const {
   for (const ImageTreeEntry& e : entries_) {
     // Archives hold names without the leading "/".
     const std::string name = e.path.substr(1);
-    if (e.type == 'K') {
+    if (e.type == updater::kManifestTypeKeep) {
       if (!e.path.empty() && e.path.back() == '/') current.AddDirectory(name, ModeOf(e.permission));
       continue;
     }

@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "tools/make_package/zep_builder.h"
+#include "updater/package_format/image_manifest_format.h"
 
 namespace tools {
 
 struct ImageTreeEntry {
   std::string path;  // "/etc/" (a directory) or "/etc/a.txt"
-  char type = 'F';   // 'F' from the archives, 'K' made anew or kept
+  char type = updater::kManifestTypeFile;  // or kManifestTypeKeep: made anew or kept
   std::string permission = "644";
   std::vector<uint8_t> data;
 };

@@ -7,8 +7,13 @@
 #include <zlib.h>
 
 #include "tools/make_package/image_tree.h"
+#include "updater/package_format/zep_format.h"
 
 namespace tools {
+
+// The package layout's names.
+using namespace updater;
+
 namespace {
 
 void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
@@ -37,25 +42,27 @@ ZepSegment& ZepBuilder::AddSegment(ZepSegment segment) {
 
 std::vector<uint8_t> ZepBuilder::SegmentBytes(const ZepSegment& s) {
   const std::vector<uint8_t> stored = s.packed ? Compress(s.data) : s.data;
-  const uint64_t records = s.records_offset < 48 ? 48 : s.records_offset;
-  std::vector<uint8_t> out(records + 128 + stored.size(), 0);
+  const uint64_t records =
+      s.records_offset < kSegmentHeaderSize ? kSegmentHeaderSize : s.records_offset;
+  const uint64_t data_at = records + 2 * kSegmentRecordSize;
+  std::vector<uint8_t> out(data_at + stored.size(), 0);
   // Segment header: the distance to the records.
-  Put64(out, 0x10, records);
+  Put64(out, kSegmentHeaderRecordsOffset, records);
   // Descriptor.
   const size_t d = records;
-  Put32(out, d + 0x04, s.record_type);
-  Put64(out, d + 0x08, s.target);
-  Put32(out, d + 0x10, s.version1);
-  Put32(out, d + 0x14, s.version2);
-  Put64(out, d + 0x18, s.data.size());
-  Put64(out, d + 0x20, stored.size());
-  Put32(out, d + 0x2C, s.device);
-  // Part info: the part number, and the number of data bytes that follow
-  // the records (which is where the unpack result area keeps its count).
-  const size_t p = records + 64;
-  Put64(out, p + 0x18, stored.size());
-  Put64(out, p + 0x20, s.part);
-  std::memcpy(out.data() + records + 128, stored.data(), stored.size());
+  Put32(out, d + kDescriptorTypeOffset, s.record_type);
+  Put64(out, d + kDescriptorTargetOffset, s.target);
+  Put32(out, d + kDescriptorVersion1Offset, s.version1);
+  Put32(out, d + kDescriptorVersion2Offset, s.version2);
+  Put64(out, d + kDescriptorUnpackedSizeOffset, s.data.size());
+  Put64(out, d + kDescriptorSecondSizeOffset, stored.size());
+  Put32(out, d + kDescriptorDeviceOffset, s.device);
+  // Part info: the number of data bytes that follow the records, and the
+  // part number.
+  const size_t p = records + kSegmentRecordSize;
+  Put64(out, p + kPartInfoCountOffset, stored.size());
+  Put64(out, p + kPartInfoPartOffset, s.part);
+  std::memcpy(out.data() + data_at, stored.data(), stored.size());
   return out;
 }
 
@@ -63,7 +70,7 @@ std::vector<uint8_t> ZepBuilder::Build() const {
   std::vector<std::vector<uint8_t>> bodies;
   for (const ZepSegment& s : segments_) bodies.push_back(SegmentBytes(s));
 
-  const uint64_t table_end = 128 + 32 * segments_.size();
+  const uint64_t table_end = kZepHeaderSize + uint64_t{kZepEntrySize} * segments_.size();
   std::vector<uint64_t> offsets;
   uint64_t at = table_end;
   for (size_t i = 0; i < segments_.size(); ++i) {
@@ -73,21 +80,23 @@ std::vector<uint8_t> ZepBuilder::Build() const {
   }
 
   std::vector<uint8_t> out(at, 0);
-  out[0x07] = header_.kind;
-  Put32(out, 0x10, header_.word_a);
-  Put32(out, 0x14, header_.word_b);
-  Put64(out, 0x18, header_.override_count ? header_.count : segments_.size());
-  Put64(out, 0x20, header_.size_a);
-  Put64(out, 0x28, header_.size_b);
-  out[0x38] = header_.flags;
-  Put32(out, 0x48, header_.required_firmware);
-  Put32(out, 0x4C, header_.required_build);
+  out[kZepKindOffset] = header_.kind;
+  Put32(out, kZepWordAOffset, header_.word_a);
+  Put32(out, kZepWordBOffset, header_.word_b);
+  Put64(out, kZepSegmentCountOffset, header_.override_count ? header_.count : segments_.size());
+  Put64(out, kZepSizeAOffset, header_.size_a);
+  Put64(out, kZepSizeBOffset, header_.size_b);
+  out[kZepFlagsOffset] = header_.flags;
+  Put32(out, kZepRequiredFirmwareOffset, header_.required_firmware);
+  Put32(out, kZepRequiredBuildOffset, header_.required_build);
   for (size_t i = 0; i < segments_.size(); ++i) {
     const ZepSegment& s = segments_[i];
-    const size_t e = 128 + 32 * i;
-    Put64(out, e + 0x00, s.id);
-    Put64(out, e + 0x08, s.entry_offset_override ? s.entry_offset_override : offsets[i]);
-    Put64(out, e + 0x10, s.entry_size_override ? s.entry_size_override : bodies[i].size());
+    const size_t e = kZepHeaderSize + kZepEntrySize * i;
+    Put64(out, e + kZepEntryIdOffset, s.id);
+    Put64(out, e + kZepEntryOffsetOffset,
+          s.entry_offset_override ? s.entry_offset_override : offsets[i]);
+    Put64(out, e + kZepEntrySizeOffset,
+          s.entry_size_override ? s.entry_size_override : bodies[i].size());
     std::memcpy(out.data() + offsets[i], bodies[i].data(), bodies[i].size());
   }
   return out;

@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -101,11 +102,13 @@ IndexLines ParseIndexLines(std::string_view file_text) {
 
 bool EncryptIndexFile(std::string_view text, const std::vector<uint8_t>& seed, int key_block,
                       IndexPadding padding, std::vector<uint8_t>* file, std::string* error) {
-  std::vector<uint8_t> body(text.begin(), text.end());
+  // Zero fill makes digest and text a whole number of cipher blocks.
+  size_t fill = 0;
   if (padding == IndexPadding::kZeroFill) {
-    body.resize(body.size() + (kCipherBlock - (kDigestSize + body.size()) % kCipherBlock) %
-                                  kCipherBlock);
+    fill = (kCipherBlock - (kDigestSize + text.size()) % kCipherBlock) % kCipherBlock;
   }
+  std::vector<uint8_t> body(text.size() + fill, 0);
+  std::copy(text.begin(), text.end(), body.begin());
   std::vector<uint8_t> plain(kDigestSize);
   if (!Sha256(body.data(), body.size(), plain.data())) return Fail(error, "SHA-256 failed");
   plain.insert(plain.end(), body.begin(), body.end());

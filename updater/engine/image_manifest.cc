@@ -8,8 +8,7 @@
 namespace updater {
 namespace {
 
-constexpr char kSerialPrefix[] = "### serialNumber: 0x";
-constexpr uint32_t kSerialPrefixLength = sizeof(kSerialPrefix) - 1;
+constexpr uint32_t kSerialPrefixLength = sizeof(kManifestSerialPrefix) - 1;
 constexpr uint32_t kMaxSerialDigits = 8;
 
 int HexValue(char c) {
@@ -51,7 +50,8 @@ void ImageManifest::Reset(const char* text, uint32_t length) {
 }
 
 int32_t ImageManifest::ParseSerialNumber(uint32_t* timestamp) {
-  if (length_ < kSerialPrefixLength || std::memcmp(text_, kSerialPrefix, kSerialPrefixLength) != 0) {
+  if (length_ < kSerialPrefixLength ||
+      std::memcmp(text_, kManifestSerialPrefix, kSerialPrefixLength) != 0) {
     return BadLine(0, 3301);
   }
   uint32_t value = 0;

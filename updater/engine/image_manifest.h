@@ -18,9 +18,9 @@
 
 #include <cstdint>
 
-namespace updater {
+#include "updater/package_format/image_manifest_format.h"
 
-inline constexpr uint32_t kManifestPathSize = 512;
+namespace updater {
 
 struct ImageManifestEntry {
   char path[kManifestPathSize];  // as the line has it
@@ -32,8 +32,8 @@ struct ImageManifestEntry {
 
 class ImageManifest {
  public:
-  static constexpr char kKeep = 'K';
-  static constexpr char kFile = 'F';
+  static constexpr char kKeep = kManifestTypeKeep;
+  static constexpr char kFile = kManifestTypeFile;
   static constexpr uint32_t kPermissionPlain = 6;
   static constexpr uint32_t kPermissionReadOnly = 262;
 

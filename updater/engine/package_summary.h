@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "updater/package_format/zep_format.h"
+
 namespace updater {
 
 struct PackageSummary {
@@ -19,13 +21,6 @@ struct PackageSummary {
   uint32_t requiredFirmware = 0;  // 0x48
   uint32_t requiredBuild = 0;     // 0x4C
 };
-
-// Bit of flags[0]: the package may go only onto the installed system that
-// requiredFirmware and requiredBuild name.
-inline constexpr uint8_t kPackageFlagBoundToSystem = 0x04;
-
-// Size of the package header.
-inline constexpr uint32_t kZepHeaderSize = 128;
 
 // Fills the summary from the 128 header bytes.
 void SummarizeHeader(const uint8_t header[kZepHeaderSize], PackageSummary* out);

@@ -10,7 +10,7 @@
 #include "updater/engine/update_controller.h"
 #include "updater/engine/update_service_interface.h"
 #include "updater/engine/updater_log.h"
-#include "updater/engine/zep_format.h"
+#include "updater/package_format/zep_format.h"
 
 namespace updater {
 namespace {

@@ -8,7 +8,7 @@
 #include "tests/updater/engine/engine_test_support.h"
 #include "updater/engine/engine_result.h"
 #include "updater/engine/service_codes.h"
-#include "updater/engine/zep_format.h"
+#include "updater/package_format/zep_format.h"
 
 namespace updater::test {
 namespace {
