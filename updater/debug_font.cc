@@ -40,6 +40,17 @@ void DrawGlyph(const DbgFontFrameBuffer& frame, const QueuedGlyph& glyph, int32_
 
 }  // namespace
 
+const char* DbgFontResultName(int32_t code) {
+  switch (static_cast<uint32_t>(code)) {
+#define UPDATER_DEBUG_FONT_RESULT_NAME(name, value) \
+  case value:                                       \
+    return #name;
+    UPDATER_DEBUG_FONT_RESULTS(UPDATER_DEBUG_FONT_RESULT_NAME)
+#undef UPDATER_DEBUG_FONT_RESULT_NAME
+  }
+  return nullptr;
+}
+
 int32_t DbgFontInit(const DbgFontInitRecord* record) {
   if (record == nullptr) return kDbgFontNullArgument;
   if (g_font.initialised) return kDbgFontAlreadyInitialized;

@@ -6,15 +6,27 @@
 
 #include <cstdint>
 
+#define UPDATER_DEBUG_FONT_RESULTS(X)                          \
+  X(kDbgFontNotInitialized, 0x80570000)                        \
+  X(kDbgFontAlreadyInitialized, 0x80570001)                    \
+  X(kDbgFontUnknownMode, 0x80570002)                           \
+  X(kDbgFontNoFrameBuffer, 0x80570004)                         \
+  /* The glyph list already holds kDbgFontMaxGlyphs glyphs. */ \
+  X(kDbgFontListFull, 0x80570005)                              \
+  X(kDbgFontNullArgument, 0x80570006)                          \
+  /* A frame whose width, height or pitch is below 1. */       \
+  X(kDbgFontBadGeometry, 0x80570007)
+
 namespace updater {
 
-inline constexpr int32_t kDbgFontNotInitialized = static_cast<int32_t>(0x80570000);
-inline constexpr int32_t kDbgFontAlreadyInitialized = static_cast<int32_t>(0x80570001);
-inline constexpr int32_t kDbgFontUnknownMode = static_cast<int32_t>(0x80570002);
-inline constexpr int32_t kDbgFontNoFrameBuffer = static_cast<int32_t>(0x80570004);
-inline constexpr int32_t kDbgFontListFull = static_cast<int32_t>(0x80570005);
-inline constexpr int32_t kDbgFontNullArgument = static_cast<int32_t>(0x80570006);
-inline constexpr int32_t kDbgFontBadGeometry = static_cast<int32_t>(0x80570007);
+#define UPDATER_DEBUG_FONT_RESULT_CONSTANT(name, value) \
+  inline constexpr int32_t name = static_cast<int32_t>(value);
+UPDATER_DEBUG_FONT_RESULTS(UPDATER_DEBUG_FONT_RESULT_CONSTANT)
+#undef UPDATER_DEBUG_FONT_RESULT_CONSTANT
+
+// The constant's name ("kDbgFontListFull"), or null for a code that the list
+// does not hold.
+const char* DbgFontResultName(int32_t code);
 
 inline constexpr int32_t kDbgFontMaxGlyphs = 4096;
 

@@ -4,15 +4,13 @@
 #include "platform/processmgr/tov_processmgr.h"
 #include "updater/engine/update_service_interface.h"
 #include "updater/engine/updater_core.h"
+#include "updater/engine/engine_result.h"
 #include "updater/reporter.h"
-#include "updater/text_view.h"
 #include "updater/updater_main.h"
 
 namespace updater {
 namespace {
 
-constexpr int32_t kBuildNumberMismatch = static_cast<int32_t>(0x80182414);
-constexpr int32_t kFirmwareVersionMismatch = static_cast<int32_t>(0x80182415);
 constexpr uint32_t kImageWriteParam = 4;
 
 // The shell bridge is told before and after a firmware write that builds an
@@ -78,17 +76,17 @@ int32_t VerifyPhases(UpdateContext* context, const char* path) {
     uint32_t firmware = 0, build = 0;
     rc = UpdaterCore::GetInstalledVersion(&firmware, &build);
     if (rc != 0) return rc;
-    if (required_firmware != firmware) return kFirmwareVersionMismatch;
-    if (required_build != build) return kBuildNumberMismatch;
+    if (required_firmware != firmware) return kEngineErrorFirmwareVersion;
+    if (required_build != build) return kEngineErrorBuildNumber;
   }
 
   ReportPhaseStart(kPhaseVerify1, 0, 300, "verifying data phase 1...", 25);
   rc = UpdaterCore::CheckPackage(path);
-  if (rc == kReleaseCheckModeEnabled) {
+  if (rc == kEngineErrorReleaseCheckMode) {
     ReportResult(rc, "release mode check mode is enabled.", 35);
     tovKernelPrintf("[ERROR]%s\n", "stop updating.");
     tovKernelPrintf("[ERROR]%s\n", "retry update after setting release check mode to development mode.\n\n");
-    if (UpdaterView* view = GetCurrentView()) view->ShowError(kReleaseCheckModeEnabled);
+    if (UpdaterView* view = GetCurrentView()) view->ShowError(kEngineErrorReleaseCheckMode);
     return rc;
   }
   if (rc != 0) {
@@ -96,6 +94,7 @@ int32_t VerifyPhases(UpdateContext* context, const char* path) {
     ReportResult(rc, "verifying data phase 1 failed.", 30);
     return rc;
   }
+  // The length counts one byte past the text; an end report forwards no text.
   ReportPhaseEnd(kPhaseVerify1, 0, 100, "verifying data phase 1 done.", 29);
 
   ReportPhaseStart(kPhaseVerify2 | kPhaseStartFlag, 0, 300, "verifying data phase 2...", 25);
@@ -105,6 +104,7 @@ int32_t VerifyPhases(UpdateContext* context, const char* path) {
     ReportResult(rc, "verifying data phase 2 failed.", 30);
     return rc;
   }
+  // The length counts one byte past the text; an end report forwards no text.
   ReportPhaseEnd(kPhaseVerify2, 0, 100, "verifying data phase 2 done.", 29);
   return 0;
 }
@@ -120,6 +120,7 @@ int32_t UpdateFirmwarePhase(UpdateContext* context, const char* path) {
     ReportResult(rc, "updating system firmware failed.", 32);
     return rc;
   }
+  // The length counts one byte past the text; an end report forwards no text.
   ReportPhaseEnd(kPhaseFirmware, 0, 100, "updating system firmware done.", 31);
   return builds_image ? SendImageWriteParam(0xFF) : 0;
 }
@@ -139,7 +140,7 @@ int32_t ChangeUpdateMode(UpdateContext* context) {
       context->modeChangeFailed = 1;
       result = rc;
     } else {
-      if (context->result == kReleaseCheckModeEnabled) {
+      if (context->result == kEngineErrorReleaseCheckMode) {
         tovKernelPrintf("[INFO]%s\n", "clear update mode flag.");
       }
       rc = UpdaterCore::RemoveUpdateFiles();

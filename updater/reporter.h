@@ -34,7 +34,9 @@ struct ServiceReportOps {
   int32_t (*text_value)(const char* name, int32_t name_length, const char* text, int32_t length);
 };
 
-// Text lengths: negative means "measure the text".
+// Text lengths: negative means "measure the text". An end report prints its
+// text but forwards none (the service's progress operation takes no text),
+// so its length is never read.
 void ReportPhaseStart(uint32_t phase, uint32_t sub_phase, uint32_t weight, const char* text,
                       int32_t length);
 void ReportPhaseEnd(uint32_t phase, uint32_t sub_phase, int32_t percent, const char* text,

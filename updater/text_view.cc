@@ -7,8 +7,8 @@
 #include "platform/kernel/tov_kernel.h"
 #include "platform/sysmem/tov_sysmem.h"
 #include "updater/debug_font.h"
+#include "updater/engine/engine_result.h"
 #include "updater/engine/updater_core.h"
-#include "updater/phase_runner.h"
 #include "updater/reporter.h"
 
 namespace updater {
@@ -92,7 +92,7 @@ void EngineProgress(int32_t phase, const RunInfo& info) {
 
 }  // namespace
 
-TextView::TextView() { g_text_view = this; }
+TextView::TextView(UpdatePhases phases) : phases_(phases) { g_text_view = this; }
 TextView::~TextView() {
   if (g_text_view == this) g_text_view = nullptr;
 }
@@ -107,14 +107,15 @@ int32_t TextView::Initialize() {
   rc = ShowMessage(kPhaseInitialize, 0, "Initializing.");
   if (rc < 0) {
     ReportResult(rc, "show message failed.", 20);
-    ReleaseFrameBuffers();
+    // The caller hears the show's failure; the release only tidies up.
+    (void)ReleaseFrameBuffers();
     return rc;
   }
   SetReportCallbacks(ShowMessage, ShowProgress, ShowErrorScreen);
   return rc;
 }
 
-int32_t TextView::Operate() { return RunUpdatePhases(this); }
+int32_t TextView::Operate() { return phases_(this); }
 
 int32_t TextView::Finalize() {
   const int32_t rc = ReleaseFrameBuffers();
@@ -178,7 +179,7 @@ int32_t DrawErrorScreen() {
   DbgFontPrint(30, 30, kColourWhite, "System Update\n");
   DbgFontPrint(50, 95, blinking, ">>> ERROR <<<");
   DbgFontPrint(50, 155, blinking, "System will automatically restart in 30 sec.\n");
-  if (g_view.error_code != kReleaseCheckModeEnabled) {
+  if (g_view.error_code != kEngineErrorReleaseCheckMode) {
     char code[16];
     std::snprintf(code, sizeof(code), "%08x", static_cast<uint32_t>(g_view.error_code));
     DbgFontPrint(50, 115, kColourError, g_view.error_text);

@@ -8,12 +8,10 @@
 
 #include <cstdint>
 
+#include "updater/updater_result.h"
 #include "updater/updater_view.h"
 
 namespace updater {
-
-inline constexpr int32_t kTextViewNotReady = static_cast<int32_t>(0x80182800);
-inline constexpr int32_t kReleaseCheckModeEnabled = static_cast<int32_t>(0x80182802);
 
 inline constexpr int32_t kFrameWidth = 480;
 inline constexpr int32_t kFrameHeight = 272;
@@ -27,27 +25,32 @@ inline constexpr uint32_t kColourBlack = 0;
 
 class TextView final : public UpdaterView {
  public:
-  TextView();
+  // `phases` is what Operate runs.
+  explicit TextView(UpdatePhases phases);
   ~TextView() override;
 
-  int32_t Initialize() override;
-  int32_t Operate() override;
-  int32_t Finalize() override;
-  int32_t Start() override { return 0; }
-  int32_t Exit() override { return 0; }
+  [[nodiscard]] int32_t Initialize() override;
+  [[nodiscard]] int32_t Operate() override;
+  [[nodiscard]] int32_t Finalize() override;
+  [[nodiscard]] int32_t Start() override { return 0; }
+  [[nodiscard]] int32_t Exit() override { return 0; }
   // The error screen comes from the reporter's error callback instead.
   void ShowError(int32_t) override {}
+
+ private:
+  UpdatePhases phases_;
 };
 
-// The reporter callbacks and the engine's progress callback.
-int32_t ShowMessage(uint32_t phase, uint32_t sub_phase, const char* text);
-int32_t ShowProgress(uint32_t phase, uint32_t sub_phase, int32_t percent);
-int32_t ShowErrorScreen(int32_t code, const char* text);
+// The reporter callbacks and the engine's progress callback. Each answers
+// kTextViewNotReady, and draws nothing, while the frame buffers are not set up.
+[[nodiscard]] int32_t ShowMessage(uint32_t phase, uint32_t sub_phase, const char* text);
+[[nodiscard]] int32_t ShowProgress(uint32_t phase, uint32_t sub_phase, int32_t percent);
+[[nodiscard]] int32_t ShowErrorScreen(int32_t code, const char* text);
 
-int32_t SetUpFrameBuffers();
-int32_t ReleaseFrameBuffers();
-int32_t DrawNormalScreen();
-int32_t DrawErrorScreen();
+[[nodiscard]] int32_t SetUpFrameBuffers();
+[[nodiscard]] int32_t ReleaseFrameBuffers();
+[[nodiscard]] int32_t DrawNormalScreen();
+[[nodiscard]] int32_t DrawErrorScreen();
 
 // Tests: the buffer last handed to the display (480 x 272, pitch 512).
 const uint32_t* TextViewShownBuffer();

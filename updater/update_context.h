@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-namespace updater {
+#include "updater/updater_result.h"
 
-inline constexpr int32_t kResultNotSet = static_cast<int32_t>(0x80180008);
+namespace updater {
 
 class UpdateContext {
  public:
@@ -15,6 +15,7 @@ class UpdateContext {
   UpdateContext(const UpdateContext&) = delete;
   UpdateContext& operator=(const UpdateContext&) = delete;
 
+  // kResultNotSet until a step stores its failure.
   int32_t result = kResultNotSet;
   // Set when the mode step could not write the update mode.
   int32_t modeChangeFailed = 0;

@@ -5,19 +5,18 @@
 
 #include "framework/runtime/heap/global_heap.h"
 #include "platform/kernel/tov_kernel.h"
+#include "updater/engine/engine_result.h"
 #include "updater/engine/system_index_file.h"
 #include "updater/engine/update_service_interface.h"
 #include "updater/engine/updater_core.h"
 #include "updater/engine/updater_log.h"
 #include "updater/reporter.h"
+#include "updater/phase_runner.h"
 #include "updater/system_index.h"
-#include "updater/text_view.h"
 
 namespace updater {
 namespace {
 
-constexpr int32_t kNoMemory = static_cast<int32_t>(0x80180001);
-constexpr int32_t kNoSegment = static_cast<int32_t>(0x80180004);
 constexpr uint32_t kPackageInfoQuery = 768;
 
 UpdaterView* g_current_view = nullptr;
@@ -25,13 +24,6 @@ UpdaterView* g_gui_view = nullptr;
 char* g_value_name_buffer = nullptr;
 
 const AllocatorTable kAllocatorTable = {UpdaterAlloc, UpdaterFree, UpdaterMemalign};
-
-// The view that the mode selects. The graphical view arrives with the
-// framework; until then the graphical modes also get the text view.
-UpdaterView* CreateView(bool graphical) {
-  (void)graphical;
-  return new TextView();
-}
 
 // Version of one step kind from the package, or the service's system value
 // when the package has no segment of that kind. Answers 0 or the failure.
@@ -44,7 +36,7 @@ int32_t StepVersion(int32_t step_kind, uint32_t fallback_value, uint32_t* versio
     *version = segment.version1;
     return 0;
   }
-  if (rc == kNoSegment) {
+  if (rc == kEngineErrorNoSegment) {
     uint32_t value = 0;
     if (EngineService().GetValue(fallback_value, &value) == 0) *version = value;
     return 0;
@@ -79,6 +71,7 @@ int32_t UpdaterMain() {
   if (rc != 0) {
     ReportResult(rc, "initialize failed.", 18);
   } else {
+    // The length counts one byte past the text; an end report forwards no text.
     ReportPhaseEnd(kPhaseInitialize, 0, 100, "initialize done.", 17);
     tovKernelPrintf("[INFO]%s\n", "operating...");
     rc = g_current_view->Operate();
@@ -128,15 +121,16 @@ int32_t InitializeUpdater(UpdateContext* context) {
   if (rc != 0) SetContextResult(context, rc);
   const bool graphical = rc == 0 && IsGraphicalUpdateMode(mode);
   tovKernelPrintf("[INFO]%s\n", graphical ? "GUI mode." : "CUI mode.");
-  g_current_view = CreateView(graphical);
+  g_current_view = CreateUpdaterView(
+      graphical ? UpdaterViewKind::kGraphical : UpdaterViewKind::kText, RunUpdatePhases);
 
   if (g_current_view == nullptr) {
-    ReportResult(kNoMemory, "initialize view failed.", 23);
-    return kNoMemory;
+    ReportResult(kEngineErrorNoMemory, "initialize view failed.", 23);
+    return kEngineErrorNoMemory;
   }
   rc = g_current_view->Initialize();
   if (rc != 0) {
-    SetContextResult(context, kReleaseCheckModeEnabled);
+    SetContextResult(context, kEngineErrorReleaseCheckMode);
     ReportResult(rc, "initialize view failed.", 23);
     return rc;
   }

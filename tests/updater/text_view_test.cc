@@ -7,6 +7,7 @@
 #include "platform/display/display_testing.h"
 #include "platform/display/tov_display.h"
 #include "updater/debug_font.h"
+#include "updater/engine/engine_result.h"
 #include "updater/phase_runner.h"
 #include "updater/reporter.h"
 
@@ -87,11 +88,12 @@ int ErrorPixelsInLastFrame(int y) {
 }
 
 TEST_F(TextViewTest, ReleaseCheckErrorShowsItsTwoLinesInsteadOfTheCode) {
-  ShowErrorScreen(static_cast<int32_t>(0x80180101), "verifying data phase 1 failed.");
+  EXPECT_EQ(0, ShowErrorScreen(static_cast<int32_t>(0x80180101), "verifying data phase 1 failed."));
   const int code_row = ErrorPixelsInLastFrame(135);  // "80180101"
   const int blinking_row = ErrorPixelsInLastFrame(95);
   ASSERT_EQ(0, SetUpFrameBuffers());
-  ShowErrorScreen(kReleaseCheckModeEnabled, "release mode check mode is enabled.");
+  EXPECT_EQ(0,
+            ShowErrorScreen(kEngineErrorReleaseCheckMode, "release mode check mode is enabled."));
   const int release_row = ErrorPixelsInLastFrame(135);  // "Please set release check mode ..."
   EXPECT_GT(code_row, 0);
   EXPECT_GT(release_row, code_row * 3) << "a long line instead of eight digits";
