@@ -109,9 +109,9 @@ void FatImage::Release() {
 
 int32_t FatImage::WriteImage(uint64_t position, const void* bytes, uint64_t count) {
   if (position > image_length_ || count > image_length_ - position) {
-    UpdaterLog::Error("0x%08x (%d) : %llx %llx : %x\n", kEngineErrorFatOutsideImage, 2301,
-                      static_cast<unsigned long long>(position),
-                      static_cast<unsigned long long>(count), image_length_);
+    LogFailure(kEngineErrorFatOutsideImage, 2301, " : %llx %llx : %x\n",
+               static_cast<unsigned long long>(position), static_cast<unsigned long long>(count),
+               image_length_);
     return kEngineErrorFatOutsideImage;
   }
   std::memcpy(image_base_ + position, bytes, count);
@@ -120,9 +120,9 @@ int32_t FatImage::WriteImage(uint64_t position, const void* bytes, uint64_t coun
 
 int32_t FatImage::ZeroImage(uint64_t position, uint64_t count) {
   if (position > image_length_ || count > image_length_ - position) {
-    UpdaterLog::Error("0x%08x (%d) : %llx %llx : %x\n", kEngineErrorFatOutsideImage, 2312,
-                      static_cast<unsigned long long>(position),
-                      static_cast<unsigned long long>(count), image_length_);
+    LogFailure(kEngineErrorFatOutsideImage, 2312, " : %llx %llx : %x\n",
+               static_cast<unsigned long long>(position), static_cast<unsigned long long>(count),
+               image_length_);
     return kEngineErrorFatOutsideImage;
   }
   std::memset(image_base_ + position, 0, count);
@@ -131,9 +131,9 @@ int32_t FatImage::ZeroImage(uint64_t position, uint64_t count) {
 
 int32_t FatImage::ReadImage(uint64_t position, void* bytes, uint64_t count) const {
   if (position > image_length_ || count > image_length_ - position) {
-    UpdaterLog::Error("0x%08x (%d) : %llx %llx : %x\n", kEngineErrorFatOutsideImage, 2323,
-                      static_cast<unsigned long long>(position),
-                      static_cast<unsigned long long>(count), image_length_);
+    LogFailure(kEngineErrorFatOutsideImage, 2323, " : %llx %llx : %x\n",
+               static_cast<unsigned long long>(position), static_cast<unsigned long long>(count),
+               image_length_);
     return kEngineErrorFatOutsideImage;
   }
   std::memcpy(bytes, image_base_ + position, count);
@@ -152,8 +152,8 @@ int32_t FatImage::Init(uint32_t sector_size, uint32_t cluster_bytes, uint64_t vo
   cluster_buffer_ = static_cast<uint8_t*>(UpdaterCore::Alloc(cluster_bytes_));
   fat_copy_ = static_cast<uint8_t*>(UpdaterCore::Alloc(fat_bytes));
   if (cluster_buffer_ == nullptr || fat_copy_ == nullptr) {
-    UpdaterLog::Error("0x%08x (%d) : %u %llu\n", kEngineErrorNoMemory, 2351, cluster_bytes_,
-                      static_cast<unsigned long long>(fat_bytes));
+    LogFailure(kEngineErrorNoMemory, 2351, " : %u %llu\n", cluster_bytes_,
+               static_cast<unsigned long long>(fat_bytes));
     Release();
     return kEngineErrorNoMemory;
   }
@@ -174,8 +174,7 @@ int32_t FatImage::Format(uint32_t sector_size, uint32_t cluster_bytes, uint64_t 
   // The FSInfo and boot sector staging hold one 512-byte sector.
   if (sector_size != kSectorSize || cluster_bytes < sector_size || cluster_bytes % sector_size != 0 ||
       !IsPowerOfTwo(cluster_bytes / sector_size) || cluster_bytes > kMaxClusterBytes) {
-    UpdaterLog::Error("0x%08x (%d) : %u %u\n", kEngineErrorInvalidArgument, 2377, sector_size,
-                      cluster_bytes);
+    LogFailure(kEngineErrorInvalidArgument, 2377, " : %u %u\n", sector_size, cluster_bytes);
     return kEngineErrorInvalidArgument;
   }
   sector_size_ = sector_size;
@@ -193,8 +192,8 @@ int32_t FatImage::Format(uint32_t sector_size, uint32_t cluster_bytes, uint64_t 
     if (laid_out && Fits(type, layout)) break;
     // A misfit lowers the type once (FAT32 to FAT16, FAT16 to FAT12).
     if (!laid_out || type_lowered_ != 0 || type == kFat12) {
-      UpdaterLog::Error("0x%08x (%d) : %llu %u : %u\n", kEngineErrorFatNoType, 2395,
-                        static_cast<unsigned long long>(volume_size), cluster_bytes, type);
+      LogFailure(kEngineErrorFatNoType, 2395, " : %llu %u : %u\n",
+                 static_cast<unsigned long long>(volume_size), cluster_bytes, type);
       return kEngineErrorFatNoType;
     }
     type = type == kFat32 ? kFat16 : kFat12;
@@ -385,8 +384,8 @@ bool FatImage::IsEndOfChain(uint32_t value) const {
 
 int32_t FatImage::AllocCluster(uint64_t* out) {
   if (next_cluster_ >= uint64_t{cluster_count_} + 2) {
-    UpdaterLog::Error("0x%08x (%d) : %llu\n >= (%d + 2)", kEngineErrorFatNoCluster, 2531,
-                      static_cast<unsigned long long>(next_cluster_), static_cast<int>(cluster_count_));
+    LogFailure(kEngineErrorFatNoCluster, 2531, " : %llu\n >= (%d + 2)",
+               static_cast<unsigned long long>(next_cluster_), static_cast<int>(cluster_count_));
     return kEngineErrorFatNoCluster;
   }
   const uint64_t cluster = next_cluster_;
@@ -413,7 +412,7 @@ void FatImage::SetCurrentDir(const FatDirPosition& position) {
 
 int32_t FatImage::Finish() {
   if (fat_copy_ == nullptr) {
-    UpdaterLog::Error("0x%08x (%d)\n", kEngineErrorBadState, 2560);
+    LogFailure(kEngineErrorBadState, 2560, "\n");
     return kEngineErrorBadState;
   }
   const uint64_t fat_bytes = uint64_t{fat_sectors_} * sector_size_;

@@ -73,7 +73,7 @@ int32_t AttributeOf(const FatEntryInfo& entry, uint8_t* out) {
   const bool read_only = entry.permission == kPermissionReadOnly;
   if (entry.kind == FatEntryInfo::kDirectory) {
     if (!plain && !read_only) {
-      UpdaterLog::Error("0x%08x (%d) : %u\n", kEngineErrorFatDirPermission, 2701, entry.permission);
+      LogFailure(kEngineErrorFatDirPermission, 2701, " : %u\n", entry.permission);
       return kEngineErrorFatDirPermission;
     }
     *out = plain ? 0x16 : 0x14;
@@ -81,13 +81,13 @@ int32_t AttributeOf(const FatEntryInfo& entry, uint8_t* out) {
   }
   if (entry.kind == FatEntryInfo::kFile) {
     if (!plain && !read_only) {
-      UpdaterLog::Error("0x%08x (%d) : %u\n", kEngineErrorFatFilePermission, 2709, entry.permission);
+      LogFailure(kEngineErrorFatFilePermission, 2709, " : %u\n", entry.permission);
       return kEngineErrorFatFilePermission;
     }
     *out = plain ? 0x26 : 0x24;
     return kEngineOk;
   }
-  UpdaterLog::Error("0x%08x (%d) : %x\n", kEngineErrorFatUnknownKind, 2715, entry.kind);
+  LogFailure(kEngineErrorFatUnknownKind, 2715, " : %x\n", entry.kind);
   return kEngineErrorFatUnknownKind;
 }
 
@@ -96,7 +96,7 @@ int32_t AttributeOf(const FatEntryInfo& entry, uint8_t* out) {
 int32_t FatImage::MakeShortName(const char* name, bool* need_long, uint32_t* long_length) {
   const size_t length = strnlen(name, kMaxNameLength + 1);
   if (length > kMaxNameLength) {
-    UpdaterLog::Error("0x%08x (%d) : %.255s\n", kEngineErrorFatNameTooLong, 2801, name);
+    LogFailure(kEngineErrorFatNameTooLong, 2801, " : %.255s\n", name);
     return kEngineErrorFatNameTooLong;
   }
   const auto* text = reinterpret_cast<const uint8_t*>(name);
@@ -106,7 +106,7 @@ int32_t FatImage::MakeShortName(const char* name, bool* need_long, uint32_t* lon
     // the control characters: the long name widens each byte to one UTF-16
     // unit, which spells the name right only for ASCII.
     if (IsForbidden(c) || (tovKernelCharClass(c) & kPrintableClasses) == 0) {
-      UpdaterLog::Error("0x%08x (%d) : %s : %x\n", kEngineErrorFatBadCharacter, 2809, name, c);
+      LogFailure(kEngineErrorFatBadCharacter, 2809, " : %s : %x\n", name, c);
       return kEngineErrorFatBadCharacter;
     }
     long_name_[i] = c;
@@ -114,7 +114,7 @@ int32_t FatImage::MakeShortName(const char* name, bool* need_long, uint32_t* lon
   size_t end = length;
   while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '.')) --end;
   if (end == 0) {
-    UpdaterLog::Error("0x%08x (%d) : %s\n", kEngineErrorFatEmptyName, 2817, name);
+    LogFailure(kEngineErrorFatEmptyName, 2817, " : %s\n", name);
     return kEngineErrorFatEmptyName;
   }
   long_name_[end] = 0;
@@ -161,7 +161,7 @@ int32_t FatImage::MakeShortName(const char* name, bool* need_long, uint32_t* lon
   *need_long = lossy || lower;
   if (!lossy) {
     if (ShortNameExists(short_name_)) {
-      UpdaterLog::Error("0x%08x (%d) : %s\n", kEngineErrorFatNameTaken, 2861, name);
+      LogFailure(kEngineErrorFatNameTaken, 2861, " : %s\n", name);
       return kEngineErrorFatNameTaken;
     }
     return kEngineOk;
@@ -181,7 +181,7 @@ int32_t FatImage::MakeShortName(const char* name, bool* need_long, uint32_t* lon
       return kEngineOk;
     }
   }
-  UpdaterLog::Error("0x%08x (%d) : %s\n", kEngineErrorFatNameTaken, 2881, name);
+  LogFailure(kEngineErrorFatNameTaken, 2881, " : %s\n", name);
   return kEngineErrorFatNameTaken;
 }
 
@@ -216,8 +216,8 @@ int32_t FatImage::CheckRootRoom(bool need_long, uint32_t long_length) const {
   // the media byte.
   const uint32_t needed = SlotsNeeded(need_long, long_length);
   if (dir_cluster_ == 0 && fat_type_ != kFat32 && entry_index_ + needed > SlotsPerDirCluster(0)) {
-    UpdaterLog::Error("0x%08x (%d) : root %llu + %u\n", kEngineErrorFatNoCluster, 2921,
-                      static_cast<unsigned long long>(entry_index_), needed);
+    LogFailure(kEngineErrorFatNoCluster, 2921, " : root %llu + %u\n",
+               static_cast<unsigned long long>(entry_index_), needed);
     return kEngineErrorFatNoCluster;
   }
   return kEngineOk;
@@ -260,8 +260,8 @@ int32_t FatImage::AddDirEntry(const FatEntryInfo& entry, bool need_long, uint32_
     }
     const uint64_t position = ClusterPosition(dir_cluster_);
     if (position == 0) {
-      UpdaterLog::Error("0x%08x (%d) : %llu\n", kEngineErrorFatOutsideImage, 2953,
-                        static_cast<unsigned long long>(dir_cluster_));
+      LogFailure(kEngineErrorFatOutsideImage, 2953, " : %llu\n",
+                 static_cast<unsigned long long>(dir_cluster_));
       return kEngineErrorFatOutsideImage;
     }
     ENGINE_RETURN_IF_FAILED(WriteImage(position + entry_index_ * kSlotSize, slot, kSlotSize));
@@ -324,15 +324,13 @@ class DeviceSource final : public FatImage::ClusterSource {
     if (fd_ < 0) return;
     const int32_t rc = tovIoClose(fd_);
     if (rc < 0) {
-      UpdaterLog::Error("0x%08x (%d) : %s : %x\n", kEngineErrorSourceClose, 3021, path_,
-                        static_cast<unsigned>(rc));
+      LogFailure(kEngineErrorSourceClose, 3021, " : %s : %x\n", path_, static_cast<unsigned>(rc));
     }
   }
   int32_t Open() {
     fd_ = tovIoOpen(path_, kTovIoRdOnly, 0);
     if (fd_ < 0) {
-      UpdaterLog::Error("0x%08x (%d) : %s : %x\n", kEngineErrorSourceOpen, 3028, path_,
-                        static_cast<unsigned>(fd_));
+      LogFailure(kEngineErrorSourceOpen, 3028, " : %s : %x\n", path_, static_cast<unsigned>(fd_));
       return fd_;
     }
     return kEngineOk;
@@ -340,14 +338,12 @@ class DeviceSource final : public FatImage::ClusterSource {
   int32_t Next(uint32_t count, const uint8_t** out) override {
     const int32_t got = tovIoRead(fd_, buffer_, count);
     if (got < 0) {
-      UpdaterLog::Error("0x%08x (%d) : %s : %x\n", kEngineErrorSourceRead, 3037, path_,
-                        static_cast<unsigned>(got));
+      LogFailure(kEngineErrorSourceRead, 3037, " : %s : %x\n", path_, static_cast<unsigned>(got));
       return got;
     }
     // A short read would leave image bytes that nobody wrote.
     if (static_cast<uint32_t>(got) != count) {
-      UpdaterLog::Error("0x%08x (%d) : %s : %u %d\n", kEngineErrorSourceRead, 3043, path_, count,
-                        got);
+      LogFailure(kEngineErrorSourceRead, 3043, " : %s : %u %d\n", path_, count, got);
       return kEngineErrorSourceRead;
     }
     *out = buffer_;

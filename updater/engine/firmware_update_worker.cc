@@ -19,8 +19,7 @@ int32_t FirmwareUpdateWorker::GetBuffer(WorkBuffer** out) {
 
 int32_t FirmwareUpdateWorker::Produce(uintptr_t argument) {
   if (argument != 0) {
-    UpdaterLog::Error("0x%08x (%d) : %llx\n", kSourcePackageRuns, 2331,
-                      static_cast<unsigned long long>(argument));
+    LogFailure(kSourcePackageRuns, 2331, " : %llx\n", static_cast<unsigned long long>(argument));
   }
   int32_t rc;
   switch (mode_) {
@@ -31,7 +30,7 @@ int32_t FirmwareUpdateWorker::Produce(uintptr_t argument) {
       rc = controller_->VerifyAllSegments(fd_);
       break;
     default:
-      UpdaterLog::Error("0x%08x (%d) : %d\n", kSourcePackageRuns, 2343, static_cast<int>(mode_));
+      LogFailure(kSourcePackageRuns, 2343, " : %d\n", static_cast<int>(mode_));
       rc = kEngineErrorInvalidArgument;
       break;
   }

@@ -83,9 +83,8 @@ bool TakeLongName(const uint8_t* data, uint64_t size, char* out) {
 }
 
 int32_t Damaged(int line, uint64_t offset, uint64_t value) {
-  UpdaterLog::Error("0x%08x (%d) : %llx : %llx\n", kSourceImageWriter, line,
-                    static_cast<unsigned long long>(offset),
-                    static_cast<unsigned long long>(value));
+  LogFailure(kSourceImageWriter, line, " : %llx : %llx\n", static_cast<unsigned long long>(offset),
+             static_cast<unsigned long long>(value));
   return kEngineErrorBadArchive;
 }
 
@@ -115,7 +114,7 @@ int32_t ImageFileList::GetFileCount(uint32_t* count) const {
 int32_t ImageFileList::AddDir(const char* name, uint32_t mode) {
   auto* entry = static_cast<ImageDirEntry*>(UpdaterCore::Memalign(kEntryAlignment, sizeof(ImageDirEntry)));
   if (entry == nullptr) {
-    UpdaterLog::Error("0x%08x (%d) : %s\n", kSourceImageWriter, 3101, name);
+    LogFailure(kSourceImageWriter, 3101, " : %s\n", name);
     return kEngineErrorNoMemory;
   }
   std::memset(entry, 0, sizeof(*entry));
@@ -123,7 +122,7 @@ int32_t ImageFileList::AddDir(const char* name, uint32_t mode) {
   entry->mode = mode;
   if (dirs_.Append(entry) < 0) {
     UpdaterCore::Free(entry);
-    UpdaterLog::Error("0x%08x (%d) : %s\n", kSourceImageWriter, 3109, name);
+    LogFailure(kSourceImageWriter, 3109, " : %s\n", name);
     return kEngineErrorNoMemory;
   }
   return kEngineOk;
@@ -134,7 +133,7 @@ int32_t ImageFileList::AddFile(const char* name, uint32_t size, uint32_t data_of
   auto* entry =
       static_cast<ImageFileEntry*>(UpdaterCore::Memalign(kEntryAlignment, sizeof(ImageFileEntry)));
   if (entry == nullptr) {
-    UpdaterLog::Error("0x%08x (%d) : %s\n", kSourceImageWriter, 3121, name);
+    LogFailure(kSourceImageWriter, 3121, " : %s\n", name);
     return kEngineErrorNoMemory;
   }
   std::memset(entry, 0, sizeof(*entry));
@@ -144,7 +143,7 @@ int32_t ImageFileList::AddFile(const char* name, uint32_t size, uint32_t data_of
   entry->mode = mode;
   if (files_.Append(entry) < 0) {
     UpdaterCore::Free(entry);
-    UpdaterLog::Error("0x%08x (%d) : %s\n", kSourceImageWriter, 3131, name);
+    LogFailure(kSourceImageWriter, 3131, " : %s\n", name);
     return kEngineErrorNoMemory;
   }
   return kEngineOk;
@@ -226,7 +225,7 @@ int32_t ImageFileList::Find(const char* path, uint32_t* size, uint32_t* dataOffs
     if (strncmp(entry->name, path, length) == 0) found = entry;
   }
   if (found == nullptr) {
-    UpdaterLog::Error("0x%08x (%d) : %s\n", kSourceImageWriter, 3201, path);
+    LogFailure(kSourceImageWriter, 3201, " : %s\n", path);
     return kEngineErrorNoSuchFile;
   }
   *size = found->size;

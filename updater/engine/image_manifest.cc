@@ -37,7 +37,7 @@ bool ComponentsAreSound(const char* path, uint32_t length, bool directory) {
 }
 
 int32_t BadLine(uint32_t position, int line) {
-  UpdaterLog::Error("0x%08x (%d) : %u\n", kSourceImageWriter, line, position);
+  LogFailure(kSourceImageWriter, line, " : %u\n", position);
   return kEngineErrorBadManifest;
 }
 

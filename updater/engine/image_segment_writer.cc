@@ -62,8 +62,8 @@ void ImageSegmentWriter::GetEstimates(PackageInfo* out) {
     const int32_t rc =
         tovIoDevctl(info->mountName, kTovIoDevctlFreeSpace, nullptr, 0, answer, sizeof(answer));
     if (rc < 0) {
-      UpdaterLog::Error("0x%08x (%d) : %s : %x\n", kSourceImageWriter, 1201, info->mountName,
-                        static_cast<unsigned>(rc));
+      LogFailure(kSourceImageWriter, 1201, " : %s : %x\n", info->mountName,
+                 static_cast<unsigned>(rc));
     } else {
       device_size = answer[0];
       device_free = answer[1];
@@ -95,19 +95,19 @@ int32_t ImageSegmentWriter::RunPhase(int32_t fd) {
   Message message = 0;
   int32_t rc = worker->free_queue().Take(&message, QueueWait::kWait);
   if (rc < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceImageWriter, 1231, static_cast<unsigned>(rc));
+    LogFailure(kSourceImageWriter, 1231, " : %x\n", static_cast<unsigned>(rc));
     return rc;
   }
   auto* task = reinterpret_cast<WriteTask*>(message);
   // The task carries no segment: Write unpacks what it needs itself.
   rc = task->Setup(0, WriteTask::kWrite, this, 0);
   if (rc < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceImageWriter, 1238, static_cast<unsigned>(rc));
+    LogFailure(kSourceImageWriter, 1238, " : %x\n", static_cast<unsigned>(rc));
     return rc;
   }
   rc = worker->work_queue().Post(message, QueueWait::kWait);
   if (rc < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceImageWriter, 1243, static_cast<unsigned>(rc));
+    LogFailure(kSourceImageWriter, 1243, " : %x\n", static_cast<unsigned>(rc));
     return rc;
   }
   return kEngineOk;
@@ -118,7 +118,7 @@ int32_t ImageSegmentWriter::Write(WriteTask* task) {
   ENGINE_RETURN_IF_FAILED(GetStepId(&type));
   if (!has_main_record_) {
     // Without the manifest there is no tree to install.
-    UpdaterLog::Error("0x%08x (%d) : %u\n", kSourceImageWriter, 1254, type);
+    LogFailure(kSourceImageWriter, 1254, " : %u\n", type);
     return kEngineErrorNoSegment;
   }
   FirmwareUpdateWorker* worker = controller_->worker();
@@ -154,8 +154,8 @@ void ImageSegmentWriter::FreeMemoryBlock() {
   if (memory_block_ < 0) return;
   const int32_t rc = tovSysmemFreeBlock(memory_block_);
   if (rc < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x : %x\n", kSourceImageWriter, 1291,
-                      static_cast<unsigned>(memory_block_), static_cast<unsigned>(rc));
+    LogFailure(kSourceImageWriter, 1291, " : %x : %x\n", static_cast<unsigned>(memory_block_),
+               static_cast<unsigned>(rc));
   }
   memory_block_ = -1;
   image_base_ = nullptr;
@@ -180,15 +180,13 @@ int32_t ImageSegmentWriter::OrderArchives() {
 int32_t ImageSegmentWriter::LoadManifest(int32_t fd) {
   const uint64_t size = main_record_.unpackedSize;
   if (size >= UINT32_MAX) {
-    UpdaterLog::Error("0x%08x (%d) : %llx\n", kSourceImageWriter, 1318,
-                      static_cast<unsigned long long>(size));
+    LogFailure(kSourceImageWriter, 1318, " : %llx\n", static_cast<unsigned long long>(size));
     return kEngineErrorBadManifest;
   }
   // One byte more than the text, so that it always ends in a NUL.
   manifest_text_ = static_cast<uint8_t*>(UpdaterCore::Alloc(size + 1));
   if (manifest_text_ == nullptr) {
-    UpdaterLog::Error("0x%08x (%d) : %llu\n", kSourceImageWriter, 1325,
-                      static_cast<unsigned long long>(size));
+    LogFailure(kSourceImageWriter, 1325, " : %llu\n", static_cast<unsigned long long>(size));
     return kEngineErrorNoMemory;
   }
   std::memset(manifest_text_, 0, size + 1);
@@ -199,7 +197,7 @@ int32_t ImageSegmentWriter::LoadManifest(int32_t fd) {
   current_path_[0] = '\0';
   file_list_.FreeEntries();
   if (OrderArchives() < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %u\n", kSourceImageWriter, 1337, part_count());
+    LogFailure(kSourceImageWriter, 1337, " : %u\n", part_count());
     return kEngineErrorNoMemory;
   }
   return kEngineOk;
@@ -214,8 +212,7 @@ int32_t ImageSegmentWriter::AllocatePartBuffer() {
   }
   part_buffer_ = largest < UINT32_MAX ? static_cast<uint8_t*>(UpdaterCore::Alloc(largest + 1)) : nullptr;
   if (part_buffer_ == nullptr) {
-    UpdaterLog::Error("0x%08x (%d) : %llu\n", kSourceImageWriter, 1352,
-                      static_cast<unsigned long long>(largest));
+    LogFailure(kSourceImageWriter, 1352, " : %llu\n", static_cast<unsigned long long>(largest));
     return kEngineErrorNoMemory;
   }
   return kEngineOk;
@@ -227,8 +224,7 @@ int32_t ImageSegmentWriter::HandOffDevice(uint32_t type, Destination destination
   const uint32_t value = destination == Destination::kDirect ? 2 : 0;
   const int32_t rc = EngineService().QueryPartition(info->bridgeStateCode, nullptr, value);
   if (rc < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %u : %x\n", kSourceImageWriter, 1365, type,
-                      static_cast<unsigned>(rc));
+    LogFailure(kSourceImageWriter, 1365, " : %u : %x\n", type, static_cast<unsigned>(rc));
     return kEngineErrorHandOff;
   }
   return kEngineOk;
@@ -249,8 +245,7 @@ int32_t ImageSegmentWriter::RunRequest(int32_t fd, const SegmentRecord& record, 
   ServiceBuffer buffer;
   int32_t rc = service.OpenBuffer(length, &buffer);
   if (rc != 0) {
-    UpdaterLog::Error("0x%08x (%d) : %u : %x\n", kSourceImageWriter, tables.line, length,
-                      static_cast<unsigned>(rc));
+    LogFailure(kSourceImageWriter, tables.line, " : %u : %x\n", length, static_cast<unsigned>(rc));
     return TranslateBufferOpenFailure(rc);
   }
   rc = CopyToServiceBuffer(fd, record, buffer.address);
@@ -259,8 +254,8 @@ int32_t ImageSegmentWriter::RunRequest(int32_t fd, const SegmentRecord& record, 
   if (rc == kEngineOk) {
     const int32_t start_rc = service.StartRequest(kind, step, buffer, length, mode, &request_id);
     if (start_rc != 0) {
-      UpdaterLog::Error("0x%08x (%d) : %u : %u : %u : %x\n", kSourceImageWriter, tables.line + 1,
-                        step, length, mode, static_cast<unsigned>(start_rc));
+      LogFailure(kSourceImageWriter, tables.line + 1, " : %u : %u : %u : %x\n", step, length, mode,
+                 static_cast<unsigned>(start_rc));
       rc = tables.start(tables.key, start_rc);
     }
   }
@@ -270,8 +265,8 @@ int32_t ImageSegmentWriter::RunRequest(int32_t fd, const SegmentRecord& record, 
     if (wait_rc != 0) {
       rc = tables.wait(tables.key, wait_rc);
     } else if (result != 0) {
-      UpdaterLog::Error("0x%08x (%d) : %u : %x\n", kSourceImageWriter, tables.line + 2, step,
-                        static_cast<unsigned>(result));
+      LogFailure(kSourceImageWriter, tables.line + 2, " : %u : %x\n", step,
+                 static_cast<unsigned>(result));
       rc = tables.result(tables.key, result);
     }
   }
@@ -280,15 +275,14 @@ int32_t ImageSegmentWriter::RunRequest(int32_t fd, const SegmentRecord& record, 
         service.FetchUnpacked(request_id, static_cast<uint32_t>(record.size2), destination,
                               static_cast<uint32_t>(record.unpackedSize));
     if (fetch_rc != 0) {
-      UpdaterLog::Error("0x%08x (%d) : %d : %x\n", kSourceImageWriter, tables.line + 3, request_id,
-                        static_cast<unsigned>(fetch_rc));
+      LogFailure(kSourceImageWriter, tables.line + 3, " : %d : %x\n", request_id,
+                 static_cast<unsigned>(fetch_rc));
       rc = tables.fetch(tables.key, fetch_rc);
     }
   }
   const int32_t close_rc = service.CloseBuffer(buffer.handle);
   if (close_rc != 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceImageWriter, tables.line + 4,
-                      static_cast<unsigned>(close_rc));
+    LogFailure(kSourceImageWriter, tables.line + 4, " : %x\n", static_cast<unsigned>(close_rc));
     if (rc == kEngineOk) rc = TranslateBufferCloseFailure(close_rc);
   }
   return rc;

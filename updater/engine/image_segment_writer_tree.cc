@@ -52,22 +52,22 @@ int32_t ImageSegmentWriter::CreateImage(uint32_t type) {
       FindImagePartitionRecord(info != nullptr ? info->partitionCode : 0);
   // A type without a partition or a block size has no image to build.
   if (info == nullptr || record == nullptr || info->memoryBlockSize == 0) {
-    UpdaterLog::Error("0x%08x (%d) : %u\n", kSourceImageWriter, 1501, type);
+    LogFailure(kSourceImageWriter, 1501, " : %u\n", type);
     return kEngineErrorInvalidArgument;
   }
   const int32_t block = tovSysmemAllocBlock(kMemoryBlockName, kTovMemTypeUserRw,
                                             info->memoryBlockSize, nullptr);
   if (block < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x : %x\n", kSourceImageWriter, 1507, info->memoryBlockSize,
-                      static_cast<unsigned>(block));
+    LogFailure(kSourceImageWriter, 1507, " : %x : %x\n", info->memoryBlockSize,
+               static_cast<unsigned>(block));
     return kEngineErrorImageBlockAlloc;
   }
   memory_block_ = block;
   void* base = nullptr;
   const int32_t base_rc = tovSysmemGetBlockBase(block, &base);
   if (base_rc < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x : %x\n", kSourceImageWriter, 1515,
-                      static_cast<unsigned>(block), static_cast<unsigned>(base_rc));
+    LogFailure(kSourceImageWriter, 1515, " : %x : %x\n", static_cast<unsigned>(block),
+               static_cast<unsigned>(base_rc));
     FreeMemoryBlock();
     return kEngineErrorImageBlockBase;
   }
@@ -115,8 +115,7 @@ int32_t ImageSegmentWriter::BuildImageTree(int32_t fd, uint32_t type) {
     // deeper would land in the wrong directory.
     const size_t parent = current == 0 ? 1 : current;
     if (std::strlen(entry.path) != parent + std::strlen(entry.name) + (entry.directory ? 1 : 0)) {
-      UpdaterLog::Error("0x%08x (%d) : %s : %s\n", kSourceImageWriter, 1561, entry.path,
-                        current_path_);
+      LogFailure(kSourceImageWriter, 1561, " : %s : %s\n", entry.path, current_path_);
       return kEngineErrorBadManifest;
     }
     if (entry.type == ImageManifest::kFile) {
@@ -142,7 +141,7 @@ int32_t ImageSegmentWriter::BuildImageTree(int32_t fd, uint32_t type) {
       // A file kept from the partition as it stands.
       char source[kDevicePathSize];
       if (info == nullptr || !JoinDevicePath(info->mountName, entry.path, false, source)) {
-        UpdaterLog::Error("0x%08x (%d) : %s\n", kSourceImageWriter, 1585, entry.path);
+        LogFailure(kSourceImageWriter, 1585, " : %s\n", entry.path);
         return kEngineErrorBadManifest;
       }
       TovIoStat status;
@@ -152,8 +151,8 @@ int32_t ImageSegmentWriter::BuildImageTree(int32_t fd, uint32_t type) {
         return rc;
       }
       if (status.size > UINT32_MAX) {
-        UpdaterLog::Error("0x%08x (%d) : %s : %llx\n", kSourceImageWriter, 1595, source,
-                          static_cast<unsigned long long>(status.size));
+        LogFailure(kSourceImageWriter, 1595, " : %s : %llx\n", source,
+                   static_cast<unsigned long long>(status.size));
         return kEngineErrorInvalidArgument;
       }
       const FatEntryInfo file = {FatEntryInfo::kFile, entry.permission,
@@ -166,7 +165,7 @@ int32_t ImageSegmentWriter::BuildImageTree(int32_t fd, uint32_t type) {
 int32_t ImageSegmentWriter::AddPackageFile(int32_t fd, const char* path, const char* target,
                                            const FatEntryInfo& entry, Destination destination) {
   if (part_index_ >= part_count()) {
-    UpdaterLog::Error("0x%08x (%d) : %s : %u\n", kSourceImageWriter, 1611, path, part_index_);
+    LogFailure(kSourceImageWriter, 1611, " : %s : %u\n", path, part_index_);
     return kEngineErrorTooFewParts;
   }
   if (part_buffer_ == nullptr || Archive(part_index_) == nullptr) return kEngineErrorBadState;
@@ -185,20 +184,17 @@ int32_t ImageSegmentWriter::AddPackageFile(int32_t fd, const char* path, const c
   if (destination == Destination::kDirect) {
     const int32_t out = tovIoOpen(target, kTargetOpenFlags, static_cast<int32_t>(entry.permission));
     if (out < 0) {
-      UpdaterLog::Error("0x%08x (%d) : %s : %x\n", kSourceImageWriter, 1630, target,
-                        static_cast<unsigned>(out));
+      LogFailure(kSourceImageWriter, 1630, " : %s : %x\n", target, static_cast<unsigned>(out));
       return kEngineErrorTargetOpen;
     }
     int32_t rc = WriteAll(out, data, size);
     if (rc < 0) {
-      UpdaterLog::Error("0x%08x (%d) : %s : %x\n", kSourceImageWriter, 1636, target,
-                        static_cast<unsigned>(rc));
+      LogFailure(kSourceImageWriter, 1636, " : %s : %x\n", target, static_cast<unsigned>(rc));
       rc = kEngineErrorTargetWrite;
     }
     const int32_t close_rc = tovIoClose(out);
     if (close_rc < 0) {
-      UpdaterLog::Error("0x%08x (%d) : %s : %x\n", kSourceImageWriter, 1642, target,
-                        static_cast<unsigned>(close_rc));
+      LogFailure(kSourceImageWriter, 1642, " : %s : %x\n", target, static_cast<unsigned>(close_rc));
       if (rc == kEngineOk) rc = kEngineErrorTargetClose;
     }
     ENGINE_RETURN_IF_FAILED(rc);
@@ -217,7 +213,7 @@ int32_t ImageSegmentWriter::AddPackageFile(int32_t fd, const char* path, const c
 int32_t ImageSegmentWriter::CopyTreeToDevice(int32_t fd, uint32_t type) {
   const ImageTypeInfo* info = FindImageTypeInfo(type);
   if (info == nullptr) {
-    UpdaterLog::Error("0x%08x (%d) : %u\n", kSourceImageWriter, 1661, type);
+    LogFailure(kSourceImageWriter, 1661, " : %u\n", type);
     return kEngineErrorInvalidArgument;
   }
   ENGINE_RETURN_IF_FAILED(LoadManifest(fd));
@@ -238,7 +234,7 @@ int32_t ImageSegmentWriter::CopyTreeToDevice(int32_t fd, uint32_t type) {
     }
     char target[kDevicePathSize];
     if (!JoinDevicePath(info->mountName, entry.path, true, target)) {
-      UpdaterLog::Error("0x%08x (%d) : %s\n", kSourceImageWriter, 1682, entry.path);
+      LogFailure(kSourceImageWriter, 1682, " : %s\n", entry.path);
       rc = kEngineErrorBadManifest;
       break;
     }
@@ -274,8 +270,8 @@ int32_t ImageSegmentWriter::WriteImageToDevice(int32_t fd, uint32_t type) {
   ENGINE_RETURN_IF_FAILED(image_.Finish());
   const int32_t device = tovIoOpen(info->rawDevice, kTovIoRdWr, 0);
   if (device < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %s : %x\n", kSourceImageWriter, 1718, info->rawDevice,
-                      static_cast<unsigned>(device));
+    LogFailure(kSourceImageWriter, 1718, " : %s : %x\n", info->rawDevice,
+               static_cast<unsigned>(device));
     return kEngineErrorTargetOpen;
   }
   int32_t rc = kEngineOk;
@@ -283,17 +279,16 @@ int32_t ImageSegmentWriter::WriteImageToDevice(int32_t fd, uint32_t type) {
     const uint64_t piece = used - done < kRawWritePiece ? used - done : kRawWritePiece;
     const int32_t written = WriteAll(device, image_base_ + done, piece);
     if (written < 0) {
-      UpdaterLog::Error("0x%08x (%d) : %s : %llx : %x\n", kSourceImageWriter, 1727,
-                        info->rawDevice, static_cast<unsigned long long>(done),
-                        static_cast<unsigned>(written));
+      LogFailure(kSourceImageWriter, 1727, " : %s : %llx : %x\n", info->rawDevice,
+                 static_cast<unsigned long long>(done), static_cast<unsigned>(written));
       rc = kEngineErrorTargetWrite;
     }
     done += piece;
   }
   const int32_t close_rc = tovIoClose(device);
   if (close_rc < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %s : %x\n", kSourceImageWriter, 1736, info->rawDevice,
-                      static_cast<unsigned>(close_rc));
+    LogFailure(kSourceImageWriter, 1736, " : %s : %x\n", info->rawDevice,
+               static_cast<unsigned>(close_rc));
     if (rc == kEngineOk) rc = kEngineErrorTargetClose;
   }
   if (rc == kEngineOk) rc = WriteRawPart(fd);

@@ -57,8 +57,8 @@ int32_t PlainSegmentWriter::Write(WriteTask* task) {
   const int32_t start_rc = EngineService().StartRequest(RequestKind::kWrite, step, task->buffer(),
                                                         SegmentLength(*p), mode, &request_id);
   if (start_rc != 0) {
-    UpdaterLog::Error("0x%08x (%d) : %u : %lld : %u : %x\n", kSourcePlainWriter, 205, step,
-                      static_cast<long long>(p->size), mode, static_cast<unsigned>(start_rc));
+    LogFailure(kSourcePlainWriter, 205, " : %u : %lld : %u : %x\n", step,
+               static_cast<long long>(p->size), mode, static_cast<unsigned>(start_rc));
     return TranslateWriteStartFailure(step, start_rc);
   }
   int32_t result = 0;

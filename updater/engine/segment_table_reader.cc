@@ -43,15 +43,15 @@ int32_t ReadAround(int32_t fd, uint64_t position, uint32_t needed, uint8_t* work
   const uint64_t rounded = position & ~static_cast<uint64_t>(kBufferAlignment - 1);
   const int64_t seek = tovIoLseek(fd, static_cast<int64_t>(rounded), kTovIoSeekSet);
   if (seek < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %llx : %lld\n", kSourcePackageRuns, line,
-                      static_cast<unsigned long long>(rounded), static_cast<long long>(seek));
+    LogFailure(kSourcePackageRuns, line, " : %llx : %lld\n",
+               static_cast<unsigned long long>(rounded), static_cast<long long>(seek));
     return kEngineErrorTableSeek;
   }
   const uint32_t lead = static_cast<uint32_t>(position - rounded);
   const int32_t got = tovIoRead(fd, work, kWorkBufferSize);
   if (got < 0 || static_cast<uint32_t>(got) < lead + needed) {
-    UpdaterLog::Error("0x%08x (%d) : %llx : %x\n", kSourcePackageRuns, line + 1,
-                      static_cast<unsigned long long>(rounded), static_cast<unsigned>(got));
+    LogFailure(kSourcePackageRuns, line + 1, " : %llx : %x\n",
+               static_cast<unsigned long long>(rounded), static_cast<unsigned>(got));
     return kEngineErrorTableRead;
   }
   *at = lead;
@@ -59,9 +59,9 @@ int32_t ReadAround(int32_t fd, uint64_t position, uint32_t needed, uint8_t* work
 }
 
 int32_t RefuseOutOfBounds(uint64_t id, uint64_t offset, uint64_t size, uint64_t extra, int line) {
-  UpdaterLog::Error("0x%08x (%d) : %llx : %llx : %llx : %llx\n", kSourcePackageRuns, line,
-                    static_cast<unsigned long long>(id), static_cast<unsigned long long>(offset),
-                    static_cast<unsigned long long>(size), static_cast<unsigned long long>(extra));
+  LogFailure(kSourcePackageRuns, line, " : %llx : %llx : %llx : %llx\n",
+             static_cast<unsigned long long>(id), static_cast<unsigned long long>(offset),
+             static_cast<unsigned long long>(size), static_cast<unsigned long long>(extra));
   return kEngineErrorSegmentOutOfBounds;
 }
 
@@ -77,27 +77,24 @@ int32_t UpdateController::ReadSegmentTable(int32_t fd) {
   uint32_t installed = 0;
   int32_t rc = service.GetValue(kValueFirmwareVersion, &installed);
   if (rc != 0) {
-    UpdaterLog::Error("0x%08x (%d)\n", kSourcePackageRuns, 1676);
+    LogFailure(kSourcePackageRuns, 1676, "\n");
     return rc;
   }
 
   const int64_t file_size = tovIoLseek(fd, 0, kTovIoSeekEnd);
   if (file_size < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %lld\n", kSourcePackageRuns, 1680,
-                      static_cast<long long>(file_size));
+    LogFailure(kSourcePackageRuns, 1680, " : %lld\n", static_cast<long long>(file_size));
     return kEngineErrorTableSeek;
   }
   const int64_t start = tovIoLseek(fd, 0, kTovIoSeekSet);
   if (start < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %lld\n", kSourcePackageRuns, 1683,
-                      static_cast<long long>(start));
+    LogFailure(kSourcePackageRuns, 1683, " : %lld\n", static_cast<long long>(start));
     return kEngineErrorTableSeek;
   }
   uint8_t header[kZepHeaderSize];
   const int32_t header_got = tovIoRead(fd, header, kZepHeaderSize);
   if (header_got < 0 || static_cast<uint32_t>(header_got) < kZepHeaderSize) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourcePackageRuns, 1688,
-                      static_cast<unsigned>(header_got));
+    LogFailure(kSourcePackageRuns, 1688, " : %x\n", static_cast<unsigned>(header_got));
     return kEngineErrorTableRead;
   }
   const uint64_t package_size = static_cast<uint64_t>(file_size);
@@ -105,29 +102,28 @@ int32_t UpdateController::ReadSegmentTable(int32_t fd) {
   // The table must fit in the package (and in one read).
   const uint64_t fits = (package_size - kZepHeaderSize) / kZepEntrySize;
   if (count > fits || count * kZepEntrySize > 0x7FFFFFFFull) {
-    UpdaterLog::Error("0x%08x (%d) : %llu : %llu\n", kSourcePackageRuns, 1693,
-                      static_cast<unsigned long long>(count),
-                      static_cast<unsigned long long>(package_size));
+    LogFailure(kSourcePackageRuns, 1693, " : %llu : %llu\n", static_cast<unsigned long long>(count),
+               static_cast<unsigned long long>(package_size));
     return kEngineErrorSegmentOutOfBounds;
   }
   const uint32_t table_bytes = static_cast<uint32_t>(count * kZepEntrySize);
   ScopedEngineBlock table(count == 0 ? nullptr : UpdaterCore::Alloc(table_bytes));
   if (count != 0 && table.get() == nullptr) {
-    UpdaterLog::Error("0x%08x (%d) : %d %llu\n", kSourcePackageRuns, 1698,
-                      static_cast<int>(kZepEntrySize), static_cast<unsigned long long>(count));
+    LogFailure(kSourcePackageRuns, 1698, " : %d %llu\n", static_cast<int>(kZepEntrySize),
+               static_cast<unsigned long long>(count));
     return kEngineErrorNoMemory;
   }
   if (count != 0) {
     const int32_t got = tovIoRead(fd, table.get(), table_bytes);
     if (got < 0 || static_cast<uint32_t>(got) < table_bytes) {
-      UpdaterLog::Error("0x%08x (%d) : %x\n", kSourcePackageRuns, 1703, static_cast<unsigned>(got));
+      LogFailure(kSourcePackageRuns, 1703, " : %x\n", static_cast<unsigned>(got));
       return kEngineErrorTableRead;
     }
   }
   ScopedEngineBlock work(UpdaterCore::Memalign(kBufferAlignment, kWorkBufferSize));
   if (work.get() == nullptr) {
-    UpdaterLog::Error("0x%08x (%d) : %d %d\n", kSourcePackageRuns, 1708,
-                      static_cast<int>(kBufferAlignment), static_cast<int>(kWorkBufferSize));
+    LogFailure(kSourcePackageRuns, 1708, " : %d %d\n", static_cast<int>(kBufferAlignment),
+               static_cast<int>(kWorkBufferSize));
     return kEngineErrorNoMemory;
   }
   uint32_t device_kind = 0;
@@ -183,7 +179,7 @@ int32_t UpdateController::ReadSegmentTable(int32_t fd) {
 
     if (record.size2 != record.unpackedSize && installed != 0 &&
         installed < kPackedPartsMinimumVersion) {
-      UpdaterLog::Error("0x%08x (%d) : %x\n", kSourcePackageRuns, 1766, installed);
+      LogFailure(kSourcePackageRuns, 1766, " : %x\n", installed);
       return kEngineErrorVersionTooLow;
     }
     rc = AddSegment(record, id);

@@ -118,8 +118,8 @@ int32_t SegmentWriter::CopyToServiceBuffer(int32_t fd, const SegmentRecord& part
   // start on one is read through a bounce buffer and copied from its lead on.
   ScopedEngineBlock bounce(lead == 0 ? nullptr : UpdaterCore::Memalign(kBufferAlignment, kChunkSize));
   if (lead != 0 && bounce.get() == nullptr) {
-    UpdaterLog::Error("0x%08x (%d) : %d %d\n", kSourceSegmentStreams, 1601,
-                      static_cast<int>(kBufferAlignment), static_cast<int>(kChunkSize));
+    LogFailure(kSourceSegmentStreams, 1601, " : %d %d\n", static_cast<int>(kBufferAlignment),
+               static_cast<int>(kChunkSize));
     return kEngineErrorNoMemory;
   }
   uint64_t remaining = static_cast<uint64_t>(SegmentLength(part)) + lead;
@@ -135,9 +135,8 @@ int32_t SegmentWriter::CopyToServiceBuffer(int32_t fd, const SegmentRecord& part
     }
     if (got < 0 || static_cast<uint32_t>(got) != chunk) {
       // A short read would leave service buffer bytes that nobody wrote.
-      UpdaterLog::Error("0x%08x (%d) : %llx : %u : %x\n", kSourceSegmentStreams, 1633,
-                        static_cast<unsigned long long>(position), chunk,
-                        static_cast<unsigned>(got));
+      LogFailure(kSourceSegmentStreams, 1633, " : %llx : %u : %x\n",
+                 static_cast<unsigned long long>(position), chunk, static_cast<unsigned>(got));
       return kEngineErrorCopyRead;
     }
     uint32_t copied = chunk;
@@ -162,20 +161,20 @@ int32_t SegmentWriter::PostPartTask(int32_t fd, uint32_t index, int32_t kind,
   Message message = 0;
   int32_t rc = worker->free_queue().Take(&message, QueueWait::kWait);
   if (rc < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", sites.source, sites.take_line, static_cast<unsigned>(rc));
+    LogFailure(sites.source, sites.take_line, " : %x\n", static_cast<unsigned>(rc));
     return rc;
   }
   auto* task = reinterpret_cast<WriteTask*>(message);
   rc = task->Setup(SegmentLength(*p), kind, this, static_cast<int32_t>(index));
   if (rc < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", sites.source, sites.setup_line, static_cast<unsigned>(rc));
+    LogFailure(sites.source, sites.setup_line, " : %x\n", static_cast<unsigned>(rc));
     return rc;
   }
   // The copy logs its own failures.
   ENGINE_RETURN_IF_FAILED(CopyToServiceBuffer(fd, *p, task->buffer().address));
   rc = worker->work_queue().Post(message, QueueWait::kWait);
   if (rc < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", sites.source, sites.post_line, static_cast<unsigned>(rc));
+    LogFailure(sites.source, sites.post_line, " : %x\n", static_cast<unsigned>(rc));
     return rc;
   }
   return kEngineOk;
@@ -238,9 +237,9 @@ int32_t SegmentWriter::OrderParts(bool* needed) {
     const SegmentRecord* p = part(i);
     if (p->status != kPartInPlace && placed.Get(i) == nullptr) {
       // Dropping it would install the target without one of its parts.
-      UpdaterLog::Error("0x%08x (%d) : target %llu : part %llu\n", kSourceSegmentStreams, 1990,
-                        static_cast<unsigned long long>(p->target),
-                        static_cast<unsigned long long>(p->part));
+      LogFailure(kSourceSegmentStreams, 1990, " : target %llu : part %llu\n",
+                 static_cast<unsigned long long>(p->target),
+                 static_cast<unsigned long long>(p->part));
       return kEngineErrorUnsupportedSegment;
     }
   }
@@ -259,17 +258,17 @@ int32_t SegmentWriter::WaitForCompletion(RequestKind kind, int32_t request_id, i
   for (;;) {
     const int32_t delay_rc = tovThreadDelay(kPollIntervalUs);
     if (delay_rc != 0) {
-      UpdaterLog::Error("0x%08x (%d) : %d : %x\n", kSourceSegmentStreams, 2007,
-                        static_cast<int>(kPollIntervalUs), static_cast<unsigned>(delay_rc));
+      LogFailure(kSourceSegmentStreams, 2007, " : %d : %x\n", static_cast<int>(kPollIntervalUs),
+                 static_cast<unsigned>(delay_rc));
       return delay_rc;
     }
     PollWords words;
     const int32_t rc = service.PollStatus(kind, request_id, &words);
     if (rc != 0) {
-      UpdaterLog::Error("0x%08x (%d) : %u %d : %x %x %x %x : %x\n", kSourceSegmentStreams, 2016,
-                        static_cast<unsigned>(kind), request_id, words.w1,
-                        static_cast<unsigned>(words.result), words.state, words.w4,
-                        static_cast<unsigned>(rc));
+      LogFailure(kSourceSegmentStreams, 2016, " : %u %d : %x %x %x %x : %x\n",
+                 static_cast<unsigned>(kind), request_id, words.w1,
+                 static_cast<unsigned>(words.result), words.state, words.w4,
+                 static_cast<unsigned>(rc));
       return rc;
     }
     if (words.state == kRequestStateFinished) {

@@ -53,9 +53,8 @@ int32_t SegmentWriter::VerifyPart(WriteTask* task) {
   const int32_t start_rc = service.StartRequest(RequestKind::kVerify, step, task->buffer(),
                                                 SegmentLength(*p), mode, &request_id);
   if (start_rc != 0) {
-    UpdaterLog::Error("0x%08x (%d) : %u : %llx : %u : %x\n", kSourceSegmentStreams, 2101, step,
-                      static_cast<unsigned long long>(p->size), mode,
-                      static_cast<unsigned>(start_rc));
+    LogFailure(kSourceSegmentStreams, 2101, " : %u : %llx : %u : %x\n", step,
+               static_cast<unsigned long long>(p->size), mode, static_cast<unsigned>(start_rc));
     code = TranslateVerifyStartFailure(step, start_rc);
   } else {
     int32_t result = 0;

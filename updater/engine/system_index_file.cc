@@ -61,8 +61,7 @@ enum Site : int {
 };
 
 int32_t Fail(Site site, int32_t code) {
-  UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceSystemIndexFile, site,
-                    static_cast<unsigned>(code));
+  LogFailure(kSourceSystemIndexFile, site, " : %x\n", static_cast<unsigned>(code));
   return code;
 }
 

@@ -44,7 +44,7 @@ int32_t SystemInfo::GetFirmwareInfo(FirmwareInfo* out) {
   uint32_t version = 0;
   const int32_t rc = service.GetValue(kValueFirmwareVersion, &version);
   if (rc != 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceSystemInfo, 59, static_cast<unsigned>(rc));
+    LogFailure(kSourceSystemInfo, 59, " : %x\n", static_cast<unsigned>(rc));
     switch (rc) {
       case kServiceError0201: return kEngineErrorFirmwareInfo0201;
       case kServiceErrorInvalid: return kEngineErrorFirmwareInfoInvalid;
@@ -65,7 +65,7 @@ int32_t SystemInfo::GetUpdateMode(uint8_t* out) {
   if (out == nullptr) return kEngineErrorInvalidArgument;
   const int32_t rc = EngineService().GetUpdateMode(out);
   if (rc != 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceSystemInfo, 125, static_cast<unsigned>(rc));
+    LogFailure(kSourceSystemInfo, 125, " : %x\n", static_cast<unsigned>(rc));
     if (rc == kServiceErrorNoMemory) return kEngineErrorGetModeNoMemory;
     if (rc == kServiceErrorInvalid) return kEngineErrorGetModeInvalid;
     return rc;
@@ -75,7 +75,7 @@ int32_t SystemInfo::GetUpdateMode(uint8_t* out) {
 
 int32_t SystemInfo::SetUpdateMode(uint32_t mode) {
   if (!IsAcceptedMode(mode)) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceSystemInfo, 169, mode);
+    LogFailure(kSourceSystemInfo, 169, " : %x\n", mode);
     return kEngineErrorInvalidArgument;
   }
   if (mode != 0xFF) {
@@ -88,8 +88,7 @@ int32_t SystemInfo::SetUpdateMode(uint32_t mode) {
   }
   const int32_t rc = EngineService().SetUpdateMode(static_cast<uint8_t>(mode));
   if (rc != 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x : %x\n", kSourceSystemInfo, 186, mode,
-                      static_cast<unsigned>(rc));
+    LogFailure(kSourceSystemInfo, 186, " : %x : %x\n", mode, static_cast<unsigned>(rc));
     return rc == kServiceErrorNoMemory ? kEngineErrorSetModeNoMemory : rc;
   }
   return kEngineOk;
@@ -99,8 +98,8 @@ int32_t SystemInfo::WriteResultFile(int32_t code) {
   const char* path = ResultFilePath();
   const int32_t fd = tovIoOpen(path, kTovIoWrOnly | kTovIoCreat | kTovIoTrunc, kResultFileMode);
   if (fd < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %s %o : %x\n", kSourceSystemInfo, 222, path,
-                      kResultFileMode, static_cast<unsigned>(fd));
+    LogFailure(kSourceSystemInfo, 222, " : %s %o : %x\n", path, kResultFileMode,
+               static_cast<unsigned>(fd));
     return kEngineErrorResultFileOpen;
   }
   const uint8_t bytes[4] = {
@@ -109,14 +108,13 @@ int32_t SystemInfo::WriteResultFile(int32_t code) {
   const int32_t written = tovIoWrite(fd, bytes, sizeof(bytes));
   if (written != static_cast<int32_t>(sizeof(bytes))) {
     // A short write leaves a file the next start cannot read as a result.
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceSystemInfo, 228,
-                      static_cast<unsigned>(written));
+    LogFailure(kSourceSystemInfo, 228, " : %x\n", static_cast<unsigned>(written));
     (void)tovIoClose(fd);
     return kEngineErrorResultFileWrite;
   }
   const int32_t rc = tovIoClose(fd);
   if (rc < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceSystemInfo, 235, static_cast<unsigned>(rc));
+    LogFailure(kSourceSystemInfo, 235, " : %x\n", static_cast<unsigned>(rc));
     return kEngineErrorResultFileClose;
   }
   return kEngineOk;
@@ -138,14 +136,13 @@ int32_t SystemInfo::Notify(int32_t kind, uint32_t value) {
   static constexpr uint32_t kServiceCodeOfKind[] = {0, 1, 0, 2, 3};
   if (kind == kNotifyNothing) return kEngineOk;
   if (kind < kNotifyFinish0 || kind > kNotifyPowerUnlock) {
-    UpdaterLog::Error("0x%08x (%d)\n", kSourceSystemInfo, 341);
+    LogFailure(kSourceSystemInfo, 341, "\n");
     return kEngineErrorInvalidArgument;
   }
   const uint32_t code = kServiceCodeOfKind[kind];
   const int32_t rc = EngineService().Notify(code, value);
   if (rc != 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x %x : %x\n", kSourceSystemInfo, 348, code, value,
-                      static_cast<unsigned>(rc));
+    LogFailure(kSourceSystemInfo, 348, " : %x %x : %x\n", code, value, static_cast<unsigned>(rc));
     return MapServiceError(kind, rc);
   }
   return kEngineOk;
@@ -156,7 +153,7 @@ int32_t SystemInfo::CheckDevice() {
   HardwareInfo hardware;
   const int32_t hw_rc = service.GetHardwareInfo(&hardware);
   if (hw_rc < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceSystemInfo, 533, static_cast<unsigned>(hw_rc));
+    LogFailure(kSourceSystemInfo, 533, " : %x\n", static_cast<unsigned>(hw_rc));
     return hw_rc;
   }
   if (service.Notify(kReleaseCheckQuery, 0) == kServiceErrorReleaseCheck) {
@@ -195,7 +192,7 @@ int32_t SystemInfo::GetDeviceKind(uint32_t* kind) {
   HardwareInfo hardware;
   const int32_t rc = EngineService().GetHardwareInfo(&hardware);
   if (rc < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceSystemInfo, 597, static_cast<unsigned>(rc));
+    LogFailure(kSourceSystemInfo, 597, " : %x\n", static_cast<unsigned>(rc));
     return rc;
   }
   *kind = ((hardware.device & 0x200) != 0 || hardware.device == 0x408) ? kDeviceKind2

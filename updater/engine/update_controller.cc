@@ -49,7 +49,7 @@ UpdateController::~UpdateController() {
 int32_t UpdateController::AddSegment(const SegmentRecord& record, uint64_t id) {
   int32_t slot = StepSlotOfRecordType(record.type);
   if (slot == kNoStepSlot) {
-    UpdaterLog::Error("0x%08x (%d) : 0x%x\n", kSourcePackageRuns, 1781, record.type);
+    LogFailure(kSourcePackageRuns, 1781, " : 0x%x\n", record.type);
     return kEngineOk;
   }
   slot = RefineStepSlot(slot, record, id);
@@ -85,8 +85,7 @@ int32_t UpdateController::GetPackageInfo(const char* path, PackageInfo* out) {
   if (verify_estimate_.load() == 0 || write_estimate_.load() == 0) {
     const int32_t fd = tovIoOpen(path, kTovIoRdOnly, 0);
     if (fd < 0) {
-      UpdaterLog::Error("0x%08x (%d) : %s %o : %x\n", kSourcePackageRuns, 1840, path, 0,
-                        static_cast<unsigned>(fd));
+      LogFailure(kSourcePackageRuns, 1840, " : %s %o : %x\n", path, 0, static_cast<unsigned>(fd));
       return kEngineErrorRunPackageOpen;
     }
     const int32_t rc = ReadSegmentTable(fd);
@@ -96,8 +95,7 @@ int32_t UpdateController::GetPackageInfo(const char* path, PackageInfo* out) {
     }
     const int32_t close_rc = tovIoClose(fd);
     if (close_rc < 0) {
-      UpdaterLog::Error("0x%08x (%d) : %x\n", kSourcePackageRuns, 1851,
-                        static_cast<unsigned>(close_rc));
+      LogFailure(kSourcePackageRuns, 1851, " : %x\n", static_cast<unsigned>(close_rc));
       return kEngineErrorRunPackageClose;
     }
   }

@@ -16,8 +16,7 @@ namespace {
 int32_t OpenPackage(const char* path, int line) {
   const int32_t fd = tovIoOpen(path, kTovIoRdOnly, 0);
   if (fd < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %s %o : %x\n", kSourcePackageRuns, line, path, 0,
-                      static_cast<unsigned>(fd));
+    LogFailure(kSourcePackageRuns, line, " : %s %o : %x\n", path, 0, static_cast<unsigned>(fd));
     return kEngineErrorRunPackageOpen;
   }
   return fd;
@@ -28,7 +27,7 @@ int32_t OpenPackage(const char* path, int line) {
 int32_t ClosePackage(int32_t fd, int32_t result, int line) {
   const int32_t rc = tovIoClose(fd);
   if (rc < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourcePackageRuns, line, static_cast<unsigned>(rc));
+    LogFailure(kSourcePackageRuns, line, " : %x\n", static_cast<unsigned>(rc));
     if (result == kEngineOk) return kEngineErrorRunPackageClose;
   }
   return result;
@@ -98,8 +97,7 @@ int32_t UpdateController::PrepareWrite() {
   for (const uint32_t code : kStateCodes) {
     const int32_t rc = service.SetStateCode(code);
     if (rc != 0 && rc != kBridgeStateAlreadySet) {
-      UpdaterLog::Error("0x%08x (%d) : %x : %x\n", kSourcePackageRuns, 1902, code,
-                        static_cast<unsigned>(rc));
+      LogFailure(kSourcePackageRuns, 1902, " : %x : %x\n", code, static_cast<unsigned>(rc));
       return rc;
     }
   }
@@ -112,7 +110,7 @@ int32_t UpdateController::WriteFirmware(const char* path) {
   if (worker_ == nullptr) {
     // No verify run got as far as making the worker, so nothing was verified:
     // writing now would install parts nobody checked.
-    UpdaterLog::Error("0x%08x (%d)\n", kSourcePackageRuns, 1911);
+    LogFailure(kSourcePackageRuns, 1911, "\n");
     return kEngineErrorBadState;
   }
   ResetPhaseCounter();

@@ -12,8 +12,7 @@ int32_t RemoveIfPresent(const char* path, int line) {
   if (tovIoGetstat(path, &stat) < 0) return kEngineOk;
   const int32_t rc = tovIoRemove(path);
   if (rc < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %s : %x\n", kSourceUpdateDevice, line, path,
-                      static_cast<unsigned>(rc));
+    LogFailure(kSourceUpdateDevice, line, " : %s : %x\n", path, static_cast<unsigned>(rc));
     return kEngineErrorRemoveFile;
   }
   return kEngineOk;

@@ -51,16 +51,14 @@ int32_t UpdateWorker::Run(uintptr_t argument) {
   if (produced >= 0) {
     if (join_rc < 0) return join_rc;
     if (exit_status < 0) {
-      UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceUpdateWorker, 131,
-                        static_cast<unsigned>(exit_status));
+      LogFailure(kSourceUpdateWorker, 131, " : %x\n", static_cast<unsigned>(exit_status));
       return exit_status;
     }
     return kEngineOk;
   }
   const int32_t worker_error = worker_error_.load();
   if (produced == kEngineErrorQueueClosed && worker_error != 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceUpdateWorker, 122,
-                      static_cast<unsigned>(worker_error));
+    LogFailure(kSourceUpdateWorker, 122, " : %x\n", static_cast<unsigned>(worker_error));
     return worker_error;
   }
   return produced;
@@ -72,14 +70,14 @@ int32_t UpdateWorker::Loop() {
     Message message = 0;
     int32_t rc = work_queue_.Take(&message, QueueWait::kWait);
     if (rc < 0) {
-      UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceUpdateWorker, 81, static_cast<unsigned>(rc));
+      LogFailure(kSourceUpdateWorker, 81, " : %x\n", static_cast<unsigned>(rc));
       return rc;
     }
     if (message == 0) return kEngineOk;
     WorkBuffer* buffer = reinterpret_cast<WorkBuffer*>(message);
     rc = buffer->Process();
     if (rc < 0) {
-      UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceUpdateWorker, 91, static_cast<unsigned>(rc));
+      LogFailure(kSourceUpdateWorker, 91, " : %x\n", static_cast<unsigned>(rc));
       worker_error_.store(rc);
       return rc;
     }
@@ -93,7 +91,7 @@ int32_t UpdateWorker::ThreadEntry(uint32_t arg_size, void* arg_block) {
   UpdateWorker* worker = *static_cast<UpdateWorker**>(arg_block);
   const int32_t rc = worker->Loop();
   if (rc != 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceUpdateWorker, 67, static_cast<unsigned>(rc));
+    LogFailure(kSourceUpdateWorker, 67, " : %x\n", static_cast<unsigned>(rc));
     // Wakes the producer, whose next wait answers 0x80180008.
     worker->work_queue_.Close();
     worker->free_queue_.Close();

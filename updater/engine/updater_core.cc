@@ -28,14 +28,13 @@ constexpr size_t kBuildTextSize = 64;
 
 // A refusal by state: two log lines, 0x80180002.
 int32_t RefuseState(int line) {
-  UpdaterLog::Error("0x%08x (%d) : %d\n", kSourceEngineInterface, line,
-                    static_cast<int>(g_state.load()));
+  LogFailure(kSourceEngineInterface, line, " : %d\n", static_cast<int>(g_state.load()));
   return kEngineErrorBadState;
 }
 
 // A missing argument: two log lines, 0x80180006.
 int32_t RefuseNull(int line) {
-  UpdaterLog::Error("0x%08x (%d)\n", kSourceEngineInterface, line);
+  LogFailure(kSourceEngineInterface, line, "\n");
   return kEngineErrorInvalidArgument;
 }
 
@@ -61,8 +60,8 @@ int32_t Init(const AllocatorTable* table) {
   auto* controller = new UpdateController();
   if (controller == nullptr) {
     // Without a controller the engine must not claim to be initialised.
-    UpdaterLog::Error("0x%08x (%d) : %u\n", kSourceEngineInterface, 113,
-                      static_cast<unsigned>(sizeof(UpdateController)));
+    LogFailure(kSourceEngineInterface, 113, " : %u\n",
+               static_cast<unsigned>(sizeof(UpdateController)));
     return kEngineErrorNoMemory;
   }
   g_controller.store(controller);
@@ -136,7 +135,7 @@ int32_t GetPackageInfo(const char* path, PackageInfo* out) {
 int32_t CheckPackage(const char* path) {
   const int32_t rc = SystemInfo::CheckDevice();
   if (rc != 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceEngineInterface, 343, static_cast<unsigned>(rc));
+    LogFailure(kSourceEngineInterface, 343, " : %x\n", static_cast<unsigned>(rc));
     return rc;
   }
   if (path == nullptr) return RefuseNull(348);
@@ -242,7 +241,7 @@ void TickProgress(int32_t phase) {
   RunInfo info;
   const int32_t rc = GetRunInfo(&info);
   if (rc < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceSegmentStreams, 2027, static_cast<unsigned>(rc));
+    LogFailure(kSourceSegmentStreams, 2027, " : %x\n", static_cast<unsigned>(rc));
     return;
   }
   callback(phase, info);

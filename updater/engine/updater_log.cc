@@ -27,15 +27,25 @@ void BuildPath() {
   std::snprintf(g_path, sizeof(g_path), "%s%s", UpdateDevice::GetBaseDir(), "/updater.log");
 }
 
-int32_t WriteFormatted(const char* format, va_list args) {
-  const int32_t fd = g_descriptor.load();
-  if (fd < 0) return 0;
+// One piece of at most kLineSize - 1 characters: `prefix` (already made),
+// then the formatted values, cut where the piece is full.
+int32_t WritePiece(int32_t fd, const char* prefix, const char* format, va_list args) {
   char line[kLineSize];
-  int length = std::vsnprintf(line, sizeof(line), format, args);
+  int length = std::snprintf(line, sizeof(line), "%s", prefix);
   if (length < 0) return kEngineErrorLogWrite;
+  const int rest =
+      std::vsnprintf(line + length, sizeof(line) - static_cast<size_t>(length), format, args);
+  if (rest < 0) return kEngineErrorLogWrite;
+  length += rest;
   if (static_cast<size_t>(length) >= sizeof(line)) length = sizeof(line) - 1;
   const int32_t written = tovIoWrite(fd, line, static_cast<uint32_t>(length));
   return written < 0 ? kEngineErrorLogWrite : kEngineOk;
+}
+
+int32_t WriteFormatted(const char* format, va_list args) {
+  const int32_t fd = g_descriptor.load();
+  if (fd < 0) return 0;
+  return WritePiece(fd, "", format, args);
 }
 
 }  // namespace
@@ -50,7 +60,7 @@ UpdaterLog::State UpdaterLog::GetState() { return static_cast<State>(g_state.loa
 int32_t UpdaterLog::Open() {
   BuildPath();
   if (g_state.load() == kOpen) {
-    Error("0x%08x (%d) : %d\n", kSourceEngineInterface, 888, static_cast<int>(g_state.load()));
+    LogFailure(kSourceEngineInterface, 888, " : %d\n", static_cast<int>(g_state.load()));
     return kEngineErrorBadState;
   }
   g_state.store(kOpen);
@@ -58,8 +68,8 @@ int32_t UpdaterLog::Open() {
   g_descriptor.store(fd);
   if (fd < 0) {
     // Dropped, since no log is open; kept so the site reads like every other.
-    Error("0x%08x (%d) : %s %o : %x\n", kSourceEngineInterface, 898, g_path, kLogMode,
-          static_cast<unsigned>(fd));
+    LogFailure(kSourceEngineInterface, 898, " : %s %o : %x\n", g_path, kLogMode,
+               static_cast<unsigned>(fd));
     return kEngineErrorLogOpen;
   }
   return kEngineOk;
@@ -81,10 +91,22 @@ void UpdaterLog::Error(const char* format, ...) {
   va_end(args);
 }
 
+void LogFailure(uint32_t source, int line, const char* format, ...) {
+  const int32_t fd = g_descriptor.load();
+  if (fd < 0) return;
+  (void)UpdaterLog::Printf("ERROR : ");
+  char prefix[32];
+  std::snprintf(prefix, sizeof(prefix), "0x%08x (%d)", source, line);
+  va_list args;
+  va_start(args, format);
+  (void)WritePiece(fd, prefix, format, args);
+  va_end(args);
+}
+
 int32_t UpdaterLog::Close() {
   const int32_t state = g_state.load();
   if (state == kNeverOpened || state == kClosed) {
-    Error("0x%08x (%d) : %d\n", kSourceEngineInterface, 919, static_cast<int>(state));
+    LogFailure(kSourceEngineInterface, 919, " : %d\n", static_cast<int>(state));
     return kEngineErrorBadState;
   }
   g_state.store(kClosed);
@@ -93,7 +115,7 @@ int32_t UpdaterLog::Close() {
   const int32_t rc = tovIoClose(fd);
   if (rc < 0) {
     // Dropped as well: lines after the close go nowhere.
-    Error("0x%08x (%d) : %x\n", kSourceEngineInterface, 928, static_cast<unsigned>(rc));
+    LogFailure(kSourceEngineInterface, 928, " : %x\n", static_cast<unsigned>(rc));
     return kEngineErrorLogClose;
   }
   return kEngineOk;

@@ -2,7 +2,7 @@
 // at every start. Each failure writes two pieces that together form one line:
 // "ERROR : " and then the detail, which starts with the source's 32-bit id in
 // eight hexadecimal digits and the line number in parentheses, followed by
-// the site's values: "0x%08x (%d) : %x\n".
+// the site's values: "0x%08x (%d) : %x\n". LogFailure writes such a line.
 //
 // Logging never fails its caller: lines written while no log is open (before
 // Open, after Close, or when the open failed) are dropped.
@@ -23,7 +23,8 @@ class UpdaterLog {
   // Writes one formatted piece (cut at 2047 characters). 0, or 0x80180041
   // when the write fails.
   static int32_t Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-  // Writes "ERROR : " and then the formatted detail.
+  // Writes "ERROR : " and then the formatted detail. Failure lines of the
+  // engine's sources go through LogFailure, which adds the source and line.
   static void Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
   // 0x80180002 when the log is not open; 0x80180021 when the close fails.
   [[nodiscard]] static int32_t Close();
@@ -32,6 +33,16 @@ class UpdaterLog {
   static const char* Path();
   static State GetState();
 };
+
+// Logs one failure line: "ERROR : ", then the detail "0x%08x (%d)" with the
+// source's id and the site's line number, followed by `format` with the
+// site's values (" : %s : %x\n", or just "\n"). Never fails its caller.
+//
+// The FAT image writer has no source id: its lines carry the failure's own
+// result code where the id stands (cast to the id's 32 bits), so a log from
+// a unit names what went wrong in the image even without its source.
+void LogFailure(uint32_t source, int line, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 // The engine sources' ids in the log lines.
 inline constexpr uint32_t kSourceEngineInterface = 0xFCE75563;

@@ -16,12 +16,12 @@ int32_t CreateUpdaterThread(TovThreadEntry entry, const void* arg_block, uint32_
       tovKernelCreateThread("TovUpdaterSub", entry, kWorkerPriority, kWorkerStackSize, 0, 0, nullptr);
   *thread_id = id;
   if (id < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceUpdaterThread, 203, static_cast<unsigned>(id));
+    LogFailure(kSourceUpdaterThread, 203, " : %x\n", static_cast<unsigned>(id));
     return id;
   }
   const int32_t rc = tovKernelStartThread(id, arg_size, arg_block);
   if (rc < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceUpdaterThread, 209, static_cast<unsigned>(rc));
+    LogFailure(kSourceUpdaterThread, 209, " : %x\n", static_cast<unsigned>(rc));
     (void)tovThreadDelete(id);
     return rc;
   }
@@ -31,7 +31,7 @@ int32_t CreateUpdaterThread(TovThreadEntry entry, const void* arg_block, uint32_
 int32_t JoinUpdaterThread(int32_t thread_id, int32_t* exit_status) {
   const int32_t rc = tovKernelWaitThreadEnd(thread_id, exit_status, nullptr);
   if (rc < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceUpdaterThread, 219, static_cast<unsigned>(rc));
+    LogFailure(kSourceUpdaterThread, 219, " : %x\n", static_cast<unsigned>(rc));
   }
   (void)tovThreadDelete(thread_id);
   return rc;

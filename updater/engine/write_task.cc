@@ -22,7 +22,7 @@ WriteTask::~WriteTask() {
   if (buffer_.handle == 0) return;
   const int32_t rc = EngineService().CloseBuffer(buffer_.handle);
   if (rc != 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourcePackageRuns, 2251, static_cast<unsigned>(rc));
+    LogFailure(kSourcePackageRuns, 2251, " : %x\n", static_cast<unsigned>(rc));
   }
 }
 
@@ -32,7 +32,7 @@ int32_t WriteTask::OpenSession(uint32_t length) {
   if (buffer_.handle != 0) {
     const int32_t rc = service.CloseBuffer(buffer_.handle);
     if (rc != 0) {
-      UpdaterLog::Error("0x%08x (%d) : %x\n", kSourcePackageRuns, 2262, static_cast<unsigned>(rc));
+      LogFailure(kSourcePackageRuns, 2262, " : %x\n", static_cast<unsigned>(rc));
     }
   }
   buffer_ = ServiceBuffer();
@@ -41,8 +41,7 @@ int32_t WriteTask::OpenSession(uint32_t length) {
   ServiceBuffer opened;
   const int32_t rc = service.OpenBuffer(length, &opened);
   if (rc != 0) {
-    UpdaterLog::Error("0x%08x (%d) : %u : %x\n", kSourcePackageRuns, 2273, length,
-                      static_cast<unsigned>(rc));
+    LogFailure(kSourcePackageRuns, 2273, " : %u : %x\n", length, static_cast<unsigned>(rc));
     return TranslateBufferOpenFailure(rc);
   }
   buffer_ = opened;
@@ -71,7 +70,7 @@ int32_t WriteTask::Process() {
   } else if (writer_ != nullptr && kind_ == kVerify) {
     rc = writer_->VerifyPart(this);
   } else {
-    UpdaterLog::Error("0x%08x (%d) : %d\n", kSourcePackageRuns, 2301, static_cast<int>(kind_));
+    LogFailure(kSourcePackageRuns, 2301, " : %d\n", static_cast<int>(kind_));
   }
   g_phase_counter.fetch_add(1);
   return rc;

@@ -60,8 +60,7 @@ int32_t ReadHeaderBytes(int32_t fd, uint8_t (&header)[kZepHeaderSize], int line)
   const int32_t got = tovIoRead(fd, header, kZepHeaderSize);
   if (got < 0 || static_cast<uint32_t>(got) < kZepHeaderSize) {
     // A short header would leave the summary made of bytes nobody read.
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceZepController, line,
-                      static_cast<unsigned>(got));
+    LogFailure(kSourceZepController, line, " : %x\n", static_cast<unsigned>(got));
     return kEngineErrorHeaderRead;
   }
   return kEngineOk;
@@ -80,7 +79,7 @@ int32_t ZepController::InitLock() {
 
 int32_t ZepController::Open(const char* path) {
   if (path == nullptr || PathTooLong(path)) {
-    UpdaterLog::Error("0x%08x (%d)\n", kSourceZepController, 930);
+    LogFailure(kSourceZepController, 930, "\n");
     return kEngineErrorInvalidArgument;
   }
   ScopedControllerLock lock;
@@ -92,23 +91,21 @@ int32_t ZepController::Open(const char* path) {
     g_state.descriptor = -1;
     FreeBuffers();
     if (rc < 0) {
-      UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceZepController, 1147,
-                        static_cast<unsigned>(rc));
+      LogFailure(kSourceZepController, 1147, " : %x\n", static_cast<unsigned>(rc));
       return kEngineErrorPackageClose;
     }
   }
   if (g_state.path == nullptr) {
     g_state.path = static_cast<char*>(UpdaterCore::Memalign(kBufferAlignment, kPathBufferSize));
     if (g_state.path == nullptr) {
-      UpdaterLog::Error("0x%08x (%d) : %d %d\n", kSourceZepController, 946,
-                        static_cast<int>(kBufferAlignment), static_cast<int>(kPathBufferSize));
+      LogFailure(kSourceZepController, 946, " : %d %d\n", static_cast<int>(kBufferAlignment),
+                 static_cast<int>(kPathBufferSize));
       return kEngineErrorNoMemory;
     }
   }
   const int32_t fd = tovIoOpen(path, kTovIoRdOnly, 0);
   if (fd < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %s %o : %x\n", kSourceZepController, 956, path, 0,
-                      static_cast<unsigned>(fd));
+    LogFailure(kSourceZepController, 956, " : %s %o : %x\n", path, 0, static_cast<unsigned>(fd));
     FreeBuffers();
     return kEngineErrorPackageOpen;
   }
@@ -125,17 +122,16 @@ int32_t ZepController::ReadHeader() {
     g_state.summary = static_cast<PackageSummary*>(
         UpdaterCore::Memalign(kBufferAlignment, sizeof(PackageSummary)));
     if (g_state.summary == nullptr) {
-      UpdaterLog::Error("0x%08x (%d) : %d %u\n", kSourceZepController, 990,
-                        static_cast<int>(kBufferAlignment),
-                        static_cast<unsigned>(sizeof(PackageSummary)));
+      LogFailure(kSourceZepController, 990, " : %d %u\n", static_cast<int>(kBufferAlignment),
+                 static_cast<unsigned>(sizeof(PackageSummary)));
       return kEngineErrorNoMemory;
     }
     *g_state.summary = PackageSummary();
   }
   const int64_t position = tovIoLseek(g_state.descriptor, 0, kTovIoSeekSet);
   if (position < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %lld : %lld\n", kSourceZepController, 997, 0LL,
-                      static_cast<long long>(position));
+    LogFailure(kSourceZepController, 997, " : %lld : %lld\n", 0LL,
+               static_cast<long long>(position));
     return kEngineErrorHeaderSeek;
   }
   uint8_t header[kZepHeaderSize];
@@ -164,13 +160,12 @@ int32_t ZepController::OpenAndReadHeader(const char* path, PackageSummary* out) 
 
 int32_t ZepController::ReadHeaderOf(const char* path, PackageSummary* out) {
   if (path == nullptr || out == nullptr || PathTooLong(path)) {
-    UpdaterLog::Error("0x%08x (%d)\n", kSourceZepController, 605);
+    LogFailure(kSourceZepController, 605, "\n");
     return kEngineErrorInvalidArgument;
   }
   const int32_t fd = tovIoOpen(path, kTovIoRdOnly, 0);
   if (fd < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %s %o : %x\n", kSourceZepController, 611, path, 0,
-                      static_cast<unsigned>(fd));
+    LogFailure(kSourceZepController, 611, " : %s %o : %x\n", path, 0, static_cast<unsigned>(fd));
     return kEngineErrorPackageOpen;
   }
   uint8_t header[kZepHeaderSize];
@@ -182,7 +177,7 @@ int32_t ZepController::ReadHeaderOf(const char* path, PackageSummary* out) {
   SummarizeHeader(header, out);
   const int32_t rc = tovIoClose(fd);
   if (rc < 0) {
-    UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceZepController, 656, static_cast<unsigned>(rc));
+    LogFailure(kSourceZepController, 656, " : %x\n", static_cast<unsigned>(rc));
     return kEngineErrorPackageClose;
   }
   return kEngineOk;
@@ -199,8 +194,8 @@ int32_t ZepController::GetSummary(const char* path, PackageSummary* out) {
 int32_t ZepController::SubmitToService(const char* path) {
   const int32_t rc = EngineService().SubmitPackage(path);
   if (rc == 0) return kEngineOk;
-  UpdaterLog::Error("0x%08x (%d) : %s : %x\n", kSourceZepController, 99,
-                    path != nullptr ? path : "(null)", static_cast<unsigned>(rc));
+  LogFailure(kSourceZepController, 99, " : %s : %x\n", path != nullptr ? path : "(null)",
+             static_cast<unsigned>(rc));
   switch (rc) {
     case kServiceErrorInvalid: return kEngineErrorSubmitInvalid;
     case kServiceErrorIo: return kEngineErrorSubmitIo;
@@ -220,8 +215,7 @@ int32_t ZepController::Close() {
     if (g_state.descriptor != -1) {
       const int32_t rc = tovIoClose(g_state.descriptor);
       if (rc < 0) {
-        UpdaterLog::Error("0x%08x (%d) : %x\n", kSourceZepController, 1147,
-                          static_cast<unsigned>(rc));
+        LogFailure(kSourceZepController, 1147, " : %x\n", static_cast<unsigned>(rc));
         result = kEngineErrorPackageClose;
       }
     }

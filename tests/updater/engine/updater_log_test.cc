@@ -23,6 +23,25 @@ TEST_F(UpdaterLogTest, FailureLinesReadAsOneLineInTwoPieces) {
       LogText());
 }
 
+TEST_F(UpdaterLogTest, LogFailureWritesTheSourceAndLineBeforeTheValues) {
+  LogFailure(kSourceZepController, 99, " : %x\n", 0x800F0216u);
+  LogFailure(kSourcePackageRuns, 1911, "\n");
+  // The FAT image writer's lines carry a result code where the id stands.
+  LogFailure(kEngineErrorFatNoType, 2395, " : %u\n", 7u);
+  EXPECT_EQ(
+      "ERROR : 0xbefcec95 (99) : 800f0216\n"
+      "ERROR : 0xf1080714 (1911)\n"
+      "ERROR : 0x80180770 (2395) : 7\n",
+      LogText());
+}
+
+TEST_F(UpdaterLogTest, ALongFailureDetailIsCutAt2047Characters) {
+  const std::string long_value(3000, 'x');
+  LogFailure(kSourceImageWriter, 1682, " : %s\n", long_value.c_str());
+  const std::string prefix = "0xa5370423 (1682) : ";
+  EXPECT_EQ("ERROR : " + prefix + std::string(2047 - prefix.size(), 'x'), LogText());
+}
+
 TEST_F(UpdaterLogTest, OpeningTwiceKeepsTheFirstLog) {
   EXPECT_EQ(kEngineErrorBadState, UpdaterLog::Open());
   EXPECT_EQ(0, UpdaterLog::Printf("still here\n"));
