@@ -8,6 +8,7 @@
 #include "platform/sysmem/tov_sysmem.h"
 #include "updater/engine/engine_result.h"
 #include "updater/engine/image_segment_writer.h"
+#include "updater/engine/scoped_descriptor.h"
 #include "updater/engine/updater_log.h"
 
 namespace updater {
@@ -182,17 +183,19 @@ int32_t ImageSegmentWriter::AddPackageFile(int32_t fd, const char* path, const c
   ENGINE_RETURN_IF_FAILED(file_list_.Find(path, &size, &offset));
   const uint8_t* data = part_buffer_ + offset;
   if (destination == Destination::kDirect) {
-    const int32_t out = tovIoOpen(target, kTargetOpenFlags, static_cast<int32_t>(entry.permission));
-    if (out < 0) {
-      LogFailure(kSourceImageWriter, 1630, " : %s : %x\n", target, static_cast<unsigned>(out));
+    ScopedDescriptor out(
+        tovIoOpen(target, kTargetOpenFlags, static_cast<int32_t>(entry.permission)));
+    if (!out.valid()) {
+      LogFailure(kSourceImageWriter, 1630, " : %s : %x\n", target,
+                 static_cast<unsigned>(out.get()));
       return kEngineErrorTargetOpen;
     }
-    int32_t rc = WriteAll(out, data, size);
+    int32_t rc = WriteAll(out.get(), data, size);
     if (rc < 0) {
       LogFailure(kSourceImageWriter, 1636, " : %s : %x\n", target, static_cast<unsigned>(rc));
       rc = kEngineErrorTargetWrite;
     }
-    const int32_t close_rc = tovIoClose(out);
+    const int32_t close_rc = out.Close();
     if (close_rc < 0) {
       LogFailure(kSourceImageWriter, 1642, " : %s : %x\n", target, static_cast<unsigned>(close_rc));
       if (rc == kEngineOk) rc = kEngineErrorTargetClose;
@@ -268,16 +271,16 @@ int32_t ImageSegmentWriter::WriteImageToDevice(int32_t fd, uint32_t type) {
   const ImageTypeInfo* info = FindImageTypeInfo(type);
   const uint64_t used = image_.GetUsedLength();
   ENGINE_RETURN_IF_FAILED(image_.Finish());
-  const int32_t device = tovIoOpen(info->rawDevice, kTovIoRdWr, 0);
-  if (device < 0) {
+  ScopedDescriptor device(tovIoOpen(info->rawDevice, kTovIoRdWr, 0));
+  if (!device.valid()) {
     LogFailure(kSourceImageWriter, 1718, " : %s : %x\n", info->rawDevice,
-               static_cast<unsigned>(device));
+               static_cast<unsigned>(device.get()));
     return kEngineErrorTargetOpen;
   }
   int32_t rc = kEngineOk;
   for (uint64_t done = 0; done < used && rc == kEngineOk;) {
     const uint64_t piece = used - done < kRawWritePiece ? used - done : kRawWritePiece;
-    const int32_t written = WriteAll(device, image_base_ + done, piece);
+    const int32_t written = WriteAll(device.get(), image_base_ + done, piece);
     if (written < 0) {
       LogFailure(kSourceImageWriter, 1727, " : %s : %llx : %x\n", info->rawDevice,
                  static_cast<unsigned long long>(done), static_cast<unsigned>(written));
@@ -285,7 +288,7 @@ int32_t ImageSegmentWriter::WriteImageToDevice(int32_t fd, uint32_t type) {
     }
     done += piece;
   }
-  const int32_t close_rc = tovIoClose(device);
+  const int32_t close_rc = device.Close();
   if (close_rc < 0) {
     LogFailure(kSourceImageWriter, 1736, " : %s : %x\n", info->rawDevice,
                static_cast<unsigned>(close_rc));

@@ -5,6 +5,7 @@
 #include "platform/iofile/tov_iofile.h"
 #include "platform/kernel/tov_kernel.h"
 #include "updater/engine/engine_result.h"
+#include "updater/engine/scoped_descriptor.h"
 #include "updater/engine/service_codes.h"
 #include "updater/engine/update_device.h"
 #include "updater/engine/update_service_interface.h"
@@ -96,23 +97,23 @@ int32_t SystemInfo::SetUpdateMode(uint32_t mode) {
 
 int32_t SystemInfo::WriteResultFile(int32_t code) {
   const char* path = ResultFilePath();
-  const int32_t fd = tovIoOpen(path, kTovIoWrOnly | kTovIoCreat | kTovIoTrunc, kResultFileMode);
-  if (fd < 0) {
+  ScopedDescriptor file(
+      tovIoOpen(path, kTovIoWrOnly | kTovIoCreat | kTovIoTrunc, kResultFileMode));
+  if (!file.valid()) {
     LogFailure(kSourceSystemInfo, 222, " : %s %o : %x\n", path, kResultFileMode,
-               static_cast<unsigned>(fd));
+               static_cast<unsigned>(file.get()));
     return kEngineErrorResultFileOpen;
   }
   const uint8_t bytes[4] = {
       static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8),
       static_cast<uint8_t>(code >> 16), static_cast<uint8_t>(code >> 24)};
-  const int32_t written = tovIoWrite(fd, bytes, sizeof(bytes));
+  const int32_t written = tovIoWrite(file.get(), bytes, sizeof(bytes));
   if (written != static_cast<int32_t>(sizeof(bytes))) {
     // A short write leaves a file the next start cannot read as a result.
     LogFailure(kSourceSystemInfo, 228, " : %x\n", static_cast<unsigned>(written));
-    (void)tovIoClose(fd);
     return kEngineErrorResultFileWrite;
   }
-  const int32_t rc = tovIoClose(fd);
+  const int32_t rc = file.Close();
   if (rc < 0) {
     LogFailure(kSourceSystemInfo, 235, " : %x\n", static_cast<unsigned>(rc));
     return kEngineErrorResultFileClose;

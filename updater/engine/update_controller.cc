@@ -5,6 +5,7 @@
 #include "updater/engine/firmware_update_worker.h"
 #include "updater/engine/image_segment_writer_factory.h"
 #include "updater/engine/plain_segment_writer.h"
+#include "updater/engine/scoped_descriptor.h"
 #include "updater/engine/segment_writer.h"
 #include "updater/engine/step_slots.h"
 #include "updater/engine/updater_log.h"
@@ -83,17 +84,14 @@ void UpdateController::SumPackageSizes() {
 
 int32_t UpdateController::GetPackageInfo(const char* path, PackageInfo* out) {
   if (verify_estimate_.load() == 0 || write_estimate_.load() == 0) {
-    const int32_t fd = tovIoOpen(path, kTovIoRdOnly, 0);
-    if (fd < 0) {
-      LogFailure(kSourcePackageRuns, 1840, " : %s %o : %x\n", path, 0, static_cast<unsigned>(fd));
+    ScopedDescriptor package(tovIoOpen(path, kTovIoRdOnly, 0));
+    if (!package.valid()) {
+      LogFailure(kSourcePackageRuns, 1840, " : %s %o : %x\n", path, 0,
+                 static_cast<unsigned>(package.get()));
       return kEngineErrorRunPackageOpen;
     }
-    const int32_t rc = ReadSegmentTable(fd);
-    if (rc < 0) {
-      (void)tovIoClose(fd);
-      return rc;
-    }
-    const int32_t close_rc = tovIoClose(fd);
+    ENGINE_RETURN_IF_FAILED(ReadSegmentTable(package.get()));
+    const int32_t close_rc = package.Close();
     if (close_rc < 0) {
       LogFailure(kSourcePackageRuns, 1851, " : %x\n", static_cast<unsigned>(close_rc));
       return kEngineErrorRunPackageClose;

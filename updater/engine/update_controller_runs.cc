@@ -3,6 +3,7 @@
 #include "platform/kernel/tov_kernel.h"
 #include "updater/engine/engine_result.h"
 #include "updater/engine/firmware_update_worker.h"
+#include "updater/engine/scoped_descriptor.h"
 #include "updater/engine/segment_writer.h"
 #include "updater/engine/service_codes.h"
 #include "updater/engine/update_controller.h"
@@ -13,6 +14,7 @@
 namespace updater {
 namespace {
 
+// The run's package, or (logged) kEngineErrorRunPackageOpen.
 int32_t OpenPackage(const char* path, int line) {
   const int32_t fd = tovIoOpen(path, kTovIoRdOnly, 0);
   if (fd < 0) {
@@ -24,8 +26,8 @@ int32_t OpenPackage(const char* path, int line) {
 
 // Closes the run's package; a close failure becomes the result only when the
 // run had none.
-int32_t ClosePackage(int32_t fd, int32_t result, int line) {
-  const int32_t rc = tovIoClose(fd);
+int32_t ClosePackage(ScopedDescriptor* package, int32_t result, int line) {
+  const int32_t rc = package->Close();
   if (rc < 0) {
     LogFailure(kSourcePackageRuns, line, " : %x\n", static_cast<unsigned>(rc));
     if (result == kEngineOk) return kEngineErrorRunPackageClose;
@@ -56,12 +58,12 @@ int32_t UpdateController::Verify(const char* path) {
   phase_list_.Clear();
   parts_to_write_ = 0;
 
-  const int32_t fd = OpenPackage(path, 1860);
-  if (fd < 0) return fd;
-  int32_t rc = ReadSegmentTable(fd);
+  ScopedDescriptor package(OpenPackage(path, 1860));
+  if (!package.valid()) return package.get();
+  int32_t rc = ReadSegmentTable(package.get());
   if (rc >= 0 && worker_ == nullptr) rc = CreateWorker();
   if (rc >= 0) {
-    worker_->Prepare(fd, FirmwareUpdateWorker::kVerify);
+    worker_->Prepare(package.get(), FirmwareUpdateWorker::kVerify);
     rc = worker_->Run(0);
   }
   if (rc >= 0) {
@@ -79,7 +81,7 @@ int32_t UpdateController::Verify(const char* path) {
       parts_to_write_ += static_cast<uint32_t>(to_write);
     }
   }
-  return ClosePackage(fd, rc < 0 ? rc : kEngineOk, 1889);
+  return ClosePackage(&package, rc < 0 ? rc : kEngineOk, 1889);
 }
 
 int32_t UpdateController::VerifyAllSegments(int32_t fd) {
@@ -114,14 +116,14 @@ int32_t UpdateController::WriteFirmware(const char* path) {
     return kEngineErrorBadState;
   }
   ResetPhaseCounter();
-  const int32_t fd = OpenPackage(path, 1915);
-  if (fd < 0) return fd;
-  worker_->Prepare(fd, FirmwareUpdateWorker::kWriteFirmware);
+  ScopedDescriptor package(OpenPackage(path, 1915));
+  if (!package.valid()) return package.get();
+  worker_->Prepare(package.get(), FirmwareUpdateWorker::kWriteFirmware);
   const int32_t rc = worker_->Run(0);
   // A step whose bit was set may still have failed on the worker after its
   // tasks were posted; a failed run reports no step as done.
   if (rc < 0) result_.store(kInitialResult);
-  return ClosePackage(fd, rc < 0 ? rc : kEngineOk, 1924);
+  return ClosePackage(&package, rc < 0 ? rc : kEngineOk, 1924);
 }
 
 int32_t UpdateController::RunWritePhases(int32_t fd) {

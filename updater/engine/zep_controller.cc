@@ -5,6 +5,7 @@
 #include "platform/iofile/tov_iofile.h"
 #include "platform/kernel/tov_kernel.h"
 #include "updater/engine/engine_result.h"
+#include "updater/engine/scoped_descriptor.h"
 #include "updater/engine/service_codes.h"
 #include "updater/engine/update_service_interface.h"
 #include "updater/engine/updater_core.h"
@@ -163,19 +164,16 @@ int32_t ZepController::ReadHeaderOf(const char* path, PackageSummary* out) {
     LogFailure(kSourceZepController, 605, "\n");
     return kEngineErrorInvalidArgument;
   }
-  const int32_t fd = tovIoOpen(path, kTovIoRdOnly, 0);
-  if (fd < 0) {
-    LogFailure(kSourceZepController, 611, " : %s %o : %x\n", path, 0, static_cast<unsigned>(fd));
+  ScopedDescriptor package(tovIoOpen(path, kTovIoRdOnly, 0));
+  if (!package.valid()) {
+    LogFailure(kSourceZepController, 611, " : %s %o : %x\n", path, 0,
+               static_cast<unsigned>(package.get()));
     return kEngineErrorPackageOpen;
   }
   uint8_t header[kZepHeaderSize];
-  const int32_t read_rc = ReadHeaderBytes(fd, header, 619);
-  if (read_rc < 0) {
-    (void)tovIoClose(fd);
-    return read_rc;
-  }
+  ENGINE_RETURN_IF_FAILED(ReadHeaderBytes(package.get(), header, 619));
   SummarizeHeader(header, out);
-  const int32_t rc = tovIoClose(fd);
+  const int32_t rc = package.Close();
   if (rc < 0) {
     LogFailure(kSourceZepController, 656, " : %x\n", static_cast<unsigned>(rc));
     return kEngineErrorPackageClose;
