@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-namespace updater {
+#include "updater/forward.h"
 
-class UpdaterView;
+namespace updater {
 
 // What a view runs as its operate step (the text view on the calling thread,
 // the graphical view on a job thread): the update phases, told which view

@@ -4,11 +4,10 @@
 
 #include <cstdint>
 
+#include "updater/engine/forward.h"
 #include "updater/engine/update_worker.h"
 
 namespace updater {
-
-class UpdateController;
 
 class FirmwareUpdateWorker : public UpdateWorker {
  public:

@@ -3,10 +3,9 @@
 // controller needs no image writer header.
 #pragma once
 
-namespace updater {
+#include "updater/engine/forward.h"
 
-class SegmentWriter;
-class UpdateController;
+namespace updater {
 
 // A new image writer for `controller` (borrowed), or null when there is no
 // memory for one.

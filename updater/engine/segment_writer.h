@@ -11,15 +11,13 @@
 #include <cstdint>
 
 #include "updater/engine/core_object.h"
+#include "updater/engine/forward.h"
 #include "updater/engine/segment_list.h"
 #include "updater/engine/segment_record.h"
 #include "updater/engine/update_service_interface.h"
 #include "updater/engine/updater_core.h"
 
 namespace updater {
-
-class UpdateController;
-class WriteTask;
 
 class SegmentWriter : public CoreObject {
  public:

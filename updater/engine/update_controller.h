@@ -15,15 +15,13 @@
 #include <mutex>
 
 #include "updater/engine/core_object.h"
+#include "updater/engine/forward.h"
 #include "updater/engine/run_info.h"
 #include "updater/engine/segment_list.h"
 #include "updater/engine/segment_record.h"
 #include "updater/engine/updater_core.h"
 
 namespace updater {
-
-class FirmwareUpdateWorker;
-class SegmentWriter;
 
 class UpdateController : public CoreObject {
  public:

@@ -17,13 +17,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "updater/engine/forward.h"
 #include "updater/engine/package_summary.h"
 #include "updater/engine/run_info.h"
 #include "updater/engine/system_info.h"
 
 namespace updater {
-
-class UpdateController;
 
 enum EngineState : int32_t {
   kEngineNotInitialised = 0,

@@ -5,12 +5,11 @@
 
 #include <cstdint>
 
+#include "updater/engine/forward.h"
 #include "updater/engine/update_service_interface.h"
 #include "updater/engine/update_worker.h"
 
 namespace updater {
-
-class SegmentWriter;
 
 class WriteTask : public WorkBuffer {
  public:

@@ -30,14 +30,13 @@
 #include "framework/resource/cxml/cxml_file_ref.h"
 #include "framework/resource/file/file.h"
 #include "framework/resource/container/resource_container_options.h"
+#include "framework/runtime/forward.h"
 #include "framework/runtime/heap/global_heap.h"
 #include "framework/runtime/memory/mem_buffer.h"
 #include "framework/runtime/memory/shared_ref.h"
 #include "framework/runtime/string/string.h"
 
 namespace qel {
-
-class HeapAllocator;
 
 // Table indices.
 inline constexpr int32_t kTablePage = 0;

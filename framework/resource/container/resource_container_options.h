@@ -5,10 +5,9 @@
 
 #include "framework/resource/container/container_section_allocator.h"
 #include "framework/resource/cxml/cxml_section_allocator.h"
+#include "framework/runtime/forward.h"
 
 namespace qel {
-
-class HeapAllocator;
 
 // Flag bit 2: read the development name file beside a file container.
 inline constexpr uint32_t kContainerLoadNameFile = 1u << 2;

@@ -13,10 +13,9 @@
 
 #include "framework/resource/cxml/cxml_element.h"
 #include "framework/resource/cxml/cxml_file_ref.h"
+#include "framework/resource/forward.h"
 
 namespace qel {
-
-class CxmlDocument;
 
 class CxmlAttribute {
  public:

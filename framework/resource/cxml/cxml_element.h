@@ -16,11 +16,9 @@
 #include <cstdint>
 
 #include "framework/resource/cxml/cxml_file_ref.h"
+#include "framework/resource/forward.h"
 
 namespace qel {
-
-class CxmlAttribute;
-class CxmlDocument;
 
 class CxmlElement {
  public:

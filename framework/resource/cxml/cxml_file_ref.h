@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-namespace qel {
+#include "framework/resource/forward.h"
 
-class CxmlDocument;
+namespace qel {
 
 struct CxmlFileRef {
   const CxmlDocument* document = nullptr;  // borrowed; null for the empty reference

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "framework/runtime/forward.h"
+
 namespace qel {
 
 inline constexpr int32_t kCxmlAllocSection = 0;
@@ -24,8 +26,6 @@ using CxmlSectionAllocator = void (*)(int32_t code, void* user, void* pointer, u
 // is the size.
 void CxmlDefaultSectionAllocator(int32_t code, void* user, void* pointer, uint32_t size,
                                  void** out_pointer, uintptr_t* out_handle);
-
-class HeapAllocator;
 
 // The body of the allocators over a heap (`heap` null: the global heap): a
 // new block is aligned to `alignment` (0: the heap's own 16 bytes), a given

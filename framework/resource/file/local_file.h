@@ -12,12 +12,11 @@
 #include <cstdint>
 
 #include "framework/resource/file/file.h"
+#include "framework/resource/forward.h"
 #include "framework/runtime/sync/mutex.h"
 #include "framework/runtime/memory/shared_ref.h"
 
 namespace qel {
-
-class PlatformFile;
 
 class LocalFile final : public File {
  public:

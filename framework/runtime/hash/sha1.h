@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace qel {
+#include "framework/runtime/forward.h"
 
-class String;
+namespace qel {
 
 #define QEL_SHA1_RESULTS(X)                                                     \
   X(kSha1Success, 0)                                                            \

@@ -13,9 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace qel {
+#include "framework/runtime/forward.h"
 
-class HeapAllocator;
+namespace qel {
 
 class GlobalHeap {
  public:

@@ -18,11 +18,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/runtime/forward.h"
 #include "framework/runtime/sync/mutex.h"
 
 namespace qel {
-
-class HeapCore;
 
 // The abstract allocation interface.
 class Allocator {

@@ -6,9 +6,9 @@
 #include <atomic>
 #include <cstdint>
 
-namespace qel {
+#include "framework/runtime/forward.h"
 
-class HeapAllocator;
+namespace qel {
 
 class HeapAllocatorRegistry {
  public:

@@ -5,11 +5,10 @@
 #include <cstdint>
 
 #include "framework/runtime/containers/linked_list.h"
+#include "framework/runtime/forward.h"
 #include "framework/runtime/memory/shared_ref.h"
 
 namespace qel {
-
-class InputListener;
 
 class InputListenerList {
  public:

@@ -15,12 +15,11 @@
 
 #include <cstdint>
 
+#include "framework/runtime/forward.h"
 #include "framework/runtime/input/input_record.h"
 #include "framework/runtime/memory/shared_ref.h"
 
 namespace qel {
-
-class InputListener;
 
 // The part of the UI start-up record the input manager reads.
 struct InputManagerParams {

@@ -4,11 +4,9 @@
 
 #include <cstdint>
 
-namespace qel {
+#include "framework/runtime/forward.h"
 
-struct PadState;
-struct TouchEvent;
-struct MotionState;
+namespace qel {
 
 // Rebuilt by InputManager::Poll each frame; the pointers stay valid until
 // the next poll. A device that did not update leaves its fields null.

@@ -23,11 +23,10 @@
 
 #include <cstdint>
 
+#include "framework/runtime/forward.h"
 #include "framework/runtime/input/touch_event.h"
 
 namespace qel {
-
-class Rect;
 
 class TouchPanel {
  public:

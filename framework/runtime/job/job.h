@@ -12,12 +12,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "framework/runtime/forward.h"
 #include "framework/runtime/heap/global_heap.h"
 #include "framework/runtime/string/string.h"
 
 namespace qel {
-
-class JobSlots;
 
 enum class JobState : uint32_t { kNew = 0, kQueued = 1, kRunning = 2, kDone = 3 };
 

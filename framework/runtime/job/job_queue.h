@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "framework/runtime/forward.h"
 #include "framework/runtime/heap/global_heap.h"
 #include "framework/runtime/containers/linked_list.h"
 #include "framework/runtime/sync/mutex.h"
@@ -23,9 +24,6 @@
 #include "framework/runtime/thread/thread_options.h"
 
 namespace qel {
-
-class Job;
-class JobThread;
 
 // The job lock, made by a static initialiser (or on first use) and ended by
 // an exit action.

@@ -9,12 +9,10 @@
 
 #include <cstdint>
 
+#include "framework/runtime/forward.h"
 #include "framework/runtime/memory/shared_ref_array.h"
 
 namespace qel {
-
-class Job;
-class JobQueue;
 
 class JobSlots {
  public:

@@ -5,14 +5,13 @@
 
 #include <cstdint>
 
+#include "framework/runtime/forward.h"
 #include "framework/runtime/heap/global_heap.h"
 #include "framework/runtime/sync/semaphore.h"
 #include "framework/runtime/memory/shared_ref.h"
 #include "framework/runtime/thread/thread.h"
 
 namespace qel {
-
-class Job;
 
 class JobThread final : public Thread, public GlobalHeapObject {
  public:

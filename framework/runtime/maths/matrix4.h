@@ -9,11 +9,10 @@
 
 #include <cstdint>
 
+#include "framework/runtime/forward.h"
 #include "framework/runtime/maths/vector4.h"
 
 namespace qel {
-
-struct Quaternion;
 
 // Axis orders of Euler-angle sets, named as the product read from the left:
 // XYZ means M = Rx(x)·Ry(y)·Rz(z), the z rotation acting on a point first. The

@@ -4,12 +4,11 @@
 
 #include <cstdint>
 
+#include "framework/runtime/forward.h"
 #include "framework/runtime/memory/mem_buffer.h"
 #include "framework/runtime/memory/shared_ref.h"
 
 namespace qel {
-
-class HeapAllocator;
 
 class HeapMemBuffer final : public MemBuffer {
  public:

@@ -16,6 +16,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "framework/runtime/forward.h"
+
 namespace qel {
 
 // Ends an object's life when its last use is released.
@@ -47,9 +49,6 @@ struct SharedControlBlock {
   // The thread that drops the last weak count frees the block.
   void ReleaseWeak();
 };
-
-template <typename T>
-class WeakRef;
 
 template <typename T>
 class SharedRef {

@@ -11,12 +11,11 @@
 
 #include <cstdint>
 
+#include "framework/runtime/forward.h"
 #include "framework/runtime/heap/global_heap.h"
 #include "framework/runtime/sync/mutex.h"
 
 namespace qel {
-
-class TimerListener;
 
 // Bit 0 of a registration's flags: rewind the listener's timer whenever it
 // is no longer running, so that it runs again on the next pass.
