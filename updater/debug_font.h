@@ -47,7 +47,7 @@ struct DbgFontFrameBuffer {
 [[nodiscard]] int32_t DbgFontTerm();
 // Queues the text at (x, y); '\n' starts a new line at x. Answers the number
 // of queued glyphs or a negative code.
-int32_t DbgFontPrint(int32_t x, int32_t y, uint32_t colour, const char* text);
+[[nodiscard]] int32_t DbgFontPrint(int32_t x, int32_t y, uint32_t colour, const char* text);
 // Draws the queue (glyphs that do not fit whole are left out) and empties it.
 [[nodiscard]] int32_t DbgFontRender(const DbgFontFrameBuffer* frame);
 

@@ -15,7 +15,7 @@ constexpr uint32_t kImageWriteParam = 4;
 
 // The shell bridge is told before and after a firmware write that builds an
 // image segment.
-int32_t SendImageWriteParam(uint8_t value) {
+[[nodiscard]] int32_t SendImageWriteParam(uint8_t value) {
   return EngineService().SetSystemParam(kImageWriteParam, &value, 1);
 }
 

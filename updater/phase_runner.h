@@ -22,11 +22,11 @@ namespace updater {
 uint8_t AdvanceUpdateMode(uint8_t mode);
 
 // Queries of the graphical pages.
-int32_t GetRetryCount(int32_t* out);
+[[nodiscard]] int32_t GetRetryCount(int32_t* out);
 int32_t GetWriteFlagOfCore();
 int32_t GetModeChangeFailed();
 int32_t IsFinalUpdateKind();
-int32_t GetRunProgress(int32_t* percent, uint64_t* remaining_ms);
-int32_t GetPackageInfoOfCore(uint64_t* write_estimate_ms);
+[[nodiscard]] int32_t GetRunProgress(int32_t* percent, uint64_t* remaining_ms);
+[[nodiscard]] int32_t GetPackageInfoOfCore(uint64_t* write_estimate_ms);
 
 }  // namespace updater

@@ -42,8 +42,9 @@ void ReportPhaseStart(uint32_t phase, uint32_t sub_phase, uint32_t weight, const
 void ReportPhaseEnd(uint32_t phase, uint32_t sub_phase, int32_t percent, const char* text,
                     int32_t length);
 void ReportResult(int32_t code, const char* text, int32_t length);
-int32_t SetNumberValue(const char* name, int32_t name_length, uint32_t value);
-int32_t SetTextValue(const char* name, int32_t name_length, const char* text, int32_t length);
+[[nodiscard]] int32_t SetNumberValue(const char* name, int32_t name_length, uint32_t value);
+[[nodiscard]] int32_t SetTextValue(const char* name, int32_t name_length, const char* text,
+                                   int32_t length);
 void SetReportCallbacks(PhaseStartCallback start, PhaseEndCallback end, ErrorCallback error);
 
 // The 64-byte buffer the main function lends while it publishes values:

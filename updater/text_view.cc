@@ -53,7 +53,7 @@ uint32_t* TakeAndClearBuffer() {
 
 // The second half of a drawing cycle: the next buffer becomes the shown one
 // and the queued texts are rendered into it.
-int32_t RenderIntoNextBuffer() {
+[[nodiscard]] int32_t RenderIntoNextBuffer() {
   g_view.shown = g_view.buffers[g_view.flip_counter++ & 1].base;
   DbgFontFrameBuffer frame{g_view.shown, kFramePitch, 0, kFrameWidth, kFrameHeight};
   return DbgFontRender(&frame);
@@ -71,7 +71,7 @@ void HandToDisplay() {
   tovDisplayWaitSetFrameBuf();
 }
 
-int32_t ShutDownFontAndBuffers() {
+[[nodiscard]] int32_t ShutDownFontAndBuffers() {
   const int32_t rc = DbgFontTerm();
   if (rc >= 0) {
     for (FrameBuffer& buffer : g_view.buffers) {
@@ -83,6 +83,13 @@ int32_t ShutDownFontAndBuffers() {
   }
   g_view.ready = false;
   return rc;
+}
+
+// Queues one text of a screen. A text that no longer fits the glyph list is
+// left out, as a glyph that does not fit the frame is: the screen still
+// shows, and the drawing's own result is what the caller hears.
+void Queue(int32_t x, int32_t y, uint32_t colour, const char* text) {
+  (void)DbgFontPrint(x, y, colour, text);
 }
 
 // Each engine progress tick prints "." and redraws the progress row.
@@ -128,14 +135,15 @@ int32_t SetUpFrameBuffers() {
     const int32_t block =
         tovSysmemAllocBlock("FrameBuffer", kFrameBufferMemoryType, kFrameBufferBytes, nullptr);
     if (block < 0) {
-      ShutDownFontAndBuffers();
+      // The allocation's failure is what the caller hears.
+      (void)ShutDownFontAndBuffers();
       return block;
     }
     void* base = nullptr;
     const int32_t rc = tovSysmemGetBlockBase(block, &base);
     if (rc < 0) {
       tovSysmemFreeBlock(block);
-      ShutDownFontAndBuffers();
+      (void)ShutDownFontAndBuffers();
       return rc;
     }
     buffer.block = block;
@@ -155,8 +163,8 @@ int32_t ReleaseFrameBuffers() {
 
 int32_t DrawNormalScreen() {
   TakeAndClearBuffer();
-  DbgFontPrint(30, 30, kColourWhite, "System Update\n");
-  DbgFontPrint(90, 85, kColourProgress, g_view.phase_text);
+  Queue(30, 30, kColourWhite, "System Update\n");
+  Queue(90, 85, kColourProgress, g_view.phase_text);
   char dots[kProgressRowDots + 1];
   // Wide arithmetic: the percent is the caller's word, and a large one must
   // still give a full row rather than overflow.
@@ -164,29 +172,29 @@ int32_t DrawNormalScreen() {
   if (count > kProgressRowDots) count = kProgressRowDots;
   std::memset(dots, '.', static_cast<size_t>(count));
   dots[count] = '\0';
-  DbgFontPrint(90, 105, kColourProgress, dots);
+  Queue(90, 105, kColourProgress, dots);
   if (g_view.phase == kPhaseFirmware) {
-    DbgFontPrint(120, 145, kColourProgress, "Do not turn off the system.\n");
+    Queue(120, 145, kColourProgress, "Do not turn off the system.\n");
   }
-  DbgFontPrint(90, 165, kColourProgress, "After the installation has completed,\n");
-  DbgFontPrint(90, 185, kColourProgress, "the system will automatically restart.\n");
+  Queue(90, 165, kColourProgress, "After the installation has completed,\n");
+  Queue(90, 185, kColourProgress, "the system will automatically restart.\n");
   return RenderIntoNextBuffer();
 }
 
 int32_t DrawErrorScreen() {
   TakeAndClearBuffer();
   const uint32_t blinking = g_view.blink ? kColourBlack : kColourError;
-  DbgFontPrint(30, 30, kColourWhite, "System Update\n");
-  DbgFontPrint(50, 95, blinking, ">>> ERROR <<<");
-  DbgFontPrint(50, 155, blinking, "System will automatically restart in 30 sec.\n");
+  Queue(30, 30, kColourWhite, "System Update\n");
+  Queue(50, 95, blinking, ">>> ERROR <<<");
+  Queue(50, 155, blinking, "System will automatically restart in 30 sec.\n");
   if (g_view.error_code != kEngineErrorReleaseCheckMode) {
     char code[16];
     std::snprintf(code, sizeof(code), "%08x", static_cast<uint32_t>(g_view.error_code));
-    DbgFontPrint(50, 115, kColourError, g_view.error_text);
-    DbgFontPrint(50, 135, kColourError, code);
+    Queue(50, 115, kColourError, g_view.error_text);
+    Queue(50, 135, kColourError, code);
   } else {
-    DbgFontPrint(50, 115, kColourError, "Release check mode is enabled.\n");
-    DbgFontPrint(50, 135, kColourError, "Please set release check mode to development mode.\n");
+    Queue(50, 115, kColourError, "Release check mode is enabled.\n");
+    Queue(50, 135, kColourError, "Please set release check mode to development mode.\n");
   }
   return RenderIntoNextBuffer();
 }
@@ -226,7 +234,8 @@ int32_t ShowErrorScreen(int32_t code, const char* text) {
     HandToDisplay();
     tovThreadDelay(1000000);
   }
-  ShutDownFontAndBuffers();
+  // The view is done either way; the caller hears the last drawing's result.
+  (void)ShutDownFontAndBuffers();
   return rc;
 }
 

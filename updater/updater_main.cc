@@ -27,8 +27,8 @@ const AllocatorTable kAllocatorTable = {UpdaterAlloc, UpdaterFree, UpdaterMemali
 
 // Version of one step kind from the package, or the service's system value
 // when the package has no segment of that kind. Answers 0 or the failure.
-int32_t StepVersion(int32_t step_kind, uint32_t fallback_value, uint32_t* version,
-                    const char* failure_text) {
+[[nodiscard]] int32_t StepVersion(int32_t step_kind, uint32_t fallback_value, uint32_t* version,
+                                  const char* failure_text) {
   *version = 0;
   SegmentVersion segment;
   int32_t rc = UpdaterCore::GetSegmentVersion(step_kind, &segment);

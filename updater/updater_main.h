@@ -13,12 +13,12 @@
 namespace updater {
 
 // The process's main function.
-int32_t UpdaterMain();
+[[nodiscard]] int32_t UpdaterMain();
 
 [[nodiscard]] int32_t InitializeUpdater(UpdateContext* context);
 [[nodiscard]] int32_t FinalizeUpdater(UpdateContext* context);
-int32_t PublishPackageInfo(UpdateContext* context);
-int32_t PublishVersions(UpdateContext* context);
+[[nodiscard]] int32_t PublishPackageInfo(UpdateContext* context);
+[[nodiscard]] int32_t PublishVersions(UpdateContext* context);
 
 // One row of the values published from the system index file.
 struct IndexValueRow {

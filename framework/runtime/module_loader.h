@@ -71,7 +71,7 @@ class ModuleManager {
 
   // The record's error and reference count, read under the mutex (0 without
   // a record).
-  static int32_t GetError(const ModuleHandle* handle);
+  [[nodiscard]] static int32_t GetError(const ModuleHandle* handle);
   static uint32_t GetReferenceCount(const ModuleHandle* handle);
 };
 

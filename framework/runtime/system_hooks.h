@@ -24,7 +24,7 @@ class SystemHooks {
   static void SetGetTexture(GetTextureHook hook);
 
   // The hook's result, or -1 without a hook.
-  static int32_t FindResource(void* parent, uint32_t id);
+  [[nodiscard]] static int32_t FindResource(void* parent, uint32_t id);
   // The hook's text, or the empty text without a hook (or when the hook has
   // none).
   static const char16_t* GetString(uint32_t id);

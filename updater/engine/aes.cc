@@ -161,7 +161,7 @@ bool Usable(const AesContext* context) {
 
 // Picks the round function for the context's block size.
 template <Direction D>
-int32_t RunBlock(const AesContext* context, const uint8_t* input, uint8_t* output) {
+[[nodiscard]] int32_t RunBlock(const AesContext* context, const uint8_t* input, uint8_t* output) {
   if (context == nullptr || input == nullptr || output == nullptr || !Usable(context)) {
     return kAesBlockFailed;
   }

@@ -68,7 +68,7 @@ void BuildShortEntry(uint8_t* slot, const uint8_t name[11], uint8_t attribute, u
 }
 
 // The short entry's attribute byte for an entry record.
-int32_t AttributeOf(const FatEntryInfo& entry, uint8_t* out) {
+[[nodiscard]] int32_t AttributeOf(const FatEntryInfo& entry, uint8_t* out) {
   const bool plain = entry.permission == kPermissionPlain;
   const bool read_only = entry.permission == kPermissionReadOnly;
   if (entry.kind == FatEntryInfo::kDirectory) {

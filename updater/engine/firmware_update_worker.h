@@ -23,8 +23,8 @@ class FirmwareUpdateWorker : public UpdateWorker {
   int32_t mode() const { return mode_; }
 
  protected:
-  int32_t GetBuffer(WorkBuffer** out) override;
-  int32_t Produce(uintptr_t argument) override;
+  [[nodiscard]] int32_t GetBuffer(WorkBuffer** out) override;
+  [[nodiscard]] int32_t Produce(uintptr_t argument) override;
 
  private:
   UpdateController* controller_;  // weak: the controller owns this worker

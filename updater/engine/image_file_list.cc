@@ -82,7 +82,7 @@ bool TakeLongName(const uint8_t* data, uint64_t size, char* out) {
   return Append(out, &used, text, length);
 }
 
-int32_t Damaged(int line, uint64_t offset, uint64_t value) {
+[[nodiscard]] int32_t Damaged(int line, uint64_t offset, uint64_t value) {
   LogFailure(kSourceImageWriter, line, " : %llx : %llx\n", static_cast<unsigned long long>(offset),
              static_cast<unsigned long long>(value));
   return kEngineErrorBadArchive;

@@ -50,7 +50,7 @@ class ImageFileList : public CoreObject {
   // remaining files by one. 0, or 0x80180767 when no file matches.
   [[nodiscard]] int32_t Find(const char* path, uint32_t* size, uint32_t* dataOffset);
   // The number of files indexed (0 when nothing is).
-  int32_t GetFileCount(uint32_t* count) const;
+  [[nodiscard]] int32_t GetFileCount(uint32_t* count) const;
   // Files not yet taken by Find.
   int32_t GetRemaining() const { return remaining_; }
   // Sets both counts to 0 without freeing anything.

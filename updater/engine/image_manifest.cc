@@ -36,7 +36,7 @@ bool ComponentsAreSound(const char* path, uint32_t length, bool directory) {
   return true;
 }
 
-int32_t BadLine(uint32_t position, int line) {
+[[nodiscard]] int32_t BadLine(uint32_t position, int line) {
   LogFailure(kSourceImageWriter, line, " : %u\n", position);
   return kEngineErrorBadManifest;
 }

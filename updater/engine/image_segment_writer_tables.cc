@@ -55,7 +55,7 @@ constexpr CodeOffset kRawStartRow22[] = {
 // A listed code becomes base + offset; any other code, and every code of a
 // type or step without rows (base 0), passes unchanged.
 template <size_t N>
-int32_t Translate(uint32_t base, const CodeOffset (&row)[N], int32_t code) {
+[[nodiscard]] int32_t Translate(uint32_t base, const CodeOffset (&row)[N], int32_t code) {
   if (base == 0) return code;
   for (const CodeOffset& entry : row) {
     if (entry.code == code) return static_cast<int32_t>(base + entry.offset);

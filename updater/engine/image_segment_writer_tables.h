@@ -39,14 +39,14 @@ struct ImagePartitionRecord {
 const ImagePartitionRecord* FindImagePartitionRecord(uint32_t code);
 
 // Unpack requests, by the record's own type.
-int32_t TranslateUnpackStartFailure(uint32_t type, int32_t code);
-int32_t TranslateUnpackWaitFailure(uint32_t type, int32_t code);
-int32_t TranslateUnpackResult(uint32_t type, int32_t code);
-int32_t TranslateUnpackFetchFailure(uint32_t type, int32_t code);
+[[nodiscard]] int32_t TranslateUnpackStartFailure(uint32_t type, int32_t code);
+[[nodiscard]] int32_t TranslateUnpackWaitFailure(uint32_t type, int32_t code);
+[[nodiscard]] int32_t TranslateUnpackResult(uint32_t type, int32_t code);
+[[nodiscard]] int32_t TranslateUnpackFetchFailure(uint32_t type, int32_t code);
 
 // The raw write of part 0, by its service step id.
-int32_t TranslateRawWriteStartFailure(uint32_t step, int32_t code);
-int32_t TranslateRawWriteWaitFailure(uint32_t step, int32_t code);
-int32_t TranslateRawWriteResult(uint32_t step, int32_t code);
+[[nodiscard]] int32_t TranslateRawWriteStartFailure(uint32_t step, int32_t code);
+[[nodiscard]] int32_t TranslateRawWriteWaitFailure(uint32_t step, int32_t code);
+[[nodiscard]] int32_t TranslateRawWriteResult(uint32_t step, int32_t code);
 
 }  // namespace updater

@@ -34,7 +34,7 @@ bool JoinDevicePath(const char* mount, const char* path, bool skip_slash, char* 
 
 // Writes all of `count` bytes, going on after short writes. 0 or the
 // platform's code (a write that moves nothing counts as a failure).
-int32_t WriteAll(int32_t fd, const uint8_t* bytes, uint64_t count) {
+[[nodiscard]] int32_t WriteAll(int32_t fd, const uint8_t* bytes, uint64_t count) {
   while (count > 0) {
     const uint32_t asked = count < kRawWritePiece ? static_cast<uint32_t>(count) : kRawWritePiece;
     const int32_t written = tovIoWrite(fd, bytes, asked);

@@ -17,10 +17,12 @@ class PlainSegmentWriter : public SegmentWriter {
   // Also keeps both estimates in the writer.
   void GetEstimates(PackageInfo* out) override;
   // Posts one write task for every part that is not in place.
-  int32_t RunPhase(int32_t fd) override;
+  [[nodiscard]] int32_t RunPhase(int32_t fd) override;
   // A plain writer takes only parts.
-  int32_t SetMainRecord(const SegmentRecord& record, uint64_t id) override { return 0; }
-  int32_t Write(WriteTask* task) override;
+  [[nodiscard]] int32_t SetMainRecord(const SegmentRecord& record, uint64_t id) override {
+    return 0;
+  }
+  [[nodiscard]] int32_t Write(WriteTask* task) override;
   // Status 1, and the part's share leaves the write estimates (never below 0).
   void MarkInPlace(SegmentRecord* part) override;
 

@@ -38,8 +38,8 @@ SegmentChoice ClassifySegmentId(uint64_t id, uint32_t device_kind) {
 // Reads the 256 KiB from `position` rounded down to 512 and answers where
 // `position` lies in the buffer. Fewer than `needed` bytes from there on is a
 // read failure: the records must never be taken from bytes nobody read.
-int32_t ReadAround(int32_t fd, uint64_t position, uint32_t needed, uint8_t* work,
-                   uint32_t* at, int line) {
+[[nodiscard]] int32_t ReadAround(int32_t fd, uint64_t position, uint32_t needed, uint8_t* work,
+                                 uint32_t* at, int line) {
   const uint64_t rounded = position & ~static_cast<uint64_t>(kBufferAlignment - 1);
   const int64_t seek = tovIoLseek(fd, static_cast<int64_t>(rounded), kTovIoSeekSet);
   if (seek < 0) {
@@ -58,7 +58,8 @@ int32_t ReadAround(int32_t fd, uint64_t position, uint32_t needed, uint8_t* work
   return kEngineOk;
 }
 
-int32_t RefuseOutOfBounds(uint64_t id, uint64_t offset, uint64_t size, uint64_t extra, int line) {
+[[nodiscard]] int32_t RefuseOutOfBounds(uint64_t id, uint64_t offset, uint64_t size, uint64_t extra,
+                                        int line) {
   LogFailure(kSourcePackageRuns, line, " : %llx : %llx : %llx : %llx\n",
              static_cast<unsigned long long>(id), static_cast<unsigned long long>(offset),
              static_cast<unsigned long long>(size), static_cast<unsigned long long>(extra));

@@ -96,7 +96,7 @@ constexpr CodeOffset kWriteStartRow[] = {
 };
 
 template <size_t N>
-int32_t Translate(uint32_t base, const CodeOffset (&row)[N], int32_t code) {
+[[nodiscard]] int32_t Translate(uint32_t base, const CodeOffset (&row)[N], int32_t code) {
   return TranslateWithRow(base, row, N, code);
 }
 

@@ -12,24 +12,24 @@
 namespace updater {
 
 // Verify: the request finished with a non-zero result.
-int32_t TranslateVerifyResult(uint32_t step, int32_t code);
+[[nodiscard]] int32_t TranslateVerifyResult(uint32_t step, int32_t code);
 // Verify: the poll or the delay of the wait failed.
-int32_t TranslateVerifyWaitFailure(uint32_t step, int32_t code);
+[[nodiscard]] int32_t TranslateVerifyWaitFailure(uint32_t step, int32_t code);
 // Verify: the service refused to start the request.
-int32_t TranslateVerifyStartFailure(uint32_t step, int32_t code);
+[[nodiscard]] int32_t TranslateVerifyStartFailure(uint32_t step, int32_t code);
 
 // Plain write: the request finished with a non-zero result.
-int32_t TranslateWriteResult(uint32_t step, int32_t code);
+[[nodiscard]] int32_t TranslateWriteResult(uint32_t step, int32_t code);
 // Plain write: the poll or the delay of the wait failed.
-int32_t TranslateWriteWaitFailure(uint32_t step, int32_t code);
+[[nodiscard]] int32_t TranslateWriteWaitFailure(uint32_t step, int32_t code);
 // Plain write: the service refused to start the request.
-int32_t TranslateWriteStartFailure(uint32_t step, int32_t code);
+[[nodiscard]] int32_t TranslateWriteStartFailure(uint32_t step, int32_t code);
 
 // A service buffer that could not be opened (0x800F0216, 0x800F020C and
 // 0x800F0201 become 0x801804D1..0x801804D3) or closed (0x800F0216 and
 // 0x800F0201 become 0x801804D5 and 0x801804D6); other codes pass unchanged.
-int32_t TranslateBufferOpenFailure(int32_t code);
-int32_t TranslateBufferCloseFailure(int32_t code);
+[[nodiscard]] int32_t TranslateBufferOpenFailure(int32_t code);
+[[nodiscard]] int32_t TranslateBufferCloseFailure(int32_t code);
 
 // A code pair of a table row: the service code and its offset from the base.
 struct CodeOffset {
@@ -39,7 +39,7 @@ struct CodeOffset {
 
 // One table over a row's base: `base` is 0 for a step without rows. Listed
 // codes become base + offset, others pass unchanged.
-int32_t TranslateWithRow(uint32_t base, const CodeOffset* row, uint32_t row_length,
-                         int32_t code);
+[[nodiscard]] int32_t TranslateWithRow(uint32_t base, const CodeOffset* row, uint32_t row_length,
+                                       int32_t code);
 
 }  // namespace updater

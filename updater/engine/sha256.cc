@@ -160,8 +160,9 @@ int32_t Sha256Final(Sha256* context, uint8_t* digest) {
 int32_t Sha256Digest(const void* data, size_t size, uint8_t* digest) {
   if (data == nullptr || digest == nullptr) return kSha256ErrorNullArgument;
   Sha256 context;
-  context.Init();
-  const int32_t rc = context.Update(data, size);
+  int32_t rc = context.Init();
+  if (rc != kSha256Ok) return rc;
+  rc = context.Update(data, size);
   if (rc != kSha256Ok) return rc;
   return context.Final(digest);
 }

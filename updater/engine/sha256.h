@@ -30,7 +30,7 @@ struct Sha256 {
   uint64_t length;     // bytes hashed so far
   uint8_t block[64];
 
-  int32_t Init();
+  [[nodiscard]] int32_t Init();
   // Appends `size` bytes. A null `data` is refused even for 0 bytes.
   [[nodiscard]] int32_t Update(const void* data, size_t size);
   // Pads, writes the 32-byte digest (each word big-endian) and leaves the

@@ -60,7 +60,7 @@ enum Site : int {
   kSiteNoRelease = 14,
 };
 
-int32_t Fail(Site site, int32_t code) {
+[[nodiscard]] int32_t Fail(Site site, int32_t code) {
   LogFailure(kSourceSystemIndexFile, site, " : %x\n", static_cast<unsigned>(code));
   return code;
 }
@@ -89,7 +89,7 @@ class WipedBlock {
 // Decrypts the whole blocks of `file` in place with the key of one key block
 // and checks the digest. 0 when it matches, kSystemIndexFailed when not, or
 // the code of the step that failed.
-int32_t DecryptAndCheck(const uint8_t (&key_block)[32], uint8_t* file, size_t size) {
+[[nodiscard]] int32_t DecryptAndCheck(const uint8_t (&key_block)[32], uint8_t* file, size_t size) {
   AesContext aes{};
   {
     WipedBlock key(kKeySize);
@@ -169,7 +169,7 @@ bool ParseRelease(const qel::String& value, uint64_t* release) {
   return true;
 }
 
-int32_t CheckRelease(const qel::String& value) {
+[[nodiscard]] int32_t CheckRelease(const qel::String& value) {
   uint64_t release = 0;
   if (!ParseRelease(value, &release)) return Fail(kSiteReleaseForm, kSystemIndexFailed);
   uint32_t installed = 0;
@@ -182,7 +182,7 @@ int32_t CheckRelease(const qel::String& value) {
   return kSystemIndexOk;
 }
 
-int32_t StoreLines(const char* text, size_t size, SystemIndexRecords& records) {
+[[nodiscard]] int32_t StoreLines(const char* text, size_t size, SystemIndexRecords& records) {
   // A text the 32-bit string cannot hold is no index file.
   if (size >= qel::kStringEnd) return Fail(kSiteText, kSystemIndexFailed);
   const qel::String whole(text, static_cast<uint32_t>(size));

@@ -42,7 +42,7 @@ class SystemInfo {
   // Creates or truncates "updatemode_result.dat" with the 4 bytes of `code`.
   [[nodiscard]] static int32_t WriteResultFile(int32_t code);
   [[nodiscard]] static int32_t Notify(int32_t kind, uint32_t value);
-  static int32_t MapServiceError(int32_t kind, int32_t code);
+  [[nodiscard]] static int32_t MapServiceError(int32_t kind, int32_t code);
   // The checks of verify phase 1: release check mode, hardware revision,
   // installed version floor, manufacturing image.
   [[nodiscard]] static int32_t CheckDevice();

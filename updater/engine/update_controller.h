@@ -85,7 +85,7 @@ class UpdateController : public CoreObject {
   bool table_read() const { return table_read_; }
 
  private:
-  int32_t CreateWorker();
+  [[nodiscard]] int32_t CreateWorker();
 
   SegmentList phase_list_;
   SegmentWriter* current_phase_ = nullptr;

@@ -15,7 +15,7 @@ namespace updater {
 namespace {
 
 // The run's package, or (logged) kEngineErrorRunPackageOpen.
-int32_t OpenPackage(const char* path, int line) {
+[[nodiscard]] int32_t OpenPackage(const char* path, int line) {
   const int32_t fd = tovIoOpen(path, kTovIoRdOnly, 0);
   if (fd < 0) {
     LogFailure(kSourcePackageRuns, line, " : %s %o : %x\n", path, 0, static_cast<unsigned>(fd));
@@ -26,7 +26,7 @@ int32_t OpenPackage(const char* path, int line) {
 
 // Closes the run's package; a close failure becomes the result only when the
 // run had none.
-int32_t ClosePackage(ScopedDescriptor* package, int32_t result, int line) {
+[[nodiscard]] int32_t ClosePackage(ScopedDescriptor* package, int32_t result, int line) {
   const int32_t rc = package->Close();
   if (rc < 0) {
     LogFailure(kSourcePackageRuns, line, " : %x\n", static_cast<unsigned>(rc));

@@ -7,7 +7,7 @@
 namespace updater {
 namespace {
 
-int32_t RemoveIfPresent(const char* path, int line) {
+[[nodiscard]] int32_t RemoveIfPresent(const char* path, int line) {
   TovIoStat stat;
   if (tovIoGetstat(path, &stat) < 0) return kEngineOk;
   const int32_t rc = tovIoRemove(path);

@@ -39,7 +39,7 @@ class UpdateWorker : public CoreObject {
 
   MessageQueue& work_queue() { return work_queue_; }
   MessageQueue& free_queue() { return free_queue_; }
-  int32_t worker_error() const { return worker_error_.load(); }
+  [[nodiscard]] int32_t worker_error() const { return worker_error_.load(); }
 
  protected:
   [[nodiscard]] virtual int32_t GetBuffer(WorkBuffer** out) = 0;
@@ -47,9 +47,9 @@ class UpdateWorker : public CoreObject {
 
  private:
   // Worker side.
-  int32_t Loop();
-  static int32_t ThreadEntry(uint32_t arg_size, void* arg_block);
-  int32_t RestoreQueues();
+  [[nodiscard]] int32_t Loop();
+  [[nodiscard]] static int32_t ThreadEntry(uint32_t arg_size, void* arg_block);
+  [[nodiscard]] int32_t RestoreQueues();
 
   MessageQueue work_queue_;
   MessageQueue free_queue_;

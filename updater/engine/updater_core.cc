@@ -27,13 +27,13 @@ constexpr uint32_t kPowerLockValue = 2;
 constexpr size_t kBuildTextSize = 64;
 
 // A refusal by state: two log lines, 0x80180002.
-int32_t RefuseState(int line) {
+[[nodiscard]] int32_t RefuseState(int line) {
   LogFailure(kSourceEngineInterface, line, " : %d\n", static_cast<int>(g_state.load()));
   return kEngineErrorBadState;
 }
 
 // A missing argument: two log lines, 0x80180006.
-int32_t RefuseNull(int line) {
+[[nodiscard]] int32_t RefuseNull(int line) {
   LogFailure(kSourceEngineInterface, line, "\n");
   return kEngineErrorInvalidArgument;
 }

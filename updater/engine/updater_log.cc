@@ -29,7 +29,7 @@ void BuildPath() {
 
 // One piece of at most kLineSize - 1 characters: `prefix` (already made),
 // then the formatted values, cut where the piece is full.
-int32_t WritePiece(int32_t fd, const char* prefix, const char* format, va_list args) {
+[[nodiscard]] int32_t WritePiece(int32_t fd, const char* prefix, const char* format, va_list args) {
   char line[kLineSize];
   int length = std::snprintf(line, sizeof(line), "%s", prefix);
   if (length < 0) return kEngineErrorLogWrite;
@@ -42,7 +42,7 @@ int32_t WritePiece(int32_t fd, const char* prefix, const char* format, va_list a
   return written < 0 ? kEngineErrorLogWrite : kEngineOk;
 }
 
-int32_t WriteFormatted(const char* format, va_list args) {
+[[nodiscard]] int32_t WriteFormatted(const char* format, va_list args) {
   const int32_t fd = g_descriptor.load();
   if (fd < 0) return 0;
   return WritePiece(fd, "", format, args);

@@ -22,7 +22,8 @@ class UpdaterLog {
   [[nodiscard]] static int32_t Open();
   // Writes one formatted piece (cut at 2047 characters). 0, or 0x80180041
   // when the write fails.
-  static int32_t Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  [[nodiscard]] static int32_t Printf(const char* format, ...)
+      __attribute__((format(printf, 1, 2)));
   // Writes "ERROR : " and then the formatted detail. Failure lines of the
   // engine's sources go through LogFailure, which adds the source and line.
   static void Error(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -57,7 +57,7 @@ void FreeBuffers() {
 }
 
 // Reads exactly the 128 header bytes from the current position.
-int32_t ReadHeaderBytes(int32_t fd, uint8_t (&header)[kZepHeaderSize], int line) {
+[[nodiscard]] int32_t ReadHeaderBytes(int32_t fd, uint8_t (&header)[kZepHeaderSize], int line) {
   const int32_t got = tovIoRead(fd, header, kZepHeaderSize);
   if (got < 0 || static_cast<uint32_t>(got) < kZepHeaderSize) {
     // A short header would leave the summary made of bytes nobody read.

@@ -34,7 +34,7 @@ class NameFile {
   // Part kind 0 takes the first part of `text` beginning with "id:", 1 with
   // "src:", 2 with "type:" (empty parts dropped) and sets `out` to the rest
   // of it: 0. No such part, or another kind: -1.
-  static int32_t ResolvePart(const String& text, int32_t part_kind, String* out);
+  [[nodiscard]] static int32_t ResolvePart(const String& text, int32_t part_kind, String* out);
 };
 
 }  // namespace qel

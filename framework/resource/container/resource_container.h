@@ -66,12 +66,12 @@ class ResourceContainer : public GlobalHeapObject {
   ResourceContainer& operator=(const ResourceContainer&) = delete;
 
   // 0 when usable.
-  int32_t GetLoadError() const { return load_error_; }
+  [[nodiscard]] int32_t GetLoadError() const { return load_error_; }
   bool IsMemory() const { return memory_ != 0; }
   const String& GetPath() const { return path_; }
   const CxmlDocument& GetDocument() const { return document_; }
   // Closes the container's file; later reads reopen it by path.
-  int32_t CloseFile();
+  [[nodiscard]] int32_t CloseFile();
 
   // Table 0 to 8 under the root (empty when absent); an index above 8 gives
   // the root itself, a negative one the empty element.
@@ -192,7 +192,7 @@ class ResourceContainer : public GlobalHeapObject {
 // The "id:" (part kind 0), "src:" (1) or "type:" (2) part of the id's text in
 // the container's name file: 0 with `out` set; -1 when the map is empty, lacks
 // the id or the part, or for another kind.
-int32_t ResolveResourceReference(const ResourceContainer* container, uint32_t id, int32_t part_kind,
-                                 String* out);
+[[nodiscard]] int32_t ResolveResourceReference(const ResourceContainer* container, uint32_t id,
+                                               int32_t part_kind, String* out);
 
 }  // namespace qel

@@ -15,8 +15,8 @@ namespace {
 
 // Inflates `stored_size` bytes at `stored` into the `size` bytes at
 // `buffer`: the inflated length, or kContainerErrorInflate.
-int32_t InflateSet(const uint8_t* stored, uint32_t stored_size, uint8_t* buffer, uint32_t size,
-                   uint32_t* length) {
+[[nodiscard]] int32_t InflateSet(const uint8_t* stored, uint32_t stored_size, uint8_t* buffer,
+                                 uint32_t size, uint32_t* length) {
   const int32_t n = Decompress(buffer, size, stored, stored_size, kDecompressZlib);
   if (n < 0) {
     LogFailure("LoadStrings", "string set does not inflate", n);
@@ -27,8 +27,8 @@ int32_t InflateSet(const uint8_t* stored, uint32_t stored_size, uint8_t* buffer,
 }
 
 // The same into a new block of `size` bytes of `heap`.
-int32_t InflateInto(const uint8_t* stored, uint32_t stored_size, uint32_t size, HeapAllocator* heap,
-                    uint8_t** block, uint32_t* length) {
+[[nodiscard]] int32_t InflateInto(const uint8_t* stored, uint32_t stored_size, uint32_t size,
+                                  HeapAllocator* heap, uint8_t** block, uint32_t* length) {
   uint8_t* buffer = AllocAligned(heap, size);
   if (buffer == nullptr) {
     LogFailure("LoadStrings", "no memory for the string set", kContainerErrorNoMemory);

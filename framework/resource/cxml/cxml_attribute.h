@@ -70,7 +70,7 @@ class CxmlAttribute {
   // The record's i32 field (0 when the record is no longer inside section 0).
   int32_t Field(int field) const;
   // 0, kCxmlErrorRange (empty) or kCxmlErrorWrongType.
-  int32_t Check(int32_t type) const;
+  [[nodiscard]] int32_t Check(int32_t type) const;
   // The id-string entry's text and element field; false when outside.
   bool IdStringEntry(const char** text, int32_t* element) const;
   bool IdIntEntry(uint32_t* id, int32_t* element) const;

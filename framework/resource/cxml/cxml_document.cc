@@ -19,7 +19,7 @@ void LogFailure(const char* operation, const char* why, int section, int32_t cod
 }
 
 // Reads exactly `count` bytes unless the stream ends or fails first.
-int64_t ReadFully(File* stream, uint8_t* buffer, uint32_t count) {
+[[nodiscard]] int64_t ReadFully(File* stream, uint8_t* buffer, uint32_t count) {
   uint32_t done = 0;
   while (done < count) {
     const int32_t n = stream->Read(buffer + done, count - done);

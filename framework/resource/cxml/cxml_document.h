@@ -67,7 +67,7 @@ class CxmlDocument : public GlobalHeapObject {
   // Back to the empty state (the default header). Answers
   // kCxmlErrorNoAllocator, and keeps the sections, when the document is not
   // over a caller's image and has no allocator to free them.
-  int32_t Unload();
+  [[nodiscard]] int32_t Unload();
 
   // The element at offset 0, or the empty element when section 0 does not
   // hold the root's record and its attribute records.

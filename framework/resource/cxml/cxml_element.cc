@@ -150,8 +150,8 @@ namespace {
 
 // FindAttribute, then one typed getter of the attribute found.
 template <typename... Out>
-int32_t ReadNamed(const CxmlElement& element, const char* name,
-                  int32_t (CxmlAttribute::*getter)(Out...) const, Out... out) {
+[[nodiscard]] int32_t ReadNamed(const CxmlElement& element, const char* name,
+                                int32_t (CxmlAttribute::*getter)(Out...) const, Out... out) {
   CxmlAttribute attribute;
   QEL_CXML_RETURN_IF_FAILED(element.FindAttribute(name, &attribute));
   return (attribute.*getter)(out...);

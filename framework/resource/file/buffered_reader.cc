@@ -28,7 +28,7 @@ void LogRefusal(const char* operation, const char* why, int32_t code) {
 }
 
 // Fills an empty reference with the default buffer.
-int32_t EnsureBuffer(SharedRef<MemBuffer>& buffer) {
+[[nodiscard]] int32_t EnsureBuffer(SharedRef<MemBuffer>& buffer) {
   if (buffer) {
     // The reader writes into its buffer and needs room to do so.
     if (buffer->Data() == nullptr || buffer->Size() == 0) return kFileInvalidArgument;
@@ -45,7 +45,7 @@ int32_t EnsureBuffer(SharedRef<MemBuffer>& buffer) {
 }
 
 // A file that `params` can open, not open yet.
-int32_t NewInnerFile(const FileOpenParams& params, SharedRef<File>* file) {
+[[nodiscard]] int32_t NewInnerFile(const FileOpenParams& params, SharedRef<File>* file) {
   switch (params.kind) {
     case kFileTypeLocal: {
       const auto& local = static_cast<const LocalFileOpenParams&>(params);

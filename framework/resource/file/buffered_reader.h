@@ -83,11 +83,11 @@ class BufferedReader final : public FileWrapper {
   // Writes a dirty buffer out, closes the inner file (which stays attached)
   // and resets the positions. A failed write-out is reported once the inner
   // file is closed.
-  int32_t Close() override;
+  [[nodiscard]] int32_t Close() override;
   [[nodiscard]] int32_t CloseAsync() override;
   bool IsOpened() override;
   bool IsEof() override;
-  int32_t CancelAsync() override;
+  [[nodiscard]] int32_t CancelAsync() override;
   [[nodiscard]] int32_t Read(void* buffer, uint32_t count) override;
   [[nodiscard]] int32_t ReadAsync(void* buffer, uint32_t count) override;
   [[nodiscard]] int32_t Write(const void* buffer, uint32_t count) override;
@@ -98,7 +98,7 @@ class BufferedReader final : public FileWrapper {
   [[nodiscard]] int32_t SeekAsync(int64_t offset, int32_t origin) override;
   // Writes a dirty buffer out and syncs the inner file; the first failure is
   // the result.
-  int32_t Sync() override;
+  [[nodiscard]] int32_t Sync() override;
   [[nodiscard]] int32_t SyncAsync() override;
   [[nodiscard]] int32_t WaitAsync(int64_t* result) override;
   [[nodiscard]] int32_t PollAsync(int64_t* result) override;

@@ -51,13 +51,13 @@ class File : public GlobalHeapObject {
   // otherwise, and for null).
   [[nodiscard]] virtual int32_t Open(const FileOpenParams* params) = 0;
   [[nodiscard]] virtual int32_t OpenAsync(const FileOpenParams* params) = 0;
-  virtual int32_t Close() = 0;
+  [[nodiscard]] virtual int32_t Close() = 0;
   [[nodiscard]] virtual int32_t CloseAsync() = 0;
   virtual bool IsOpened() = 0;
   virtual bool IsEof() = 0;
   // Ends the pending asynchronous operation, or completes it when it can no
   // longer be ended; kFileNoAsyncPending when none is pending.
-  virtual int32_t CancelAsync() = 0;
+  [[nodiscard]] virtual int32_t CancelAsync() = 0;
 
   // The count read (0 at the end; fewer than asked when the end was reached)
   // or a failure.
@@ -70,7 +70,7 @@ class File : public GlobalHeapObject {
   [[nodiscard]] virtual int64_t Seek(int64_t offset, int32_t origin) = 0;
   [[nodiscard]] virtual int32_t SeekAsync(int64_t offset, int32_t origin) = 0;
   // Data to storage.
-  virtual int32_t Sync() = 0;
+  [[nodiscard]] virtual int32_t Sync() = 0;
   [[nodiscard]] virtual int32_t SyncAsync() = 0;
 
   // Waits for the pending operation and hands its result to `result` (when not
@@ -80,10 +80,10 @@ class File : public GlobalHeapObject {
   [[nodiscard]] virtual int32_t PollAsync(int64_t* result) = 0;
 
   // These answer kFileNotSupported unless a file offers them.
-  virtual int32_t SetOptions(uint32_t bits);
-  virtual int32_t ClearOptions(uint32_t bits);
+  [[nodiscard]] virtual int32_t SetOptions(uint32_t bits);
+  [[nodiscard]] virtual int32_t ClearOptions(uint32_t bits);
   [[nodiscard]] virtual int32_t GetStat(FileStat* stat);
-  virtual int32_t DescriptorCall(uint32_t word);
+  [[nodiscard]] virtual int32_t DescriptorCall(uint32_t word);
 
  protected:
   File() = default;

@@ -28,7 +28,7 @@ class FileIoThread : public Thread, public GlobalHeapObject {
   uint32_t Kind() const { return kind_; }
   // The call's result (32-bit results sign-extended); valid once the thread
   // has ended.
-  int64_t Result() const { return result_; }
+  [[nodiscard]] int64_t Result() const { return result_; }
 
  protected:
   FileIoThread(uint32_t kind, HttpReaderBase* reader);

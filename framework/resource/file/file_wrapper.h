@@ -15,10 +15,10 @@ class FileWrapper : public File {
   ~FileWrapper() override = default;
 
   // Forwarded to the inner file; kFileNoInner without one.
-  int32_t SetOptions(uint32_t bits) override;
-  int32_t ClearOptions(uint32_t bits) override;
+  [[nodiscard]] int32_t SetOptions(uint32_t bits) override;
+  [[nodiscard]] int32_t ClearOptions(uint32_t bits) override;
   [[nodiscard]] int32_t GetStat(FileStat* stat) override;
-  int32_t DescriptorCall(uint32_t word) override;
+  [[nodiscard]] int32_t DescriptorCall(uint32_t word) override;
 
   // Stores `inner` (which may be empty) and answers the previous inner file.
   virtual SharedRef<File> SetInner(SharedRef<File> inner);

@@ -40,25 +40,25 @@ class LocalFile final : public File {
   // refused with kFileAlreadyOpen.
   [[nodiscard]] int32_t Open(const FileOpenParams* params) override;
   [[nodiscard]] int32_t OpenAsync(const FileOpenParams* params) override;
-  int32_t Close() override;
+  [[nodiscard]] int32_t Close() override;
   [[nodiscard]] int32_t CloseAsync() override;
   bool IsOpened() override;
   bool IsEof() override;
-  int32_t CancelAsync() override;
+  [[nodiscard]] int32_t CancelAsync() override;
   [[nodiscard]] int32_t Read(void* buffer, uint32_t count) override;
   [[nodiscard]] int32_t ReadAsync(void* buffer, uint32_t count) override;
   [[nodiscard]] int32_t Write(const void* buffer, uint32_t count) override;
   [[nodiscard]] int32_t WriteAsync(const void* buffer, uint32_t count) override;
   [[nodiscard]] int64_t Seek(int64_t offset, int32_t origin) override;
   [[nodiscard]] int32_t SeekAsync(int64_t offset, int32_t origin) override;
-  int32_t Sync() override;
+  [[nodiscard]] int32_t Sync() override;
   [[nodiscard]] int32_t SyncAsync() override;
   [[nodiscard]] int32_t WaitAsync(int64_t* result) override;
   [[nodiscard]] int32_t PollAsync(int64_t* result) override;
-  int32_t SetOptions(uint32_t bits) override;
-  int32_t ClearOptions(uint32_t bits) override;
+  [[nodiscard]] int32_t SetOptions(uint32_t bits) override;
+  [[nodiscard]] int32_t ClearOptions(uint32_t bits) override;
   [[nodiscard]] int32_t GetStat(FileStat* stat) override;
-  int32_t DescriptorCall(uint32_t word) override;
+  [[nodiscard]] int32_t DescriptorCall(uint32_t word) override;
 
  private:
   LocalFile();

@@ -13,7 +13,7 @@ namespace {
 
 using Hold = ScopedLock<RecursiveMutex>;
 
-int32_t Refuse(const char* operation, const char* why, int32_t code) {
+[[nodiscard]] int32_t Refuse(const char* operation, const char* why, int32_t code) {
   tovKernelPrintf("[ERROR]MemoryFile::%s: %s: %08x\n", operation, why,
                   static_cast<uint32_t>(code));
   return code;

@@ -43,12 +43,12 @@ class MemoryFile final : public File {
   [[nodiscard]] int32_t OpenAsync(const FileOpenParams* params) override;
   // The file stays open and keeps its buffer (only destruction releases it),
   // so a later open answers kFileAlreadyOpen.
-  int32_t Close() override;
+  [[nodiscard]] int32_t Close() override;
   [[nodiscard]] int32_t CloseAsync() override;
   bool IsOpened() override;
   bool IsEof() override;
   // Drops a result that waits to be taken; always 0.
-  int32_t CancelAsync() override;
+  [[nodiscard]] int32_t CancelAsync() override;
   [[nodiscard]] int32_t Read(void* buffer, uint32_t count) override;
   [[nodiscard]] int32_t ReadAsync(void* buffer, uint32_t count) override;
   // kFileNotPermitted: the file is read-only.
@@ -59,7 +59,7 @@ class MemoryFile final : public File {
   [[nodiscard]] int64_t Seek(int64_t offset, int32_t origin) override;
   [[nodiscard]] int32_t SeekAsync(int64_t offset, int32_t origin) override;
   // Nothing to store: 0.
-  int32_t Sync() override;
+  [[nodiscard]] int32_t Sync() override;
   [[nodiscard]] int32_t SyncAsync() override;
   // `result` may be null: the result is then dropped.
   [[nodiscard]] int32_t WaitAsync(int64_t* result) override;

@@ -16,7 +16,7 @@ constexpr uint32_t kMaxTransfer = static_cast<uint32_t>(std::numeric_limits<int3
 // Calls `transfer(offset, remaining)` until every byte has moved, the platform
 // answers 0 or a failure; answers the total or the (translated) failure.
 template <typename TransferCall>
-int32_t TransferAll(uint32_t count, TransferCall transfer) {
+[[nodiscard]] int32_t TransferAll(uint32_t count, TransferCall transfer) {
   uint32_t total = 0;
   while (total < count) {
     const uint32_t remaining = count - total;

@@ -18,11 +18,11 @@ class PlatformFile final : public PlatformFileBase {
   ~PlatformFile() override;
 
   [[nodiscard]] int32_t Open(const char* path, int32_t flags, int32_t mode) override;
-  int32_t Close() override;
+  [[nodiscard]] int32_t Close() override;
   [[nodiscard]] int32_t Read(void* buffer, uint32_t count) override;
   [[nodiscard]] int32_t Write(const void* buffer, uint32_t count) override;
   [[nodiscard]] int64_t Seek(int64_t offset, int32_t origin) override;
-  int32_t Sync() override;
+  [[nodiscard]] int32_t Sync() override;
   [[nodiscard]] int32_t OpenAsync(const char* path, int32_t flags, int32_t mode) override;
   [[nodiscard]] int32_t CloseAsync() override;
   [[nodiscard]] int32_t ReadAsync(void* buffer, uint32_t count) override;
@@ -33,10 +33,10 @@ class PlatformFile final : public PlatformFileBase {
   [[nodiscard]] int32_t PollAsync(int64_t* result) override;
   bool IsOpened() override { return opened_ != 0; }
   bool IsEof() override;
-  int32_t CancelAsync() override;
+  [[nodiscard]] int32_t CancelAsync() override;
   [[nodiscard]] int64_t GetSize() override;
   [[nodiscard]] int32_t GetStat(FileStat* stat) override;
-  int32_t DescriptorCall(uint32_t a, uint32_t b, uint32_t c) override;
+  [[nodiscard]] int32_t DescriptorCall(uint32_t a, uint32_t b, uint32_t c) override;
 
  private:
   // What the outstanding request does.
@@ -45,7 +45,7 @@ class PlatformFile final : public PlatformFileBase {
   // Runs a platform start with the request area; on success the request is
   // pending as `kind`.
   template <typename StartCall>
-  int32_t StartRequest(Pending kind, StartCall start);
+  [[nodiscard]] int32_t StartRequest(Pending kind, StartCall start);
   // Takes the completed request's result, releases its id and applies it.
   void FinishRequest(int64_t* result, bool hand_descriptor);
 
@@ -60,6 +60,6 @@ class PlatformFile final : public PlatformFileBase {
 // The per-thread file I/O setting: every framework thread makes it (value 14)
 // before running its body, and the framework's start with (14, 0). Answers the
 // platform's result, translated when it is a failure.
-int32_t InitThreadFileIo(uint32_t a, uint32_t b = 0);
+[[nodiscard]] int32_t InitThreadFileIo(uint32_t a, uint32_t b = 0);
 
 }  // namespace qel

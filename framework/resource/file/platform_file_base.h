@@ -22,13 +22,13 @@ class PlatformFileBase {
 
   // 0 once the descriptor is open; kFileAlreadyOpen when one already is.
   [[nodiscard]] virtual int32_t Open(const char* path, int32_t flags, int32_t mode) = 0;
-  virtual int32_t Close() = 0;
+  [[nodiscard]] virtual int32_t Close() = 0;
   // Loops until every byte has moved, the platform answers 0 (the end) or a
   // failure; answers the total. A count of 0 answers 0 without a platform call.
   [[nodiscard]] virtual int32_t Read(void* buffer, uint32_t count) = 0;
   [[nodiscard]] virtual int32_t Write(const void* buffer, uint32_t count) = 0;
   [[nodiscard]] virtual int64_t Seek(int64_t offset, int32_t origin) = 0;
-  virtual int32_t Sync() = 0;
+  [[nodiscard]] virtual int32_t Sync() = 0;
 
   // Each start answers 0 with the request pending, or a failure with nothing
   // pending.
@@ -52,10 +52,10 @@ class PlatformFileBase {
   virtual bool IsEof() = 0;
   // Ends a request that has not started (0); one that has started is waited
   // for instead. kFileNoAsyncPending when nothing is pending.
-  virtual int32_t CancelAsync() = 0;
+  [[nodiscard]] virtual int32_t CancelAsync() = 0;
   [[nodiscard]] virtual int64_t GetSize() = 0;
   [[nodiscard]] virtual int32_t GetStat(FileStat* stat) = 0;
-  virtual int32_t DescriptorCall(uint32_t a, uint32_t b, uint32_t c) = 0;
+  [[nodiscard]] virtual int32_t DescriptorCall(uint32_t a, uint32_t b, uint32_t c) = 0;
 
  protected:
   PlatformFileBase() = default;

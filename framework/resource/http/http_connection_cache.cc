@@ -12,7 +12,7 @@ namespace {
 using Hold = ScopedLock<Mutex>;
 using EntryList = LinkedList<SharedRef<HttpConnectionEntry>>;
 
-int32_t Fail(const char* why, int32_t code) {
+[[nodiscard]] int32_t Fail(const char* why, int32_t code) {
   tovKernelPrintf("[ERROR]HttpConnectionCache::Acquire: %s: %08x\n", why,
                   static_cast<uint32_t>(code));
   return code;

@@ -15,7 +15,7 @@ namespace {
 
 using CallHold = ScopedLock<RecursiveMutex>;
 
-int32_t Fail(const char* operation, const char* why, int32_t code) {
+[[nodiscard]] int32_t Fail(const char* operation, const char* why, int32_t code) {
   tovKernelPrintf("[ERROR]HttpFile::%s: %s: %08x\n", operation, why, static_cast<uint32_t>(code));
   return code;
 }

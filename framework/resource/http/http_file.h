@@ -45,13 +45,13 @@ class HttpFile final : public File {
   // leaves the file closed.
   [[nodiscard]] int32_t Open(const FileOpenParams* params) override;
   [[nodiscard]] int32_t OpenAsync(const FileOpenParams* params) override;
-  int32_t Close() override;
+  [[nodiscard]] int32_t Close() override;
   [[nodiscard]] int32_t CloseAsync() override;
   bool IsOpened() override;
   bool IsEof() override { return false; }
   // Aborts the reader's request; without a reader, 0 while a job exists and
   // kFileNoAsyncPending otherwise.
-  int32_t CancelAsync() override;
+  [[nodiscard]] int32_t CancelAsync() override;
   [[nodiscard]] int32_t Read(void* buffer, uint32_t count) override;
   [[nodiscard]] int32_t ReadAsync(void* buffer, uint32_t count) override;
   // kFileNotPermitted: HTTP files are read-only (so are the syncs).
@@ -59,14 +59,14 @@ class HttpFile final : public File {
   [[nodiscard]] int32_t WriteAsync(const void* buffer, uint32_t count) override;
   [[nodiscard]] int64_t Seek(int64_t offset, int32_t origin) override;
   [[nodiscard]] int32_t SeekAsync(int64_t offset, int32_t origin) override;
-  int32_t Sync() override;
+  [[nodiscard]] int32_t Sync() override;
   [[nodiscard]] int32_t SyncAsync() override;
   [[nodiscard]] int32_t WaitAsync(int64_t* result) override;
   [[nodiscard]] int32_t PollAsync(int64_t* result) override;
   // Only the range bits (kHttpRangeMask) count; none of them answers
   // kFileNotSupported. They are kept and handed to the reader.
-  int32_t SetOptions(uint32_t bits) override;
-  int32_t ClearOptions(uint32_t bits) override;
+  [[nodiscard]] int32_t SetOptions(uint32_t bits) override;
+  [[nodiscard]] int32_t ClearOptions(uint32_t bits) override;
   // Size and "Last-Modified" (as created, accessed and modified time) of
   // the current response: kFileHttpNoLastModified without that header, the
   // date parser's failure for a value that is no date.
@@ -92,7 +92,7 @@ class HttpFile final : public File {
   // deletes it (and, for an open, the reader).
   [[nodiscard]] int32_t StartJob(uint32_t kind, FileIoThread* job);
   // Joins the job, applies its outcome and hands its result out.
-  int32_t CompleteJob(int64_t* result);
+  [[nodiscard]] int32_t CompleteJob(int64_t* result);
   // The checks every read and seek starts with.
   [[nodiscard]] int32_t CheckReady();
 

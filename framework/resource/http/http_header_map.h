@@ -36,7 +36,7 @@ class HttpHeaderMap {
   // Calls `callback` (name, value, argument) for every value of every name,
   // names in map order and values in list order; answers the first non-zero
   // result of the callback, else 0; kFileInvalidArgument for a null callback.
-  int32_t ForEach(HttpHeaderCallback callback, void* argument) const;
+  [[nodiscard]] int32_t ForEach(HttpHeaderCallback callback, void* argument) const;
 
   // Parses one header line of `length` bytes ("Name: value"; the value is the
   // rest of the line after the white space behind the colon). False for a
@@ -47,7 +47,7 @@ class HttpHeaderMap {
   // end in CR LF; a CR LF followed by a space or tab continues the line, and
   // stays in its value). Answers the number of lines added; the status line
   // is not a header line.
-  int32_t Parse(const char* block, uint32_t length);
+  [[nodiscard]] int32_t Parse(const char* block, uint32_t length);
 
  private:
   struct NameLess {

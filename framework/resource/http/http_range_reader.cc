@@ -13,7 +13,7 @@ namespace {
 constexpr int64_t kUnknownLength = FileError64(kFileHttpNoContentLength);
 constexpr uint32_t kRangeHeaderSize = 64;
 
-int32_t Fail(const char* operation, const char* why, int32_t code) {
+[[nodiscard]] int32_t Fail(const char* operation, const char* why, int32_t code) {
   tovKernelPrintf("[ERROR]HttpRangeReader::%s: %s: %08x\n", operation, why,
                   static_cast<uint32_t>(code));
   return code;

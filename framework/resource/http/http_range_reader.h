@@ -32,7 +32,7 @@ class HttpRangeReader final : public HttpReaderBase {
 
   [[nodiscard]] int32_t Send() override;
   // Closes and deletes the inner reader (its close result; 0 without one).
-  int32_t Close() override;
+  [[nodiscard]] int32_t Close() override;
   // A read at the end of a known length answers 0; a 416 answer too.
   // Unexpected status codes and positions outside the answered range give
   // kFileInconsistent, a missing or malformed "Content-Range"
@@ -42,7 +42,7 @@ class HttpRangeReader final : public HttpReaderBase {
   // kFileNotSupported). A target inside the current response skips to it;
   // any other target is requested by the next read.
   [[nodiscard]] int64_t Seek(int64_t offset, int32_t origin) override;
-  int32_t Abort() override;
+  [[nodiscard]] int32_t Abort() override;
   // In range mode the probe's length; else the inner reader's, or -1 while
   // there is none.
   [[nodiscard]] int64_t GetContentLength() override;
@@ -69,9 +69,9 @@ class HttpRangeReader final : public HttpReaderBase {
   [[nodiscard]] bool InstallInner(const HttpHeaderMap& headers, const char* method,
                                   const void* body, uint32_t body_length);
   // Closes and deletes the inner reader; its close result (0 without one).
-  int32_t DropInner();
+  [[nodiscard]] int32_t DropInner();
   // Sends a request for the range at the position and reads from its answer.
-  int32_t ReadNewRange(void* buffer, uint32_t count);
+  [[nodiscard]] int32_t ReadNewRange(void* buffer, uint32_t count);
 
   // Changed by the file's option calls while a worker may read them.
   std::atomic<uint8_t> range_mode_{1};

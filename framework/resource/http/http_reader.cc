@@ -16,14 +16,14 @@ constexpr int64_t kUnknownLength = FileError64(kFileHttpNoContentLength);
 // A forward seek discards in pieces of this size.
 constexpr uint32_t kSkipPiece = 1024;
 
-int32_t Fail(const char* operation, const char* why, int32_t code) {
+[[nodiscard]] int32_t Fail(const char* operation, const char* why, int32_t code) {
   tovKernelPrintf("[ERROR]HttpReader::%s: %s: %08x\n", operation, why,
                   static_cast<uint32_t>(code));
   return code;
 }
 
 // Hands each request header to the library.
-int32_t AddRequestHeader(const char* name, const char* value, void* request) {
+[[nodiscard]] int32_t AddRequestHeader(const char* name, const char* value, void* request) {
   const int32_t rc = tovHttpQueryA(*static_cast<int32_t*>(request), name, value, 0);
   if (rc < 0) {
     tovKernelPrintf("[WARNING]HttpReader::Send: header \"%s\" not sent: %x\n", name,

@@ -35,10 +35,10 @@ class HttpReader final : public HttpReaderBase {
   // sends. After an Abort that came while no send was running, the next send
   // answers kFileNotOpen once.
   [[nodiscard]] int32_t Send() override;
-  int32_t Close() override;
+  [[nodiscard]] int32_t Close() override;
   [[nodiscard]] int32_t Read(void* buffer, uint32_t count) override;
   [[nodiscard]] int64_t Seek(int64_t offset, int32_t origin) override;
-  int32_t Abort() override;
+  [[nodiscard]] int32_t Abort() override;
   [[nodiscard]] int64_t GetContentLength() override;
 
   // Body bytes read since the request was sent.

@@ -59,14 +59,14 @@ class HttpReaderBase : public GlobalHeapObject {
   // 0, or the failure; a failed send leaves the reader ready to send again.
   [[nodiscard]] virtual int32_t Send() = 0;
   // Ends the request; the reader may send again. 0 or a failure.
-  virtual int32_t Close() = 0;
+  [[nodiscard]] virtual int32_t Close() = 0;
   // Body bytes: a count (0 at the end) or a failure.
   [[nodiscard]] virtual int32_t Read(void* buffer, uint32_t count) = 0;
   // The new position in the body, or a failure (kFileHttpNoContentLength
   // for a seek from the end of a body of unknown length).
   [[nodiscard]] virtual int64_t Seek(int64_t offset, int32_t origin) = 0;
   // Ends a blocked or later send or read; callable from any thread.
-  virtual int32_t Abort() = 0;
+  [[nodiscard]] virtual int32_t Abort() = 0;
   // The body length, or kFileHttpNoContentLength sign-extended when unknown.
   [[nodiscard]] virtual int64_t GetContentLength() = 0;
 

@@ -404,7 +404,7 @@ constexpr uint32_t kDistanceMask = (uint32_t{1} << kDistanceRootBits) - 1;
 
 // A code that overflows the output but was read from past the end of the
 // input is no code of the stream: the stream was cut short.
-int32_t OutputFull(const BitReader& in) {
+[[nodiscard]] int32_t OutputFull(const BitReader& in) {
   return in.ReadPastEnd() ? kInflateErrorData : kInflateErrorOutputFull;
 }
 
@@ -482,8 +482,9 @@ int32_t OutputFull(const BitReader& in) {
   }
 }
 
-int32_t DecodeBlock(BitReader& reader, const uint32_t* litlen, const uint32_t* distance_table,
-                    uint8_t* begin, uint8_t*& out, uint8_t* end) {
+[[nodiscard]] int32_t DecodeBlock(BitReader& reader, const uint32_t* litlen,
+                                  const uint32_t* distance_table, uint8_t* begin, uint8_t*& out,
+                                  uint8_t* end) {
   BitReader in = reader;
   uint8_t* local_out = out;
   const int32_t rc = DecodeBlockWith(in, litlen, distance_table, begin, local_out, end);
@@ -493,7 +494,7 @@ int32_t DecodeBlock(BitReader& reader, const uint32_t* litlen, const uint32_t* d
 }
 
 // Reads a dynamic block's code descriptions and builds its two tables.
-int32_t ReadDynamicTables(BitReader& in, uint32_t* litlen, uint32_t* distance) {
+[[nodiscard]] int32_t ReadDynamicTables(BitReader& in, uint32_t* litlen, uint32_t* distance) {
   if (!in.Refill()) return kInflateErrorData;
   const uint32_t litlen_count = in.Take(5) + 257;
   const uint32_t distance_count = in.Take(5) + 1;
@@ -555,7 +556,7 @@ int32_t ReadDynamicTables(BitReader& in, uint32_t* litlen, uint32_t* distance) {
 }
 
 // A stored block: LEN, its complement NLEN, then LEN bytes as they are.
-int32_t CopyStoredBlock(BitReader& in, uint8_t*& out, uint8_t* end) {
+[[nodiscard]] int32_t CopyStoredBlock(BitReader& in, uint8_t*& out, uint8_t* end) {
   if (!in.AlignToByte() || in.end - in.next < 4) return kInflateErrorData;
   const uint32_t length = uint32_t{in.next[0]} | uint32_t{in.next[1]} << 8;
   const uint32_t complement = uint32_t{in.next[2]} | uint32_t{in.next[3]} << 8;
@@ -572,7 +573,7 @@ int32_t CopyStoredBlock(BitReader& in, uint8_t*& out, uint8_t* end) {
 
 // Decodes the deflate blocks up to and including the final one. On success
 // the reader stands on the first whole byte after the last block.
-int32_t InflateBlocks(BitReader& in, uint8_t* begin, uint8_t*& out, uint8_t* end) {
+[[nodiscard]] int32_t InflateBlocks(BitReader& in, uint8_t* begin, uint8_t*& out, uint8_t* end) {
   uint32_t litlen[kLitlenTableSize];
   uint32_t distance[kDistanceTableSize];
   for (;;) {
@@ -597,7 +598,7 @@ int32_t InflateBlocks(BitReader& in, uint8_t* begin, uint8_t*& out, uint8_t* end
   return in.AlignToByte() ? 0 : kInflateErrorData;
 }
 
-int32_t Fail(int32_t code) {
+[[nodiscard]] int32_t Fail(int32_t code) {
   tovKernelPrintf("[ERROR]%s: %08x\n", "Inflate", static_cast<uint32_t>(code));
   return code;
 }

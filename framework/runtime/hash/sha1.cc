@@ -186,18 +186,19 @@ int32_t Sha1::FinalOneShot(Sha1State* state, uint8_t* digest) {
 int32_t Sha1::Digest(const void* data, size_t length, uint8_t* digest) {
   if (data == nullptr || digest == nullptr) return kSha1ErrorNullArgument;
   Sha1State state;
-  InitOneShot(&state);
-  const int32_t rc = UpdateOneShot(&state, data, length);
+  int32_t rc = InitOneShot(&state);
+  if (rc != kSha1Success) return rc;
+  rc = UpdateOneShot(&state, data, length);
   if (rc != kSha1Success) return rc;
   return FinalOneShot(&state, digest);
 }
 
 uint32_t HashIdFromString(const char* name, size_t length) {
   Sha1Context context;
-  Sha1::Init(&context);
   uint8_t digest[kSha1DigestSize];
-  // Neither call can fail on a fresh context: zero bytes (the only case a
-  // null name may reach) succeed at once.
+  // No call can fail on a fresh context of our own: zero bytes (the only
+  // case a null name may reach) succeed at once.
+  (void)Sha1::Init(&context);
   (void)Sha1::Input(&context, name, name == nullptr ? 0 : length);
   (void)Sha1::Final(&context, digest);
   return LoadBE32(digest);

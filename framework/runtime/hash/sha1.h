@@ -59,7 +59,7 @@ class Sha1 {
 
   // Incremental form.
   // Sets the initial chaining values and clears the lengths and both flags.
-  static int32_t Init(Sha1Context* context);
+  [[nodiscard]] static int32_t Init(Sha1Context* context);
   // Appends `length` bytes. Zero bytes succeed at once, whatever the
   // pointers. Input after Final sets the error state 3. A message longer
   // than 2^64 - 1 bits sets the error state 1.
@@ -72,7 +72,7 @@ class Sha1 {
   // even for 0 bytes.
   [[nodiscard]] static int32_t Digest(const void* data, size_t length, uint8_t* digest);
   // Its steps, for callers that feed the data in pieces.
-  static int32_t InitOneShot(Sha1State* state);
+  [[nodiscard]] static int32_t InitOneShot(Sha1State* state);
   [[nodiscard]] static int32_t UpdateOneShot(Sha1State* state, const void* data, size_t length);
   [[nodiscard]] static int32_t FinalOneShot(Sha1State* state, uint8_t* digest);
 };

@@ -13,13 +13,13 @@ namespace qel {
 using AbortHook = int32_t (*)();
 
 // The runtime's hook: does nothing and returns 0.
-int32_t AbortStub();
+[[nodiscard]] int32_t AbortStub();
 
 // Installs the hook; null restores AbortStub. Safe from any thread.
 void SetAbortHook(AbortHook hook);
 AbortHook GetAbortHook();
 
 // Calls the installed hook and answers its result.
-int32_t CallAbortHook();
+[[nodiscard]] int32_t CallAbortHook();
 
 }  // namespace qel

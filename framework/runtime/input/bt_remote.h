@@ -29,7 +29,7 @@ class BtRemote {
 
   // Stores the device mode (0, 1 or 2) and clears every state.
   static void Init(int32_t mode);
-  static int32_t Term();
+  [[nodiscard]] static int32_t Term();
   // Creates and registers the read callback: kBtRemoteAlreadyStarted while
   // it is registered, else the platform's result. A failed registration
   // leaves nothing registered.
@@ -49,8 +49,8 @@ class BtRemote {
   // The keys hidden until their release.
   static uint32_t GetState();
   // The read callback's body (a thread-manager callback); answers 0.
-  static int32_t ReadCallback(int32_t notifyId, int32_t notifyCount, int32_t notifyArg,
-                              void* common);
+  [[nodiscard]] static int32_t ReadCallback(int32_t notifyId, int32_t notifyCount,
+                                            int32_t notifyArg, void* common);
 };
 
 }  // namespace qel

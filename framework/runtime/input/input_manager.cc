@@ -46,10 +46,10 @@ int CounterOf(int32_t kind) {
   }
 }
 
-int32_t EnableFront() { return TouchPanel::Enable(kTouchPanelFront); }
-int32_t DisableFront() { return TouchPanel::Disable(kTouchPanelFront); }
-int32_t EnableBack() { return TouchPanel::Enable(kTouchPanelBack); }
-int32_t DisableBack() { return TouchPanel::Disable(kTouchPanelBack); }
+[[nodiscard]] int32_t EnableFront() { return TouchPanel::Enable(kTouchPanelFront); }
+[[nodiscard]] int32_t DisableFront() { return TouchPanel::Disable(kTouchPanelFront); }
+[[nodiscard]] int32_t EnableBack() { return TouchPanel::Enable(kTouchPanelBack); }
+[[nodiscard]] int32_t DisableBack() { return TouchPanel::Disable(kTouchPanelBack); }
 
 // How each counted device starts for its first listener and stops after its
 // last, by use counter.
@@ -64,7 +64,7 @@ constexpr DeviceSwitch kDevices[kUseCounters] = {
     {&BtRemote::Start, &BtRemote::Stop},
 };
 
-int32_t Refuse(const char* operation, const char* why) {
+[[nodiscard]] int32_t Refuse(const char* operation, const char* why) {
   tovKernelPrintf("[ERROR]InputManager::%s: %s\n", operation, why);
   return kInputListenerRefused;
 }

@@ -34,16 +34,16 @@ class InputManager {
   // Zeroes the device use counts and initialises the pad, the touch panels,
   // the motion sensor and the remote link in that order; answers the OR of
   // their results (0 when all succeeded).
-  static int32_t Init(const InputManagerParams& params);
+  [[nodiscard]] static int32_t Init(const InputManagerParams& params);
   // Terminates the remote, motion, touch and pad devices; OR of the results.
-  static int32_t Term();
+  [[nodiscard]] static int32_t Term();
   // Rebuilds the frame's record from the pad, the touch panels, the motion
   // sensor and the remote link, in that order; OR of their results.
-  static int32_t Poll();
+  [[nodiscard]] static int32_t Poll();
   // OnInput for every listener, in list order; answers 0.
-  static int32_t DispatchToListenersA();
+  [[nodiscard]] static int32_t DispatchToListenersA();
   // OnInputPost(record, flag) for every listener, in list order; answers 0.
-  static int32_t DispatchToListenersB(uint8_t flag);
+  [[nodiscard]] static int32_t DispatchToListenersB(uint8_t flag);
   // The frame's record, as the dispatches pass it.
   static const InputRecord& GetRecord();
 
@@ -70,7 +70,7 @@ class InputManager {
 
   // The names the widget layer uses: the frame's poll (the time is unused),
   // and the pad buttons hidden until released.
-  static int32_t HandleSystemEvents(float time) { return Poll(); }
+  [[nodiscard]] static int32_t HandleSystemEvents(float time) { return Poll(); }
   static uint32_t GetEventMask();
   static void AddEventMask(uint32_t bits);
 };

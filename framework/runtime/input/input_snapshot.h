@@ -66,7 +66,7 @@ class InputSnapshot {
   // The per-frame hook between the two steps; it has nothing to do.
   static void FrameHook() {}
   // The front panel's frame callback: copies its eight events; answers 0.
-  static int32_t CopyFrontTouches(const TouchEvent* table);
+  [[nodiscard]] static int32_t CopyFrontTouches(const TouchEvent* table);
 
   // The names the graphics and effects layers use.
   static PointerRecord* GetPointerSample() { return GetPointerRecord(); }

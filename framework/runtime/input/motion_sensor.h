@@ -23,8 +23,8 @@ class MotionSensor {
 
   // Stores the device mode (0, 1 or 2) and clears both states; the basic
   // orientation starts as (0, -1, 0). Answers 0.
-  static int32_t Init(int32_t mode);
-  static int32_t Term();
+  [[nodiscard]] static int32_t Init(int32_t mode);
+  [[nodiscard]] static int32_t Term();
   // Start and stop the platform's sampling (done for the first and after the
   // last motion listener); answer the platform's result.
   [[nodiscard]] static int32_t Start();

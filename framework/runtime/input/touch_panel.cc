@@ -234,7 +234,7 @@ void ProcessReport(int panel, PanelState& p, const TovTouchReport& report) {
 }
 
 // Reads one panel's new reports into its slot queues.
-int32_t ReadPanel(int panel, PanelState& p) {
+[[nodiscard]] int32_t ReadPanel(int panel, PanelState& p) {
   const int32_t n = p.mode == 2 ? tovTouchReadRawB(panel, g_reports, kMaxReports, p.readMask)
                                 : tovTouchReadRawA(panel, g_reports, kMaxReports, p.readMask);
   if (n < 0) return n;
@@ -328,19 +328,19 @@ void CommitMapping(const ScreenMapping& candidate, const char* operation) {
   g_screen = s;
 }
 
-int32_t PanelError(const char* operation, int32_t panel) {
+[[nodiscard]] int32_t PanelError(const char* operation, int32_t panel) {
   tovKernelPrintf("[ERROR]TouchPanel::%s: no panel %d: %08x\n", operation, panel,
                   static_cast<uint32_t>(kTouchInvalidPanel));
   return kTouchInvalidPanel;
 }
 
-int32_t RegionError(const char* operation, int32_t region) {
+[[nodiscard]] int32_t RegionError(const char* operation, int32_t region) {
   tovKernelPrintf("[ERROR]TouchPanel::%s: no region %d: %08x\n", operation, region,
                   static_cast<uint32_t>(kTouchInvalidRegion));
   return kTouchInvalidRegion;
 }
 
-int32_t SetPanelEnabled(int32_t panel, int32_t on) {
+[[nodiscard]] int32_t SetPanelEnabled(int32_t panel, int32_t on) {
   if (!ValidPanel(panel)) return PanelError(on != 0 ? "Enable" : "Disable", panel);
   return g_panels[panel].mode == 2 ? tovTouchEnablePanelB(panel, on)
                                    : tovTouchEnablePanelA(panel, on);

@@ -41,7 +41,7 @@ class TouchPanel {
   // on. A platform failure ends it with that code, leaving the later panel
   // unconfigured.
   [[nodiscard]] static int32_t Init(int32_t mode);
-  static int32_t Term();
+  [[nodiscard]] static int32_t Term();
   // Switch a panel's reports on or off: kTouchInvalidPanel for a panel above
   // 1, else the platform's result.
   [[nodiscard]] static int32_t Enable(int32_t panel);
@@ -102,11 +102,12 @@ class TouchPanel {
 
   // A slot's velocity over about `windowMs` milliseconds, screen pixels per
   // millisecond with y down; -1 for a panel above 1 or a slot above 7.
-  static int32_t GetVelocity(int32_t panel, int32_t slot, uint64_t windowMs, float* vx, float* vy);
+  [[nodiscard]] static int32_t GetVelocity(int32_t panel, int32_t slot, uint64_t windowMs,
+                                           float* vx, float* vy);
   // The same in centred units, y up: the velocity that gesture recognizers
   // and scroll views, which work in centred units, ask for.
-  static int32_t GetVelocityCentred(int32_t panel, int32_t slot, uint64_t windowMs, float* vx,
-                                    float* vy);
+  [[nodiscard]] static int32_t GetVelocityCentred(int32_t panel, int32_t slot, uint64_t windowMs,
+                                                  float* vx, float* vy);
 
   // Replaces a panel's device mode; answers the previous one (0 for a panel
   // above 1).

@@ -31,7 +31,7 @@ class Job : public GlobalHeapObject {
   // a running job's Run polls IsCancelRequested. Callable from any thread.
   virtual void Cancel();
   // The work, on a worker thread, without the job lock.
-  virtual int32_t Run() = 0;
+  [[nodiscard]] virtual int32_t Run() = 0;
   // On the thread that updates the queue, with the job lock held, with the
   // result of Run, or with the stored result (0 unless the job set one) for a
   // job cancelled while queued. May enqueue further jobs.
@@ -39,7 +39,7 @@ class Job : public GlobalHeapObject {
 
   const String& Name() const { return name_; }
   JobState State() const { return state_.load(std::memory_order_acquire); }
-  int32_t Result() const { return result_.load(std::memory_order_acquire); }
+  [[nodiscard]] int32_t Result() const { return result_.load(std::memory_order_acquire); }
   bool IsCancelRequested() const { return cancel_requested_.load(std::memory_order_acquire); }
   // The JobSlots that started this job, while it holds the job (JobSlots::Start
   // sets it; cancelling or dropping the slot clears it). Read it on the

@@ -22,7 +22,7 @@ using ExitHandler = void (*)(void* argument);
 // order of their registration, so an object ends before what it was built
 // after. Answers 0, or -1 (logged) for a null handler or when the process
 // has no room for another exit action.
-int32_t RegisterExitHandler(ExitHandler handler, void* argument);
+[[nodiscard]] int32_t RegisterExitHandler(ExitHandler handler, void* argument);
 
 template <typename T>
 T& StaticGlobal() {

@@ -93,9 +93,9 @@ Encoded EncodeUtf8(uint32_t value) {
 }
 
 template <typename In, typename Out>
-int32_t Convert(CharConv* context, const In* input, uint32_t input_length, uint32_t* consumed,
-                Out* output, uint32_t capacity, uint32_t* written,
-                Decoded (*decode)(const In*, uint32_t), Encoded (*encode)(uint32_t)) {
+[[nodiscard]] int32_t Convert(CharConv* context, const In* input, uint32_t input_length,
+                              uint32_t* consumed, Out* output, uint32_t capacity, uint32_t* written,
+                              Decoded (*decode)(const In*, uint32_t), Encoded (*encode)(uint32_t)) {
   if (consumed != nullptr) *consumed = 0;
   if (context == nullptr || written == nullptr) return kCharConvErrorNoContext;
   *written = 0;
@@ -161,7 +161,9 @@ int32_t Convert(CharConv* context, const In* input, uint32_t input_length, uint3
 }
 
 // The length pass answers success where the fill pass would say "no output".
-int32_t LengthResult(int32_t code) { return code == kCharConvErrorNoOutput ? kCharConvOk : code; }
+[[nodiscard]] int32_t LengthResult(int32_t code) {
+  return code == kCharConvErrorNoOutput ? kCharConvOk : code;
+}
 
 }  // namespace
 

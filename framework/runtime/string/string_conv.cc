@@ -61,7 +61,7 @@ struct Direction<char16_t, char> {
 // error the flags do not let pass empties the result. The fill pass writes
 // exactly the measured units.
 template <typename In, typename Out, typename Target>
-int32_t ConvertInto(const In* text, Target* output, uint32_t flags) {
+[[nodiscard]] int32_t ConvertInto(const In* text, Target* output, uint32_t flags) {
   using Pass = Direction<In, Out>;
   if (output == nullptr) return -1;
   if (text == nullptr) {

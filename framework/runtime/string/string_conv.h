@@ -25,12 +25,12 @@ inline constexpr uint32_t kConvAllowIllegalValue = 2;      // surrogate or over-
 // pass), -1 for a null output or a null text (a null text empties the
 // output).
 int32_t Utf8ToWString(const char* text, WString* output, uint32_t flags);
-int32_t StringToWString(const String& text, WString* output, uint32_t flags);
+[[nodiscard]] int32_t StringToWString(const String& text, WString* output, uint32_t flags);
 int32_t Utf8ToWStringNoFlags(const char* text, WString* output);
 
 // The same in the other direction; the result counts bytes.
 int32_t Utf16ToString(const char16_t* text, String* output, uint32_t flags);
-int32_t WStringToString(const WString& text, String* output);
+[[nodiscard]] int32_t WStringToString(const WString& text, String* output);
 
 // Converts into `output`, or into a new WString of the global heap when it is
 // null (free it with DeleteWString); answers the string written, or null when

@@ -39,14 +39,14 @@ class MainThreadSyncCall {
   // platform's result of signalling the requester (0), or its negative
   // "not set" result when no request is pending, in which case nothing
   // changes.
-  int32_t Run();
+  [[nodiscard]] int32_t Run();
 
   // The requesting side: places the call, waits until the main loop has run
   // it, and answers 0 with the call's result in `result` (may be null). Must
   // not be used from inside a call the main loop runs for the same slot. On
   // the thread that serves the slot, where waiting would never end, the call
   // runs at once. A null function answers kTovKernelErrorIllegalArg.
-  int32_t Call(MainThreadSyncFunction function, uintptr_t argument, int32_t* result);
+  [[nodiscard]] int32_t Call(MainThreadSyncFunction function, uintptr_t argument, int32_t* result);
 
   int32_t EventFlagId() const { return event_flag_id_; }
 

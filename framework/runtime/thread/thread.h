@@ -43,7 +43,7 @@ class Thread {
 
   // What the platform runs on the new thread: the argument block holds the
   // address of the Thread.
-  static int32_t EntryPoint(uint32_t arg_size, void* arg_block);
+  [[nodiscard]] static int32_t EntryPoint(uint32_t arg_size, void* arg_block);
 
  private:
   int32_t id_;

@@ -35,10 +35,10 @@ struct DateTime {
         microsecond(microsecond_value) {}
 
   // Sets the record to the current date and time.
-  int32_t SetFromTick();
+  [[nodiscard]] int32_t SetFromTick();
   // Sets the record to the date of a tick; a tick the clock refuses gives the
   // default date (2010-01-01 00:00:00) and the clock's code.
-  int32_t SetFromTick(uint64_t tick);
+  [[nodiscard]] int32_t SetFromTick(uint64_t tick);
 
   // The tick of the record; a record the clock refuses leaves `tick`
   // unchanged and answers the clock's code.
@@ -48,7 +48,7 @@ struct DateTime {
 
   // The clock's current tick; `tick` may be null. The argument is handed to
   // the clock as it is.
-  static int32_t GetCurrentTick(uint64_t* tick, int32_t argument);
+  [[nodiscard]] static int32_t GetCurrentTick(uint64_t* tick, int32_t argument);
 
   friend bool operator==(const DateTime& a, const DateTime& b) {
     return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
@@ -60,15 +60,15 @@ struct DateTime {
 inline constexpr uint16_t kDefaultDateYear = 2010;
 
 // The tick of a date record (its seven calendar fields); `tick` may be null.
-int32_t RtcDateToTick(const DateTime* date, uint64_t* tick);
+[[nodiscard]] int32_t RtcDateToTick(const DateTime* date, uint64_t* tick);
 
 // The date of a tick into `out` (trailing fields zeroed); a tick the clock
 // refuses leaves the default date there and answers the clock's code.
-int32_t TickToDateTime(uint64_t tick, DateTime* out);
+[[nodiscard]] int32_t TickToDateTime(uint64_t tick, DateTime* out);
 
 // out = tick + minutes * 60000000, in wrapping 64-bit arithmetic (negative
 // minutes move back). Answers 0; a null output answers the clock's
 // invalid-pointer code.
-int32_t TickAddMinutes(uint64_t* out, uint64_t tick, int64_t minutes);
+[[nodiscard]] int32_t TickAddMinutes(uint64_t* out, uint64_t tick, int64_t minutes);
 
 }  // namespace qel

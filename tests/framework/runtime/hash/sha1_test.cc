@@ -82,9 +82,9 @@ TEST(Sha1Test, BothFormsAgreeOnPiecesOfEveryLength) {
     ASSERT_EQ(kSha1Success, Sha1::Digest(data.data(), size, whole));
     // The incremental form in pieces of 1, 2, ... bytes, across block ends.
     Sha1Context context;
-    Sha1::Init(&context);
+    ASSERT_EQ(kSha1Success, Sha1::Init(&context));
     Sha1State state;
-    Sha1::InitOneShot(&state);
+    ASSERT_EQ(kSha1Success, Sha1::InitOneShot(&state));
     for (size_t offset = 0, piece = 1; offset < size; offset += piece, ++piece) {
       const size_t n = std::min(piece, size - offset);
       ASSERT_EQ(kSha1Success, Sha1::Input(&context, data.data() + offset, n));
@@ -101,7 +101,7 @@ TEST(Sha1Test, BothFormsAgreeOnPiecesOfEveryLength) {
 
 TEST(Sha1Test, InputAfterFinalIsAStateError) {
   Sha1Context context;
-  Sha1::Init(&context);
+  ASSERT_EQ(kSha1Success, Sha1::Init(&context));
   ASSERT_EQ(kSha1Success, Sha1::Input(&context, "abc", 3));
   uint8_t digest[kSha1DigestSize];
   ASSERT_EQ(kSha1Success, Sha1::Final(&context, digest));
@@ -124,7 +124,7 @@ TEST(Sha1Test, InputAfterFinalIsAStateError) {
 
 TEST(Sha1Test, AMessageLongerThanTheLengthFieldSetsTheErrorState) {
   Sha1Context context;
-  Sha1::Init(&context);
+  ASSERT_EQ(kSha1Success, Sha1::Init(&context));
   // 2^64 - 16 bits hashed so far: one more byte fits, a second does not.
   context.length_high = 0xFFFFFFFF;
   context.length_low = 0xFFFFFFF0;
@@ -138,9 +138,9 @@ TEST(Sha1Test, AMessageLongerThanTheLengthFieldSetsTheErrorState) {
 TEST(Sha1Test, NullArguments) {
   uint8_t digest[kSha1DigestSize];
   Sha1Context context;
-  Sha1::Init(&context);
+  ASSERT_EQ(kSha1Success, Sha1::Init(&context));
   Sha1State state;
-  Sha1::InitOneShot(&state);
+  ASSERT_EQ(kSha1Success, Sha1::InitOneShot(&state));
   struct Case {
     const char* name;
     int32_t expected;
@@ -167,7 +167,7 @@ TEST(Sha1Test, NullArguments) {
 
 TEST(Sha1Test, OneShotStepsRefuseADamagedState) {
   Sha1State state;
-  Sha1::InitOneShot(&state);
+  ASSERT_EQ(kSha1Success, Sha1::InitOneShot(&state));
   state.buffered = 64;
   uint8_t digest[kSha1DigestSize];
   EXPECT_EQ(kSha1ErrorBadState, Sha1::UpdateOneShot(&state, "a", 1));
