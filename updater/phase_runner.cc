@@ -2,9 +2,9 @@
 
 #include "platform/kernel/tov_kernel.h"
 #include "platform/processmgr/tov_processmgr.h"
+#include "updater/engine/engine_result.h"
 #include "updater/engine/update_service_interface.h"
 #include "updater/engine/updater_core.h"
-#include "updater/engine/engine_result.h"
 #include "updater/reporter.h"
 #include "updater/updater_main.h"
 

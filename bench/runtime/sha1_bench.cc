@@ -32,7 +32,7 @@ void BM_Sha1Incremental(benchmark::State& state) {
   uint8_t digest[qel::kSha1DigestSize];
   for (auto _ : state) {
     qel::Sha1Context context;
-    qel::Sha1::Init(&context);
+    benchmark::DoNotOptimize(qel::Sha1::Init(&context));
     benchmark::DoNotOptimize(qel::Sha1::Input(&context, data.data(), data.size()));
     benchmark::DoNotOptimize(qel::Sha1::Final(&context, digest));
     benchmark::ClobberMemory();
