@@ -37,6 +37,16 @@ struct alignas(16) Matrix4 {
     return r;
   }
 
+  // The scale by (v.x, v.y, v.z); v.w is ignored.
+  static constexpr Matrix4 FromScale(const Vector4& v) {
+    Matrix4 r;
+    r.m[0] = v.x;
+    r.m[5] = v.y;
+    r.m[10] = v.z;
+    r.m[15] = 1.0f;
+    return r;
+  }
+
   constexpr float At(int row, int col) const { return m[col * 4 + row]; }
   constexpr float& At(int row, int col) { return m[col * 4 + row]; }
   constexpr Vector4 Column(int col) const {
