@@ -108,15 +108,13 @@ void PsetsLaneValue<T, kCompared>::Blend(float t) {
 }
 
 template <typename T, int kCompared>
-void PsetsLaneValue<T, kCompared>::StepTransition(const PsetsTransition& timing, int32_t curve,
-                                                  float factor) {
+void PsetsLaneValue<T, kCompared>::StepAlong(const PsetsStepPlan& plan) {
   if (this->record_ == nullptr) return;
   const float* current = this->Lanes(PsetsCopy::Current);
   const float* target = this->Lanes(PsetsCopy::Target);
   bool at_target = true;
   for (int i = 0; i < kCompared; ++i) at_target &= current[i] == target[i];
   if (!at_target) {
-    const PsetsStepPlan plan = PlanTransitionStep(timing, curve, factor);
     const uint32_t flags = this->record_->flags;
     float v[kLanes];
     switch (plan.kind) {

@@ -25,7 +25,7 @@ class PsetsLaneValue : public PsetsRecordValue<T> {
 
   void CopySlot(PsetsCopy destination, PsetsCopy source) override;
   void Blend(float t) override;
-  void StepTransition(const PsetsTransition& timing, int32_t curve, float factor) override;
+  void StepAlong(const PsetsStepPlan& plan) override;
   PsetsData Data() override { return {this->cache_, kCompared}; }
   void NormalizeEditCopy() override;
 

@@ -44,13 +44,6 @@ void PsetsRecordValue<T>::CreateRecord(PsetsValues* set, const char* name, uint3
   set->AddValue(this);
 }
 
-template <typename T>
-void PsetsRecordValue<T>::RefreshCache() {
-  if (record_ == nullptr) return;
-  const float* current = Lanes(PsetsCopy::Current);
-  for (int i = 0; i < kLanes; ++i) cache_[i] = current[i];
-}
-
 template class PsetsRecordValue<float>;
 template class PsetsRecordValue<Vector2>;
 template class PsetsRecordValue<Vector4>;

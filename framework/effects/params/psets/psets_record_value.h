@@ -51,7 +51,11 @@ class PsetsRecordValue : public PsetsValue {
 
   float* Lanes(PsetsCopy copy) { return record_->copies[static_cast<int32_t>(copy)]; }
   const float* Lanes(PsetsCopy copy) const { return record_->copies[static_cast<int32_t>(copy)]; }
-  void RefreshCache();
+  void RefreshCache() {
+    if (record_ == nullptr) return;
+    const float* current = Lanes(PsetsCopy::Current);
+    for (int i = 0; i < kLanes; ++i) cache_[i] = current[i];
+  }
 
   alignas(16) float cache_[kLanes] = {};
   Record* record_ = nullptr;  // owned

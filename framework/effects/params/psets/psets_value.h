@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "framework/effects/params/psets/psets_transition_curve.h"
 #include "framework/effects/params/psets/psets_types.h"
 
 namespace qel {
@@ -32,8 +33,14 @@ class PsetsValue {
   // Stores BlendFrom + (BlendTo - BlendFrom) * t (quaternions: slerp).
   virtual void Blend(float t) = 0;
   // One step of the set's running transition (curve 1: a fixed fraction of
-  // the remaining way; 0: smoothstep over the timing; others: linear).
-  virtual void StepTransition(const PsetsTransition& timing, int32_t curve, float factor) = 0;
+  // the remaining way; 0: smoothstep over the timing; others: linear): a
+  // value already at its Target (compared lanes) only refreshes its cache;
+  // any other goes where the plan of the step says, through its store.
+  virtual void StepTransition(const PsetsTransition& timing, int32_t curve, float factor) {
+    StepAlong(PlanTransitionStep(timing, curve, factor));
+  }
+  // The same step with its plan made: a set plans once for all its values.
+  virtual void StepAlong(const PsetsStepPlan& plan) = 0;
   // The record's name, or "" without a record.
   virtual const char* Name() const = 0;
   // The cached floats: 1, 2, 3, 4 or 4 of them by kind.

@@ -42,9 +42,10 @@ void PsetsValues::StartTransition(int32_t curve, float duration, float factor) {
 int32_t PsetsValues::AdvanceTransition(float dt) {
   if (transition_.active == 0) return 0;
   transition_.elapsed += dt;
-  for (PsetsValue* value : values_) {
-    value->StepTransition(transition_, transition_.curve, transition_.factor);
-  }
+  // One plan serves every value: they all share the set's timing.
+  const PsetsStepPlan plan =
+      PlanTransitionStep(transition_, transition_.curve, transition_.factor);
+  for (PsetsValue* value : values_) value->StepAlong(plan);
   if (transition_.elapsed >= transition_.duration) transition_.active = 0;
   return 1;
 }

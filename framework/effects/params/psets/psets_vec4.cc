@@ -54,12 +54,11 @@ void PsetsVec4::Blend(float t) {
   RefreshCache();
 }
 
-void PsetsVec4::StepTransition(const PsetsTransition& timing, int32_t curve, float factor) {
+void PsetsVec4::StepAlong(const PsetsStepPlan& plan) {
   if (record_ == nullptr) return;
   const Quaternion current = CopyValue(PsetsCopy::Current);
   const Quaternion target = CopyValue(PsetsCopy::Target);
   if (!(current == target)) {
-    const PsetsStepPlan plan = PlanTransitionStep(timing, curve, factor);
     switch (plan.kind) {
       case PsetsStepPlan::Kind::kTarget:
         Store(target);

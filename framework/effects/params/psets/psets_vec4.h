@@ -22,7 +22,7 @@ class PsetsVec4 final : public PsetsRecordValue<Quaternion> {
 
   void CopySlot(PsetsCopy destination, PsetsCopy source) override;
   void Blend(float t) override;
-  void StepTransition(const PsetsTransition& timing, int32_t curve, float factor) override;
+  void StepAlong(const PsetsStepPlan& plan) override;
   PsetsData Data() override { return {cache_, kLanes}; }
   // The edit copy of a rotation is kept as it is.
   void NormalizeEditCopy() override {}
