@@ -89,9 +89,7 @@ void PsetsLaneValue<T, kCompared>::CopySlot(PsetsCopy destination, PsetsCopy sou
   if (destination == PsetsCopy::Current) {
     Store(this->Lanes(source));
   } else {
-    const float* from = this->Lanes(source);
-    float* to = this->Lanes(destination);
-    for (int i = 0; i < kLanes; ++i) to[i] = from[i];
+    this->CopyLanes(destination, source);
   }
   this->RefreshCache();
 }

@@ -51,6 +51,12 @@ class PsetsRecordValue : public PsetsValue {
 
   float* Lanes(PsetsCopy copy) { return record_->copies[static_cast<int32_t>(copy)]; }
   const float* Lanes(PsetsCopy copy) const { return record_->copies[static_cast<int32_t>(copy)]; }
+  // Copy `source` into copy `destination` as it is (no store).
+  void CopyLanes(PsetsCopy destination, PsetsCopy source) {
+    const float* from = Lanes(source);
+    float* to = Lanes(destination);
+    for (int i = 0; i < kLanes; ++i) to[i] = from[i];
+  }
   void RefreshCache() {
     if (record_ == nullptr) return;
     const float* current = Lanes(PsetsCopy::Current);

@@ -40,9 +40,7 @@ void PsetsVec4::CopySlot(PsetsCopy destination, PsetsCopy source) {
   if (destination == PsetsCopy::Current) {
     Store(CopyValue(source));
   } else {
-    const float* from = Lanes(source);
-    float* to = Lanes(destination);
-    for (int i = 0; i < kLanes; ++i) to[i] = from[i];
+    CopyLanes(destination, source);
   }
   RefreshCache();
 }
