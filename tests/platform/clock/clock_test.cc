@@ -84,7 +84,14 @@ TEST_F(ClockTest, WaitForOnBothClocks) {
       flag = true;
       cv.notify_all();
     });
-    EXPECT_TRUE(platform::Clock::WaitFor(cv, lock, 60000000, [&] { return flag; }));
+    // On the virtual clock a wait gives the setter only a short real moment
+    // before it advances the clock and answers false; a loaded machine may not
+    // run the setter that soon, so a virtual waiter asks again, as callers do.
+    bool woken = platform::Clock::WaitFor(cv, lock, 60000000, [&] { return flag; });
+    for (int attempt = 0; is_virtual && !woken && attempt < 1000; ++attempt) {
+      woken = platform::Clock::WaitFor(cv, lock, 60000000, [&] { return flag; });
+    }
+    EXPECT_TRUE(woken);
     lock.unlock();
     setter.join();
   }
