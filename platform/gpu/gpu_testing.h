@@ -1,0 +1,32 @@
+// Tests: look at what the GPU stand-in made of a texture record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// One level as a shader sees it: the record's texture is brought up to date
+// (uploaded when the memory is newer), then every texel of the level is
+// fetched through GL (swizzle, palette and decompression applied) and
+// answered as four floats, rows bottom to top as GL counts them (row 0 is
+// the memory's first row). False when the stand-in refuses the record.
+bool ReadTextureLevelForTesting(const void* record, uint32_t level, uint32_t* width,
+                                uint32_t* height, std::vector<float>* rgba);
+// The same, each channel rounded to a byte.
+bool ReadTextureLevelBytesForTesting(const void* record, uint32_t level, uint32_t* width,
+                                     uint32_t* height, std::vector<uint8_t>* rgba);
+
+// The GL texture name of the record after bringing it up to date (0 when
+// refused).
+uint32_t UseTextureForTesting(const void* record);
+// Pretends that GL drew into the record's texture: the GL copy is now newer.
+void MarkTextureGpuWrittenForTesting(const void* record);
+
+// Switches the write-notice check (QRT_GPU_CHECK) on or off.
+void SetGpuCheckForTesting(bool on);
+size_t GpuTextureEntriesForTesting();
+uint64_t GpuUploadsForTesting();
+
+}  // namespace platform
