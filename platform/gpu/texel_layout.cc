@@ -85,7 +85,6 @@ bool WalkLevel(const TextureDescription& d, const TexelFormat& format, const Lev
       return true;
     }
     case TexelLayout::kTiled: {
-      if (format.bits < 8 && !format.block) return false;
       const TileShape tile = TileOf(format);
       const uint64_t tile_bytes = uint64_t{tile.tile_row_bytes} * tile.tile_rows;
       const uint32_t tiles_across = (g.row_bytes + tile.tile_row_bytes - 1) / tile.tile_row_bytes;

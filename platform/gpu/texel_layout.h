@@ -47,7 +47,7 @@ uint64_t DescriptionBytes(const TextureDescription& description, const TexelForm
 // `row_bytes`). Bytes beyond `limit` bytes from the address read as zero, so
 // that a description larger than its memory never reads past it. False, with
 // `out` untouched, for a layout the format cannot take (4-bit texels are
-// linear only).
+// not swizzled).
 bool GatherLevel(const TextureDescription& description, const TexelFormat& format,
                  uint32_t level, uint64_t limit, std::vector<uint8_t>* out);
 // The reverse: writes tight rows back into the level's place (read-back of

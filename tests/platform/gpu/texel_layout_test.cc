@@ -2,20 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/morton_reference.h"
+
 namespace platform::gpu {
 namespace {
 
-// The interleave written out bit by bit, apart from the library's own.
-uint64_t ReferenceIndex(uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
-  uint32_t m = 0;
-  while ((2u << m) <= std::min(w, h)) ++m;
-  uint64_t index = (uint64_t{x & ~(h - 1)} << m) | (uint64_t{y & ~(w - 1)} << m);
-  for (uint32_t i = 0; i < m; ++i) {
-    index |= uint64_t{(x >> i) & 1} << (2 * i + 1);
-    index |= uint64_t{(y >> i) & 1} << (2 * i);
-  }
-  return index;
-}
 
 TEST(SwizzledIndexTest, KnownElements) {
   struct Case {
@@ -38,7 +29,7 @@ TEST(SwizzledIndexTest, EveryElementOfEveryShapeMatchesTheBitwiseRule) {
       for (uint32_t y = 0; y < h; ++y) {
         for (uint32_t x = 0; x < w; ++x) {
           const uint64_t index = SwizzledIndex(x, y, w, h);
-          ASSERT_EQ(ReferenceIndex(x, y, w, h), index);
+          ASSERT_EQ(qrt_test::ReferenceSwizzledIndex(x, y, w, h), index);
           ASSERT_LT(index, w * h);
           seen[index] = true;
         }
@@ -106,8 +97,6 @@ TEST(GatherLevelTest, ReadsZeroPastTheLimitAndRefusesSwizzledNibbles) {
   EXPECT_EQ(0xAB, rows[15]);
   EXPECT_EQ(0, rows[16]);
   d.layout = TexelLayout::kSwizzled;
-  EXPECT_FALSE(GatherLevel(d, LookUpTexelFormat(0x94000000), 0, 16, &rows));
-  d.layout = TexelLayout::kTiled;
   EXPECT_FALSE(GatherLevel(d, LookUpTexelFormat(0x94000000), 0, 16, &rows));
 }
 

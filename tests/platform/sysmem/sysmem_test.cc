@@ -70,8 +70,8 @@ TEST_F(SysmemTest, IdsAndArguments) {
 }
 
 TEST_F(SysmemTest, ShareByNameAttachesTheExistingBlock) {
-  const TovSysmemOptions own{20, 0x4000, {}};
-  const TovSysmemOptions attach{20, 0x1000200, {}};
+  const TovSysmemOptions own{20, kTovSysmemAttrPoolOffsets, {}};
+  const TovSysmemOptions attach{20, kTovSysmemAttrOpenByName, {}};
   EXPECT_EQ(kTovSysmemErrorNoSuchBlock,
             tovSysmemAllocBlock("TovShared", kTovMemTypeUserRw, 8192, &attach));
   const int32_t owner = tovSysmemAllocBlock("TovShared", kTovMemTypeUserRw, 8192, &own);

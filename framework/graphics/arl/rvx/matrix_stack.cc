@@ -1,0 +1,31 @@
+#include "framework/graphics/arl/rvx/matrix_stack.h"
+
+#include <new>
+
+namespace qel {
+
+MatrixStack::MatrixStack(const char* name, uint32_t capacity) : name_(name) {
+  if (capacity == 0) capacity = 1;  // the stack always holds its first entry
+  entries_ = static_cast<MatrixStackEntry*>(GlobalAlloc(sizeof(MatrixStackEntry) * capacity));
+  if (entries_ == nullptr) return;
+  capacity_ = capacity;
+  for (uint32_t i = 0; i < capacity; ++i) new (&entries_[i]) MatrixStackEntry();
+  count_ = 1;
+  depth_ = 1;
+  entries_[0].matrix = Matrix4::Identity();
+  entries_[0].inverse = Matrix4::Identity();
+}
+
+MatrixStack::~MatrixStack() { GlobalFree(entries_); }
+
+void MatrixStack::LoadIdentity() {
+  if (depth_ == 0) return;
+  MatrixStackEntry& top = entries_[depth_ - 1];
+  top.matrix = Matrix4::Identity();
+  top.inverse = Matrix4::Identity();
+  top.identity = 1;
+  top.inverse_identity = 1;
+  top.index = depth_ - 1;
+}
+
+}  // namespace qel
