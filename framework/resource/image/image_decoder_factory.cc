@@ -1,0 +1,108 @@
+#include "framework/resource/image/image_decoder_factory.h"
+
+#include "framework/resource/file/file.h"
+#include "framework/resource/image/bmp/bmp_decoder.h"
+#include "framework/resource/image/bmp/bmp_image_info.h"
+#include "framework/resource/image/image_format.h"
+#include "framework/resource/image/image_info.h"
+#include "framework/resource/image/image_result.h"
+#include "framework/resource/image/pik/pik_decoder.h"
+#include "framework/runtime/memory/mem_buffer.h"
+#include "framework/runtime/memory/mem_buffer_view.h"
+#include "platform/kernel/tov_kernel.h"
+
+namespace qel {
+namespace {
+
+constexpr uint32_t kHeadBytes = 16;
+
+// Step 5 of both openings: nothing survives a failure, and a failure that
+// recorded no reason of its own reads as broken data.
+std::unique_ptr<ImageDecoder> Failed(std::unique_ptr<ImageDecoder> decoder, ImageInfo** info) {
+  decoder.reset();
+  delete *info;
+  *info = nullptr;
+  if (GetImageError() == 0) SetImageError(kImageErrorBrokenData);
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<ImageDecoder> CreateImageDecoder(const SharedRef<MemBuffer>& head,
+                                                 int32_t format, ImageInfo** info) {
+  *info = nullptr;
+  if (format < ImageFileFormat::Png || format > ImageFileFormat::Rvt) {
+    SetImageError(kImageErrorUnsupported);
+    return nullptr;
+  }
+  if (!CheckImageSignature(format, head)) {
+    SetImageError(kImageErrorNotThisFormat);
+    return nullptr;
+  }
+  std::unique_ptr<ImageDecoder> decoder;
+  ImageInfo* made = nullptr;
+  switch (format) {
+    case ImageFileFormat::Bmp:
+      decoder.reset(new BmpDecoder());
+      made = new BmpImageInfo();
+      break;
+    case ImageFileFormat::Pik:
+      decoder.reset(new PikDecoder());
+      made = new ImageInfo();
+      break;
+    default:
+      // PNG, JPEG, TIFF, GIF, DDS and RVT have no decoder in this build.
+      break;
+  }
+  if (decoder == nullptr || made == nullptr) {
+    delete made;
+    SetImageError(kImageErrorNotThisFormat);
+    return nullptr;
+  }
+  *info = made;
+  return decoder;
+}
+
+std::unique_ptr<ImageDecoder> OpenDecoderFromFile(const SharedRef<File>& file, uint64_t offset,
+                                                  uint32_t length, int32_t format,
+                                                  ImageInfo** info, ImageBuffer* pixels,
+                                                  ImageBuffer* palette) {
+  *info = nullptr;
+  SetImageError(0);
+  if (!file) return Failed(nullptr, info);
+  if (offset != 0 && file->Seek(static_cast<int64_t>(offset), kFileSeekSet) < 0) {
+    tovKernelPrintf("[ERROR]OpenDecoderFromFile: seek to %llu: %08x\n",
+                    static_cast<unsigned long long>(offset), kImageErrorFileSeek);
+    SetImageError(kImageErrorFileSeek);
+    return nullptr;
+  }
+  uint8_t head_bytes[kHeadBytes] = {};
+  if (file->Read(head_bytes, kHeadBytes) != static_cast<int32_t>(kHeadBytes)) {
+    return Failed(nullptr, info);
+  }
+  std::unique_ptr<ImageDecoder> decoder;
+  {
+    const SharedRef<MemBuffer> head = MakeSharedMemBufferView(head_bytes, kHeadBytes);
+    decoder = CreateImageDecoder(head, format, info);
+  }
+  if (decoder == nullptr || *info == nullptr) return Failed(std::move(decoder), info);
+  if (!decoder->ReadHeader(file, offset, length, *info, pixels, palette)) {
+    return Failed(std::move(decoder), info);
+  }
+  return decoder;
+}
+
+std::unique_ptr<ImageDecoder> OpenDecoderFromMemory(const SharedRef<MemBuffer>& memory,
+                                                    int32_t format, ImageInfo** info,
+                                                    ImageBuffer* pixels, ImageBuffer* palette) {
+  *info = nullptr;
+  SetImageError(0);
+  std::unique_ptr<ImageDecoder> decoder = CreateImageDecoder(memory, format, info);
+  if (decoder == nullptr || *info == nullptr) return Failed(std::move(decoder), info);
+  if (!decoder->ReadHeaderFromMemory(memory, *info, pixels, palette)) {
+    return Failed(std::move(decoder), info);
+  }
+  return decoder;
+}
+
+}  // namespace qel
