@@ -14,7 +14,7 @@
 #include "framework/resource/file/buffered_reader.h"
 #include "framework/resource/file/file_result.h"
 #include "framework/resource/file/local_file.h"
-#include "platform/unit/unit.h"
+#include "platform/unit/unit_testing.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/iofile/device_path.h"
 #include "platform/kernel/debug_capture.h"
-#include "platform/unit/unit.h"
+#include "platform/unit/unit_testing.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kis_bridge/service_unit.h"
+#include "platform/unit/unit_calls.h"
 #include "platform/unit/unit_config.h"
 
 namespace {

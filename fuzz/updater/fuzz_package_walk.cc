@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/iofile/tov_iofile.h"
-#include "platform/unit/unit.h"
+#include "platform/unit/unit_testing.h"
 #include "tests/updater/engine/fake_update_service.h"
 #include "updater/engine/segment_writer.h"
 #include "updater/engine/update_controller.h"

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/appmgr/appmgr_testing.h"
 #include "platform/appmgr/tov_appmgr.h"
 #include "platform/kernel/tov_kernel.h"
 

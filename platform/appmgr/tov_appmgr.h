@@ -47,8 +47,3 @@ static_assert(sizeof(TovAppMgrAppStatus) == 64);
 // bytes with the terminating zero). The host's file calls take device paths
 // as they are, so the path is copied unchanged.
 [[nodiscard]] int32_t tovAppMgrConvertPath(const char* path, char* out, uint32_t size);
-
-namespace platform {
-// Tests: the application keeps or loses the foreground (it has it at start).
-void SetAppForegroundForTesting(bool foreground);
-}  // namespace platform

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/clock/clock_testing.h"
+
 namespace platform {
 namespace {
 
@@ -72,7 +74,7 @@ uint64_t Clock::WallUs() {
       std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count());
 }
 
-void Clock::SetVirtualForTesting(bool is_virtual) {
+void SetVirtualClockForTesting(bool is_virtual) {
   g_mode.store(is_virtual ? kModeVirtual : kModeReal, std::memory_order_release);
 }
 

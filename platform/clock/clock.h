@@ -43,9 +43,6 @@ class Clock {
   // start (2026-01-01 00:00:00 UTC) plus the virtual process time.
   static uint64_t WallUs();
 
-  // Tests: choose the mode explicitly (normally read once from QRT_CLOCK).
-  static void SetVirtualForTesting(bool is_virtual);
-
  private:
   static void Advance(uint64_t microseconds);
   static constexpr uint64_t kVirtualRealWaitUs = 2000;

@@ -9,6 +9,7 @@
 
 #include "platform/clock/clock.h"
 #include "platform/display/display_sink.h"
+#include "platform/display/display_testing.h"
 #include "platform/display/tov_display.h"
 #include "platform/kernel/tov_kernel.h"
 

@@ -1,11 +1,21 @@
-// Tests: the last frame the display was handed, as it was copied.
+// Test controls of the display (tov_display.h).
 #pragma once
+
+#include <string>
 
 #include "platform/display/display_sink.h"
 
 namespace platform {
 
-// Empty (0 x 0) before the first frame and after SetDisplaySinkForTesting.
+// How many frames were shown, and the sink's description.
+int DisplayFrameCount();
+std::string DisplaySinkForTesting();
+// Chooses a sink instead of QRT_DISPLAY ("none", "png:DIR"). The frame count
+// and the PNG numbering start afresh.
+void SetDisplaySinkForTesting(const std::string& sink);
+
+// The last frame the display was handed, as it was copied. Empty (0 x 0)
+// before the first frame and after SetDisplaySinkForTesting.
 DisplayFrame LastDisplayFrameForTesting();
 
 }  // namespace platform

@@ -19,7 +19,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 // Pixel format 0: 32-bit pixels, byte 0 red, 1 green, 2 blue, 3 alpha.
 inline constexpr uint32_t kTovDisplayPixelFormatA8B8G8R8 = 0;
@@ -51,12 +50,3 @@ int32_t tovDisplaySetFrameBuf(int32_t head, int32_t reserved, const TovDisplayFr
 // Returns once the last switch asked for has happened: at once when none is
 // pending, else at that vertical blank.
 int32_t tovDisplayWaitSetFrameBuf(int32_t head = 0);
-
-namespace platform {
-// Tests: how many frames were shown, and the sink's description.
-int DisplayFrameCount();
-std::string DisplaySinkForTesting();
-// Tests: choose a sink instead of QRT_DISPLAY ("none", "png:DIR"). The frame
-// count and the PNG numbering start afresh.
-void SetDisplaySinkForTesting(const std::string& sink);
-}  // namespace platform

@@ -175,8 +175,17 @@ int32_t tovHttpCreateRequest(int32_t connection_id, int32_t method, const char* 
   if (!request) return kTovHttpErrorNoMemory;
   platform::HttpTransferSetup& setup = request->setup;
   const bool ipv6 = owner->server.find(':') != std::string::npos;
-  setup.url = owner->scheme + "://" + (ipv6 ? "[" + owner->server + "]" : owner->server);
-  if (owner->port != 0) setup.url += ":" + std::to_string(owner->port);
+  // Appended piece by piece: g++ 12 misreads a text literal put in front of
+  // a temporary string ("[" + server) as an overlapping copy (-Wrestrict).
+  setup.url = owner->scheme;
+  setup.url += "://";
+  if (ipv6) setup.url += '[';
+  setup.url += owner->server;
+  if (ipv6) setup.url += ']';
+  if (owner->port != 0) {
+    setup.url += ':';
+    setup.url += std::to_string(owner->port);
+  }
   if (*path != '/') setup.url += '/';
   setup.url += path;
   setup.method = method;

@@ -3,12 +3,15 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 #include "platform/clock/clock.h"
 #include "platform/input/input_feed.h"
 #include "platform/input/input_internal.h"
+#include "platform/input/input_testing.h"
 #include "platform/input/tov_bt.h"
 #include "platform/kernel/tov_kernel.h"
+#include "platform/unit/unit_calls.h"
 
 namespace platform {
 namespace {
@@ -68,6 +71,8 @@ int32_t BtCallbackForTesting(uint32_t* mask_a, uint32_t* mask_b) {
 
 }  // namespace platform
 
+using platform::UnitCall;
+using platform::UnitCallFault;
 using platform::g_bt;
 using platform::g_bt_guard;
 
@@ -75,8 +80,9 @@ int32_t tovBtRegisterCallback(int32_t callback_id, uint32_t mask_a, uint32_t mas
                               uint32_t reserved) {
   // What fell due before anyone listened is dropped now, not delivered late.
   platform::PumpInput();
-  int32_t code = 0;
-  if (platform::InputFaultHits(__func__, &code)) return code;
+  if (const std::optional<int32_t> fault = UnitCallFault(UnitCall::tovBtRegisterCallback)) {
+    return *fault;
+  }
   if (callback_id <= 0) {
     platform::InputLog("%s: bad callback id %d", __func__, callback_id);
     return kTovBtErrorInvalidArg;
@@ -93,8 +99,9 @@ int32_t tovBtRegisterCallback(int32_t callback_id, uint32_t mask_a, uint32_t mas
 }
 
 int32_t tovBtUnregisterCallback() {
-  int32_t code = 0;
-  if (platform::InputFaultHits(__func__, &code)) return code;
+  if (const std::optional<int32_t> fault = UnitCallFault(UnitCall::tovBtUnregisterCallback)) {
+    return *fault;
+  }
   std::lock_guard<std::mutex> lock(g_bt_guard);
   if (g_bt.callback_id == 0) {
     platform::InputLog("%s: no callback registered", __func__);
@@ -106,8 +113,7 @@ int32_t tovBtUnregisterCallback() {
 
 int32_t tovBtReadEvent(TovBtEvent* events, int32_t max_events) {
   platform::PumpInput();
-  int32_t code = 0;
-  if (platform::InputFaultHits(__func__, &code)) return code;
+  if (const std::optional<int32_t> fault = UnitCallFault(UnitCall::tovBtReadEvent)) return *fault;
   if (events == nullptr || max_events < 1) {
     platform::InputLog("%s: no room for an event", __func__);
     return kTovBtErrorInvalidArg;

@@ -1,11 +1,14 @@
 // The pad stand-in: answers the feed's pad state at the moment of the read.
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "platform/clock/clock.h"
 #include "platform/input/input_feed.h"
 #include "platform/input/input_internal.h"
+#include "platform/input/input_testing.h"
 #include "platform/input/tov_ctrl.h"
+#include "platform/unit/unit_calls.h"
 
 namespace platform {
 namespace {
@@ -13,11 +16,10 @@ namespace {
 std::mutex g_ctrl_guard;
 int32_t g_sampling_mode = kTovCtrlModeDigital;  // guarded by g_ctrl_guard
 
-int32_t SetSamplingMode(const char* call, int32_t mode) {
-  int32_t code = 0;
-  if (InputFaultHits(call, &code)) return code;
+int32_t SetSamplingMode(UnitCall call, int32_t mode) {
+  if (const std::optional<int32_t> fault = UnitCallFault(call)) return *fault;
   if (mode != kTovCtrlModeDigital && mode != kTovCtrlModeAnalog) {
-    InputLog("%s: mode %d is neither 0 nor 1", call, mode);
+    InputLog("%s: mode %d is neither 0 nor 1", UnitCallName(call), mode);
     return kTovCtrlErrorInvalidArg;
   }
   std::lock_guard<std::mutex> lock(g_ctrl_guard);
@@ -25,16 +27,15 @@ int32_t SetSamplingMode(const char* call, int32_t mode) {
   return kTovCtrlOk;
 }
 
-int32_t ReadSamples(const char* call, int32_t port, TovCtrlSample* samples, int32_t count) {
+int32_t ReadSamples(UnitCall call, int32_t port, TovCtrlSample* samples, int32_t count) {
   PumpInput();
-  int32_t code = 0;
-  if (InputFaultHits(call, &code)) return code;
+  if (const std::optional<int32_t> fault = UnitCallFault(call)) return *fault;
   if (samples == nullptr || count < 1) {
-    InputLog("%s: no room for a sample", call);
+    InputLog("%s: no room for a sample", UnitCallName(call));
     return kTovCtrlErrorInvalidArg;
   }
   if (port != 0) {
-    InputLog("%s: port %d has no pad", call, port);
+    InputLog("%s: port %d has no pad", UnitCallName(call), port);
     return kTovCtrlErrorNoDevice;
   }
   const uint64_t now = Clock::NowUs();
@@ -69,12 +70,18 @@ int32_t CtrlSamplingModeForTesting() {
 
 }  // namespace platform
 
-int32_t tovCtrlSetSamplingModeA(int32_t mode) { return platform::SetSamplingMode(__func__, mode); }
-int32_t tovCtrlSetSamplingModeB(int32_t mode) { return platform::SetSamplingMode(__func__, mode); }
+using platform::UnitCall;
+
+int32_t tovCtrlSetSamplingModeA(int32_t mode) {
+  return platform::SetSamplingMode(UnitCall::tovCtrlSetSamplingModeA, mode);
+}
+int32_t tovCtrlSetSamplingModeB(int32_t mode) {
+  return platform::SetSamplingMode(UnitCall::tovCtrlSetSamplingModeB, mode);
+}
 
 int32_t tovCtrlReadSamplesExtA(int32_t port, TovCtrlSample* samples, int32_t count) {
-  return platform::ReadSamples(__func__, port, samples, count);
+  return platform::ReadSamples(UnitCall::tovCtrlReadSamplesExtA, port, samples, count);
 }
 int32_t tovCtrlReadSamplesExtB(int32_t port, TovCtrlSample* samples, int32_t count) {
-  return platform::ReadSamples(__func__, port, samples, count);
+  return platform::ReadSamples(UnitCall::tovCtrlReadSamplesExtB, port, samples, count);
 }

@@ -3,35 +3,20 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <map>
-#include <mutex>
-#include <string>
+#include <optional>
 
 #include "platform/input/input_feed.h"
 #include "platform/input/input_internal.h"
 #include "platform/input/input_testing.h"
 #include "platform/kernel/tov_kernel.h"
+#include "platform/unit/unit_calls_testing.h"
 
 namespace platform {
 namespace {
 
-struct Fault {
-  int64_t calls_before = 0;  // calls still to pass before the first failure
-  int32_t times = 0;         // failures left; -1 for ever
-  int32_t code = 0;
-};
-
-std::mutex& FaultGuard() {
-  static std::mutex* const guard = new std::mutex();
-  return *guard;
-}
+constexpr const char* kInputStandIn = "input";
 
 std::atomic<InputSourcePoll> g_source_poll{nullptr};
-
-std::map<std::string, Fault>& Faults() {
-  static auto* const faults = new std::map<std::string, Fault>();
-  return *faults;
-}
 
 }  // namespace
 
@@ -44,32 +29,18 @@ void InputLog(const char* format, ...) {
   tovKernelPrintf("TovInput: %s\n", line);
 }
 
-bool InputFaultHits(const char* call, int32_t* code) {
-  std::lock_guard<std::mutex> lock(FaultGuard());
-  auto found = Faults().find(call);
-  if (found == Faults().end()) return false;
-  Fault& fault = found->second;
-  if (fault.calls_before > 0) {
-    --fault.calls_before;
-    return false;
-  }
-  *code = fault.code;
-  if (fault.times > 0 && --fault.times == 0) Faults().erase(found);
-  return true;
-}
-
 void FailInputCall(const char* call, int32_t nth, int32_t code, int32_t times) {
+  // A shape that arranges nothing leaves what was arranged before.
   if (call == nullptr || nth < 1 || times == 0 || times < -1) return;
-  std::lock_guard<std::mutex> lock(FaultGuard());
-  Faults()[call] = Fault{nth - 1, times, code};
+  // A name that no stand-in answers would never be called: nothing to arrange.
+  if (const std::optional<UnitCall> found = FindUnitCall(call)) {
+    ArrangeUnitCallFault(*found, nth, code, times);
+  }
 }
 
 void ClearInputFaults() { ResetInputFaults(); }
 
-void ResetInputFaults() {
-  std::lock_guard<std::mutex> lock(FaultGuard());
-  Faults().clear();
-}
+void ResetInputFaults() { ClearArrangedUnitCallFaults(kInputStandIn); }
 
 void ResetInputForTesting() {
   SetInputSourcePoll(nullptr);

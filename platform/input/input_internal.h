@@ -8,10 +8,6 @@ namespace platform {
 // One line on the debug print, prefixed "TovInput: ".
 void InputLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Counts a call of the named platform function; answers true, with the code
-// in *code, when a fault arranged by FailInputCall hits this call.
-bool InputFaultHits(const char* call, int32_t* code);
-
 // Moves the remote events that are due into the link's queue (bt.cc); part
 // of PumpInput.
 void PumpRemoteEvents();

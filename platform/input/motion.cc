@@ -3,11 +3,14 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "platform/clock/clock.h"
 #include "platform/input/input_feed.h"
 #include "platform/input/input_internal.h"
+#include "platform/input/input_testing.h"
 #include "platform/input/tov_motion.h"
+#include "platform/unit/unit_calls.h"
 
 namespace platform {
 namespace {
@@ -15,9 +18,8 @@ namespace {
 std::mutex g_motion_guard;
 bool g_sampling = false;  // guarded by g_motion_guard
 
-int32_t SetSampling(const char* call, bool on) {
-  int32_t code = 0;
-  if (InputFaultHits(call, &code)) return code;
+int32_t SetSampling(UnitCall call, bool on) {
+  if (const std::optional<int32_t> fault = UnitCallFault(call)) return *fault;
   std::lock_guard<std::mutex> lock(g_motion_guard);
   g_sampling = on;
   return kTovMotionOk;
@@ -45,12 +47,11 @@ void QuaternionMatrix(const float q_in[4], float m[16]) {
   std::memcpy(m, rows, sizeof(rows));
 }
 
-int32_t Query(const char* call, TovMotionSample* sample) {
+int32_t Query(UnitCall call, TovMotionSample* sample) {
   PumpInput();
-  int32_t code = 0;
-  if (InputFaultHits(call, &code)) return code;
+  if (const std::optional<int32_t> fault = UnitCallFault(call)) return *fault;
   if (sample == nullptr) {
-    InputLog("%s: null sample", call);
+    InputLog("%s: null sample", UnitCallName(call));
     return kTovMotionErrorInvalidArg;
   }
   const uint64_t now = Clock::NowUs();
@@ -80,18 +81,32 @@ bool MotionSamplingForTesting() {
 
 }  // namespace platform
 
-int32_t tovMotionStartSamplingA() { return platform::SetSampling(__func__, true); }
-int32_t tovMotionStartSamplingB() { return platform::SetSampling(__func__, true); }
-int32_t tovMotionStopSamplingA() { return platform::SetSampling(__func__, false); }
-int32_t tovMotionStopSamplingB() { return platform::SetSampling(__func__, false); }
+using platform::UnitCall;
+using platform::UnitCallFault;
 
-int32_t tovMotionQueryB(TovMotionSample* sample) { return platform::Query(__func__, sample); }
-int32_t tovMotionQueryC(TovMotionSample* sample) { return platform::Query(__func__, sample); }
+int32_t tovMotionStartSamplingA() {
+  return platform::SetSampling(UnitCall::tovMotionStartSamplingA, true);
+}
+int32_t tovMotionStartSamplingB() {
+  return platform::SetSampling(UnitCall::tovMotionStartSamplingB, true);
+}
+int32_t tovMotionStopSamplingA() {
+  return platform::SetSampling(UnitCall::tovMotionStopSamplingA, false);
+}
+int32_t tovMotionStopSamplingB() {
+  return platform::SetSampling(UnitCall::tovMotionStopSamplingB, false);
+}
+
+int32_t tovMotionQueryB(TovMotionSample* sample) {
+  return platform::Query(UnitCall::tovMotionQueryB, sample);
+}
+int32_t tovMotionQueryC(TovMotionSample* sample) {
+  return platform::Query(UnitCall::tovMotionQueryC, sample);
+}
 
 int32_t tovMotionQueryA(const float thresholds[3], const float acceleration[3], float result[3],
                         const float previous[3]) {
-  int32_t code = 0;
-  if (platform::InputFaultHits(__func__, &code)) return code;
+  if (const std::optional<int32_t> fault = UnitCallFault(UnitCall::tovMotionQueryA)) return *fault;
   if (thresholds == nullptr || acceleration == nullptr || result == nullptr ||
       previous == nullptr) {
     platform::InputLog("%s: null vector", __func__);

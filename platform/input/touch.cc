@@ -3,11 +3,14 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "platform/clock/clock.h"
 #include "platform/input/input_feed.h"
 #include "platform/input/input_internal.h"
+#include "platform/input/input_testing.h"
 #include "platform/input/tov_touch.h"
+#include "platform/unit/unit_calls.h"
 
 namespace platform {
 namespace {
@@ -41,17 +44,16 @@ std::mutex g_touch_guard;
 TouchState g_touch;  // guarded by g_touch_guard
 
 // Answers a refusal code for a bad panel, else 0 (after any arranged fault).
-int32_t Enter(const char* call, int32_t panel) {
-  int32_t code = 0;
-  if (InputFaultHits(call, &code)) return code;
+int32_t Enter(UnitCall call, int32_t panel) {
+  if (const std::optional<int32_t> fault = UnitCallFault(call)) return *fault;
   if (panel != kTovTouchPanelFront && panel != kTovTouchPanelBack) {
-    InputLog("%s: no panel %d", call, panel);
+    InputLog("%s: no panel %d", UnitCallName(call), panel);
     return kTovTouchErrorInvalidPanel;
   }
   return kTovTouchOk;
 }
 
-int32_t EnablePanel(const char* call, int32_t panel, int32_t on) {
+int32_t EnablePanel(UnitCall call, int32_t panel, int32_t on) {
   if (int32_t rc = Enter(call, panel); rc < 0) return rc;
   std::lock_guard<std::mutex> lock(g_touch_guard);
   Panel& p = g_touch.panels[panel];
@@ -85,12 +87,12 @@ void FillReport(const TouchSpan& span, uint64_t time, const TovTouchPanelInfo& i
   }
 }
 
-int32_t ReadRaw(const char* call, int32_t panel, TovTouchReport* reports, int32_t max_reports,
+int32_t ReadRaw(UnitCall call, int32_t panel, TovTouchReport* reports, int32_t max_reports,
                 uint32_t read_mask) {
   PumpInput();
   if (int32_t rc = Enter(call, panel); rc < 0) return rc;
   if (reports == nullptr || max_reports < 1) {
-    InputLog("%s: no room for a report", call);
+    InputLog("%s: no room for a report", UnitCallName(call));
     return kTovTouchErrorInvalidArg;
   }
   uint64_t since;
@@ -165,12 +167,15 @@ void SetTouchReportPeriodForTesting(uint64_t period_us) {
 
 }  // namespace platform
 
+using platform::UnitCall;
+using platform::UnitCallFault;
 using platform::g_touch;
 using platform::g_touch_guard;
 
 int32_t tovTouchGetPanelValues(float* front, float* back) {
-  int32_t code = 0;
-  if (platform::InputFaultHits(__func__, &code)) return code;
+  if (const std::optional<int32_t> fault = UnitCallFault(UnitCall::tovTouchGetPanelValues)) {
+    return *fault;
+  }
   if (front == nullptr || back == nullptr) {
     platform::InputLog("%s: null output", __func__);
     return kTovTouchErrorInvalidArg;
@@ -182,7 +187,7 @@ int32_t tovTouchGetPanelValues(float* front, float* back) {
 }
 
 int32_t tovTouchGetPanelInfo(int32_t panel, TovTouchPanelInfo* info) {
-  if (int32_t rc = platform::Enter(__func__, panel); rc < 0) return rc;
+  if (int32_t rc = platform::Enter(UnitCall::tovTouchGetPanelInfo, panel); rc < 0) return rc;
   if (info == nullptr) {
     platform::InputLog("%s: null output", __func__);
     return kTovTouchErrorInvalidArg;
@@ -193,7 +198,7 @@ int32_t tovTouchGetPanelInfo(int32_t panel, TovTouchPanelInfo* info) {
 }
 
 int32_t tovTouchSetSamplingState(int32_t panel, int32_t region, int32_t on) {
-  if (int32_t rc = platform::Enter(__func__, panel); rc < 0) return rc;
+  if (int32_t rc = platform::Enter(UnitCall::tovTouchSetSamplingState, panel); rc < 0) return rc;
   if (region < 0 || region > kTovTouchMaxRegion) {
     platform::InputLog("%s: no region %d", __func__, region);
     return kTovTouchErrorInvalidArg;
@@ -205,23 +210,23 @@ int32_t tovTouchSetSamplingState(int32_t panel, int32_t region, int32_t on) {
 }
 
 int32_t tovTouchEnablePanelA(int32_t panel, int32_t on) {
-  return platform::EnablePanel(__func__, panel, on);
+  return platform::EnablePanel(UnitCall::tovTouchEnablePanelA, panel, on);
 }
 int32_t tovTouchEnablePanelB(int32_t panel, int32_t on) {
-  return platform::EnablePanel(__func__, panel, on);
+  return platform::EnablePanel(UnitCall::tovTouchEnablePanelB, panel, on);
 }
 
 int32_t tovTouchReadRawA(int32_t panel, TovTouchReport* reports, int32_t max_reports,
                          uint32_t read_mask) {
-  return platform::ReadRaw(__func__, panel, reports, max_reports, read_mask);
+  return platform::ReadRaw(UnitCall::tovTouchReadRawA, panel, reports, max_reports, read_mask);
 }
 int32_t tovTouchReadRawB(int32_t panel, TovTouchReport* reports, int32_t max_reports,
                          uint32_t read_mask) {
-  return platform::ReadRaw(__func__, panel, reports, max_reports, read_mask);
+  return platform::ReadRaw(UnitCall::tovTouchReadRawB, panel, reports, max_reports, read_mask);
 }
 
 int32_t tovTouchSetRegionA(int32_t panel, int32_t region) {
-  if (int32_t rc = platform::Enter(__func__, panel); rc < 0) return rc;
+  if (int32_t rc = platform::Enter(UnitCall::tovTouchSetRegionA, panel); rc < 0) return rc;
   if (region < 1 || region > kTovTouchMaxRegion) {
     platform::InputLog("%s: no region %d", __func__, region);
     return kTovTouchErrorInvalidArg;
@@ -235,7 +240,7 @@ int32_t tovTouchSetRegionA(int32_t panel, int32_t region) {
 
 int32_t tovTouchSetRegionB(int32_t panel, int32_t region, const TovTouchRegion* rect,
                            int32_t reserved) {
-  if (int32_t rc = platform::Enter(__func__, panel); rc < 0) return rc;
+  if (int32_t rc = platform::Enter(UnitCall::tovTouchSetRegionB, panel); rc < 0) return rc;
   if (region < 1 || region > kTovTouchMaxRegion || rect == nullptr) {
     platform::InputLog("%s: no region %d or no rectangle", __func__, region);
     return kTovTouchErrorInvalidArg;

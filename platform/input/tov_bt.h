@@ -53,8 +53,3 @@ static_assert(sizeof(TovBtEvent) == 16);
 [[nodiscard]] int32_t tovBtUnregisterCallback();
 // Takes up to max_events queued events, oldest first: answers how many.
 [[nodiscard]] int32_t tovBtReadEvent(TovBtEvent* events, int32_t max_events);
-
-namespace platform {
-// Tests: the registered callback id (0 = none) and the masks it came with.
-int32_t BtCallbackForTesting(uint32_t* mask_a = nullptr, uint32_t* mask_b = nullptr);
-}  // namespace platform

@@ -58,8 +58,3 @@ static_assert(sizeof(TovCtrlSample) == 32);
 // samples written (1), or a negative code.
 [[nodiscard]] int32_t tovCtrlReadSamplesExtA(int32_t port, TovCtrlSample* samples, int32_t count);
 [[nodiscard]] int32_t tovCtrlReadSamplesExtB(int32_t port, TovCtrlSample* samples, int32_t count);
-
-namespace platform {
-// Tests: the sampling mode last set (kTovCtrlModeDigital at start).
-int32_t CtrlSamplingModeForTesting();
-}  // namespace platform

@@ -52,8 +52,3 @@ static_assert(sizeof(TovMotionSample) == 248);
 // result and answers 0.
 [[nodiscard]] int32_t tovMotionQueryA(const float thresholds[3], const float acceleration[3],
                                       float result[3], const float previous[3]);
-
-namespace platform {
-// Tests: whether sampling is started.
-bool MotionSamplingForTesting();
-}  // namespace platform

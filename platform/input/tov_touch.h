@@ -86,20 +86,3 @@ struct TovTouchRegion {
 [[nodiscard]] int32_t tovTouchSetRegionA(int32_t panel, int32_t region);
 [[nodiscard]] int32_t tovTouchSetRegionB(int32_t panel, int32_t region, const TovTouchRegion* rect,
                                          int32_t reserved);
-
-namespace platform {
-// Tests: the stand-in's recorded state of a panel.
-struct TouchPanelRecordForTesting {
-  bool enabled = false;
-  uint32_t sampling = 0;      // bit r: region r sampling on
-  uint32_t regions_set = 0;   // bit r: region r has a rectangle
-  TovTouchRegion region[kTovTouchMaxRegion + 1] = {};
-  uint32_t last_read_mask = 0;
-};
-TouchPanelRecordForTesting TouchPanelRecord(int32_t panel);
-// Tests: replaces a panel's geometry (the defaults: both panels 0..1919 x
-// 0..1087, full and active area alike).
-void SetTouchPanelInfoForTesting(int32_t panel, const TovTouchPanelInfo& info);
-void SetTouchPanelValuesForTesting(float front, float back);
-void SetTouchReportPeriodForTesting(uint64_t period_us);
-}  // namespace platform

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@
 #include "platform/iofile/device_path.h"
 #include "platform/iofile/io_error.h"
 #include "platform/iofile/tov_iofile.h"
+#include "platform/unit/unit_calls.h"
+
+using platform::UnitCall;
+using platform::UnitCallFault;
 
 namespace {
 
@@ -42,6 +47,7 @@ int32_t SyncOpenFiles(const std::vector<std::shared_ptr<platform::OpenFile>>& fi
 }  // namespace
 
 int32_t tovIoSyncDevice(const char* path, uint32_t flags) {
+  if (const std::optional<int32_t> fault = UnitCallFault(UnitCall::tovIoSyncDevice)) return *fault;
   std::string host_path;
   if (const int32_t rc = platform::ResolveDevicePath(path, &host_path); rc < 0) return rc;
   const std::string_view device = platform::DeviceOfPath(path);
@@ -60,6 +66,7 @@ int32_t tovIoSyncDevice(const char* path, uint32_t flags) {
 
 int32_t tovIoDevctl(const char* device, uint32_t command, const void* in, uint32_t in_size,
                     void* out, uint32_t out_size) {
+  if (const std::optional<int32_t> fault = UnitCallFault(UnitCall::tovIoDevctl)) return *fault;
   std::string host_path;
   if (const int32_t rc = platform::ResolveDevicePath(device, &host_path); rc < 0) return rc;
   if (command != kTovIoDevctlFreeSpace) return kTovIoErrorInvalid;
@@ -72,10 +79,19 @@ int32_t tovIoDevctl(const char* device, uint32_t command, const void* in, uint32
   return 0;
 }
 
-int32_t tovIoQueryA(int32_t fd, uint32_t a, uint32_t b, uint32_t c) { return 0; }
+int32_t tovIoQueryA(int32_t fd, uint32_t a, uint32_t b, uint32_t c) {
+  if (const std::optional<int32_t> fault = UnitCallFault(UnitCall::tovIoQueryA)) return *fault;
+  return 0;
+}
 
-int32_t tovIoQueryB(uint32_t a, uint32_t b) { return 0; }
+int32_t tovIoQueryB(uint32_t a, uint32_t b) {
+  if (const std::optional<int32_t> fault = UnitCallFault(UnitCall::tovIoQueryB)) return *fault;
+  return 0;
+}
 
 int32_t tovIoQueryFontFile(int32_t fd, uint32_t request, void* record, uint32_t record_size) {
+  if (const std::optional<int32_t> fault = UnitCallFault(UnitCall::tovIoQueryFontFile)) {
+    return *fault;
+  }
   return 0;
 }

@@ -116,7 +116,12 @@ WalkResult Walk(const std::string& base, std::string_view relative, FollowLast f
       return WalkResult::kMissing;
     }
     const std::string_view text(target.data(), static_cast<size_t>(length));
-    if (text.front() == '/') resolved = "/";
+    if (text.front() == '/') {
+      // Built up by character: g++ 12 misreads an assignment of "/" here as
+      // an overlapping copy (-Wrestrict).
+      resolved.clear();
+      resolved.push_back('/');
+    }
     PushFront(text, &pending);
   }
   *out = resolved;

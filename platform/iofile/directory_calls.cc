@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/iofile/device_path.h"
@@ -12,6 +13,10 @@
 #include "platform/iofile/io_stat.h"
 #include "platform/iofile/tov_iofile.h"
 #include "platform/kernel/object_table.h"
+#include "platform/unit/unit_calls.h"
+
+using platform::UnitCall;
+using platform::UnitCallFault;
 
 namespace {
 
@@ -33,6 +38,7 @@ platform::ObjectTable<OpenDirectory>& Directories() {
 }  // namespace
 
 int32_t tovIoDopen(const char* path) {
+  if (const std::optional<int32_t> fault = UnitCallFault(UnitCall::tovIoDopen)) return *fault;
   std::string host_path;
   if (const int32_t rc = platform::ResolveDevicePath(path, &host_path); rc < 0) return rc;
   DIR* dir = ::opendir(host_path.c_str());
@@ -42,6 +48,7 @@ int32_t tovIoDopen(const char* path) {
 }
 
 int32_t tovIoDread(int32_t dd, TovIoDirent* entry) {
+  if (const std::optional<int32_t> fault = UnitCallFault(UnitCall::tovIoDread)) return *fault;
   const std::shared_ptr<OpenDirectory> dir = Directories().Find(dd);
   if (dir == nullptr) return kTovIoErrorBadFd;
   if (entry == nullptr) return kTovIoErrorInvalid;
@@ -63,5 +70,6 @@ int32_t tovIoDread(int32_t dd, TovIoDirent* entry) {
 }
 
 int32_t tovIoDclose(int32_t dd) {
+  if (const std::optional<int32_t> fault = UnitCallFault(UnitCall::tovIoDclose)) return *fault;
   return Directories().Remove(dd) != nullptr ? 0 : kTovIoErrorBadFd;
 }

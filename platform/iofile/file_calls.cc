@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/iofile/descriptor_table.h"
@@ -15,6 +16,10 @@
 #include "platform/iofile/io_error.h"
 #include "platform/iofile/tov_iofile.h"
 #include "platform/iofile/unit_mode.h"
+#include "platform/unit/unit_calls.h"
+
+using platform::UnitCall;
+using platform::UnitCallFault;
 
 namespace {
 
@@ -80,7 +85,9 @@ int OpenHostFile(const std::string& host_path, int host_flags, mode_t mode) {
 
 }  // namespace
 
-int32_t tovIoOpen(const char* path, int32_t flags, int32_t mode) {
+namespace platform {
+
+int32_t OpenDevicePath(const char* path, int32_t flags, int32_t mode) {
   int host_flags = 0;
   if (const int32_t rc = HostOpenFlags(flags, &host_flags); rc < 0) return rc;
   std::string host_path;
@@ -95,6 +102,13 @@ int32_t tovIoOpen(const char* path, int32_t flags, int32_t mode) {
   auto file = std::make_shared<OpenFile>(host_fd, std::string(platform::DeviceOfPath(path)),
                                          std::move(host_path));
   return DescriptorTable::Get().Add(std::move(file));
+}
+
+}  // namespace platform
+
+int32_t tovIoOpen(const char* path, int32_t flags, int32_t mode) {
+  if (const std::optional<int32_t> fault = UnitCallFault(UnitCall::tovIoOpen)) return *fault;
+  return platform::OpenDevicePath(path, flags, mode);
 }
 
 namespace platform {
@@ -149,22 +163,26 @@ int32_t CloseOpenFile(int32_t fd, const std::shared_ptr<OpenFile>& file) {
 }  // namespace platform
 
 int32_t tovIoClose(int32_t fd) {
+  if (const std::optional<int32_t> fault = UnitCallFault(UnitCall::tovIoClose)) return *fault;
   std::shared_ptr<OpenFile> file = DescriptorTable::Get().Remove(fd);
   if (file == nullptr) return kTovIoErrorBadFd;
   return platform::CloseTaken(std::move(file), 0);
 }
 
 int32_t tovIoRead(int32_t fd, void* buf, uint32_t count) {
+  if (const std::optional<int32_t> fault = UnitCallFault(UnitCall::tovIoRead)) return *fault;
   const std::shared_ptr<OpenFile> file = DescriptorTable::Get().Find(fd);
   return file == nullptr ? kTovIoErrorBadFd : platform::ReadOpenFile(*file, buf, count);
 }
 
 int32_t tovIoWrite(int32_t fd, const void* buf, uint32_t count) {
+  if (const std::optional<int32_t> fault = UnitCallFault(UnitCall::tovIoWrite)) return *fault;
   const std::shared_ptr<OpenFile> file = DescriptorTable::Get().Find(fd);
   return file == nullptr ? kTovIoErrorBadFd : platform::WriteOpenFile(*file, buf, count);
 }
 
 int32_t tovIoPread(int32_t fd, void* buf, uint32_t count, int64_t offset) {
+  if (const std::optional<int32_t> fault = UnitCallFault(UnitCall::tovIoPread)) return *fault;
   const std::shared_ptr<OpenFile> file = DescriptorTable::Get().Find(fd);
   if (file == nullptr) return kTovIoErrorBadFd;
   if (buf == nullptr && count > 0) return IoErrorFromErrno(EFAULT);
@@ -173,11 +191,13 @@ int32_t tovIoPread(int32_t fd, void* buf, uint32_t count, int64_t offset) {
 }
 
 int64_t tovIoLseek(int32_t fd, int64_t offset, int32_t origin) {
+  if (const std::optional<int32_t> fault = UnitCallFault(UnitCall::tovIoLseek)) return *fault;
   const std::shared_ptr<OpenFile> file = DescriptorTable::Get().Find(fd);
   return file == nullptr ? kTovIoErrorBadFd : platform::SeekOpenFile(*file, offset, origin);
 }
 
 int32_t tovIoAsyncOpA(int32_t fd, uint32_t flags) {
+  if (const std::optional<int32_t> fault = UnitCallFault(UnitCall::tovIoAsyncOpA)) return *fault;
   const std::shared_ptr<OpenFile> file = DescriptorTable::Get().Find(fd);
   return file == nullptr ? kTovIoErrorBadFd : platform::SyncOpenFile(*file);
 }

@@ -11,6 +11,8 @@
 
 namespace platform {
 
+// Opens a device path: answers the new descriptor or a negative code.
+[[nodiscard]] int32_t OpenDevicePath(const char* path, int32_t flags, int32_t mode);
 [[nodiscard]] int32_t ReadOpenFile(const OpenFile& file, void* buf, uint32_t count);
 [[nodiscard]] int32_t WriteOpenFile(const OpenFile& file, const void* buf, uint32_t count);
 [[nodiscard]] int64_t SeekOpenFile(const OpenFile& file, int64_t offset, int32_t origin);

@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/kis_bridge/service_log_line.h"
-#include "platform/kis_bridge/service_unit.h"
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include "platform/kis_bridge/tov_kis_bridge.h"
 
-using platform::ServiceCall;
+#include "platform/kis_bridge/tov_kis_bridge.h"
+#include "platform/unit/service_log_line.h"
+#include "platform/unit/unit_calls.h"
+
+using platform::EnterUnitCall;
 using platform::ServiceLogLine;
-using platform::ServiceUnit;
+using platform::UnitCall;
+using platform::UnitCallEntry;
 
 namespace {
 
@@ -28,7 +30,7 @@ std::optional<std::vector<uint8_t>> ReadSeed(const platform::UnitConfig& config)
 }  // namespace
 
 int32_t tovKisBridgeGetHardwareInfo(TovKisBridgeHardwareInfo* out) {
-  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const UnitCallEntry call = EnterUnitCall(UnitCall::tovKisBridgeGetHardwareInfo);
   int32_t rc = kTovKisBridgeOk;
   if (call.fault) {
     rc = *call.fault;
@@ -36,8 +38,8 @@ int32_t tovKisBridgeGetHardwareInfo(TovKisBridgeHardwareInfo* out) {
     rc = kTovKisBridgeErrorInvalid;
   } else {
     *out = TovKisBridgeHardwareInfo{};
-    out->model = static_cast<uint16_t>(call.config.GetNumber("hw_model", 0));
-    out->device = call.config.GetNumber("hw_device", 0);
+    out->model = static_cast<uint16_t>(call.config->GetNumber("hw_model", 0));
+    out->device = call.config->GetNumber("hw_device", 0);
   }
   uint32_t words[8] = {};
   if (out != nullptr) std::memcpy(words, out, sizeof(words));
@@ -45,15 +47,15 @@ int32_t tovKisBridgeGetHardwareInfo(TovKisBridgeHardwareInfo* out) {
 }
 
 int32_t tovKisBridgeGetMode() {
-  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const UnitCallEntry call = EnterUnitCall(UnitCall::tovKisBridgeGetMode);
   const int32_t rc =
-      call.fault ? *call.fault : static_cast<int32_t>(call.config.GetNumber("bridge_mode", 0));
+      call.fault ? *call.fault : static_cast<int32_t>(call.config->GetNumber("bridge_mode", 0));
   return ServiceLogLine(__func__).Finish(rc);
 }
 
 int32_t tovKisBridgeSetSystemParam(uint32_t number, const void* record, uint32_t record_size,
                                    const uint32_t* size_word) {
-  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const UnitCallEntry call = EnterUnitCall(UnitCall::tovKisBridgeSetSystemParam);
   int32_t rc = kTovKisBridgeOk;
   if (call.fault) {
     rc = *call.fault;
@@ -77,7 +79,7 @@ int32_t tovKisBridgeSetSystemParam(uint32_t number, const void* record, uint32_t
 
 int32_t tovKisBridgeSetStateCode(uint32_t code, uint32_t value1, uint32_t value2,
                                  uint32_t value3) {
-  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const UnitCallEntry call = EnterUnitCall(UnitCall::tovKisBridgeSetStateCode);
   const int32_t rc = call.fault ? *call.fault : kTovKisBridgeOk;
   return ServiceLogLine(__func__).Number(code).Number(value1).Number(value2).Number(value3).Finish(
       rc);
@@ -85,7 +87,7 @@ int32_t tovKisBridgeSetStateCode(uint32_t code, uint32_t value1, uint32_t value2
 
 int32_t tovKisBridgeQueryB(uint32_t code, const char* text, uint32_t value,
                            const TovKisBridgeQueryRecord* record) {
-  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const UnitCallEntry call = EnterUnitCall(UnitCall::tovKisBridgeQueryB);
   const int32_t rc = call.fault ? *call.fault : kTovKisBridgeOk;
   ServiceLogLine line(__func__);
   line.Number(code);
@@ -102,14 +104,14 @@ int32_t tovKisBridgeQueryB(uint32_t code, const char* text, uint32_t value,
 
 int32_t tovKisBridgeQueryC(uint32_t command, const uint8_t chaining_value[16],
                            const TovKisBridgeKeyRecord* input, TovKisBridgeKeyRecord* output) {
-  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const UnitCallEntry call = EnterUnitCall(UnitCall::tovKisBridgeQueryC);
   int32_t rc = kTovKisBridgeOk;
   if (call.fault) {
     rc = *call.fault;
   } else if (command != kKeyCommand || chaining_value == nullptr || input == nullptr ||
              output == nullptr || input->size != kKeySize || output->size != kKeySize) {
     rc = kTovKisBridgeErrorInvalid;
-  } else if (std::optional<std::vector<uint8_t>> seed = ReadSeed(call.config); !seed) {
+  } else if (std::optional<std::vector<uint8_t>> seed = ReadSeed(*call.config); !seed) {
     rc = kTovKisBridgeErrorInvalid;
   } else {
     // The unit's own derivation; the host takes OpenSSL's SHA-256 for it.

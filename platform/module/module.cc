@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/module/module_registry.h"
+#include "platform/module/module_testing.h"
 #include "platform/module/tov_module.h"
 
 namespace {

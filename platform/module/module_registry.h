@@ -19,14 +19,4 @@ int32_t RegisterBuiltinModule(const char* path, ModuleEntryFunction start,
 // instance of it is loaded, kTovModuleErrorNotFound when there is none.
 int32_t UnregisterBuiltinModule(const char* path);
 
-// What the module calls did with one registered path (for tests).
-struct BuiltinModuleStats {
-  uint32_t loads = 0;
-  uint32_t starts = 0;  // start calls that reached the start function
-  uint32_t stops = 0;   // stop calls that reached the stop function
-  uint32_t unloads = 0;
-  uint32_t loaded = 0;  // instances loaded now
-};
-BuiltinModuleStats GetBuiltinModuleStats(const char* path);
-
 }  // namespace platform

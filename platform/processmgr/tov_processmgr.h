@@ -8,20 +8,9 @@
 // Leaving a stretch that was not entered.
 inline constexpr int32_t kTovProcessErrorNotEntered = static_cast<int32_t>(0x8002000C);
 
-int32_t tovProcessKeepAwake(int32_t kind);
+[[nodiscard]] int32_t tovProcessKeepAwake(int32_t kind);
 // Enter and leave a stretch that must not be suspended; stretches nest. A
 // leave without a matching enter answers kTovProcessErrorNotEntered and
 // changes nothing.
-int32_t tovProcessEnterGuard(int32_t a, int32_t b);
-int32_t tovProcessLeaveGuard(int32_t a);
-
-namespace platform {
-// Tests: what the program did.
-int ProcessGuardDepth();
-int ProcessGuardEnterCount();
-int ProcessKeepAwakeCount();
-void ResetProcessCountsForTesting();
-// Tests: the next enter or leave answers the code and changes nothing.
-void ProcessFailNextEnterGuard(int32_t code);
-void ProcessFailNextLeaveGuard(int32_t code);
-}  // namespace platform
+[[nodiscard]] int32_t tovProcessEnterGuard(int32_t a, int32_t b);
+[[nodiscard]] int32_t tovProcessLeaveGuard(int32_t a);

@@ -6,10 +6,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/kernel/tov_kernel.h"
+#include "platform/sysmem/sysmem_testing.h"
 #include "platform/sysmem/tov_sysmem.h"
+#include "platform/unit/unit_calls.h"
+#include "platform/unit/unit_calls_testing.h"
 
 namespace platform {
 namespace {
@@ -48,7 +52,6 @@ struct Sysmem {
   std::mutex guard;
   int32_t next_id = 1;
   std::map<int32_t, Block> blocks;
-  int fail_countdown = 0;  // 0: no failure arranged
 };
 
 // Never destroyed: blocks may be freed while static destructors run.
@@ -61,19 +64,11 @@ void Log(const char* call, const char* what, const char* name) {
   tovKernelPrintf("tovSysmem: %s: %s (\"%s\")\n", call, what, name != nullptr ? name : "");
 }
 
-// Counts the request down towards an arranged failure; answers true when
-// this is the request that must fail.
-bool ArrangedFailure(Sysmem& state) {
-  if (state.fail_countdown == 0) return false;
-  return --state.fail_countdown == 0;
-}
-
 }  // namespace
 
 void SysmemFailAllocation(int nth) {
-  Sysmem& state = State();
-  std::lock_guard<std::mutex> lock(state.guard);
-  state.fail_countdown = nth > 0 ? nth : 0;
+  // nth 0 leaves no fault arranged.
+  ArrangeUnitCallFault(UnitCall::tovSysmemAllocBlock, nth, kTovSysmemErrorNoMemory);
 }
 
 int SysmemLiveBlocks() {
@@ -84,9 +79,14 @@ int SysmemLiveBlocks() {
 
 }  // namespace platform
 
+using platform::UnitCall;
+
 int32_t tovSysmemAllocBlock(const char* name, uint32_t memory_type, uint32_t size,
                             const TovSysmemOptions* options) {
   using platform::Log;
+  if (const std::optional<int32_t> fault = platform::UnitCallFault(UnitCall::tovSysmemAllocBlock)) {
+    return *fault;
+  }
   if (size == 0) {
     Log("tovSysmemAllocBlock", "size 0", name);
     return kTovSysmemErrorIllegalArg;
@@ -107,7 +107,6 @@ int32_t tovSysmemAllocBlock(const char* name, uint32_t memory_type, uint32_t siz
 
   platform::Sysmem& state = platform::State();
   std::lock_guard<std::mutex> lock(state.guard);
-  if (platform::ArrangedFailure(state)) return kTovSysmemErrorNoMemory;
   if (state.next_id == INT32_MAX) return kTovSysmemErrorNoMemory;
 
   platform::Block block{name != nullptr ? name : "", memory_type, size, nullptr};
@@ -135,6 +134,9 @@ int32_t tovSysmemAllocBlock(const char* name, uint32_t memory_type, uint32_t siz
 }
 
 int32_t tovSysmemGetBlockBase(int32_t block_id, void** base) {
+  if (const std::optional<int32_t> fault = platform::UnitCallFault(UnitCall::tovSysmemGetBlockBase)) {
+    return *fault;
+  }
   if (base == nullptr) return kTovSysmemErrorIllegalArg;
   platform::Sysmem& state = platform::State();
   std::lock_guard<std::mutex> lock(state.guard);
@@ -148,6 +150,9 @@ int32_t tovSysmemGetBlockBase(int32_t block_id, void** base) {
 }
 
 int32_t tovSysmemFreeBlock(int32_t block_id) {
+  if (const std::optional<int32_t> fault = platform::UnitCallFault(UnitCall::tovSysmemFreeBlock)) {
+    return *fault;
+  }
   std::shared_ptr<platform::Mapping> memory;  // released after the lock
   platform::Sysmem& state = platform::State();
   std::lock_guard<std::mutex> lock(state.guard);

@@ -47,11 +47,3 @@ int32_t tovSysmemAllocBlock(const char* name, uint32_t memory_type, uint32_t siz
                             const TovSysmemOptions* options);
 int32_t tovSysmemGetBlockBase(int32_t block_id, void** base);
 int32_t tovSysmemFreeBlock(int32_t block_id);
-
-namespace platform {
-// Tests: the nth allocation from now (1 = the next) fails with
-// kTovSysmemErrorNoMemory. 0 cancels.
-void SysmemFailAllocation(int nth);
-// Tests: number of blocks currently allocated.
-int SysmemLiveBlocks();
-}  // namespace platform

@@ -5,18 +5,31 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/unit/unit_testing.h"
+
 namespace platform {
 namespace {
 
-std::mutex g_root_mutex;
-std::string g_root_override;
+struct RootState {
+  std::mutex mutex;
+  std::string override_root;
+};
+
+// Never destroyed: stand-ins ask for the unit while static destructors run
+// (a heap that frees its memory block at exit).
+RootState& Root() {
+  static RootState* const state = new RootState();
+  return *state;
+}
+
 std::atomic<unsigned> g_generation{1};
 
 }  // namespace
 
 std::string UnitRoot() {
-  std::lock_guard<std::mutex> lock(g_root_mutex);
-  if (!g_root_override.empty()) return g_root_override;
+  RootState& state = Root();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  if (!state.override_root.empty()) return state.override_root;
   const char* env = std::getenv("QRT_UNIT_ROOT");
   std::string root = (env != nullptr && *env != '\0') ? env : "./unit";
   std::error_code ec;
@@ -25,9 +38,10 @@ std::string UnitRoot() {
 }
 
 void SetUnitRootForTesting(const std::string& root) {
-  std::lock_guard<std::mutex> lock(g_root_mutex);
+  RootState& state = Root();
+  std::lock_guard<std::mutex> lock(state.mutex);
   std::error_code ec;
-  g_root_override =
+  state.override_root =
       root.empty() ? std::string() : std::filesystem::absolute(root, ec).lexically_normal().string();
   g_generation.fetch_add(1);
 }

@@ -12,8 +12,6 @@ namespace platform {
 
 // Absolute path of the unit folder.
 std::string UnitRoot();
-// Tests: use this folder instead of QRT_UNIT_ROOT ("" goes back to it).
-void SetUnitRootForTesting(const std::string& root);
 // A path inside the unit folder: UnitPath("unit.conf").
 std::string UnitPath(const std::string& relative);
 // Incremented whenever the unit root changes, so stand-ins that cache

@@ -196,11 +196,3 @@ inline constexpr uint32_t kTovUpdateMgrMaxBufferLength = 0x40000000;
 [[nodiscard]] int32_t tovUpdateMgrSegmentOpD(uint32_t step_id, int32_t request_id,
                                              const TovUpdateMgrOptions* options,
                                              uint32_t options_size, void* destination);
-
-namespace platform {
-
-// Host inspection for tests: whether the program holds the power lock
-// (CheckA 2 takes it, 3 releases it) on the current unit.
-bool UpdateServicePowerLocked();
-
-}  // namespace platform

@@ -5,15 +5,16 @@
 #include <mutex>
 #include <string>
 
-#include "platform/kis_bridge/service_log_line.h"
-#include "platform/kis_bridge/service_unit.h"
+#include "platform/unit/service_log_line.h"
 #include "platform/unit/unit.h"
+#include "platform/unit/unit_calls.h"
 #include "platform/update_mgr/tov_update_mgr.h"
 #include "platform/update_mgr/update_service.h"
 
-using platform::ServiceCall;
+using platform::EnterUnitCall;
 using platform::ServiceLogLine;
-using platform::ServiceUnit;
+using platform::UnitCall;
+using platform::UnitCallEntry;
 using platform::UpdateService;
 
 namespace {
@@ -33,10 +34,10 @@ bool OptionsShapeOk(const TovUpdateMgrOptions* options, uint32_t options_size) {
 // A text argument is well formed when it is there or empty.
 bool TextOk(const char* text, uint32_t length) { return text != nullptr || length == 0; }
 
-int32_t SegmentOp(const char* name, uint32_t kind, uint32_t step_id,
+int32_t SegmentOp(UnitCall name, uint32_t kind, uint32_t step_id,
                   const TovUpdateMgrOptions* options, int32_t* out_request_id,
                   uint32_t options_size) {
-  const ServiceCall call = ServiceUnit::Instance().Enter(name);
+  const UnitCallEntry call = EnterUnitCall(name);
   int32_t rc;
   if (out_request_id != nullptr) *out_request_id = -1;
   if (call.fault) {
@@ -44,9 +45,9 @@ int32_t SegmentOp(const char* name, uint32_t kind, uint32_t step_id,
   } else if (!OptionsShapeOk(options, options_size) || out_request_id == nullptr) {
     rc = kTovUpdateMgrErrorInvalid;
   } else {
-    rc = UpdateService::Instance().Start(kind, step_id, *options, call.config, out_request_id);
+    rc = UpdateService::Instance().Start(kind, step_id, *options, *call.config, out_request_id);
   }
-  ServiceLogLine line(name);
+  ServiceLogLine line(platform::UnitCallName(name));
   line.Number(step_id).Words(options != nullptr ? options->w : nullptr, 11);
   if (out_request_id != nullptr) line.Number(static_cast<uint32_t>(*out_request_id));
   else line.Null();
@@ -56,18 +57,18 @@ int32_t SegmentOp(const char* name, uint32_t kind, uint32_t step_id,
 }  // namespace
 
 int32_t tovUpdateMgrGetValue(uint32_t number, TovUpdateMgrValueRecord* value) {
-  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const UnitCallEntry call = EnterUnitCall(UnitCall::tovUpdateMgrGetValue);
   int32_t rc = kTovUpdateMgrOk;
   if (call.fault) {
     rc = *call.fault;
   } else if (value == nullptr) {
     rc = kTovUpdateMgrErrorInvalid;
   } else if (number == kTovUpdateMgrValueFirmwareVersion) {
-    value->w[1] = call.config.GetNumber("firmware_version", kDefaultFirmwareVersion);
+    value->w[1] = call.config->GetNumber("firmware_version", kDefaultFirmwareVersion);
   } else if (number == kTovUpdateMgrValueScVersion) {
-    value->w[1] = call.config.GetNumber("sc_version", 0);
+    value->w[1] = call.config->GetNumber("sc_version", 0);
   } else if (number == kTovUpdateMgrValueMfgImageVersion) {
-    value->w[1] = call.config.GetNumber("mfg_image_version", 0);
+    value->w[1] = call.config->GetNumber("mfg_image_version", 0);
   } else {
     rc = kTovUpdateMgrErrorInvalid;
   }
@@ -76,14 +77,14 @@ int32_t tovUpdateMgrGetValue(uint32_t number, TovUpdateMgrValueRecord* value) {
 }
 
 int32_t tovUpdateMgrGetUpdateMode(uint32_t* out) {
-  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const UnitCallEntry call = EnterUnitCall(UnitCall::tovUpdateMgrGetUpdateMode);
   int32_t rc = kTovUpdateMgrOk;
   if (call.fault) {
     rc = *call.fault;
   } else if (out == nullptr) {
     rc = kTovUpdateMgrErrorInvalid;
   } else {
-    *out = call.config.GetNumber("update_mode", kDefaultUpdateMode) & 0xFF;
+    *out = call.config->GetNumber("update_mode", kDefaultUpdateMode) & 0xFF;
   }
   ServiceLogLine line(__func__);
   if (out != nullptr) line.Number(*out);
@@ -92,7 +93,7 @@ int32_t tovUpdateMgrGetUpdateMode(uint32_t* out) {
 }
 
 int32_t tovUpdateMgrSetUpdateMode(uint32_t mode) {
-  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const UnitCallEntry call = EnterUnitCall(UnitCall::tovUpdateMgrSetUpdateMode);
   int32_t rc = kTovUpdateMgrOk;
   if (call.fault) {
     rc = *call.fault;
@@ -110,12 +111,12 @@ int32_t tovUpdateMgrSetUpdateMode(uint32_t mode) {
 }
 
 int32_t tovUpdateMgrCheckA(uint32_t code, uint32_t value) {
-  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const UnitCallEntry call = EnterUnitCall(UnitCall::tovUpdateMgrCheckA);
   int32_t rc = kTovUpdateMgrOk;
   if (call.fault) {
     rc = *call.fault;
   } else if (code == kTovUpdateMgrNotifyReleaseCheck) {
-    if (call.config.GetNumber("release_check", 0) == 1) rc = kTovUpdateMgrErrorReleaseCheck;
+    if (call.config->GetNumber("release_check", 0) == 1) rc = kTovUpdateMgrErrorReleaseCheck;
   } else if (code == kTovUpdateMgrNotifyPowerLock) {
     UpdateService::Instance().SetPowerLock(true);
   } else if (code == kTovUpdateMgrNotifyPowerUnlock) {
@@ -125,7 +126,7 @@ int32_t tovUpdateMgrCheckA(uint32_t code, uint32_t value) {
 }
 
 int32_t tovUpdateMgrQueryH(const char* path) {
-  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const UnitCallEntry call = EnterUnitCall(UnitCall::tovUpdateMgrQueryH);
   int32_t rc = kTovUpdateMgrOk;
   if (call.fault) rc = *call.fault;
   else if (path == nullptr) rc = kTovUpdateMgrErrorInvalid;
@@ -134,7 +135,7 @@ int32_t tovUpdateMgrQueryH(const char* path) {
 
 int32_t tovUpdateMgrReportStatus(uint32_t phase, uint32_t weight, const char* text,
                                  uint32_t text_length) {
-  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const UnitCallEntry call = EnterUnitCall(UnitCall::tovUpdateMgrReportStatus);
   int32_t rc = kTovUpdateMgrOk;
   if (call.fault) rc = *call.fault;
   else if (!TextOk(text, text_length)) rc = kTovUpdateMgrErrorInvalid;
@@ -143,13 +144,13 @@ int32_t tovUpdateMgrReportStatus(uint32_t phase, uint32_t weight, const char* te
 }
 
 int32_t tovUpdateMgrReportProgress(uint32_t phase, uint32_t percent) {
-  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const UnitCallEntry call = EnterUnitCall(UnitCall::tovUpdateMgrReportProgress);
   const int32_t rc = call.fault ? *call.fault : kTovUpdateMgrOk;
   return ServiceLogLine(__func__).Number(phase).Number(percent).Finish(rc);
 }
 
 int32_t tovUpdateMgrReportError(int32_t code, const char* text, uint32_t text_length) {
-  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const UnitCallEntry call = EnterUnitCall(UnitCall::tovUpdateMgrReportError);
   int32_t rc = kTovUpdateMgrOk;
   if (call.fault) rc = *call.fault;
   else if (!TextOk(text, text_length)) rc = kTovUpdateMgrErrorInvalid;
@@ -158,7 +159,7 @@ int32_t tovUpdateMgrReportError(int32_t code, const char* text, uint32_t text_le
 }
 
 int32_t tovUpdateMgrReportTextA(const char* name, uint32_t name_length, uint32_t number) {
-  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const UnitCallEntry call = EnterUnitCall(UnitCall::tovUpdateMgrReportTextA);
   int32_t rc = kTovUpdateMgrOk;
   if (call.fault) rc = *call.fault;
   else if (!TextOk(name, name_length)) rc = kTovUpdateMgrErrorInvalid;
@@ -168,7 +169,7 @@ int32_t tovUpdateMgrReportTextA(const char* name, uint32_t name_length, uint32_t
 
 int32_t tovUpdateMgrReportTextB(const char* name, uint32_t name_length, const char* text,
                                 uint32_t text_length) {
-  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const UnitCallEntry call = EnterUnitCall(UnitCall::tovUpdateMgrReportTextB);
   int32_t rc = kTovUpdateMgrOk;
   if (call.fault) rc = *call.fault;
   else if (!TextOk(name, name_length) || !TextOk(text, text_length)) rc = kTovUpdateMgrErrorInvalid;
@@ -177,7 +178,7 @@ int32_t tovUpdateMgrReportTextB(const char* name, uint32_t name_length, const ch
 }
 
 int32_t tovUpdateMgrOpen(uint32_t length, uint32_t* out_handle, void** out_address) {
-  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const UnitCallEntry call = EnterUnitCall(UnitCall::tovUpdateMgrOpen);
   int32_t rc;
   if (call.fault) {
     rc = *call.fault;
@@ -195,32 +196,32 @@ int32_t tovUpdateMgrOpen(uint32_t length, uint32_t* out_handle, void** out_addre
 }
 
 int32_t tovUpdateMgrClose(uint32_t handle) {
-  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const UnitCallEntry call = EnterUnitCall(UnitCall::tovUpdateMgrClose);
   const int32_t rc = call.fault ? *call.fault : UpdateService::Instance().Close(handle);
   return ServiceLogLine(__func__).Number(handle).Finish(rc);
 }
 
 int32_t tovUpdateMgrSegmentOpA(uint32_t step_id, const TovUpdateMgrOptions* options,
                                int32_t* out_request_id, uint32_t options_size) {
-  return SegmentOp(__func__, kTovUpdateMgrRequestWrite, step_id, options, out_request_id,
-                   options_size);
+  return SegmentOp(UnitCall::tovUpdateMgrSegmentOpA, kTovUpdateMgrRequestWrite, step_id, options,
+                   out_request_id, options_size);
 }
 
 int32_t tovUpdateMgrSegmentOpB(uint32_t step_id, const TovUpdateMgrOptions* options,
                                int32_t* out_request_id, uint32_t options_size) {
-  return SegmentOp(__func__, kTovUpdateMgrRequestVerify, step_id, options, out_request_id,
-                   options_size);
+  return SegmentOp(UnitCall::tovUpdateMgrSegmentOpB, kTovUpdateMgrRequestVerify, step_id, options,
+                   out_request_id, options_size);
 }
 
 int32_t tovUpdateMgrSegmentOpC(uint32_t step_id, const TovUpdateMgrOptions* options,
                                int32_t* out_request_id, uint32_t options_size) {
-  return SegmentOp(__func__, kTovUpdateMgrRequestUnpack, step_id, options, out_request_id,
-                   options_size);
+  return SegmentOp(UnitCall::tovUpdateMgrSegmentOpC, kTovUpdateMgrRequestUnpack, step_id, options,
+                   out_request_id, options_size);
 }
 
 int32_t tovUpdateMgrPollStatus(uint32_t kind, int32_t request_id,
                                const TovUpdateMgrOptions* options, uint32_t out_words[4]) {
-  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const UnitCallEntry call = EnterUnitCall(UnitCall::tovUpdateMgrPollStatus);
   int32_t rc;
   if (call.fault) {
     rc = *call.fault;
@@ -236,7 +237,7 @@ int32_t tovUpdateMgrPollStatus(uint32_t kind, int32_t request_id,
 int32_t tovUpdateMgrSegmentOpD(uint32_t step_id, int32_t request_id,
                                const TovUpdateMgrOptions* options, uint32_t options_size,
                                void* destination) {
-  const ServiceCall call = ServiceUnit::Instance().Enter(__func__);
+  const UnitCallEntry call = EnterUnitCall(UnitCall::tovUpdateMgrSegmentOpD);
   int32_t rc;
   if (call.fault) {
     rc = *call.fault;

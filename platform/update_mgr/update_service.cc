@@ -5,8 +5,10 @@
 #include <span>
 
 #include "platform/unit/unit.h"
+#include "platform/unit/unit_calls.h"
 #include "platform/update_mgr/installed_store.h"
 #include "platform/update_mgr/service_segment.h"
+#include "platform/update_mgr/update_mgr_testing.h"
 
 namespace platform {
 
@@ -42,11 +44,12 @@ constexpr uint32_t kOptionWordStep = 1;
 constexpr uint32_t kOptionWordBuffer = 2;
 constexpr uint32_t kOptionWordLength = 3;
 
-const char* KindName(uint32_t kind) {
+// The fault-table entry of an accepted request's result.
+UnitCall ResultCall(uint32_t kind) {
   switch (kind) {
-    case kTovUpdateMgrRequestWrite: return "write";
-    case kTovUpdateMgrRequestVerify: return "verify";
-    default: return "unpack";
+    case kTovUpdateMgrRequestWrite: return UnitCall::result_write;
+    case kTovUpdateMgrRequestVerify: return UnitCall::result_verify;
+    default: return UnitCall::result_unpack;
   }
 }
 
@@ -118,7 +121,7 @@ int32_t UpdateService::Start(uint32_t kind, uint32_t step_id, const TovUpdateMgr
   }
 
   // The request is accepted: what unit.conf says about its result is fixed now.
-  work->preset = ServiceUnit::Instance().CountRequest(config, KindName(kind));
+  work->preset = UnitCallFault(ResultCall(kind));
   if (kind == kTovUpdateMgrRequestVerify && !work->preset) {
     if (std::optional<std::string> code = config.Get("verify." + std::to_string(step_id))) {
       if (std::optional<uint32_t> value = ParseUnitNumber(*code)) {

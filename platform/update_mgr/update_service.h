@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kis_bridge/service_unit.h"
+#include "platform/unit/unit_config.h"
 #include "platform/update_mgr/service_worker.h"
 #include "platform/update_mgr/tov_update_mgr.h"
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/unit/unit.h"
+#include "platform/unit/unit_testing.h"
 
 namespace qrt_test {
 

@@ -7,6 +7,7 @@
 
 #include "platform/kernel/debug_capture.h"
 #include "platform/processmgr/tov_processmgr.h"
+#include "platform/processmgr/processmgr_testing.h"
 
 namespace updater {
 namespace {

@@ -7,6 +7,7 @@
 #include "tests/framework/runtime/heap/heap_allocator_abort_recorder.h"
 #include "platform/kernel/debug_capture.h"
 #include "platform/module/module_registry.h"
+#include "platform/module/module_testing.h"
 #include "platform/module/tov_module.h"
 
 namespace qel {

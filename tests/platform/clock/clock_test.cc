@@ -1,4 +1,5 @@
 #include "platform/clock/clock.h"
+#include "platform/clock/clock_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,11 @@ namespace {
 
 class ClockTest : public testing::Test {
  protected:
-  void TearDown() override { platform::Clock::SetVirtualForTesting(true); }
+  void TearDown() override { platform::SetVirtualClockForTesting(true); }
 };
 
 TEST_F(ClockTest, VirtualDelayAdvancesExactly) {
-  platform::Clock::SetVirtualForTesting(true);
+  platform::SetVirtualClockForTesting(true);
   ASSERT_TRUE(platform::Clock::IsVirtual());
   const uint64_t before = platform::Clock::NowUs();
   const auto real_before = std::chrono::steady_clock::now();
@@ -26,14 +27,14 @@ TEST_F(ClockTest, VirtualDelayAdvancesExactly) {
 }
 
 TEST_F(ClockTest, VirtualClockStandsStillWithoutDelays) {
-  platform::Clock::SetVirtualForTesting(true);
+  platform::SetVirtualClockForTesting(true);
   const uint64_t before = platform::Clock::NowUs();
   std::this_thread::sleep_for(std::chrono::milliseconds(3));
   EXPECT_EQ(before, platform::Clock::NowUs());
 }
 
 TEST_F(ClockTest, VirtualClockAddsUpDelaysFromManyThreads) {
-  platform::Clock::SetVirtualForTesting(true);
+  platform::SetVirtualClockForTesting(true);
   const uint64_t before = platform::Clock::NowUs();
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
@@ -46,13 +47,13 @@ TEST_F(ClockTest, VirtualClockAddsUpDelaysFromManyThreads) {
 }
 
 TEST_F(ClockTest, VirtualWallClockStartsAtTheFixedDate) {
-  platform::Clock::SetVirtualForTesting(true);
+  platform::SetVirtualClockForTesting(true);
   // 2026-01-01 00:00:00 UTC plus the virtual process time.
   EXPECT_EQ(1767225600ull * 1000000ull + platform::Clock::NowUs(), platform::Clock::WallUs());
 }
 
 TEST_F(ClockTest, RealClockIsMonotonicAndTracksSleeping) {
-  platform::Clock::SetVirtualForTesting(false);
+  platform::SetVirtualClockForTesting(false);
   ASSERT_FALSE(platform::Clock::IsVirtual());
   const uint64_t before = platform::Clock::NowUs();
   platform::Clock::Delay(2000);
@@ -69,7 +70,7 @@ TEST_F(ClockTest, RealClockIsMonotonicAndTracksSleeping) {
 TEST_F(ClockTest, WaitForOnBothClocks) {
   for (const bool is_virtual : {true, false}) {
     SCOPED_TRACE(is_virtual ? "virtual" : "real");
-    platform::Clock::SetVirtualForTesting(is_virtual);
+    platform::SetVirtualClockForTesting(is_virtual);
     std::mutex mutex;
     std::condition_variable cv;
     bool flag = false;

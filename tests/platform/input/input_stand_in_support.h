@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/clock/clock.h"
+#include "platform/clock/clock_testing.h"
 #include "platform/input/input_feed.h"
 #include "platform/input/input_testing.h"
 #include "platform/kernel/tov_kernel.h"
@@ -16,7 +17,7 @@ namespace platform {
 class InputStandInTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Clock::SetVirtualForTesting(true);
+    SetVirtualClockForTesting(true);
     ResetInputForTesting();
     // Every test starts well after the clock's origin.
     (void)tovThreadDelay(1000000);

@@ -3,13 +3,14 @@
 #pragma once
 
 #include "platform/clock/clock.h"
+#include "platform/clock/clock_testing.h"
 
 namespace platform {
 
 class ScopedClockMode {
  public:
-  explicit ScopedClockMode(bool is_virtual) { Clock::SetVirtualForTesting(is_virtual); }
-  ~ScopedClockMode() { Clock::SetVirtualForTesting(true); }
+  explicit ScopedClockMode(bool is_virtual) { SetVirtualClockForTesting(is_virtual); }
+  ~ScopedClockMode() { SetVirtualClockForTesting(true); }
   ScopedClockMode(const ScopedClockMode&) = delete;
   ScopedClockMode& operator=(const ScopedClockMode&) = delete;
 };

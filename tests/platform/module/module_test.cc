@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/module/module_registry.h"
+#include "platform/module/module_testing.h"
 #include "platform/module/tov_module.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/processmgr/tov_processmgr.h"
+#include "platform/processmgr/processmgr_testing.h"
 
 namespace {
 

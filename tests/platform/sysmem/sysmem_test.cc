@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/sysmem/tov_sysmem.h"
+#include "platform/sysmem/sysmem_testing.h"
 
 namespace {
 

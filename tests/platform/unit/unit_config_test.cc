@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/unit/unit.h"
+#include "platform/unit/unit_testing.h"
 
 namespace platform {
 namespace {

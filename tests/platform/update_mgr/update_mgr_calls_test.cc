@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/update_mgr/tov_update_mgr.h"
+#include "platform/update_mgr/update_mgr_testing.h"
 #include "tests/support/temp_unit.h"
 
 namespace platform {

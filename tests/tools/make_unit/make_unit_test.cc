@@ -13,7 +13,7 @@
 
 #include "platform/iofile/device_path.h"
 #include "platform/iofile/tov_iofile.h"
-#include "platform/unit/unit.h"
+#include "platform/unit/unit_testing.h"
 #include "platform/unit/unit_config.h"
 
 extern char** environ;

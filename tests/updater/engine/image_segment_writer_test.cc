@@ -18,6 +18,7 @@
 
 #include "platform/iofile/tov_iofile.h"
 #include "platform/sysmem/tov_sysmem.h"
+#include "platform/sysmem/sysmem_testing.h"
 #include "tests/updater/engine/engine_test_support.h"
 #include "tests/updater/engine/fat_reader.h"
 #include "tests/updater/engine/image_test_support.h"

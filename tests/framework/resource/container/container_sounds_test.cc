@@ -13,6 +13,7 @@
 #include "framework/resource/cxml/cxml_result.h"
 #include "framework/resource/container/resource_container.h"
 #include "platform/sysmem/tov_sysmem.h"
+#include "platform/sysmem/sysmem_testing.h"
 #include "tests/framework/resource/container/container_fixture.h"
 #include "tests/support/temp_unit.h"
 

@@ -10,6 +10,7 @@
 #include "framework/runtime/heap/heap_allocator_internal.h"
 #include "framework/runtime/heap/heap_core.h"
 #include "platform/sysmem/tov_sysmem.h"
+#include "platform/sysmem/sysmem_testing.h"
 #include "tests/framework/runtime/heap/heap_allocator_abort_recorder.h"
 
 namespace qel {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/clock/clock.h"
+#include "platform/clock/clock_testing.h"
 #include "platform/input/input_feed.h"
 #include "platform/input/input_testing.h"
 #include "platform/kernel/tov_kernel.h"
@@ -18,7 +19,7 @@ class ScriptedInputTest : public ::testing::Test {
   static constexpr uint32_t kFrameUs = 16667;
 
   void SetUp() override {
-    platform::Clock::SetVirtualForTesting(true);
+    platform::SetVirtualClockForTesting(true);
     platform::ResetInputForTesting();
     // Well after the clock's origin, so that report times are never 0.
     (void)tovThreadDelay(1000000);

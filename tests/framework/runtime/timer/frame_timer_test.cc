@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock/clock.h"
+#include "platform/clock/clock_testing.h"
 #include "platform/kernel/tov_kernel.h"
 
 namespace qel {
@@ -16,7 +17,7 @@ uint32_t RealFor(double scaled_seconds) {
 class FrameTimerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::Clock::SetVirtualForTesting(true);
+    platform::SetVirtualClockForTesting(true);
     FrameTimer::ResetForTesting();
     // The first frame after start measures from zero: far more than 0.1 s.
     (void)tovThreadDelay(200000);

@@ -33,7 +33,7 @@ class ServiceLogLine {
 
   // Adds " -> <result>", appends the line to the current unit's log and
   // answers `result`, so a call can end with `return line.Finish(rc);`.
-  int32_t Finish(int32_t result);
+  [[nodiscard]] int32_t Finish(int32_t result);
 
   // The line so far (tests).
   const std::string& text() const { return line_; }

@@ -1,4 +1,4 @@
-#include "platform/kis_bridge/service_log_line.h"
+#include "platform/unit/service_log_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,65 @@
+// Faults and call counts of the simulated unit: the one place where every
+// stand-in learns whether a call must fail.
+//
+// How a stand-in uses it. Give each call a line in PLATFORM_UNIT_CALLS
+// (unit_call_table.h), then start the call with one of
+//
+//   if (const std::optional<int32_t> fault = UnitCallFault(UnitCall::tovIoRead)) return *fault;
+//
+// or, for a call that answers from the unit's settings as well,
+//
+//   const UnitCallEntry call = EnterUnitCall(UnitCall::tovKisBridgeGetMode);
+//   if (call.fault) ... answer *call.fault without touching the out arguments
+//   ... call.config->GetNumber("bridge_mode", 0) ...
+//
+// A call that the unit records in its service log ends with
+// ServiceLogLine(name)...Finish(rc) (service_log_line.h). Tests arrange
+// faults through unit.conf, or in code through unit_calls_testing.h.
+//
+// What makes a call fail, checked in this order:
+//   - a fault arranged in code (ArrangeUnitCallFault): the nth call from the
+//     moment it was arranged, and the calls after it that it asks for;
+//   - a unit.conf line `fault.<name> = N:CODE` (several: N:CODE,N:CODE): the
+//     Nth call of that name on the current unit, counted from 1.
+// Every call is counted, failed or not; the counts start afresh whenever the
+// unit changes (platform::UnitGeneration), and so does what unit.conf says.
+//
+// unit.conf is read again whenever it has changed since it was last read, so
+// a line that a test writes between two calls takes effect at the second.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "platform/unit/unit_call_table.h"
+#include "platform/unit/unit_config.h"
+
+namespace platform {
+
+// What a call starts with.
+struct UnitCallEntry {
+  std::shared_ptr<const UnitConfig> config;  // unit.conf as it stands now
+  std::optional<int32_t> fault;              // the code this call must answer at once
+};
+
+// Counts the call and answers the code it must fail with, if any.
+[[nodiscard]] std::optional<int32_t> UnitCallFault(UnitCall call);
+
+// The same, with the current unit's settings.
+[[nodiscard]] UnitCallEntry EnterUnitCall(UnitCall call);
+
+// The current unit's settings as they stand now. The object is shared and
+// never changes; a later change of the file gives a new one.
+std::shared_ptr<const UnitConfig> CurrentUnitConfig();
+
+// The current unit's settings file, read now, for a caller that changes and
+// saves it.
+UnitConfig LoadUnitConfig();
+
+// The code that a fault spec ("N:CODE" or "N:CODE,N:CODE") gives the nth
+// event; nullopt when it names another count or does not read.
+std::optional<int32_t> FaultForCount(std::string_view spec, uint32_t n);
+
+}  // namespace platform
