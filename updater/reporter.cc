@@ -51,7 +51,7 @@ void ReportPhaseStart(uint32_t phase, uint32_t sub_phase, uint32_t weight, const
                       int32_t length) {
   ReporterState& s = State();
   tovKernelPrintf("[INFO]%s\n", text);
-  tovProcessKeepAwake(0);
+  (void)tovProcessKeepAwake(0);  // a refused tick is no failure of the update
   s.on_start(phase, sub_phase, text);
   s.last_progress = 0;
   if (s.service.status != nullptr) s.service.status(phase, weight, text, Measure(text, length));
@@ -65,7 +65,7 @@ void ReportPhaseEnd(uint32_t phase, uint32_t sub_phase, int32_t percent, const c
   } else {
     tovKernelPrintf(".");  // periodic engine progress makes a row of dots
   }
-  tovProcessKeepAwake(0);
+  (void)tovProcessKeepAwake(0);  // a refused tick is no failure of the update
   s.on_end(phase, sub_phase, percent);
   if (s.service.progress != nullptr && s.last_progress < percent) {
     s.last_progress = percent;
@@ -81,7 +81,7 @@ void ReportResult(int32_t code, const char* text, int32_t length) {
   } else {
     tovKernelPrintf("[INFO]%s\n", text);
   }
-  tovProcessKeepAwake(0);
+  (void)tovProcessKeepAwake(0);  // a refused tick is no failure of the update
   if (s.service.outcome == nullptr) {
     s.outcome_sent = true;
     return;

@@ -67,8 +67,10 @@ void HandToDisplay() {
   record.pixel_format = kTovDisplayPixelFormatA8B8G8R8;
   record.width = kFrameWidth;
   record.height = kFrameHeight;
-  tovDisplaySetFrameBuf(0, 0, &record, 1);
-  tovDisplayWaitSetFrameBuf();
+  // The record has the one shape the display takes, so it is not refused;
+  // and a frame that is not shown must not hold up the update.
+  (void)tovDisplaySetFrameBuf(0, 0, &record, 1);
+  (void)tovDisplayWaitSetFrameBuf();
 }
 
 [[nodiscard]] int32_t ShutDownFontAndBuffers() {
@@ -76,7 +78,8 @@ void HandToDisplay() {
   if (rc >= 0) {
     for (FrameBuffer& buffer : g_view.buffers) {
       if (buffer.base != nullptr) std::memset(buffer.base, 0, kUsedBytes);
-      if (buffer.block >= 0) tovSysmemFreeBlock(buffer.block);
+      // The id came from our own allocation; a refusal would leave nothing to do.
+      if (buffer.block >= 0) (void)tovSysmemFreeBlock(buffer.block);
       buffer = FrameBuffer{};
     }
     g_view.shown = nullptr;
@@ -142,7 +145,7 @@ int32_t SetUpFrameBuffers() {
     void* base = nullptr;
     const int32_t rc = tovSysmemGetBlockBase(block, &base);
     if (rc < 0) {
-      tovSysmemFreeBlock(block);
+      (void)tovSysmemFreeBlock(block);  // the failure that is answered is rc
       (void)ShutDownFontAndBuffers();
       return rc;
     }
@@ -229,10 +232,11 @@ int32_t ShowErrorScreen(int32_t code, const char* text) {
     rc = DrawErrorScreen();
     g_view.blink = false;
     HandToDisplay();
-    tovThreadDelay(1000000);
+    // A delay cut short only makes the blink quicker.
+    (void)tovThreadDelay(1000000);
     rc = DrawErrorScreen();
     HandToDisplay();
-    tovThreadDelay(1000000);
+    (void)tovThreadDelay(1000000);
   }
   // The view is done either way; the caller hears the last drawing's result.
   (void)ShutDownFontAndBuffers();

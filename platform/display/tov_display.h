@@ -45,8 +45,8 @@ inline constexpr uint64_t kTovDisplayBlanksPerSecond = 60;
 
 // Shows the frame; with sync = 1 the switch happens at the next vertical
 // blank, which tovDisplayWaitSetFrameBuf waits for; with sync = 0 at once.
-int32_t tovDisplaySetFrameBuf(int32_t head, int32_t reserved, const TovDisplayFrameBuf* frame,
-                              int32_t sync);
+[[nodiscard]] int32_t tovDisplaySetFrameBuf(int32_t head, int32_t reserved,
+                                            const TovDisplayFrameBuf* frame, int32_t sync);
 // Returns once the last switch asked for has happened: at once when none is
 // pending, else at that vertical blank.
-int32_t tovDisplayWaitSetFrameBuf(int32_t head = 0);
+[[nodiscard]] int32_t tovDisplayWaitSetFrameBuf(int32_t head = 0);

@@ -16,4 +16,4 @@ inline constexpr size_t kTovErrorCodeTextLength = 10;
 // kTovErrorErrorBufferTooSmall when buf has room for fewer than
 // kTovErrorCodeTextLength + 1 bytes (buf then holds "" when size > 0), or
 // kTovErrorErrorIllegalArg for a null buf.
-int32_t tovErrorFormatCode(int32_t code, char* buf, size_t size);
+[[nodiscard]] int32_t tovErrorFormatCode(int32_t code, char* buf, size_t size);

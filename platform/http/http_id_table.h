@@ -16,7 +16,7 @@ template <typename T>
 class HttpIdTable {
  public:
   // The new object's id, or 0 when every id is taken.
-  int32_t Add(std::shared_ptr<T> object) {
+  [[nodiscard]] int32_t Add(std::shared_ptr<T> object) {
     std::lock_guard<std::mutex> hold(mutex_);
     for (int32_t tries = 0; tries < 1024; ++tries) {
       const int32_t id = next_;

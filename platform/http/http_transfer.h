@@ -50,15 +50,15 @@ class HttpTransfer {
 
   // Starts the worker and blocks until the final response's headers are in:
   // 0, or the failure (kTovHttpError...) that came first. Called once.
-  int32_t Start();
+  [[nodiscard]] int32_t Start();
   // The final response's header block (after a successful Start; else the
   // failure of Start, or kTovHttpErrorNotSent before it). The same holds for
   // ContentLength and Read.
-  int32_t Headers(const char** block, uint32_t* size);
+  [[nodiscard]] int32_t Headers(const char** block, uint32_t* size);
   // The declared body length, -1 when unknown.
-  int32_t ContentLength(int64_t* length);
+  [[nodiscard]] int32_t ContentLength(int64_t* length);
   // See tovHttpReadData.
-  int32_t Read(void* buffer, uint32_t size);
+  [[nodiscard]] int32_t Read(void* buffer, uint32_t size);
   // Ends the transfer; every blocked and later call answers
   // kTovHttpErrorAborted.
   void Abort();
@@ -75,7 +75,7 @@ class HttpTransfer {
   // holds the mutex.
   void StopLocked(int32_t code);
   // What a call that needs the response answers before it is there.
-  int32_t NotReadyLocked() const;
+  [[nodiscard]] int32_t NotReadyLocked() const;
 
   const HttpTransferSetup setup_;
   std::thread worker_;

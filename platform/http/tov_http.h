@@ -76,30 +76,32 @@ inline constexpr int32_t kTovHttpMethodConnect = 7;
 // kTovHttpVersion10 or kTovHttpVersion11. `use_system_proxy` asks for the
 // system's proxy settings: the host has none, so it is kept and changes
 // nothing. Answers the template id.
-int32_t tovHttpCreateTemplate(const char* user_agent, int32_t version, int32_t use_system_proxy);
-int32_t tovHttpDeleteTemplate(int32_t template_id);
+[[nodiscard]] int32_t tovHttpCreateTemplate(const char* user_agent, int32_t version,
+                                            int32_t use_system_proxy);
+[[nodiscard]] int32_t tovHttpDeleteTemplate(int32_t template_id);
 
 // A connection to `server` (a host name or address) over `scheme` ("http" or
 // "https"; null or empty: "http") at `port` (0: the scheme's own). The host
 // makes one network connection per request, so `keep_alive` is kept and
 // changes nothing. Answers the connection id.
-int32_t tovHttpCreateConnection(int32_t template_id, const char* server, const char* scheme,
-                                uint16_t port, int32_t keep_alive);
-int32_t tovHttpDeleteConnection(int32_t connection_id);
+[[nodiscard]] int32_t tovHttpCreateConnection(int32_t template_id, const char* server,
+                                              const char* scheme, uint16_t port,
+                                              int32_t keep_alive);
+[[nodiscard]] int32_t tovHttpDeleteConnection(int32_t connection_id);
 
 // A request of `method` for `path` (the target after the server: "/a/b?c";
 // a missing leading slash is added). `content_length` is the length the
 // caller declares for the body; the body handed to tovHttpSendRequest is what
 // is sent. Answers the request id.
-int32_t tovHttpCreateRequest(int32_t connection_id, int32_t method, const char* path,
-                             uint64_t content_length);
+[[nodiscard]] int32_t tovHttpCreateRequest(int32_t connection_id, int32_t method, const char* path,
+                                           uint64_t content_length);
 // Aborts a running transfer and waits for its worker; a thread that is still
 // inside a call on the request gets kTovHttpErrorAborted.
-int32_t tovHttpDeleteRequest(int32_t request_id);
+[[nodiscard]] int32_t tovHttpDeleteRequest(int32_t request_id);
 
 // Request flag bits 1, 2 and 4: kept with the request; the host gives them
 // no meaning.
-int32_t tovHttpSetRequestFlags(int32_t request_id, uint32_t flags);
+[[nodiscard]] int32_t tovHttpSetRequestFlags(int32_t request_id, uint32_t flags);
 
 // The four optional settings of a request, each in effect when 0 or more
 // (0: no limit):
@@ -108,43 +110,45 @@ int32_t tovHttpSetRequestFlags(int32_t request_id, uint32_t flags);
 //    microseconds;
 // C: the time one tovHttpReadData waits for more body, in microseconds;
 // D: the most redirections followed (when following is on; default 10).
-int32_t tovHttpSetOptionA(int32_t request_id, int32_t value);
-int32_t tovHttpSetOptionB(int32_t request_id, int32_t value);
-int32_t tovHttpSetOptionC(int32_t request_id, int32_t value);
-int32_t tovHttpSetOptionD(int32_t request_id, int32_t value);
+[[nodiscard]] int32_t tovHttpSetOptionA(int32_t request_id, int32_t value);
+[[nodiscard]] int32_t tovHttpSetOptionB(int32_t request_id, int32_t value);
+[[nodiscard]] int32_t tovHttpSetOptionC(int32_t request_id, int32_t value);
+[[nodiscard]] int32_t tovHttpSetOptionD(int32_t request_id, int32_t value);
 
 // Adds the request header "name: value" (mode 0, the only mode). Names may
 // repeat; each one is sent.
-int32_t tovHttpQueryA(int32_t request_id, const char* name, const char* value, uint32_t mode);
+[[nodiscard]] int32_t tovHttpQueryA(int32_t request_id, const char* name, const char* value,
+                                    uint32_t mode);
 
 // 1: follow redirections; 0 (the default): answer them as they are.
-int32_t tovHttpSetAutoRedirect(int32_t request_id, int32_t enable);
+[[nodiscard]] int32_t tovHttpSetAutoRedirect(int32_t request_id, int32_t enable);
 
 // Sends the request with `size` bytes of `body` (null for none; the bytes
 // are copied) and blocks until the final response's headers have arrived.
 // Answers 0, or the failure that ended the transfer before then.
-int32_t tovHttpSendRequest(int32_t request_id, const void* body, uint32_t size);
+[[nodiscard]] int32_t tovHttpSendRequest(int32_t request_id, const void* body, uint32_t size);
 
 // The final response's header block: the status line, then each header line,
 // each ending in CR LF, then the empty line. The block stays valid until the
 // request is deleted.
-int32_t tovHttpGetAllResponseHeaders(int32_t request_id, const char** block, uint32_t* size);
+[[nodiscard]] int32_t tovHttpGetAllResponseHeaders(int32_t request_id, const char** block,
+                                                   uint32_t* size);
 
 // The body length the response declares ("Content-Length"; for a HEAD
 // request, that of the resource), or -1 when it is unknown (no length, or a
 // chunked body).
-int32_t tovHttpGetContentLength(int32_t request_id, int64_t* length);
+[[nodiscard]] int32_t tovHttpGetContentLength(int32_t request_id, int64_t* length);
 
 // Blocks until `size` bytes of the body are there, the body ends, or the
 // transfer fails or is aborted; answers the bytes copied (fewer than `size`
 // only at the end, 0 once the body is done). A failure after some bytes is
 // answered by the next call.
-int32_t tovHttpReadData(int32_t request_id, void* buffer, uint32_t size);
+[[nodiscard]] int32_t tovHttpReadData(int32_t request_id, void* buffer, uint32_t size);
 
 // Ends the transfer: a blocked send or read returns kTovHttpErrorAborted, and
 // so does every later one. `mode` is kept for the caller's sake; the host
 // has one way to abort.
-int32_t tovHttpAbortRequest(int32_t request_id, int32_t mode);
+[[nodiscard]] int32_t tovHttpAbortRequest(int32_t request_id, int32_t mode);
 
 // The constant's name ("kTovHttpErrorAborted"), or "unknown".
 const char* TovHttpResultName(int32_t code);

@@ -69,41 +69,42 @@ inline constexpr uint32_t kTovIoChstatModified = 0x20;
 inline constexpr uint32_t kTovIoDevctlFreeSpace = 0x3001;
 
 // ---- Synchronous calls -------------------------------------------------------
-int32_t tovIoOpen(const char* path, int32_t flags, int32_t mode);
-int32_t tovIoClose(int32_t fd);
-int32_t tovIoRead(int32_t fd, void* buf, uint32_t count);
-int32_t tovIoWrite(int32_t fd, const void* buf, uint32_t count);
-int32_t tovIoPread(int32_t fd, void* buf, uint32_t count, int64_t offset);
-int64_t tovIoLseek(int32_t fd, int64_t offset, int32_t origin);
-int32_t tovIoGetstat(const char* path, TovIoStat* stat);
-int32_t tovIoGetstatByPath(const char* path, TovIoStat* stat);
-int32_t tovIoGetstatByFd(int32_t fd, TovIoStat* stat);
-int32_t tovIoChstat(const char* path, const TovIoStat* stat, uint32_t change_mask);
-int32_t tovIoMkdir(const char* path, int32_t mode);
-int32_t tovIoRemove(const char* path);
-int32_t tovIoRmdir(const char* path);
+[[nodiscard]] int32_t tovIoOpen(const char* path, int32_t flags, int32_t mode);
+[[nodiscard]] int32_t tovIoClose(int32_t fd);
+[[nodiscard]] int32_t tovIoRead(int32_t fd, void* buf, uint32_t count);
+[[nodiscard]] int32_t tovIoWrite(int32_t fd, const void* buf, uint32_t count);
+[[nodiscard]] int32_t tovIoPread(int32_t fd, void* buf, uint32_t count, int64_t offset);
+[[nodiscard]] int64_t tovIoLseek(int32_t fd, int64_t offset, int32_t origin);
+[[nodiscard]] int32_t tovIoGetstat(const char* path, TovIoStat* stat);
+[[nodiscard]] int32_t tovIoGetstatByPath(const char* path, TovIoStat* stat);
+[[nodiscard]] int32_t tovIoGetstatByFd(int32_t fd, TovIoStat* stat);
+[[nodiscard]] int32_t tovIoChstat(const char* path, const TovIoStat* stat, uint32_t change_mask);
+[[nodiscard]] int32_t tovIoMkdir(const char* path, int32_t mode);
+[[nodiscard]] int32_t tovIoRemove(const char* path);
+[[nodiscard]] int32_t tovIoRmdir(const char* path);
 // Flushes what was written on the device (or the one file) to storage.
-int32_t tovIoSyncDevice(const char* path, uint32_t flags);
-int32_t tovIoDevctl(const char* device, uint32_t command, const void* in, uint32_t in_size,
-                    void* out, uint32_t out_size);
+[[nodiscard]] int32_t tovIoSyncDevice(const char* path, uint32_t flags);
+[[nodiscard]] int32_t tovIoDevctl(const char* device, uint32_t command, const void* in,
+                                  uint32_t in_size, void* out, uint32_t out_size);
 // Data of the descriptor to storage.
-int32_t tovIoAsyncOpA(int32_t fd, uint32_t flags);
+[[nodiscard]] int32_t tovIoAsyncOpA(int32_t fd, uint32_t flags);
 // A descriptor-level control call; answers 0 for the calls the host knows.
-int32_t tovIoQueryA(int32_t fd, uint32_t a, uint32_t b, uint32_t c);
+[[nodiscard]] int32_t tovIoQueryA(int32_t fd, uint32_t a, uint32_t b, uint32_t c);
 // The per-thread file I/O setting; answers 0.
-int32_t tovIoQueryB(uint32_t a, uint32_t b);
+[[nodiscard]] int32_t tovIoQueryB(uint32_t a, uint32_t b);
 // The file-control request of the font file port; answers 0.
-int32_t tovIoQueryFontFile(int32_t fd, uint32_t request, void* record, uint32_t record_size);
+[[nodiscard]] int32_t tovIoQueryFontFile(int32_t fd, uint32_t request, void* record,
+                                         uint32_t record_size);
 
 // ---- Directories ---------------------------------------------------------------
 struct TovIoDirent {
   TovIoStat stat;
   char name[256];
 };
-int32_t tovIoDopen(const char* path);
+[[nodiscard]] int32_t tovIoDopen(const char* path);
 // Answers 1 and fills the entry, 0 at the end, or a negative code.
-int32_t tovIoDread(int32_t dd, TovIoDirent* entry);
-int32_t tovIoDclose(int32_t dd);
+[[nodiscard]] int32_t tovIoDread(int32_t dd, TovIoDirent* entry);
+[[nodiscard]] int32_t tovIoDclose(int32_t dd);
 
 // ---- Asynchronous calls ------------------------------------------------------------
 // The caller keeps the 24-byte request area alive until the request is
@@ -117,19 +118,23 @@ struct TovIoRequestArea {
 };
 static_assert(sizeof(TovIoRequestArea) == 24);
 
-int32_t tovIoOpenAsync(const char* path, int32_t flags, int32_t mode, TovIoRequestArea* area);
-int32_t tovIoCloseAsync(int32_t fd, TovIoRequestArea* area);
-int32_t tovIoReadAsync(int32_t fd, void* buf, uint32_t count, TovIoRequestArea* area);
-int32_t tovIoWriteAsync(int32_t fd, const void* buf, uint32_t count, TovIoRequestArea* area);
-int32_t tovIoLseekAsync(int32_t fd, int64_t offset, int32_t origin, TovIoRequestArea* area);
-int32_t tovIoAsyncOpB(int32_t fd, uint32_t flags, TovIoRequestArea* area);
+[[nodiscard]] int32_t tovIoOpenAsync(const char* path, int32_t flags, int32_t mode,
+                                     TovIoRequestArea* area);
+[[nodiscard]] int32_t tovIoCloseAsync(int32_t fd, TovIoRequestArea* area);
+[[nodiscard]] int32_t tovIoReadAsync(int32_t fd, void* buf, uint32_t count, TovIoRequestArea* area);
+[[nodiscard]] int32_t tovIoWriteAsync(int32_t fd, const void* buf, uint32_t count,
+                                      TovIoRequestArea* area);
+[[nodiscard]] int32_t tovIoLseekAsync(int32_t fd, int64_t offset, int32_t origin,
+                                      TovIoRequestArea* area);
+[[nodiscard]] int32_t tovIoAsyncOpB(int32_t fd, uint32_t flags, TovIoRequestArea* area);
 // Waits for the request's end: 0 when complete (the result is in the area).
-int32_t tovIoWaitAsync(int32_t request_id, uint32_t mode, int32_t* result_word, uint32_t a,
-                       uint32_t b);
+[[nodiscard]] int32_t tovIoWaitAsync(int32_t request_id, uint32_t mode, int32_t* result_word,
+                                     uint32_t a, uint32_t b);
 // 0 when complete, 1 while the request still runs.
-int32_t tovIoPollAsync(int32_t request_id, uint32_t mode, int32_t* result_word, uint32_t a);
+[[nodiscard]] int32_t tovIoPollAsync(int32_t request_id, uint32_t mode, int32_t* result_word,
+                                     uint32_t a);
 // Releases a complete request's id.
-int32_t tovIoCompleteAsync(int32_t request_id);
+[[nodiscard]] int32_t tovIoCompleteAsync(int32_t request_id);
 // 0 when the request was ended before it ran (its id is released at once);
 // kTovIoErrorBusy once it has started, when it must be waited for instead.
-int32_t tovIoCancelAsync(int32_t request_id);
+[[nodiscard]] int32_t tovIoCancelAsync(int32_t request_id);

@@ -20,8 +20,8 @@ mode_t HostModeFor(uint32_t unit_mode, bool directory);
 
 // Gives the host file its mode for the unit mode and keeps the unit mode.
 // Answers 0 or -1 with errno set.
-int SetUnitMode(const std::string& host_path, uint32_t unit_mode, bool directory);
-int SetUnitModeOfFd(int host_fd, uint32_t unit_mode, bool directory);
+[[nodiscard]] int SetUnitMode(const std::string& host_path, uint32_t unit_mode, bool directory);
+[[nodiscard]] int SetUnitModeOfFd(int host_fd, uint32_t unit_mode, bool directory);
 
 // The unit mode of a host file: the kept one, or the host's permission bits
 // for files the unit's calls did not make.

@@ -21,7 +21,7 @@ template <typename T>
 class ObjectTable {
  public:
   // Stores the object; answers its id, or a negative code when ids run out.
-  int32_t Add(std::shared_ptr<T> object) {
+  [[nodiscard]] int32_t Add(std::shared_ptr<T> object) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (next_id_ == INT32_MAX) return -1;
     const int32_t id = next_id_++;

@@ -41,33 +41,34 @@ struct TovLwCondWork {
   alignas(8) unsigned char opaque[16];
 };
 
-int32_t tovKernelCreateLwMutex(TovLwMutexWork* work, const char* name, uint32_t attr,
-                               int32_t initial_count, const void* options);
+[[nodiscard]] int32_t tovKernelCreateLwMutex(TovLwMutexWork* work, const char* name, uint32_t attr,
+                                             int32_t initial_count, const void* options);
 // Blocks until owned (timeout_us null) or until the time-out passes
 // (kTovKernelErrorTimeout). A recursive mutex counts its holder's locks.
-int32_t tovKernelLockLwMutex(TovLwMutexWork* work, int32_t count, uint32_t* timeout_us);
+[[nodiscard]] int32_t tovKernelLockLwMutex(TovLwMutexWork* work, int32_t count,
+                                           uint32_t* timeout_us);
 // Like lock, but answers kTovKernelErrorTimeout at once when it is held.
-int32_t tovKernelTryLockLwMutex(TovLwMutexWork* work, int32_t count);
-int32_t tovKernelUnlockLwMutex(TovLwMutexWork* work, int32_t count);
-int32_t tovKernelDeleteLwMutex(TovLwMutexWork* work);
+[[nodiscard]] int32_t tovKernelTryLockLwMutex(TovLwMutexWork* work, int32_t count);
+[[nodiscard]] int32_t tovKernelUnlockLwMutex(TovLwMutexWork* work, int32_t count);
+[[nodiscard]] int32_t tovKernelDeleteLwMutex(TovLwMutexWork* work);
 
-int32_t tovKernelCreateLwCond(TovLwCondWork* work, const char* name, uint32_t attr,
-                              TovLwMutexWork* mutex, const void* options);
+[[nodiscard]] int32_t tovKernelCreateLwCond(TovLwCondWork* work, const char* name, uint32_t attr,
+                                            TovLwMutexWork* mutex, const void* options);
 // The caller holds the bound mutex; it is released during the wait and held
 // again on return, with the same recursion count. A time-out answers
 // kTovKernelErrorTimeout.
-int32_t tovKernelWaitLwCond(TovLwCondWork* work, uint32_t* timeout_us);
-int32_t tovKernelSignalLwCond(TovLwCondWork* work);
-int32_t tovKernelSignalLwCondAll(TovLwCondWork* work);
-int32_t tovKernelDeleteLwCond(TovLwCondWork* work);
+[[nodiscard]] int32_t tovKernelWaitLwCond(TovLwCondWork* work, uint32_t* timeout_us);
+[[nodiscard]] int32_t tovKernelSignalLwCond(TovLwCondWork* work);
+[[nodiscard]] int32_t tovKernelSignalLwCondAll(TovLwCondWork* work);
+[[nodiscard]] int32_t tovKernelDeleteLwCond(TovLwCondWork* work);
 
 // ---- Semaphores -----------------------------------------------------------
-int32_t tovKernelCreateSema(const char* name, uint32_t attr, int32_t initial_count,
-                            int32_t max_count, const void* options);
-int32_t tovKernelWaitSema(int32_t id, int32_t count, uint32_t* timeout_us);
+[[nodiscard]] int32_t tovKernelCreateSema(const char* name, uint32_t attr, int32_t initial_count,
+                                          int32_t max_count, const void* options);
+[[nodiscard]] int32_t tovKernelWaitSema(int32_t id, int32_t count, uint32_t* timeout_us);
 // Gives count units back; more than the maximum answers kTovKernelErrorIllegalArg.
-int32_t tovKernelSignalSema(int32_t id, int32_t count);
-int32_t tovKernelDeleteSema(int32_t id);
+[[nodiscard]] int32_t tovKernelSignalSema(int32_t id, int32_t count);
+[[nodiscard]] int32_t tovKernelDeleteSema(int32_t id);
 
 // ---- Event flags ----------------------------------------------------------
 // Wait modes: all bits (0) or any bit (1); on wake clear every bit (2) or the
@@ -78,16 +79,17 @@ inline constexpr uint32_t kTovEventWaitOr = 0x1;
 inline constexpr uint32_t kTovEventWaitClearAll = 0x2;
 inline constexpr uint32_t kTovEventWaitClearPattern = 0x4;
 
-int32_t tovKernelCreateEventFlag(const char* name, uint32_t attr, uint32_t initial_bits,
-                                 const void* options);
-int32_t tovThreadSetEventFlag(int32_t id, uint32_t bits);
+[[nodiscard]] int32_t tovKernelCreateEventFlag(const char* name, uint32_t attr,
+                                               uint32_t initial_bits, const void* options);
+[[nodiscard]] int32_t tovThreadSetEventFlag(int32_t id, uint32_t bits);
 // Keeps only the given bits: the new pattern is pattern & bits.
-int32_t tovThreadClearEventFlag(int32_t id, uint32_t bits);
+[[nodiscard]] int32_t tovThreadClearEventFlag(int32_t id, uint32_t bits);
 // Answers kTovKernelErrorTimeout at once when the condition does not hold.
-int32_t tovThreadPollEventFlag(int32_t id, uint32_t bits, uint32_t mode, uint32_t* out_bits);
-int32_t tovKernelWaitEventFlag(int32_t id, uint32_t bits, uint32_t mode, uint32_t* out_bits,
-                               uint32_t* timeout_us);
-int32_t tovThreadDeleteEventFlag(int32_t id);
+[[nodiscard]] int32_t tovThreadPollEventFlag(int32_t id, uint32_t bits, uint32_t mode,
+                                             uint32_t* out_bits);
+[[nodiscard]] int32_t tovKernelWaitEventFlag(int32_t id, uint32_t bits, uint32_t mode,
+                                             uint32_t* out_bits, uint32_t* timeout_us);
+[[nodiscard]] int32_t tovThreadDeleteEventFlag(int32_t id);
 
 // ---- Threads --------------------------------------------------------------
 // The entry gets the kernel's copy of the argument block given at start.
@@ -95,25 +97,27 @@ using TovThreadEntry = int32_t (*)(uint32_t arg_size, void* arg_block);
 
 inline constexpr int32_t kTovThreadSelf = 0;
 
-int32_t tovKernelCreateThread(const char* name, TovThreadEntry entry, int32_t priority,
-                              uint32_t stack_size, uint32_t attr, int32_t affinity_mask,
-                              const void* option_record);
-int32_t tovKernelStartThread(int32_t thread_id, uint32_t arg_size, const void* arg_block);
+[[nodiscard]] int32_t tovKernelCreateThread(const char* name, TovThreadEntry entry,
+                                            int32_t priority, uint32_t stack_size, uint32_t attr,
+                                            int32_t affinity_mask, const void* option_record);
+[[nodiscard]] int32_t tovKernelStartThread(int32_t thread_id, uint32_t arg_size,
+                                           const void* arg_block);
 // Waits for the thread's end; the exit status is what its entry returned or
 // passed to tovThreadQueryA.
-int32_t tovKernelWaitThreadEnd(int32_t thread_id, int32_t* exit_status, uint32_t* timeout_us);
+[[nodiscard]] int32_t tovKernelWaitThreadEnd(int32_t thread_id, int32_t* exit_status,
+                                             uint32_t* timeout_us);
 // Frees a thread that has ended (or was never started).
-int32_t tovThreadDelete(int32_t thread_id);
+[[nodiscard]] int32_t tovThreadDelete(int32_t thread_id);
 // Ends the calling thread with the given exit status; does not return.
 [[noreturn]] void tovThreadQueryA(int32_t exit_status);
-int32_t tovThreadChangePriority(int32_t thread_id, int32_t priority);
-int32_t tovThreadGetPriority(int32_t thread_id);
+[[nodiscard]] int32_t tovThreadChangePriority(int32_t thread_id, int32_t priority);
+[[nodiscard]] int32_t tovThreadGetPriority(int32_t thread_id);
 // Id of the calling thread (threads the kernel did not create get one too).
 int32_t tovThreadGetId();
 // Name the thread was created with ("" for threads the kernel did not create).
 const char* tovThreadGetName(int32_t thread_id);
 // Suspends the calling thread for at least the given time.
-int32_t tovThreadDelay(uint32_t microseconds);
+[[nodiscard]] int32_t tovThreadDelay(uint32_t microseconds);
 
 // ---- Per-thread callbacks ---------------------------------------------------
 // A callback belongs to the thread that created it; notifications queue up and
@@ -121,12 +125,12 @@ int32_t tovThreadDelay(uint32_t microseconds);
 using TovCallbackFunction = int32_t (*)(int32_t notify_id, int32_t notify_count,
                                         int32_t notify_arg, void* common);
 
-int32_t tovThreadCreateCallback(const char* name, uint32_t attr, TovCallbackFunction function,
-                                void* common);
-int32_t tovThreadDeleteCallback(int32_t callback_id);
+[[nodiscard]] int32_t tovThreadCreateCallback(const char* name, uint32_t attr,
+                                              TovCallbackFunction function, void* common);
+[[nodiscard]] int32_t tovThreadDeleteCallback(int32_t callback_id);
 // Queues one notification for the callback (used by the other stand-ins, such
 // as the power and remote-control services).
-int32_t tovThreadNotifyCallback(int32_t callback_id, int32_t notify_arg);
+[[nodiscard]] int32_t tovThreadNotifyCallback(int32_t callback_id, int32_t notify_arg);
 // Runs the calling thread's pending callback notifications; answers how many ran.
 int32_t tovThreadQueryD();
 

@@ -13,10 +13,10 @@ using ModuleEntryFunction = int32_t (*)(uint32_t arg_size, const void* args);
 // Registers a module under `path`; either function may be null (nothing to
 // do, answers 0). kTovModuleErrorExists when the path is taken,
 // kTovModuleErrorIllegalArg for a null or empty path.
-int32_t RegisterBuiltinModule(const char* path, ModuleEntryFunction start,
+[[nodiscard]] int32_t RegisterBuiltinModule(const char* path, ModuleEntryFunction start,
                               ModuleEntryFunction stop);
 // Removes a registration; refused with kTovModuleErrorExists while an
 // instance of it is loaded, kTovModuleErrorNotFound when there is none.
-int32_t UnregisterBuiltinModule(const char* path);
+[[nodiscard]] int32_t UnregisterBuiltinModule(const char* path);
 
 }  // namespace platform

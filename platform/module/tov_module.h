@@ -52,18 +52,19 @@ struct TovModuleStartOptions {
 
 // Loads the module registered under `path`; answers its new id. `options`
 // may be null.
-int32_t tovModuleLoad(const char* path, uint32_t flags, const TovModuleLoadOptions* options);
+[[nodiscard]] int32_t tovModuleLoad(const char* path, uint32_t flags,
+                                    const TovModuleLoadOptions* options);
 // Starts a loaded module: its start function gets the argument block (a copy
 // that lives for the call). `result`, when given, gets what the function
 // answered, also when it failed.
-int32_t tovModuleLoadStart(int32_t id, uint32_t arg_size, const void* args,
-                           const TovModuleStartOptions* options, int32_t* result);
+[[nodiscard]] int32_t tovModuleLoadStart(int32_t id, uint32_t arg_size, const void* args,
+                                         const TovModuleStartOptions* options, int32_t* result);
 // Stops a started module through its stop function, with the same rules.
-int32_t tovModuleStart(int32_t id, uint32_t arg_size, const void* args,
-                       const TovModuleStartOptions* options, int32_t* result);
+[[nodiscard]] int32_t tovModuleStart(int32_t id, uint32_t arg_size, const void* args,
+                                     const TovModuleStartOptions* options, int32_t* result);
 // Unloads a module that is not started; its id is then unknown. `flags` must
 // be 0; `result`, when given, gets 0.
-int32_t tovModuleQueryA(int32_t id, uint32_t flags, int32_t* result);
+[[nodiscard]] int32_t tovModuleQueryA(int32_t id, uint32_t flags, int32_t* result);
 
 // The constant's name ("kTovModuleErrorNotFound"), or "unknown".
 const char* TovModuleResultName(int32_t code);

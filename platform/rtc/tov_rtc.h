@@ -49,15 +49,15 @@ static_assert(sizeof(TovRtcDateTime) == 16, "the record layout of the clock libr
 inline constexpr uint64_t kTovRtcTickLimit = 315537897600000000ull;
 
 // The current date and time.
-int32_t tovRtcGetCurrentTick(TovRtcDateTime* date);
+[[nodiscard]] int32_t tovRtcGetCurrentTick(TovRtcDateTime* date);
 // The current tick. `clock` is accepted as given: the host has one clock.
-int32_t tovRtcConvertA(uint64_t* tick, int32_t clock);
+[[nodiscard]] int32_t tovRtcConvertA(uint64_t* tick, int32_t clock);
 // The date of a tick.
-int32_t tovRtcConvertB(uint64_t tick, TovRtcDateTime* date);
+[[nodiscard]] int32_t tovRtcConvertB(uint64_t tick, TovRtcDateTime* date);
 // The tick of a date; every field is checked.
-int32_t tovRtcConvertD(const TovRtcDateTime* date, uint64_t* tick);
+[[nodiscard]] int32_t tovRtcConvertD(const TovRtcDateTime* date, uint64_t* tick);
 // The date of a tick given as its low and high words.
-int32_t tovRtcQueryA(TovRtcDateTime* date, uint32_t tick_low, uint32_t tick_high);
+[[nodiscard]] int32_t tovRtcQueryA(TovRtcDateTime* date, uint32_t tick_low, uint32_t tick_high);
 
 // The constant's name ("kTovRtcErrorInvalidDay"), or "unknown".
 const char* TovRtcResultName(int32_t code);

@@ -43,7 +43,7 @@ inline constexpr uint32_t kTovSysmemAttrPoolOffsets = 0x4000;
 inline constexpr uint32_t kTovSysmemAttrOpenByName = 0x01000200;
 
 // Allocates a zero-filled block, 4096-byte aligned; answers its id (> 0).
-int32_t tovSysmemAllocBlock(const char* name, uint32_t memory_type, uint32_t size,
-                            const TovSysmemOptions* options);
-int32_t tovSysmemGetBlockBase(int32_t block_id, void** base);
-int32_t tovSysmemFreeBlock(int32_t block_id);
+[[nodiscard]] int32_t tovSysmemAllocBlock(const char* name, uint32_t memory_type, uint32_t size,
+                                          const TovSysmemOptions* options);
+[[nodiscard]] int32_t tovSysmemGetBlockBase(int32_t block_id, void** base);
+[[nodiscard]] int32_t tovSysmemFreeBlock(int32_t block_id);

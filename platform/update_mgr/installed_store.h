@@ -19,7 +19,7 @@ class InstalledStore {
 
   // Replaces the file through a temporary file beside it and a rename, so a
   // failed store leaves what was there. Answers 0 or kTovUpdateMgrErrorIo.
-  int32_t Store(const std::string& path, std::span<const uint8_t> bytes) const;
+  [[nodiscard]] int32_t Store(const std::string& path, std::span<const uint8_t> bytes) const;
 
   // Whether the file exists and equals `bytes` byte for byte.
   bool Matches(const std::string& path, std::span<const uint8_t> bytes) const;

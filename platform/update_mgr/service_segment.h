@@ -30,7 +30,7 @@ std::optional<SegmentPlace> ReadSegmentPlace(std::span<const uint8_t> segment);
 // kTovUpdateMgrErrorBadSegment for records or data outside the segment or
 // packed data that does not inflate to exactly the unpacked size, or
 // kTovUpdateMgrErrorNoMemory.
-int32_t UnpackSegment(std::span<const uint8_t> segment, std::vector<uint8_t>* area);
+[[nodiscard]] int32_t UnpackSegment(std::span<const uint8_t> segment, std::vector<uint8_t>* area);
 
 // What a result area holds (its layout is checked when it is built).
 std::span<const uint8_t> ResultAreaData(const std::vector<uint8_t>& area);

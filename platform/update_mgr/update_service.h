@@ -49,7 +49,7 @@ class UpdateService {
   // Drops the previous unit's state when the unit has changed.
   void SyncUnit();
   static bool Finished(const Request& request);
-  static int32_t RunWork(const Work& work, std::vector<uint8_t>* area);
+  [[nodiscard]] static int32_t RunWork(const Work& work, std::vector<uint8_t>* area);
 
   std::mutex mutex_;
   std::condition_variable done_;

@@ -104,7 +104,7 @@ TEST_F(ThreadTest, LifecycleErrors) {
 std::atomic<bool> g_release{false};
 
 int32_t BlockedEntry(uint32_t, void*) {
-  while (!g_release) tovThreadDelay(100);
+  while (!g_release) (void)tovThreadDelay(100);
   return 5;
 }
 
