@@ -64,9 +64,9 @@ bool UnitConfigCache::Settled(const FileStamp& stamp) {
   if (!stamp.exists) return true;
   struct timespec now {};
   if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
-  const time_t newest = stamp.modified.tv_sec > stamp.changed.tv_sec ? stamp.modified.tv_sec
-                                                                     : stamp.changed.tv_sec;
-  return now.tv_sec - newest > kSettleSeconds;
+  // Every later write stamps the time of that write, which differs from an
+  // old stamp even when the file's times were set back after this one.
+  return now.tv_sec - stamp.modified.tv_sec > kSettleSeconds;
 }
 
 std::shared_ptr<const UnitConfigSnapshot> UnitConfigCache::Read(const std::string& path,

@@ -5,8 +5,9 @@
 // A change is seen by the file's identity, size and times. The file system
 // stamps times in ticks of several milliseconds, so a file rewritten within
 // the tick of its last read, at the same size, would look unchanged: a file
-// younger than kSettleSeconds is therefore read again on every call, and
-// only an older one is trusted by its stamp. Internal to platform/unit.
+// modified less than kSettleSeconds before it was read is therefore read
+// again on every call, and only an older one is trusted by its stamp.
+// Internal to platform/unit.
 #pragma once
 
 #include <sys/stat.h>

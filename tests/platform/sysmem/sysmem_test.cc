@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/sysmem/tov_sysmem.h"
 #include "platform/sysmem/sysmem_testing.h"
+#include "platform/sysmem/tov_sysmem.h"
+#include "tests/support/temp_unit.h"
 
 namespace {
 
@@ -107,6 +108,19 @@ TEST_F(SysmemTest, ArrangedFailureHitsTheNthAllocation) {
   const int32_t kept = tovSysmemAllocBlock("TovF4", kTovMemTypeUserRw, 4096, nullptr);
   EXPECT_GT(kept, 0);
   EXPECT_EQ(0, tovSysmemFreeBlock(kept));
+}
+
+TEST_F(SysmemTest, AUnitLineFailsTheNthCallOfItsName) {
+  qrt_test::TempUnit unit(
+      "fault.tovSysmemAllocBlock = 2:0x80020002\n"
+      "fault.tovSysmemFreeBlock = 1:0x80020003\n");
+  const int32_t id = tovSysmemAllocBlock("TovTestBlock", kTovMemTypeUserRw, 64, nullptr);
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(kTovSysmemErrorNoMemory,
+            tovSysmemAllocBlock("TovTestBlock", kTovMemTypeUserRw, 64, nullptr));
+  EXPECT_EQ(kTovSysmemErrorIllegalId, tovSysmemFreeBlock(id)) << "the block stays";
+  EXPECT_NE(nullptr, Base(id));
+  EXPECT_EQ(0, tovSysmemFreeBlock(id));
 }
 
 }  // namespace

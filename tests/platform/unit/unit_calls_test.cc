@@ -1,0 +1,221 @@
+#include "platform/unit/unit_calls.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/unit/unit_call_table.h"
+#include "platform/unit/unit_calls_testing.h"
+#include "tests/support/temp_unit.h"
+
+namespace platform {
+namespace {
+
+using qrt_test::TempUnit;
+
+// What `count` calls of `call` answered, in order (0 for a call without fault).
+std::vector<int32_t> Answers(UnitCall call, int count) {
+  std::vector<int32_t> answers;
+  for (int i = 0; i < count; ++i) answers.push_back(UnitCallFault(call).value_or(0));
+  return answers;
+}
+
+// Sets the file's times an hour back, as a file written long before the run.
+void AgeFile(const std::string& path) {
+  struct timespec times[2] {};
+  ::clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 3600;
+  times[1] = times[0];
+  ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, 0));
+}
+
+class UnitCallsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { ClearArrangedUnitCallFaults(); }
+};
+
+TEST_F(UnitCallsTest, EveryNameIsOnceInTheTableAndFoundAgain) {
+  std::set<std::string> names;
+  for (size_t i = 0; i < kUnitCallCount; ++i) {
+    const UnitCallInfo& info = kUnitCallTable[i];
+    SCOPED_TRACE(info.name);
+    EXPECT_EQ(i, UnitCallIndex(info.call)) << "rows in the order of the enumeration";
+    EXPECT_TRUE(names.insert(info.name).second) << "the name is in the table twice";
+    EXPECT_EQ(info.call, FindUnitCall(info.name));
+    EXPECT_STREQ(info.name, UnitCallName(info.call));
+    EXPECT_TRUE(std::filesystem::is_directory(std::string(QRT_SOURCE_DIR) + "/platform/" +
+                                              info.stand_in))
+        << "the stand-in column names a folder under platform/";
+  }
+  EXPECT_STREQ("result.write", UnitCallName(UnitCall::result_write));
+  EXPECT_FALSE(FindUnitCall("tovNoSuchCall"));
+  EXPECT_FALSE(FindUnitCall("fault.tovIoRead")) << "names are written without the key's prefix";
+  EXPECT_FALSE(FindUnitCall(""));
+}
+
+TEST_F(UnitCallsTest, AFaultSpecNamesTheCallsItFails) {
+  struct Case {
+    const char* name;
+    const char* spec;
+    std::vector<int32_t> answers;  // of the first four calls
+  };
+  const Case cases[] = {
+      {"the first call", "1:0x80010005", {static_cast<int32_t>(0x80010005), 0, 0, 0}},
+      {"a later call", "3:7", {0, 0, 7, 0}},
+      {"two calls", "2:0x80010002,4:0x80010003",
+       {0, static_cast<int32_t>(0x80010002), 0, static_cast<int32_t>(0x80010003)}},
+      {"a code of 0", "1:0", {0, 0, 0, 0}},
+      {"counts start at 1", "0:5", {0, 0, 0, 0}},
+      {"an item without a colon is skipped", "2,3:9", {0, 0, 9, 0}},
+      {"a code that does not read", "1:nine", {0, 0, 0, 0}},
+      {"nothing", "", {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempUnit unit(std::string("fault.tovIoRead = ") + c.spec + "\n");
+    EXPECT_EQ(c.answers, Answers(UnitCall::tovIoRead, 4));
+    EXPECT_EQ(4u, UnitCallCount(UnitCall::tovIoRead)) << "failed calls are counted too";
+  }
+}
+
+TEST_F(UnitCallsTest, EachCallCountsForItsOwnLineAndANewUnitStartsAfresh) {
+  {
+    TempUnit unit(
+        "fault.tovIoRead = 2:0x80010005\n"
+        "fault.tovIoWrite = 1:0x8001000D\n"
+        "fault.result.write = 1:0x800F0216\n");
+    EXPECT_EQ(std::vector<int32_t>({0}), Answers(UnitCall::tovIoRead, 1));
+    EXPECT_EQ(std::vector<int32_t>({static_cast<int32_t>(0x8001000D), 0}),
+              Answers(UnitCall::tovIoWrite, 2));
+    EXPECT_EQ(std::vector<int32_t>({static_cast<int32_t>(0x80010005)}),
+              Answers(UnitCall::tovIoRead, 1));
+    EXPECT_EQ(std::optional<int32_t>(static_cast<int32_t>(0x800F0216)),
+              UnitCallFault(UnitCall::result_write));
+    EXPECT_EQ(std::nullopt, UnitCallFault(UnitCall::result_verify)) << "another kind";
+  }
+  TempUnit next("fault.tovIoRead = 1:0x80010005\n");
+  EXPECT_EQ(0u, UnitCallCount(UnitCall::tovIoRead));
+  EXPECT_EQ(std::vector<int32_t>({static_cast<int32_t>(0x80010005), 0}),
+            Answers(UnitCall::tovIoRead, 2));
+}
+
+TEST_F(UnitCallsTest, ALineWrittenBetweenTwoCallsTakesEffectAtTheSecond) {
+  struct Case {
+    const char* name;
+    bool aged;  // the file was written long before the first call
+  };
+  for (const Case& c : {Case{"a file written just now", false}, Case{"an old file", true}}) {
+    SCOPED_TRACE(c.name);
+    TempUnit unit("fault.tovIoRead = 9:0x80010005\n");
+    if (c.aged) AgeFile(unit.Path("unit.conf"));
+    EXPECT_EQ(std::nullopt, UnitCallFault(UnitCall::tovIoRead));
+    EXPECT_EQ(std::nullopt, UnitCallFault(UnitCall::tovIoRead));
+    // Same size, same inode: only the file's times tell the change.
+    unit.WriteConf("fault.tovIoRead = 3:0x80010006\n");
+    EXPECT_EQ(std::optional<int32_t>(static_cast<int32_t>(0x80010006)),
+              UnitCallFault(UnitCall::tovIoRead));
+    std::filesystem::remove(unit.Path("unit.conf"));
+    EXPECT_EQ(std::nullopt, UnitCallFault(UnitCall::tovIoRead)) << "a file that is gone says nothing";
+    unit.WriteConf("fault.tovIoRead = 5:0x80010007\n");
+    EXPECT_EQ(std::optional<int32_t>(static_cast<int32_t>(0x80010007)),
+              UnitCallFault(UnitCall::tovIoRead))
+        << "and one that comes back is read again";
+  }
+}
+
+TEST_F(UnitCallsTest, EnterGivesTheSettingsAsTheyStandNow) {
+  TempUnit unit("bridge_mode = 1\nfault.tovKisBridgeGetMode = 2:0x80010002\n");
+  const UnitCallEntry first = EnterUnitCall(UnitCall::tovKisBridgeGetMode);
+  EXPECT_EQ(std::nullopt, first.fault);
+  ASSERT_NE(nullptr, first.config);
+  EXPECT_EQ(1u, first.config->GetNumber("bridge_mode", 0));
+
+  unit.WriteConf("bridge_mode = 7\nfault.tovKisBridgeGetMode = 2:0x80010002\n");
+  const UnitCallEntry second = EnterUnitCall(UnitCall::tovKisBridgeGetMode);
+  EXPECT_EQ(std::optional<int32_t>(static_cast<int32_t>(0x80010002)), second.fault);
+  EXPECT_EQ(7u, second.config->GetNumber("bridge_mode", 0));
+  EXPECT_EQ(1u, first.config->GetNumber("bridge_mode", 0)) << "an earlier reading never changes";
+  EXPECT_EQ(7u, CurrentUnitConfig()->GetNumber("bridge_mode", 0));
+  EXPECT_EQ(7u, LoadUnitConfig().GetNumber("bridge_mode", 0));
+}
+
+TEST_F(UnitCallsTest, ArrangedFaultsCountFromNow) {
+  const int32_t kArranged = -9;
+  struct Case {
+    const char* name;
+    int32_t nth, times;
+    std::vector<int32_t> answers;  // of the next five calls
+  };
+  const Case cases[] = {
+      {"the next call", 1, 1, {kArranged, 0, 0, 0, 0}},
+      {"the third call from now, twice", 3, 2, {0, 0, kArranged, kArranged, 0}},
+      {"for ever from the second", 2, -1, {0, kArranged, kArranged, kArranged, kArranged}},
+      {"an nth of 0 arranges nothing", 0, 1, {0, 0, 0, 0, 0}},
+      {"a times of 0 arranges nothing", 1, 0, {0, 0, 0, 0, 0}},
+      {"a times below -1 arranges nothing", 1, -2, {0, 0, 0, 0, 0}},
+  };
+  TempUnit unit;
+  (void)Answers(UnitCall::tovCtrlReadSamplesExtB, 3);  // "from now" is not from the unit's start
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ArrangeUnitCallFault(UnitCall::tovCtrlReadSamplesExtB, c.nth, kArranged, c.times);
+    EXPECT_EQ(c.answers, Answers(UnitCall::tovCtrlReadSamplesExtB, 5));
+    ClearArrangedUnitCallFaults();
+  }
+}
+
+TEST_F(UnitCallsTest, AnArrangedFaultComesBeforeTheUnitsLineAndOutlivesTheUnit) {
+  TempUnit unit("fault.tovCtrlReadSamplesExtA = 2:0x80340002,3:0x80340002\n");
+  ArrangeUnitCallFault(UnitCall::tovCtrlReadSamplesExtA, 2, -9);
+  EXPECT_EQ(std::vector<int32_t>({0, -9, static_cast<int32_t>(0x80340002), 0}),
+            Answers(UnitCall::tovCtrlReadSamplesExtA, 4))
+      << "the unit's count goes on under an arranged fault";
+
+  ArrangeUnitCallFault(UnitCall::tovCtrlReadSamplesExtA, 2, -10);
+  {
+    TempUnit next;
+    EXPECT_EQ(std::vector<int32_t>({0, -10, 0}), Answers(UnitCall::tovCtrlReadSamplesExtA, 3));
+  }
+}
+
+TEST_F(UnitCallsTest, ClearingDropsOneStandInsArrangedFaultsOrAll) {
+  TempUnit unit;
+  const auto arrange = [] {
+    ArrangeUnitCallFault(UnitCall::tovCtrlReadSamplesExtA, 1, -1);
+    ArrangeUnitCallFault(UnitCall::tovSysmemAllocBlock, 1, -2);
+  };
+  arrange();
+  ClearArrangedUnitCallFaults("input");
+  EXPECT_EQ(std::nullopt, UnitCallFault(UnitCall::tovCtrlReadSamplesExtA));
+  EXPECT_EQ(std::optional<int32_t>(-2), UnitCallFault(UnitCall::tovSysmemAllocBlock));
+
+  arrange();
+  ClearArrangedUnitCallFaults();
+  EXPECT_EQ(std::nullopt, UnitCallFault(UnitCall::tovCtrlReadSamplesExtA));
+  EXPECT_EQ(std::nullopt, UnitCallFault(UnitCall::tovSysmemAllocBlock));
+
+  ArrangeUnitCallFault(UnitCall::tovSysmemAllocBlock, 1, -2);
+  ArrangeUnitCallFault(UnitCall::tovSysmemAllocBlock, 0, -2);
+  EXPECT_EQ(std::nullopt, UnitCallFault(UnitCall::tovSysmemAllocBlock))
+      << "a shape that arranges nothing replaces what was there";
+}
+
+TEST(FaultForCountTest, ReadsTheSpecOfOneLine) {
+  EXPECT_EQ(std::optional<int32_t>(5), FaultForCount("2:5", 2));
+  EXPECT_EQ(std::nullopt, FaultForCount("2:5", 1));
+  EXPECT_EQ(std::optional<int32_t>(static_cast<int32_t>(0x800F0216)),
+            FaultForCount(" 1 : 0x800F0216 ", 1));
+  EXPECT_EQ(std::optional<int32_t>(5), FaultForCount("1:5,1:6", 1)) << "the first item wins";
+  EXPECT_EQ(std::nullopt, FaultForCount("1:0x100000000", 1));
+  EXPECT_EQ(std::nullopt, FaultForCount(",,:,", 1));
+}
+
+}  // namespace
+}  // namespace platform
