@@ -1,11 +1,12 @@
 #include "platform/unit/unit_calls.h"
 
 #include <array>
+#include <atomic>
 #include <mutex>
 
 #include "platform/unit/unit.h"
 #include "platform/unit/unit_calls_testing.h"
-#include "platform/unit/unit_config_cache.h"
+#include "platform/unit/unit_config_changes.h"
 
 namespace platform {
 namespace {
@@ -18,6 +19,19 @@ struct ArrangedFault {
   int32_t code = 0;
 };
 
+// One reading of unit.conf.
+struct Reading {
+  UnitConfig config;
+  std::array<std::optional<std::string>, kUnitCallCount> fault_specs;  // fault.<name> lines
+};
+
+// The calls' counts, their arranged faults and the last reading of unit.conf.
+//
+// A call that nothing can fail (no arranged fault, no unit.conf line: nearly
+// every call) is only counted, with no lock and no system call, so that the
+// calls that run often (file reads, pad reads) pay next to nothing for it.
+// A count that a change of unit resets while another thread's call is being
+// counted may keep that one call; tests change units between calls.
 class CallBook {
  public:
   static CallBook& Get() {
@@ -25,27 +39,28 @@ class CallBook {
     return *book;
   }
 
-  // Counts the call on the current unit; answers the count and, when code
-  // arranged a fault that hits this call, its code.
-  uint32_t Count(UnitCall call, std::optional<int32_t>* arranged) {
+  std::optional<int32_t> Fault(UnitCall call) {
     const size_t index = UnitCallIndex(call);
-    std::lock_guard<std::mutex> lock(mutex_);
-    SyncUnit();
-    ArrangedFault& fault = arranged_[index];
-    if (fault.armed) {
-      if (fault.calls_before > 0) {
-        --fault.calls_before;
-      } else {
-        *arranged = fault.code;
-        if (fault.times > 0 && --fault.times == 0) fault = ArrangedFault{};
-      }
+    if (InStep() && quiet_[index].load(std::memory_order_acquire)) {
+      counts_[index].fetch_add(1, std::memory_order_relaxed);
+      return std::nullopt;
     }
-    return ++counts_[index];
+    std::lock_guard<std::mutex> lock(mutex_);
+    Sync(/*read_now=*/false);
+    return CountLocked(index);
+  }
+
+  UnitCallEntry Enter(UnitCall call) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Sync(/*read_now=*/true);
+    std::optional<int32_t> fault = CountLocked(UnitCallIndex(call));
+    return UnitCallEntry{std::shared_ptr<const UnitConfig>(reading_, &reading_->config), fault};
   }
 
   void Arrange(UnitCall call, const ArrangedFault& fault) {
     std::lock_guard<std::mutex> lock(mutex_);
     arranged_[UnitCallIndex(call)] = fault;
+    UpdateQuiet(UnitCallIndex(call));
   }
 
   // Every call's, or only those of one stand-in.
@@ -54,38 +69,86 @@ class CallBook {
     for (const UnitCallInfo& info : kUnitCallTable) {
       if (!stand_in || *stand_in == info.stand_in) {
         arranged_[UnitCallIndex(info.call)] = ArrangedFault{};
+        UpdateQuiet(UnitCallIndex(info.call));
       }
     }
   }
 
   uint32_t CountOf(UnitCall call) {
     std::lock_guard<std::mutex> lock(mutex_);
-    SyncUnit();
-    return counts_[UnitCallIndex(call)];
+    Sync(/*read_now=*/false);
+    return counts_[UnitCallIndex(call)].load(std::memory_order_relaxed);
   }
 
  private:
-  CallBook() = default;
-  void SyncUnit() {
+  CallBook() {
+    for (std::atomic<bool>& quiet : quiet_) quiet.store(false);
+  }
+
+  // The reading belongs to the current unit and no write was noted since.
+  bool InStep() const {
+    return synced_generation_.load(std::memory_order_acquire) == UnitGeneration() &&
+           synced_changes_.load(std::memory_order_acquire) == UnitConfigChangeCount();
+  }
+
+  void Sync(bool read_now) {
+    // Both are taken before the file is read, so a write noted during the
+    // reading leaves the next call to read again.
     const unsigned generation = UnitGeneration();
-    if (generation == generation_) return;
-    generation_ = generation;
-    counts_.fill(0);
+    const unsigned changes = UnitConfigChangeCount();
+    const bool new_unit = generation != synced_generation_.load(std::memory_order_relaxed);
+    if (!read_now && !new_unit && reading_ != nullptr &&
+        changes == synced_changes_.load(std::memory_order_relaxed)) {
+      return;
+    }
+    if (new_unit) {
+      for (std::atomic<uint32_t>& count : counts_) count.store(0, std::memory_order_relaxed);
+    }
+    auto reading = std::make_shared<Reading>();
+    reading->config = LoadUnitConfig();
+    for (const UnitCallInfo& info : kUnitCallTable) {
+      reading->fault_specs[UnitCallIndex(info.call)] =
+          reading->config.Get(std::string("fault.") + info.name);
+    }
+    reading_ = std::move(reading);
+    for (size_t index = 0; index < kUnitCallCount; ++index) UpdateQuiet(index);
+    synced_generation_.store(generation, std::memory_order_release);
+    synced_changes_.store(changes, std::memory_order_release);
+  }
+
+  void UpdateQuiet(size_t index) {
+    const bool quiet = !arranged_[index].armed &&
+                       (reading_ == nullptr || !reading_->fault_specs[index].has_value());
+    quiet_[index].store(quiet, std::memory_order_release);
+  }
+
+  std::optional<int32_t> CountLocked(size_t index) {
+    const uint32_t n = counts_[index].fetch_add(1, std::memory_order_relaxed) + 1;
+    ArrangedFault& fault = arranged_[index];
+    if (fault.armed) {
+      if (fault.calls_before > 0) {
+        --fault.calls_before;
+      } else {
+        const int32_t code = fault.code;
+        if (fault.times > 0 && --fault.times == 0) {
+          fault = ArrangedFault{};
+          UpdateQuiet(index);
+        }
+        return code;
+      }
+    }
+    const std::optional<std::string>& spec = reading_->fault_specs[index];
+    return spec ? FaultForCount(*spec, n) : std::nullopt;
   }
 
   std::mutex mutex_;
-  unsigned generation_ = 0;
-  std::array<uint32_t, kUnitCallCount> counts_{};
-  std::array<ArrangedFault, kUnitCallCount> arranged_{};
+  std::atomic<unsigned> synced_generation_{0};
+  std::atomic<unsigned> synced_changes_{0};
+  std::array<std::atomic<uint32_t>, kUnitCallCount> counts_{};
+  std::array<std::atomic<bool>, kUnitCallCount> quiet_;
+  std::array<ArrangedFault, kUnitCallCount> arranged_{};  // guarded by mutex_
+  std::shared_ptr<const Reading> reading_;                // guarded by mutex_
 };
-
-std::optional<int32_t> FaultOf(UnitCall call, const UnitConfigSnapshot& snapshot) {
-  std::optional<int32_t> arranged;
-  const uint32_t n = CallBook::Get().Count(call, &arranged);
-  if (arranged) return arranged;
-  const std::optional<std::string>& spec = snapshot.fault_specs[UnitCallIndex(call)];
-  return spec ? FaultForCount(*spec, n) : std::nullopt;
-}
 
 }  // namespace
 
@@ -96,22 +159,9 @@ std::optional<UnitCall> FindUnitCall(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<int32_t> UnitCallFault(UnitCall call) {
-  const std::shared_ptr<const UnitConfigSnapshot> snapshot = UnitConfigCache::Get().Current();
-  return FaultOf(call, *snapshot);
-}
+std::optional<int32_t> UnitCallFault(UnitCall call) { return CallBook::Get().Fault(call); }
 
-UnitCallEntry EnterUnitCall(UnitCall call) {
-  std::shared_ptr<const UnitConfigSnapshot> snapshot = UnitConfigCache::Get().Current();
-  std::optional<int32_t> fault = FaultOf(call, *snapshot);
-  // The entry shares the snapshot's ownership and shows only its settings.
-  return UnitCallEntry{std::shared_ptr<const UnitConfig>(snapshot, &snapshot->config), fault};
-}
-
-std::shared_ptr<const UnitConfig> CurrentUnitConfig() {
-  std::shared_ptr<const UnitConfigSnapshot> snapshot = UnitConfigCache::Get().Current();
-  return std::shared_ptr<const UnitConfig>(snapshot, &snapshot->config);
-}
+UnitCallEntry EnterUnitCall(UnitCall call) { return CallBook::Get().Enter(call); }
 
 UnitConfig LoadUnitConfig() { return UnitConfig::Load(UnitPath("unit.conf")); }
 
@@ -137,9 +187,7 @@ void ArrangeUnitCallFault(UnitCall call, int32_t nth, int32_t code, int32_t time
   CallBook::Get().Arrange(call, ArrangedFault{true, nth - 1, times, code});
 }
 
-void ClearArrangedUnitCallFaults(std::string_view stand_in) {
-  CallBook::Get().Clear(stand_in);
-}
+void ClearArrangedUnitCallFaults(std::string_view stand_in) { CallBook::Get().Clear(stand_in); }
 
 void ClearArrangedUnitCallFaults() { CallBook::Get().Clear(std::nullopt); }
 

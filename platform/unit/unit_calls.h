@@ -16,16 +16,18 @@
 // ServiceLogLine(name)...Finish(rc) (service_log_line.h). Tests arrange
 // faults through unit.conf, or in code through unit_calls_testing.h.
 //
+// UnitCallFault looks at unit.conf as last read: it is read when the unit
+// changes, at every EnterUnitCall, when the platform saves it, and when a
+// test that rewrote it says so (NoteUnitConfigWrittenForTesting), so that a
+// call that runs often costs no system call. EnterUnitCall reads it afresh.
+//
 // What makes a call fail, checked in this order:
 //   - a fault arranged in code (ArrangeUnitCallFault): the nth call from the
 //     moment it was arranged, and the calls after it that it asks for;
 //   - a unit.conf line `fault.<name> = N:CODE` (several: N:CODE,N:CODE): the
 //     Nth call of that name on the current unit, counted from 1.
 // Every call is counted, failed or not; the counts start afresh whenever the
-// unit changes (platform::UnitGeneration), and so does what unit.conf says.
-//
-// unit.conf is read again whenever it has changed since it was last read, so
-// a line that a test writes between two calls takes effect at the second.
+// unit changes (platform::UnitGeneration).
 #pragma once
 
 #include <cstdint>
@@ -47,12 +49,8 @@ struct UnitCallEntry {
 // Counts the call and answers the code it must fail with, if any.
 [[nodiscard]] std::optional<int32_t> UnitCallFault(UnitCall call);
 
-// The same, with the current unit's settings.
+// The same, with the current unit's settings read now.
 [[nodiscard]] UnitCallEntry EnterUnitCall(UnitCall call);
-
-// The current unit's settings as they stand now. The object is shared and
-// never changes; a later change of the file gives a new one.
-std::shared_ptr<const UnitConfig> CurrentUnitConfig();
 
 // The current unit's settings file, read now, for a caller that changes and
 // saves it.

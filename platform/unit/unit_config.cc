@@ -1,12 +1,19 @@
 #include "platform/unit/unit_config.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
+
+#include "platform/unit/unit_config_changes.h"
+#include "platform/unit/unit_testing.h"
 
 namespace platform {
 namespace {
+
+std::atomic<unsigned> g_changes{0};
 
 std::string_view Trim(std::string_view s) {
   const char* ws = " \t\r";
@@ -17,6 +24,10 @@ std::string_view Trim(std::string_view s) {
 }
 
 }  // namespace
+
+void NoteUnitConfigChanged() { g_changes.fetch_add(1, std::memory_order_acq_rel); }
+unsigned UnitConfigChangeCount() { return g_changes.load(std::memory_order_acquire); }
+void NoteUnitConfigWrittenForTesting() { NoteUnitConfigChanged(); }
 
 std::optional<uint32_t> ParseUnitNumber(std::string_view text) {
   text = Trim(text);
@@ -153,6 +164,8 @@ bool UnitConfig::Save(const std::string& path) const {
     std::remove(temp.c_str());
     return false;
   }
+  // Whichever unit's file this was, the current unit's reading is renewed.
+  NoteUnitConfigChanged();
   return true;
 }
 

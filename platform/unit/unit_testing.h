@@ -9,4 +9,9 @@ namespace platform {
 // stand-in starts afresh on the new unit: call counts, buffers, requests.
 void SetUnitRootForTesting(const std::string& root);
 
+// Tells the unit that a test rewrote (or removed) unit.conf itself, so that
+// the file and input calls read their fault lines again. The calls of the
+// service side read the file afresh every time and need no telling.
+void NoteUnitConfigWrittenForTesting();
+
 }  // namespace platform

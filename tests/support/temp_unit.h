@@ -41,7 +41,11 @@ class TempUnit {
   std::filesystem::path outside() const { return base_ / "outside"; }
   std::string Path(std::string_view relative) const { return (root() / relative).string(); }
 
-  void WriteConf(std::string_view text) const { WriteFile("unit.conf", text); }
+  // Also tells the platform, whose file and input calls keep the last reading.
+  void WriteConf(std::string_view text) const {
+    WriteFile("unit.conf", text);
+    platform::NoteUnitConfigWrittenForTesting();
+  }
 
   void WriteFile(std::string_view relative, std::string_view bytes) const {
     const std::filesystem::path path = root() / relative;

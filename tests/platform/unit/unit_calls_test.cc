@@ -1,11 +1,9 @@
 #include "platform/unit/unit_calls.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +11,7 @@
 
 #include "platform/unit/unit_call_table.h"
 #include "platform/unit/unit_calls_testing.h"
+#include "platform/unit/unit_testing.h"
 #include "tests/support/temp_unit.h"
 
 namespace platform {
@@ -25,15 +24,6 @@ std::vector<int32_t> Answers(UnitCall call, int count) {
   std::vector<int32_t> answers;
   for (int i = 0; i < count; ++i) answers.push_back(UnitCallFault(call).value_or(0));
   return answers;
-}
-
-// Sets the file's times an hour back, as a file written long before the run.
-void AgeFile(const std::string& path) {
-  struct timespec times[2] {};
-  ::clock_gettime(CLOCK_REALTIME, &times[0]);
-  times[0].tv_sec -= 3600;
-  times[1] = times[0];
-  ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, 0));
 }
 
 class UnitCallsTest : public ::testing::Test {
@@ -107,27 +97,37 @@ TEST_F(UnitCallsTest, EachCallCountsForItsOwnLineAndANewUnitStartsAfresh) {
 }
 
 TEST_F(UnitCallsTest, ALineWrittenBetweenTwoCallsTakesEffectAtTheSecond) {
-  struct Case {
-    const char* name;
-    bool aged;  // the file was written long before the first call
-  };
-  for (const Case& c : {Case{"a file written just now", false}, Case{"an old file", true}}) {
-    SCOPED_TRACE(c.name);
-    TempUnit unit("fault.tovIoRead = 9:0x80010005\n");
-    if (c.aged) AgeFile(unit.Path("unit.conf"));
-    EXPECT_EQ(std::nullopt, UnitCallFault(UnitCall::tovIoRead));
-    EXPECT_EQ(std::nullopt, UnitCallFault(UnitCall::tovIoRead));
-    // Same size, same inode: only the file's times tell the change.
-    unit.WriteConf("fault.tovIoRead = 3:0x80010006\n");
-    EXPECT_EQ(std::optional<int32_t>(static_cast<int32_t>(0x80010006)),
-              UnitCallFault(UnitCall::tovIoRead));
-    std::filesystem::remove(unit.Path("unit.conf"));
-    EXPECT_EQ(std::nullopt, UnitCallFault(UnitCall::tovIoRead)) << "a file that is gone says nothing";
-    unit.WriteConf("fault.tovIoRead = 5:0x80010007\n");
-    EXPECT_EQ(std::optional<int32_t>(static_cast<int32_t>(0x80010007)),
-              UnitCallFault(UnitCall::tovIoRead))
-        << "and one that comes back is read again";
+  TempUnit unit("fault.tovIoRead = 9:0x80010005\n");
+  EXPECT_EQ(std::nullopt, UnitCallFault(UnitCall::tovIoRead));
+  unit.WriteConf("fault.tovIoRead = 2:0x80010006\n");
+  EXPECT_EQ(std::optional<int32_t>(static_cast<int32_t>(0x80010006)),
+            UnitCallFault(UnitCall::tovIoRead));
+
+  std::filesystem::remove(unit.Path("unit.conf"));
+  NoteUnitConfigWrittenForTesting();
+  EXPECT_EQ(std::nullopt, UnitCallFault(UnitCall::tovIoRead)) << "a file that is gone says nothing";
+}
+
+TEST_F(UnitCallsTest, ACallThatReadsTheSettingsRenewsTheReadingOfTheOthers) {
+  TempUnit unit;
+  EXPECT_EQ(std::nullopt, UnitCallFault(UnitCall::tovIoRead));
+  // Written behind the platform's back, as another process would.
+  {
+    std::ofstream out(unit.Path("unit.conf"), std::ios::trunc);
+    out << "fault.tovIoRead = 2:0x80010006\nfault.tovJeqGetFlag = 1:0x80010016\n";
   }
+  EXPECT_EQ(std::optional<int32_t>(static_cast<int32_t>(0x80010016)),
+            EnterUnitCall(UnitCall::tovJeqGetFlag).fault)
+      << "read afresh";
+  EXPECT_EQ(std::optional<int32_t>(static_cast<int32_t>(0x80010006)),
+            UnitCallFault(UnitCall::tovIoRead));
+
+  platform::UnitConfig config = LoadUnitConfig();
+  config.Set("fault.tovIoRead", "3:0x80010007");
+  ASSERT_TRUE(config.Save(unit.Path("unit.conf")));
+  EXPECT_EQ(std::optional<int32_t>(static_cast<int32_t>(0x80010007)),
+            UnitCallFault(UnitCall::tovIoRead))
+      << "the platform's own writes renew it too";
 }
 
 TEST_F(UnitCallsTest, EnterGivesTheSettingsAsTheyStandNow) {
@@ -142,7 +142,6 @@ TEST_F(UnitCallsTest, EnterGivesTheSettingsAsTheyStandNow) {
   EXPECT_EQ(std::optional<int32_t>(static_cast<int32_t>(0x80010002)), second.fault);
   EXPECT_EQ(7u, second.config->GetNumber("bridge_mode", 0));
   EXPECT_EQ(1u, first.config->GetNumber("bridge_mode", 0)) << "an earlier reading never changes";
-  EXPECT_EQ(7u, CurrentUnitConfig()->GetNumber("bridge_mode", 0));
   EXPECT_EQ(7u, LoadUnitConfig().GetNumber("bridge_mode", 0));
 }
 
