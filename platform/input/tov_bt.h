@@ -8,6 +8,10 @@
 // events. Events due while no callback is registered are dropped, as a remote
 // whose events nobody listens to is not heard. Events fall due when any input
 // call (pad, touch, motion or remote) runs, or at platform::PumpInput().
+//
+// Any of these calls fails on cue through the unit: a unit.conf line
+// `fault.<call name> = N:CODE`, or a fault arranged in code
+// (platform/unit/unit_calls.h).
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,10 @@
 // The pad's state comes from the input feed (platform/input/input_feed.h): an
 // input script, or a live source such as a window's keyboard. A read answers
 // the state in force at the moment of the read, stamped with that moment.
+//
+// Any of these calls fails on cue through the unit: a unit.conf line
+// `fault.<call name> = N:CODE`, or a fault arranged in code
+// (platform/unit/unit_calls.h).
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,10 @@
 // an orientation quaternion, with a flag byte. A query answers the state in
 // force at that moment; the orientation matrix is the rotation matrix of the
 // quaternion, row by row.
+//
+// Any of these calls fails on cue through the unit: a unit.conf line
+// `fault.<call name> = N:CODE`, or a fault arranged in code
+// (platform/unit/unit_calls.h).
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,10 @@
 // report at every moment its touches change, and repeats the touches in force
 // every report period (16667 us) in between; a stream that the feed marks as
 // interrupted makes no reports until the next change.
+//
+// Any of these calls fails on cue through the unit: a unit.conf line
+// `fault.<call name> = N:CODE`, or a fault arranged in code
+// (platform/unit/unit_calls.h).
 #pragma once
 
 #include <cstdint>

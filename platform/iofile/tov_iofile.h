@@ -9,6 +9,10 @@
 //
 // Errors are 0x80010000 | errno: 0x80010002 no such file, 0x80010009 bad
 // descriptor, 0x8001000D permission, 0x80010011 exists, 0x80010010 busy, ...
+//
+// Any of these calls fails on cue through the unit: a unit.conf line
+// `fault.<call name> = N:CODE`, or a fault arranged in code
+// (platform/unit/unit_calls.h).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,10 @@
 // The host's stand-in for the console's process manager (TovProcessmgr):
 // the keep-awake tick and the stretches in which the process must not be
 // suspended.
+//
+// Any of these calls fails on cue through the unit: a unit.conf line
+// `fault.<call name> = N:CODE`, or a fault arranged in code
+// (platform/unit/unit_calls.h).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,8 @@
 // The host's stand-in for the console's named memory blocks (TovSysmem).
+//
+// Any of these calls fails on cue through the unit: a unit.conf line
+// `fault.<call name> = N:CODE`, or a fault arranged in code
+// (platform/unit/unit_calls.h).
 #pragma once
 
 #include <cstdint>

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/kernel/debug_capture.h"
-#include "platform/processmgr/tov_processmgr.h"
 #include "platform/processmgr/processmgr_testing.h"
+#include "platform/processmgr/tov_processmgr.h"
 
 namespace updater {
 namespace {

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/processmgr/tov_processmgr.h"
 #include "platform/processmgr/processmgr_testing.h"
-#include "platform/sysmem/tov_sysmem.h"
+#include "platform/processmgr/tov_processmgr.h"
 #include "platform/sysmem/sysmem_testing.h"
+#include "platform/sysmem/tov_sysmem.h"
 #include "platform/unit/unit_config.h"
 #include "updater/phase_runner.h"
 #include "tests/support/temp_unit.h"

@@ -1,5 +1,5 @@
-#include "platform/appmgr/tov_appmgr.h"
 #include "platform/appmgr/appmgr_testing.h"
+#include "platform/appmgr/tov_appmgr.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 
 #include "platform/iofile/device_path.h"
 #include "platform/iofile/tov_iofile.h"
-#include "platform/unit/unit_testing.h"
 #include "platform/unit/unit_config.h"
+#include "platform/unit/unit_testing.h"
 
 extern char** environ;
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/iofile/tov_iofile.h"
-#include "platform/sysmem/tov_sysmem.h"
 #include "platform/sysmem/sysmem_testing.h"
+#include "platform/sysmem/tov_sysmem.h"
 #include "tests/updater/engine/engine_test_support.h"
 #include "tests/updater/engine/fat_reader.h"
 #include "tests/updater/engine/image_test_support.h"

@@ -12,8 +12,8 @@
 #include "framework/resource/container/container_sound_block.h"
 #include "framework/resource/cxml/cxml_result.h"
 #include "framework/resource/container/resource_container.h"
-#include "platform/sysmem/tov_sysmem.h"
 #include "platform/sysmem/sysmem_testing.h"
+#include "platform/sysmem/tov_sysmem.h"
 #include "tests/framework/resource/container/container_fixture.h"
 #include "tests/support/temp_unit.h"
 

@@ -9,8 +9,8 @@
 
 #include "framework/runtime/heap/heap_allocator_internal.h"
 #include "framework/runtime/heap/heap_core.h"
-#include "platform/sysmem/tov_sysmem.h"
 #include "platform/sysmem/sysmem_testing.h"
+#include "platform/sysmem/tov_sysmem.h"
 #include "tests/framework/runtime/heap/heap_allocator_abort_recorder.h"
 
 namespace qel {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "framework/runtime/input/input_result.h"
-#include "platform/appmgr/tov_appmgr.h"
 #include "platform/appmgr/appmgr_testing.h"
+#include "platform/appmgr/tov_appmgr.h"
 #include "platform/input/tov_bt.h"
 #include "tests/framework/runtime/input/input_test_support.h"
 
