@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/kernel/kernel_testing.h"
 #include "platform/kernel/tov_kernel.h"
 
 namespace {
@@ -164,6 +165,37 @@ TEST_F(ThreadTest, IdsAndPriorities) {
   ASSERT_EQ(kTovKernelOk, tovKernelWaitThreadEnd(id, nullptr, nullptr));
   EXPECT_EQ(id, seen);
   EXPECT_EQ(kTovKernelOk, tovThreadDelete(id));
+}
+
+TEST_F(ThreadTest, AnOptionRecordIsTakenAndTheThreadRuns) {
+  const uint32_t options[4] = {16, 0, 0, 0};
+  const int32_t id =
+      tovKernelCreateThread("TovTestOptions", IdEntry, 0x10000100, 16384, 0, 0, options);
+  ASSERT_GT(id, 0);
+  int32_t seen = 0;
+  void* target = &seen;
+  ASSERT_EQ(kTovKernelOk, tovKernelStartThread(id, sizeof target, &target));
+  ASSERT_EQ(kTovKernelOk, tovKernelWaitThreadEnd(id, nullptr, nullptr));
+  EXPECT_EQ(id, seen);
+  EXPECT_EQ(kTovKernelOk, tovThreadDelete(id));
+}
+
+TEST_F(ThreadTest, TheArrangedCreationFailsWithItsCodeAndOnlyThatOne) {
+  constexpr int32_t kCode = static_cast<int32_t>(0x80020002);
+  platform::KernelFailThreadCreation(2, kCode);
+  const int32_t first = Create("TovTestFault1", IdEntry);
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(kCode, Create("TovTestFault2", IdEntry));
+  const int32_t third = Create("TovTestFault3", IdEntry);
+  EXPECT_GT(third, 0);
+  EXPECT_EQ(kTovKernelOk, tovThreadDelete(first));
+  EXPECT_EQ(kTovKernelOk, tovThreadDelete(third));
+
+  platform::KernelFailThreadCreation(1, kCode);
+  platform::KernelFailThreadCreation(0, kCode);  // cancelled
+  const int32_t after = Create("TovTestFault4", IdEntry);
+  EXPECT_GT(after, 0);
+  EXPECT_EQ(kTovKernelOk, tovThreadDelete(after));
 }
 
 }  // namespace
