@@ -12,6 +12,7 @@
 #include "platform/iofile/device_path.h"
 #include "platform/unit/unit_config.h"
 #include "tools/make_unit/raw_devices.h"
+#include "tools/make_unit/system_fonts.h"
 #include "tools/make_unit/unit_conf_defaults.h"
 
 namespace tools {
@@ -111,7 +112,7 @@ bool WriteUnitIndexFile(const UnitSpec& spec, std::string* error) {
 bool MakeUnit(const UnitSpec& spec, std::string* error) {
   return CreateUnitFolders(spec, error) && WriteUnitConf(spec, error) &&
          CreateRawDevices(spec, error) && CopyUpdateFiles(spec, error) &&
-         WriteUnitIndexFile(spec, error);
+         WriteUnitIndexFile(spec, error) && (!spec.fonts || InstallSystemFonts(spec.dir, error));
 }
 
 }  // namespace tools

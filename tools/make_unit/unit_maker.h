@@ -20,6 +20,7 @@ struct UnitSpec {
   std::string program;    // copied to ud0/QRT2UPDATE/qrt2swu.self; empty: none
   std::map<std::string, uint64_t> raw_sizes;  // size overrides by raw device name
   IndexSpec index;        // the system index file; none unless asked for
+  bool fonts = false;     // the 18 system fonts into sa0:data/font/vyr/
 };
 
 // The device folders, sdstor0/, installed/ and ud0/QRT2UPDATE/.

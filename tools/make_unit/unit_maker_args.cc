@@ -114,7 +114,7 @@ std::string MakeUnitUsage() {
       "usage: make-unit DIR [--conf FILE] [--set key=value ...] [--package FILE]\n"
       "                 [--program FILE] [--raw-size NAME=SIZE ...]\n"
       "                 [--index] [--index-file FILE] [--index-set key=value ...]\n"
-      "                 [--index-key-block 0|1]\n"
+      "                 [--index-key-block 0|1] [--fonts]\n"
       "Makes (or completes) the simulated unit in DIR. unit.conf is FILE, or a\n"
       "commented default, with every --set applied.\n"
       "--index writes the system index file vs0/kis/etc/index.dat, encrypted for\n"
@@ -123,6 +123,8 @@ std::string MakeUnitUsage() {
       "takes the \"key: value\" lines of FILE instead ('#' lines skipped);\n"
       "--index-set replaces or adds one line; --index-key-block picks the key\n"
       "block (default 0). Each of these options implies --index.\n"
+      "--fonts writes the 18 system fonts into sa0:data/font/vyr/, subset from\n"
+      "the free font packages that scripts/install-deps installs.\n"
       "Raw devices and their default sizes (SIZE: bytes, 0x hex, or with K, M, G):\n";
   for (const RawDevice& device : RawDevices()) {
     text += "  sdstor0:" + std::string(device.name) + "  " +
@@ -138,6 +140,8 @@ bool ParseMakeUnitArgs(int argc, const char* const* argv, UnitSpec* spec, std::s
     const bool has_value = i + 1 < argc;
     if (arg == "--index") {
       spec->index.write = true;
+    } else if (arg == "--fonts") {
+      spec->fonts = true;
     } else if (arg == "--index-file" || arg == "--index-set" || arg == "--index-key-block") {
       if (!has_value) return Fail(error, std::string(arg) + " needs a value");
       const std::string_view value = argv[++i];

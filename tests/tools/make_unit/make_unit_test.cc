@@ -178,6 +178,30 @@ TEST_F(MakeUnitTest, RunningAgainKeepsWhatTheUnitHolds) {
                        .GetNumber("update_mode", 0));
 }
 
+TEST_F(MakeUnitTest, FontsFillsTheSystemFontFolderWithOneOutlineFaceAFile) {
+  ASSERT_EQ(0, Run({unit_.string(), "--fonts"}));
+  struct Font {
+    const char* name;
+    uint32_t tag;  // the sfnt version: CFF outlines or TrueType
+  };
+  constexpr uint32_t kCff = 0x4F54544F;  // "OTTO"
+  constexpr uint32_t kTrueType = 0x00010000;
+  const Font fonts[] = {
+      {"jpn0", kCff}, {"jpn1", kCff}, {"jpn2", kCff}, {"jpn3", kCff},      {"ltn0", kCff},
+      {"ltn1", kCff}, {"ltn2", kCff}, {"ltn3", kCff}, {"ltn4", kCff},      {"ltn5", kCff},
+      {"ltn6", kCff}, {"ltn7", kCff}, {"kr0", kCff},  {"kr1", kCff},       {"kr2", kCff},
+      {"kr3", kCff},  {"cn0", kTrueType},             {"cn1", kTrueType},
+  };
+  for (const Font& font : fonts) {
+    SCOPED_TRACE(font.name);
+    const std::string bytes = Read(unit_ / "sa0/data/font/vyr" / (std::string(font.name) + ".vyr"));
+    ASSERT_GT(bytes.size(), 1024u);
+    const auto byte = [&bytes](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])); };
+    // One face a file: a plain font, not a collection ("ttcf").
+    EXPECT_EQ(font.tag, byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3));
+  }
+}
+
 TEST_F(MakeUnitTest, BadCommandLinesAndMissingFilesFail) {
   struct Case {
     const char* name;

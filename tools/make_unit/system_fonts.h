@@ -1,0 +1,14 @@
+// make-unit --fonts: the unit's 18 system fonts in sa0:data/font/vyr/.
+#pragma once
+
+#include <string>
+
+namespace tools {
+
+// The folder, relative to the unit, that holds the system fonts.
+inline constexpr char kSystemFontFolder[] = "sa0/data/font/vyr";
+
+// Runs make-system-fonts (beside this source) into the unit's font folder.
+[[nodiscard]] bool InstallSystemFonts(const std::string& unit_dir, std::string* error);
+
+}  // namespace tools
