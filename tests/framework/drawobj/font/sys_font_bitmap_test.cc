@@ -1,0 +1,134 @@
+#include "framework/drawobj/font/sys_font_bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace qel;
+
+TEST(SysFontConvertBitmapTest, GreyLevelsBecomeNibbles) {
+  struct Case {
+    uint8_t grey;
+    uint8_t level;
+  };
+  const Case cases[] = {{0, 0}, {8, 0}, {9, 1}, {25, 1}, {26, 2}, {127, 7}, {128, 8},
+                        {246, 14}, {247, 15}, {255, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.grey));
+    const uint8_t row[2] = {c.grey, 0};
+    uint8_t out = 0xAA;
+    SysFontConvertBitmap({2, 1, 2, row, false}, kSysFontPixel4, &out);
+    EXPECT_EQ(c.level, out);
+  }
+}
+
+TEST(SysFontConvertBitmapTest, FourBitRowsPackEvenColumnsLowAndLeaveAnOddEndZero) {
+  // 3 x 2 grey, FreeType's pitch 4.
+  const uint8_t grey[8] = {255, 17, 34, 0xEE, 0, 255, 8, 0xEE};
+  uint8_t out[4] = {0xAA, 0xAA, 0xAA, 0xAA};
+  SysFontConvertBitmap({3, 2, 4, grey, false}, kSysFontPixel4, out);
+  EXPECT_EQ(2, SysFontBitmapPitch(kSysFontPixel4, 3));
+  EXPECT_EQ(0x1F, out[0]);
+  EXPECT_EQ(0x02, out[1]);
+  EXPECT_EQ(0xF0, out[2]);
+  EXPECT_EQ(0x00, out[3]);
+}
+
+TEST(SysFontConvertBitmapTest, EightBitRowsArePackedToTheWidth) {
+  const uint8_t grey[8] = {1, 2, 3, 0xEE, 4, 5, 6, 0xEE};
+  std::vector<uint8_t> out(6, 0xAA);
+  SysFontConvertBitmap({3, 2, 4, grey, false}, kSysFontPixel8, out.data());
+  EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 4, 5, 6}), out);
+  // Rows flowing upward come out top row first.
+  SysFontConvertBitmap({3, 2, -4, grey, false}, kSysFontPixel8, out.data());
+  EXPECT_EQ((std::vector<uint8_t>{4, 5, 6, 1, 2, 3}), out);
+}
+
+TEST(SysFontConvertBitmapTest, MonoPixelsBecomeFullLevels) {
+  // 10 pixels a row, most significant bit first: 1011000001 then 0100000010.
+  const uint8_t mono[4] = {0xB0, 0x40, 0x40, 0x80};
+  std::vector<uint8_t> out8(20, 0xAA);
+  SysFontConvertBitmap({10, 2, 2, mono, true}, kSysFontPixel8, out8.data());
+  EXPECT_EQ((std::vector<uint8_t>{255, 0, 255, 255, 0, 0, 0, 0, 0, 255,
+                                  0, 255, 0, 0, 0, 0, 0, 0, 255, 0}),
+            out8);
+  std::vector<uint8_t> out4(10, 0xAA);
+  SysFontConvertBitmap({10, 2, 2, mono, true}, kSysFontPixel4, out4.data());
+  EXPECT_EQ((std::vector<uint8_t>{0x0F, 0xFF, 0x00, 0x00, 0xF0, 0xF0, 0x00, 0x00, 0x00, 0x0F}),
+            out4);
+}
+
+// One 8-bit source row of the given values at the pen, into a 1-row buffer.
+std::vector<uint8_t> Composite8(std::vector<uint8_t> source, int32_t pen_x, int32_t left,
+                                uint16_t width, SysFontClip clip = {0, 0, 0, 0},
+                                uint8_t initial = 0) {
+  std::vector<uint8_t> pixels(width, initial);
+  const SysGlyphBuffer buffer{kSysFontPixel8, pen_x, 64, width, 1, width, pixels.data()};
+  if (clip.width == 0) clip = {0, 0, width, 1};
+  SysFontComposite({source.data(), static_cast<int32_t>(source.size()), 1,
+                    static_cast<int32_t>(source.size()), left, 1},
+                   buffer, clip);
+  return pixels;
+}
+
+TEST(SysFontCompositeTest, SubPixelSplitAndEdges) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> source;
+    int32_t pen_x;
+    int32_t left;
+    uint16_t width;
+    uint8_t initial;
+    std::vector<uint8_t> expected;
+  };
+  const Case cases[] = {
+      {"whole pen", {200}, 64, 0, 4, 0, {0, 200, 0, 0}},
+      {"f = 32 halves", {200}, 64 + 32, 0, 4, 0, {0, 100, 100, 0}},
+      {"f = 16", {200}, 64 + 16, 0, 4, 0, {0, 150, 50, 0}},
+      {"left bearing", {200}, 0, 2, 4, 0, {0, 0, 200, 0}},
+      {"last column gives its right part to nobody", {200}, 3 * 64 + 32, 0, 4, 0,
+       {0, 0, 0, 100}},
+      {"column -1 gives only its right part", {200, 0}, -64 + 32, 0, 3, 0, {100, 0, 0}},
+      {"further left adds nothing", {200, 0, 0}, -2 * 64 + 32, 0, 3, 0, {0, 0, 0}},
+      {"negative fraction is taken as 0..63", {200}, -32, 1, 3, 0, {100, 100, 0}},
+      {"sums saturate", {200, 200}, 32, 0, 3, 100, {200, 255, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.expected, Composite8(c.source, c.pen_x, c.left, c.width, {}, c.initial));
+  }
+}
+
+TEST(SysFontCompositeTest, TheClipBoundsEveryAddition) {
+  // Left of the clip only the column next to it gains the right part.
+  EXPECT_EQ((std::vector<uint8_t>{0, 0, 200, 100, 0, 0}),
+            Composite8({200, 200, 200}, 32, 0, 6, {2, 0, 2, 1}));
+  // Nothing leaves the clip's right edge.
+  EXPECT_EQ((std::vector<uint8_t>{100, 200, 0, 0}), Composite8({200, 200, 200}, 32, 0, 4,
+                                                               {0, 0, 2, 1}));
+}
+
+TEST(SysFontCompositeTest, FourBitAddsNibblesAndSaturatesAt15) {
+  // Source 4-bit row of 3 pixels: 15, 9, 4 (pitch 2).
+  const uint8_t source[2] = {0x9F, 0x04};
+  std::vector<uint8_t> pixels(3, 0);
+  pixels[1] = 0x0C;  // column 2 holds 12
+  const SysGlyphBuffer buffer{kSysFontPixel4, 64 + 32, 64, 5, 1, 3, pixels.data()};
+  SysFontComposite({source, 3, 1, 2, 0, 1}, buffer, {0, 0, 5, 1});
+  // Column 1: 8; column 2: 12 + 7 + 5 = 24 -> 15; column 3: 4 + 2 = 6; column 4: 2.
+  EXPECT_EQ(0x80, pixels[0]);
+  EXPECT_EQ(0x6F, pixels[1]);
+  EXPECT_EQ(0x02, pixels[2]);
+}
+
+TEST(SysFontCompositeTest, RowsOutsideTheClipAreSkippedAndTheFirstBelowEndsTheDraw) {
+  const uint8_t source[3] = {10, 20, 30};  // 1 x 3
+  std::vector<uint8_t> pixels(4, 0);
+  const SysGlyphBuffer buffer{kSysFontPixel8, 0, 2 * 64, 1, 4, 1, pixels.data()};
+  SysFontComposite({source, 1, 3, 1, 0, 3}, buffer, {0, 0, 1, 1});  // rows -1..1, clip row 0
+  EXPECT_EQ((std::vector<uint8_t>{20, 0, 0, 0}), pixels);
+}
+
+}  // namespace
