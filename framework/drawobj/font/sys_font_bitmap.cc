@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace qel {
 namespace {
@@ -18,27 +19,56 @@ uint8_t SourcePixel(const SysFontSourceBitmap& source, const uint8_t* row, int32
   return row[column];
 }
 
-// One pixel of the buffer, in its format.
-class Target {
- public:
-  explicit Target(const SysGlyphBuffer& buffer) : buffer_(buffer) {}
+// The pixel formats' reads and saturating additions.
+struct Eight {
+  static uint32_t Get(const uint8_t* row, int64_t column) { return row[column]; }
+  static void Add(uint8_t* row, int64_t column, uint32_t value) {
+    row[column] = static_cast<uint8_t>(std::min<uint32_t>(255, row[column] + value));
+  }
+};
 
-  void Add(int32_t row, int32_t column, uint32_t value) const {
-    if (value == 0) return;
-    uint8_t* line = buffer_.pixels + static_cast<ptrdiff_t>(row) * buffer_.stride;
-    if (buffer_.pixel_format == kSysFontPixel8) {
-      line[column] = static_cast<uint8_t>(std::min<uint32_t>(255, line[column] + value));
-      return;
-    }
-    uint8_t& byte = line[column >> 1];
+struct Four {
+  static uint32_t Get(const uint8_t* row, int64_t column) {
+    return (row[column >> 1] >> ((column & 1) ? 4 : 0)) & 0xF;
+  }
+  static void Add(uint8_t* row, int64_t column, uint32_t value) {
+    uint8_t& byte = row[column >> 1];
     const int shift = (column & 1) ? 4 : 0;
     const uint32_t sum = std::min<uint32_t>(15, ((byte >> shift) & 0xF) + value);
     byte = static_cast<uint8_t>((byte & ~(0xF << shift)) | (sum << shift));
   }
-
- private:
-  const SysGlyphBuffer& buffer_;
 };
+
+// Each destination column gets its own source pixel's left part and the
+// right part of the pixel before it; adding both at once saturates the same
+// way as adding them one after the other.
+template <typename Format>
+void CompositeRows(const SysFontGlyphImage& glyph, const SysGlyphBuffer& buffer, int64_t clip_left,
+                   int64_t clip_top, int64_t clip_right, int64_t clip_bottom) {
+  const uint32_t fraction = static_cast<uint32_t>(buffer.x) & 63;
+  const int64_t first_column = int64_t{buffer.x >> 6} + glyph.left;
+  const int64_t first_row = int64_t{buffer.y >> 6} - glyph.top;
+  const int64_t source_stride = std::is_same_v<Format, Four> ? glyph.pitch : glyph.width;
+  const int64_t width = glyph.width;
+  const int64_t column_begin = std::max(clip_left, first_column);
+  const int64_t column_end = std::min(clip_right, first_column + width + (fraction != 0 ? 1 : 0));
+  if (column_begin >= column_end) return;
+  const int64_t row_begin = std::max(clip_top, first_row);
+  const int64_t row_end = std::min(clip_bottom, first_row + glyph.rows);
+  for (int64_t row = row_begin; row < row_end; ++row) {
+    const uint8_t* source = glyph.pixels + (row - first_row) * source_stride;
+    uint8_t* line = buffer.pixels + row * buffer.stride;
+    int64_t j = column_begin - first_column;
+    uint32_t carried = j > 0 && j - 1 < width ? (Format::Get(source, j - 1) * fraction) >> 6 : 0;
+    for (int64_t column = column_begin; column < column_end; ++column, ++j) {
+      const uint32_t s = j < width ? Format::Get(source, j) : 0;
+      const uint32_t p = (s * fraction) >> 6;
+      const uint32_t add = s - p + carried;
+      carried = p;
+      if (add != 0) Format::Add(line, column, add);
+    }
+  }
+}
 
 }  // namespace
 
@@ -81,31 +111,10 @@ void SysFontComposite(const SysFontGlyphImage& glyph, const SysGlyphBuffer& buff
   const int64_t clip_bottom = std::min<int64_t>(int64_t{clip.y} + clip.height, buffer.height);
   if (clip_left >= clip_right || clip_top >= clip_bottom) return;
 
-  const uint32_t fraction = static_cast<uint32_t>(buffer.x) & 63;
-  const int64_t first_column = int64_t{buffer.x >> 6} + glyph.left;
-  const int64_t first_row = int64_t{buffer.y >> 6} - glyph.top;
-  const bool four_bit = buffer.pixel_format == kSysFontPixel4;
-  const int32_t source_stride = four_bit ? glyph.pitch : glyph.width;
-  const Target target(buffer);
-
-  for (int32_t i = 0; i < glyph.rows; ++i) {
-    const int64_t row = first_row + i;
-    if (row < clip_top) continue;
-    if (row >= clip_bottom) break;
-    const uint8_t* source = glyph.pixels + static_cast<ptrdiff_t>(i) * source_stride;
-    for (int32_t j = 0; j < glyph.width; ++j) {
-      const int64_t column = first_column + j;
-      if (column >= clip_right) break;
-      const uint32_t s = four_bit ? (source[j >> 1] >> ((j & 1) ? 4 : 0)) & 0xF : source[j];
-      const uint32_t p = (s * fraction) >> 6;
-      const int64_t right = column + 1;
-      // The right part stays inside the clip, which lies inside the buffer.
-      const bool right_inside = right >= clip_left && right < clip_right;
-      if (column >= clip_left) {
-        target.Add(static_cast<int32_t>(row), static_cast<int32_t>(column), s - p);
-      }
-      if (right_inside) target.Add(static_cast<int32_t>(row), static_cast<int32_t>(right), p);
-    }
+  if (buffer.pixel_format == kSysFontPixel4) {
+    CompositeRows<Four>(glyph, buffer, clip_left, clip_top, clip_right, clip_bottom);
+  } else {
+    CompositeRows<Eight>(glyph, buffer, clip_left, clip_top, clip_right, clip_bottom);
   }
 }
 
