@@ -351,6 +351,14 @@ TEST_F(SysFontRenderTest, MonochromeRenderingGivesFullLevels) {
   }
 }
 
+TEST_F(SysFontRenderTest, TheAutoHinterKeepsBoxesOnTheirPixels) {
+  OpenBoxFont();
+  library_->engine->hinting = 1;
+  Canvas canvas(kSysFontPixel8, 32, 32);
+  ASSERT_EQ(kSysFontOk, SysFontDrawChar(handle_, 'A', canvas.At(5 * 64, 20 * 64)));
+  EXPECT_EQ(Box(7, 6, 13, 20, 255), canvas.Lit());
+}
+
 TEST_F(SysFontRenderTest, BadBuffersAreRefusedBeforeAnythingIsWritten) {
   OpenBoxFont();
   std::vector<uint8_t> pixels(64 * 64, 0);
