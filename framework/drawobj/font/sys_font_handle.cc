@@ -20,10 +20,6 @@ constexpr uint32_t kAttachAttr = 0x1000200;
 constexpr uint32_t kOwnAttr = 0x4000;
 constexpr uint32_t kOptionRecordSize = 20;
 
-void SetCode(int32_t* out_code, int32_t code) {
-  if (out_code != nullptr) *out_code = code;
-}
-
 bool IsPathKind(SysFontKind kind) {
   return kind == SysFontKind::kFileStream || kind == SysFontKind::kFileWhole;
 }
@@ -170,12 +166,6 @@ void ReleaseFace(SysFontFace* face) {
   }
 }
 
-void ClearGlyph(SysFontHandle* handle) {
-  SysFontFree(handle->library, handle->bitmap);
-  handle->bitmap = nullptr;
-  handle->glyph = SysCharInfo{};
-}
-
 uint32_t RoundUp(uint64_t size) {
   return static_cast<uint32_t>((size + kBlockRounding - 1) / kBlockRounding * kBlockRounding);
 }
@@ -216,7 +206,7 @@ bool ReadWholeFile(const char* path, void* destination, uint64_t size) {
 SysFontHandle* OpenDefault(SysFontLibrary* library, uint16_t language, const char* block_name,
                            int32_t* out_code) {
   if (library == nullptr) {
-    SetCode(out_code, kSysFontErrorNoLibrary);
+    SysFontSetCode(out_code, kSysFontErrorNoLibrary);
     return nullptr;
   }
   SysFontStyle query{};
@@ -228,12 +218,12 @@ SysFontHandle* OpenDefault(SysFontLibrary* library, uint16_t language, const cha
   if (index < 0 ||
       tovKernelStrlcpy(path, library->font_folder, sizeof path) >= sizeof path ||
       tovKernelStrlcat(path, SysFontBuiltinRow(index).file_name, sizeof path) >= sizeof path) {
-    SetCode(out_code, kSysFontErrorOpen);
+    SysFontSetCode(out_code, kSysFontErrorOpen);
     return nullptr;
   }
   TovIoStat stat{};
   if (tovIoGetstatByPath(path, &stat) < 0 || stat.size == 0 || stat.size > 0xFFFFF000u) {
-    SetCode(out_code, kSysFontErrorOpen);
+    SysFontSetCode(out_code, kSysFontErrorOpen);
     return nullptr;
   }
   const uint32_t size = static_cast<uint32_t>(stat.size);
@@ -246,12 +236,12 @@ SysFontHandle* OpenDefault(SysFontLibrary* library, uint16_t language, const cha
     attached = false;
     block = AllocBlock(block_name, size, kOwnAttr, &base);
     if (block < 0) {
-      SetCode(out_code, block == kSysFontErrorOpen ? kSysFontErrorOpen : block);
+      SysFontSetCode(out_code, block == kSysFontErrorOpen ? kSysFontErrorOpen : block);
       return nullptr;
     }
     if (!ReadWholeFile(path, base, size)) {
       (void)tovSysmemFreeBlock(block);
-      SetCode(out_code, kSysFontErrorNoMemory);
+      SysFontSetCode(out_code, kSysFontErrorNoMemory);
       return nullptr;
     }
   }
@@ -259,14 +249,14 @@ SysFontHandle* OpenDefault(SysFontLibrary* library, uint16_t language, const cha
   SysFontHandle* handle = SysFontOpenFromMemory(library, base, size, &code);
   if (handle == nullptr) {
     (void)tovSysmemFreeBlock(block);
-    SetCode(out_code, code);
+    SysFontSetCode(out_code, code);
     return nullptr;
   }
   handle->block_id = block;
   handle->block_base = base;
   handle->attached_block = attached ? 1 : 0;
   handle->owns_block = attached ? 0 : 1;
-  SetCode(out_code, kSysFontOk);
+  SysFontSetCode(out_code, kSysFontOk);
   return handle;
 }
 
@@ -276,11 +266,11 @@ SysFontHandle* SysFontOpenHandle(SysFontLibrary* library, SysFontKind kind, int3
                                  const char* path, const void* data, uint32_t size,
                                  int32_t* out_code) {
   if (library == nullptr) {
-    SetCode(out_code, kSysFontErrorNoLibrary);
+    SysFontSetCode(out_code, kSysFontErrorNoLibrary);
     return nullptr;
   }
   if (library->open_handles >= library->handle_count) {
-    SetCode(out_code, kSysFontErrorNoRecord);
+    SysFontSetCode(out_code, kSysFontErrorNoRecord);
     return nullptr;
   }
   SysFontHandle* handle = nullptr;
@@ -288,11 +278,11 @@ SysFontHandle* SysFontOpenHandle(SysFontLibrary* library, SysFontKind kind, int3
     if (library->handles[i].in_use == 0) handle = &library->handles[i];
   }
   if (handle == nullptr) {
-    SetCode(out_code, kSysFontErrorNoRecord);
+    SysFontSetCode(out_code, kSysFontErrorNoRecord);
     return nullptr;
   }
   ++library->open_handles;
-  ClearGlyph(handle);
+  SysFontClearGlyphRecord(handle);
   handle->block_id = -1;
   handle->owns_block = 0;
   handle->attached_block = 0;
@@ -306,7 +296,7 @@ SysFontHandle* SysFontOpenHandle(SysFontLibrary* library, SysFontKind kind, int3
     handle->in_use = 0;
     handle->face = nullptr;
     --library->open_handles;
-    SetCode(out_code, code);
+    SysFontSetCode(out_code, code);
     return nullptr;
   }
   handle->in_use = 1;
@@ -318,7 +308,7 @@ SysFontHandle* SysFontOpenHandle(SysFontLibrary* library, SysFontKind kind, int3
   handle->char_height = library->default_char_height;
   handle->embolden_absolute = library->embolden_absolute;
   handle->shear_absolute = library->shear_absolute;
-  SetCode(out_code, kSysFontOk);
+  SysFontSetCode(out_code, kSysFontOk);
   return handle;
 }
 
@@ -354,7 +344,7 @@ int32_t SysFontClose(SysFontHandle* handle) {
   SysFontLibrary* library = handle->library;
   handle->in_use = 0;
   --library->open_handles;
-  ClearGlyph(handle);
+  SysFontClearGlyphRecord(handle);
   // The face goes first: a default font's face reads the block until it is
   // closed.
   ReleaseFace(handle->face);

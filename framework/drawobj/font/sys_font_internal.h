@@ -120,6 +120,14 @@ SysFontHandle* SysFontOpenHandle(SysFontLibrary* library, SysFontKind kind, int3
                                  const char* path, const void* data, uint32_t size,
                                  int32_t* out_code);
 
+// Frees the handle's glyph bitmap and clears its glyph record.
+void SysFontClearGlyphRecord(SysFontHandle* handle);
+
+// Stores a code into an optional out-parameter.
+inline void SysFontSetCode(int32_t* out_code, int32_t code) {
+  if (out_code != nullptr) *out_code = code;
+}
+
 // Rounds away from zero to a whole number: up for positive values, down for
 // negative ones. A value beyond the 32-bit range saturates; NaN gives 0.
 int32_t SysFontRoundAway(float value);

@@ -114,27 +114,23 @@ int32_t FirstMatch(const SysFontLibrary& library, const SysFontStyle& query, uin
 // Both values > 0 (NaN is refused too).
 bool BothPositive(float a, float b) { return a > 0.0f && b > 0.0f; }
 
-void SetCode(int32_t* out_code, int32_t code) {
-  if (out_code != nullptr) *out_code = code;
-}
-
 float Convert(SysFontLibrary* library, float value, float numerator, bool horizontal,
               bool to_point, int32_t* out_code) {
   if (library == nullptr) {
-    SetCode(out_code, kSysFontErrorNoLibrary);
+    SysFontSetCode(out_code, kSysFontErrorNoLibrary);
     return 0.0f;
   }
   const float resolution = horizontal ? library->resolution_h : library->resolution_v;
   if (!(resolution > 0.0f)) {
-    SetCode(out_code, kSysFontErrorUnsupported);
+    SysFontSetCode(out_code, kSysFontErrorUnsupported);
     return 0.0f;
   }
   const float result = to_point ? value * numerator / resolution : value * resolution / numerator;
   if (std::isinf(result)) {
-    SetCode(out_code, kSysFontErrorUnsupported);
+    SysFontSetCode(out_code, kSysFontErrorUnsupported);
     return 0.0f;
   }
-  SetCode(out_code, kSysFontOk);
+  SysFontSetCode(out_code, kSysFontOk);
   return result;
 }
 
@@ -181,19 +177,19 @@ int32_t SysFontRoundAway(float value) {
 SysFontLibrary* SysFontOpenLibrary(const SysFontLibraryParams* params, int32_t* out_code) {
   if (params == nullptr || params->reserved != 0 || params->allocate == nullptr ||
       params->reallocate == nullptr || params->free == nullptr) {
-    SetCode(out_code, kSysFontErrorInvalidArgument);
+    SysFontSetCode(out_code, kSysFontErrorInvalidArgument);
     return nullptr;
   }
   void* memory = params->allocate(params->user_data, sizeof(SysFontLibrary));
   if (memory == nullptr) {
-    SetCode(out_code, kSysFontErrorNoMemory);
+    SysFontSetCode(out_code, kSysFontErrorNoMemory);
     return nullptr;
   }
   auto* library = new (memory) SysFontLibrary{};
   tovKernelStrlcpy(library->font_folder, kSysFontFolder, sizeof library->font_folder);
   if (params->handle_count < 1 || params->handle_count > kSysFontMaxHandles) {
     params->free(params->user_data, memory);
-    SetCode(out_code, kSysFontErrorInvalidArgument);
+    SysFontSetCode(out_code, kSysFontErrorInvalidArgument);
     return nullptr;
   }
   library->em_scale = kInitialEmScale;
@@ -216,7 +212,7 @@ SysFontLibrary* SysFontOpenLibrary(const SysFontLibraryParams* params, int32_t* 
     SysFontFree(library, library->handles);
     SysFontFree(library, library->faces);
     params->free(params->user_data, memory);
-    SetCode(out_code, kSysFontErrorNoMemory);
+    SysFontSetCode(out_code, kSysFontErrorNoMemory);
     return nullptr;
   }
   for (size_t i = 0; i < count; ++i) {
@@ -235,7 +231,7 @@ SysFontLibrary* SysFontOpenLibrary(const SysFontLibraryParams* params, int32_t* 
     SysFontFree(library, library->handles);
     SysFontFree(library, library->faces);
     params->free(params->user_data, memory);
-    SetCode(out_code, kSysFontErrorNoMemory);
+    SysFontSetCode(out_code, kSysFontErrorNoMemory);
     return nullptr;
   }
   library->engine->resolution_h = static_cast<int32_t>(library->resolution_h);
@@ -243,7 +239,7 @@ SysFontLibrary* SysFontOpenLibrary(const SysFontLibraryParams* params, int32_t* 
   library->engine->char_width = static_cast<int32_t>(library->default_char_width * 64.0f);
   library->engine->char_height = static_cast<int32_t>(library->default_char_height * 64.0f);
   library->next_id = library->font_count;
-  SetCode(out_code, kSysFontOk);
+  SysFontSetCode(out_code, kSysFontOk);
   return library;
 }
 
@@ -322,10 +318,10 @@ int32_t SysFontSetDefaultChar(SysFontLibrary* library, uint16_t code) {
 
 int32_t SysFontGetFontCount(SysFontLibrary* library, int32_t* out_code) {
   if (library == nullptr) {
-    SetCode(out_code, kSysFontErrorNoLibrary);
+    SysFontSetCode(out_code, kSysFontErrorNoLibrary);
     return 0;
   }
-  SetCode(out_code, kSysFontOk);
+  SysFontSetCode(out_code, kSysFontOk);
   return library->font_count;
 }
 
@@ -348,14 +344,14 @@ int32_t SysFontGetFontStyle(SysFontLibrary* library, SysFontStyle* row, int32_t 
 
 int32_t SysFontFindFont(SysFontLibrary* library, const SysFontStyle* query, int32_t* out_code) {
   if (library == nullptr) {
-    SetCode(out_code, kSysFontErrorNoLibrary);
+    SysFontSetCode(out_code, kSysFontErrorNoLibrary);
     return kSysFontErrorNoLibrary;
   }
   if (query == nullptr) {
-    SetCode(out_code, kSysFontErrorInvalidArgument);
+    SysFontSetCode(out_code, kSysFontErrorInvalidArgument);
     return kSysFontErrorInvalidArgument;
   }
-  SetCode(out_code, kSysFontOk);
+  SysFontSetCode(out_code, kSysFontOk);
   const uint32_t mask = QueryMask(*query);
   const int32_t found = FirstMatch(*library, *query, mask);
   if (found >= 0) return found;
@@ -371,14 +367,14 @@ int32_t SysFontFindFont(SysFontLibrary* library, const SysFontStyle* query, int3
 int32_t SysFontFindFontIndex(SysFontLibrary* library, const SysFontStyle* query,
                              int32_t* out_code) {
   if (library == nullptr) {
-    SetCode(out_code, kSysFontErrorNoLibrary);
+    SysFontSetCode(out_code, kSysFontErrorNoLibrary);
     return -1;
   }
   if (query == nullptr) {
-    SetCode(out_code, kSysFontErrorInvalidArgument);
+    SysFontSetCode(out_code, kSysFontErrorInvalidArgument);
     return -1;
   }
-  SetCode(out_code, kSysFontOk);
+  SysFontSetCode(out_code, kSysFontOk);
   return FirstMatch(*library, *query, QueryMask(*query));
 }
 

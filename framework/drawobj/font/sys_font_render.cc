@@ -32,12 +32,6 @@ uint16_t ResolveCode(SysFontHandle* handle, uint16_t code) {
   return handle->library->default_char;
 }
 
-void ClearGlyph(SysFontHandle* handle) {
-  SysFontFree(handle->library, handle->bitmap);
-  handle->bitmap = nullptr;
-  handle->glyph = SysCharInfo{};
-}
-
 // The engine settings of one glyph request, from the handle.
 void ApplySettings(SysFontHandle* handle) {
   SysFontEngine* engine = handle->library->engine;
@@ -165,7 +159,7 @@ int32_t BeginRequest(SysFontHandle* handle, uint16_t* code) {
   *code = ResolveCode(handle, *code);
   if (*code == 0) return kSysFontErrorNoChar;
   handle->current_char = *code;
-  ClearGlyph(handle);
+  SysFontClearGlyphRecord(handle);
   handle->resolution_h = handle->library->resolution_h;
   handle->resolution_v = handle->library->resolution_v;
   return kSysFontOk;
@@ -327,9 +321,15 @@ int32_t SysFontDrawCharClipped(SysFontHandle* handle, uint16_t code, const SysGl
   return Draw(handle, code, buffer, SysFontClip{clip_x, clip_y, clip_width, clip_height});
 }
 
+void SysFontClearGlyphRecord(SysFontHandle* handle) {
+  SysFontFree(handle->library, handle->bitmap);
+  handle->bitmap = nullptr;
+  handle->glyph = SysCharInfo{};
+}
+
 int32_t SysFontClearGlyph(SysFontHandle* handle) {
   if (handle == nullptr) return kSysFontErrorInvalidArgument;
-  ClearGlyph(handle);
+  SysFontClearGlyphRecord(handle);
   return kSysFontOk;
 }
 

@@ -53,6 +53,15 @@ class ThreadTest : public testing::Test {
   int32_t Create(const char* name, TovThreadEntry entry) {
     return tovKernelCreateThread(name, entry, 0x10000100, 16384, 0, 0, nullptr);
   }
+  // Runs a thread of IdEntry to its end: it reports its own id. Then deletes it.
+  static void RunIdThread(int32_t id) {
+    int32_t seen = 0;
+    void* target = &seen;
+    ASSERT_EQ(kTovKernelOk, tovKernelStartThread(id, sizeof target, &target));
+    ASSERT_EQ(kTovKernelOk, tovKernelWaitThreadEnd(id, nullptr, nullptr));
+    EXPECT_EQ(id, seen);
+    EXPECT_EQ(kTovKernelOk, tovThreadDelete(id));
+  }
 };
 
 TEST_F(ThreadTest, EntryGetsTheKernelsCopyOfTheArgumentsAndReturnsItsStatus) {
@@ -159,12 +168,7 @@ TEST_F(ThreadTest, IdsAndPriorities) {
   EXPECT_EQ(0x10000100, tovThreadGetPriority(id));
   EXPECT_EQ(kTovKernelOk, tovThreadChangePriority(id, 0x100000F6));
   EXPECT_EQ(0x100000F6, tovThreadGetPriority(id));
-  int32_t seen = 0;
-  void* target = &seen;
-  ASSERT_EQ(kTovKernelOk, tovKernelStartThread(id, sizeof target, &target));
-  ASSERT_EQ(kTovKernelOk, tovKernelWaitThreadEnd(id, nullptr, nullptr));
-  EXPECT_EQ(id, seen);
-  EXPECT_EQ(kTovKernelOk, tovThreadDelete(id));
+  RunIdThread(id);
 }
 
 TEST_F(ThreadTest, AnOptionRecordIsTakenAndTheThreadRuns) {
@@ -172,12 +176,7 @@ TEST_F(ThreadTest, AnOptionRecordIsTakenAndTheThreadRuns) {
   const int32_t id =
       tovKernelCreateThread("TovTestOptions", IdEntry, 0x10000100, 16384, 0, 0, options);
   ASSERT_GT(id, 0);
-  int32_t seen = 0;
-  void* target = &seen;
-  ASSERT_EQ(kTovKernelOk, tovKernelStartThread(id, sizeof target, &target));
-  ASSERT_EQ(kTovKernelOk, tovKernelWaitThreadEnd(id, nullptr, nullptr));
-  EXPECT_EQ(id, seen);
-  EXPECT_EQ(kTovKernelOk, tovThreadDelete(id));
+  RunIdThread(id);
 }
 
 TEST_F(ThreadTest, TheArrangedCreationFailsWithItsCodeAndOnlyThatOne) {
