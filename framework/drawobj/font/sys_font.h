@@ -25,10 +25,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace qel {
+#include "framework/drawobj/forward.h"
 
-struct SysFontLibrary;
-struct SysFontHandle;
+namespace qel {
 
 // The glyph cache a library user may hand in. Every operation gets the
 // handle first; results below 0 are failures, and a failure of the cache

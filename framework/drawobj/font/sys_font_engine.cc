@@ -87,7 +87,7 @@ bool ValidSlot(const SysFontEngine* engine, int32_t slot) {
 }
 
 // Streams the file through the port: its size by seek-to-end and tell.
-int32_t OpenStreamed(SysFontEngine* engine, int32_t slot, const char* path) {
+[[nodiscard]] int32_t OpenStreamed(SysFontEngine* engine, int32_t slot, const char* path) {
   SysFontLibrary* library = engine->library;
   SysFontEngineFaces& faces = *engine->faces;
   FontPortFile* file = FontPortFile::Open(path, "rb");
@@ -126,7 +126,7 @@ int32_t OpenStreamed(SysFontEngine* engine, int32_t slot, const char* path) {
   return kSysFontOk;
 }
 
-int32_t OpenReadWhole(SysFontEngine* engine, int32_t slot, const char* path) {
+[[nodiscard]] int32_t OpenReadWhole(SysFontEngine* engine, int32_t slot, const char* path) {
   SysFontLibrary* library = engine->library;
   SysFontEngineFaces& faces = *engine->faces;
   TovIoStat stat{};
@@ -175,7 +175,7 @@ int32_t OpenReadWhole(SysFontEngine* engine, int32_t slot, const char* path) {
   return kSysFontOk;
 }
 
-int32_t OpenMemory(SysFontEngine* engine, int32_t slot, const void* data, size_t size) {
+[[nodiscard]] int32_t OpenMemory(SysFontEngine* engine, int32_t slot, const void* data, size_t size) {
   FT_Face face = nullptr;
   const FT_Error error =
       size > static_cast<size_t>(std::numeric_limits<FT_Long>::max())
@@ -193,7 +193,7 @@ int32_t OpenMemory(SysFontEngine* engine, int32_t slot, const void* data, size_t
 }
 
 // Index, size and load of one glyph, as every glyph request starts.
-int32_t LoadGlyph(SysFontEngine* engine, int32_t slot, uint32_t code, FT_Int32 load_flags,
+[[nodiscard]] int32_t LoadGlyph(SysFontEngine* engine, int32_t slot, uint32_t code, FT_Int32 load_flags,
                   bool scaled) {
   FT_Face face = engine->faces->faces[slot];
   const FT_UInt index = FT_Get_Char_Index(face, code);

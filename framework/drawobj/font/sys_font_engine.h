@@ -14,11 +14,9 @@
 #include <cstdint>
 
 #include "framework/drawobj/font/sys_font.h"
+#include "framework/drawobj/forward.h"
 
 namespace qel {
-
-struct SysFontLibrary;
-struct SysFontEngineFaces;
 
 // How a face slot gets its data.
 enum class SysFontSource : int32_t {

@@ -66,7 +66,7 @@ char* CopyPath(SysFontLibrary* library, const char* path) {
 }
 
 // Finds or opens the face of an open; *face is set on success.
-int32_t FindOrOpenFace(SysFontLibrary* library, SysFontKind kind, int32_t index, const char* path,
+[[nodiscard]] int32_t FindOrOpenFace(SysFontLibrary* library, SysFontKind kind, int32_t index, const char* path,
                        const void* data, uint32_t size, SysFontFace** out_face) {
   *out_face = nullptr;
   if (IsBuiltinKind(kind)) {
@@ -172,7 +172,7 @@ uint32_t RoundUp(uint64_t size) {
 
 // A named block for a default font of `size` bytes; its id, or a negative
 // code, with its base.
-int32_t AllocBlock(const char* name, uint64_t size, uint32_t attr, void** base) {
+[[nodiscard]] int32_t AllocBlock(const char* name, uint64_t size, uint32_t attr, void** base) {
   TovSysmemOptions options{};
   options.size = kOptionRecordSize;
   options.attr = attr;

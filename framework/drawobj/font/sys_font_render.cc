@@ -155,7 +155,7 @@ bool TakeCached(SysFontHandle* handle, const CacheRequest& cache) {
 
 // Resolves the code and starts a request: glyph record cleared, resolution
 // copied. 0 or the error.
-int32_t BeginRequest(SysFontHandle* handle, uint16_t* code) {
+[[nodiscard]] int32_t BeginRequest(SysFontHandle* handle, uint16_t* code) {
   *code = ResolveCode(handle, *code);
   if (*code == 0) return kSysFontErrorNoChar;
   handle->current_char = *code;
@@ -166,7 +166,7 @@ int32_t BeginRequest(SysFontHandle* handle, uint16_t* code) {
 }
 
 // Renders a character into the handle's glyph record and bitmap.
-int32_t RenderGlyph(SysFontHandle* handle, uint16_t code, uint32_t pixel_format) {
+[[nodiscard]] int32_t RenderGlyph(SysFontHandle* handle, uint16_t code, uint32_t pixel_format) {
   const int32_t begun = BeginRequest(handle, &code);
   if (begun < 0) return begun;
   const CacheRequest cache(handle, code, pixel_format, true);
@@ -201,7 +201,7 @@ int32_t RenderGlyph(SysFontHandle* handle, uint16_t code, uint32_t pixel_format)
   return kSysFontOk;
 }
 
-int32_t CharInfo(SysFontHandle* handle, uint16_t code, SysCharInfo* info, bool use_cache) {
+[[nodiscard]] int32_t CharInfo(SysFontHandle* handle, uint16_t code, SysCharInfo* info, bool use_cache) {
   if (handle == nullptr || info == nullptr) return kSysFontErrorInvalidArgument;
   if (!Usable(handle)) return kSysFontErrorCorrupt;
   int32_t result = BeginRequest(handle, &code);
@@ -225,7 +225,7 @@ int32_t CharInfo(SysFontHandle* handle, uint16_t code, SysCharInfo* info, bool u
 
 // Checks a target buffer: a known format, pixels, and rows long enough for
 // the width (a short stride would make every row overrun the next).
-int32_t CheckBuffer(const SysGlyphBuffer* buffer) {
+[[nodiscard]] int32_t CheckBuffer(const SysGlyphBuffer* buffer) {
   if (buffer == nullptr || buffer->pixels == nullptr) return kSysFontErrorInvalidArgument;
   if (buffer->pixel_format != kSysFontPixel4 && buffer->pixel_format != kSysFontPixel8) {
     return kSysFontErrorInvalidArgument;
@@ -236,7 +236,7 @@ int32_t CheckBuffer(const SysGlyphBuffer* buffer) {
   return kSysFontOk;
 }
 
-int32_t Draw(SysFontHandle* handle, uint16_t code, const SysGlyphBuffer* buffer,
+[[nodiscard]] int32_t Draw(SysFontHandle* handle, uint16_t code, const SysGlyphBuffer* buffer,
              const SysFontClip& clip) {
   if (handle == nullptr) return kSysFontErrorInvalidArgument;
   const int32_t checked = CheckBuffer(buffer);

@@ -78,8 +78,8 @@ class VyrGlyphCache {
 
   void Touch(Entry* entry);
   void Evict(Entry* entry);
-  int32_t StoreBlock(Entry* entry, const void* data, uint32_t size, bool first);
-  int32_t ReadBlock(Entry* entry, void* destination, bool first);
+  [[nodiscard]] int32_t StoreBlock(Entry* entry, const void* data, uint32_t size, bool first);
+  [[nodiscard]] int32_t ReadBlock(Entry* entry, void* destination, bool first);
 
   SysGlyphCacheOps ops_{};  // first, so that the handle is the cache's address
   AllocFunction allocate_ = nullptr;
