@@ -1,9 +1,10 @@
 // 1,000 CJK glyphs at 20 pixels drawn into a 4-bit buffer with
 // SysFontDrawChar, with the glyph cache warm (every glyph kept) and cold
-// (flushed before every glyph), beside what a user would otherwise write:
+// (every glyph missing it), beside what a user would otherwise write:
 // FreeType's own FT_Load_Char(FT_LOAD_RENDER) and a plain blit of its
 // coverage into the same buffer. Goals: warm at least 5 times faster than
-// FreeType, cold within 1.5 times its time.
+// FreeType, cold within 1.5 times its time. On a busy machine compare runs of
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -48,10 +49,11 @@ const std::string& FontBytes() {
   return bytes;
 }
 
-// The library on the font at 72 dpi and 20 points (20 pixels), with the cache.
+// The library on the font at 72 dpi and 20 points (20 pixels), with a cache
+// of the given size.
 struct Library {
-  Library() {
-    cache = qel::VyrGlyphCache::Create(CacheAlloc, CacheFree, CacheCopy, kCacheEntries);
+  explicit Library(int32_t entries = kCacheEntries) {
+    cache = qel::VyrGlyphCache::Create(CacheAlloc, CacheFree, CacheCopy, entries);
     const qel::SysFontLibraryParams params{0, 1, cache->ops(), 0, Alloc, Realloc, Free};
     int32_t code = 0;
     library = qel::SysFontOpenLibrary(&params, &code);
@@ -97,6 +99,12 @@ struct Canvas {
   }
 };
 
+// The warm run's characters, for the runs that draw the same glyphs.
+std::vector<uint16_t> SameCodesAsWarm() {
+  Library reference;
+  return CjkCodes(reference);
+}
+
 void BM_SysFontDrawCharWarm(benchmark::State& state) {
   Library lib;
   const std::vector<uint16_t> codes = CjkCodes(lib);
@@ -114,13 +122,14 @@ void BM_SysFontDrawCharWarm(benchmark::State& state) {
   state.counters["distinct"] = static_cast<double>(codes.size());
 }
 
+// Cold: a cache of one entry, so that every glyph misses, evicts the one
+// before it, is rendered and stored.
 void BM_SysFontDrawCharCold(benchmark::State& state) {
-  Library lib;
-  const std::vector<uint16_t> codes = CjkCodes(lib);
+  const std::vector<uint16_t> codes = SameCodesAsWarm();
+  Library lib(1);
   Canvas canvas;
   for (auto _ : state) {
     for (int i = 0; i < kGlyphs; ++i) {
-      (void)lib.cache->Flush(true);
       canvas.Pen(i);
       benchmark::DoNotOptimize(
           qel::SysFontDrawChar(lib.handle, codes[i % codes.size()], &canvas.buffer));
@@ -133,11 +142,7 @@ void BM_SysFontDrawCharCold(benchmark::State& state) {
 // FreeType's own rendering with its default (hinted) loading, and the blit a
 // user would write: coverage to nibbles, added with saturation.
 void BM_FreeTypeLoadCharRenderBlit(benchmark::State& state) {
-  std::vector<uint16_t> codes;
-  {
-    Library lib;
-    codes = CjkCodes(lib);
-  }
+  const std::vector<uint16_t> codes = SameCodesAsWarm();
   FT_Library library = nullptr;
   FT_Init_FreeType(&library);
   FT_Face face = nullptr;

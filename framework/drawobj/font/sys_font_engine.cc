@@ -209,6 +209,17 @@ bool ValidSlot(const SysFontEngine* engine, int32_t slot) {
   return error != 0 ? SysFontMapEngineError(error) : kSysFontOk;
 }
 
+void ReadMetrics(const FT_Glyph_Metrics& m, SysFontGlyphMetrics* metrics) {
+  metrics->width = static_cast<int32_t>(m.width);
+  metrics->height = static_cast<int32_t>(m.height);
+  metrics->hori_bearing_x = static_cast<int32_t>(m.horiBearingX);
+  metrics->hori_bearing_y = static_cast<int32_t>(m.horiBearingY);
+  metrics->hori_advance = static_cast<int32_t>(m.horiAdvance);
+  metrics->vert_bearing_x = static_cast<int32_t>(m.vertBearingX);
+  metrics->vert_bearing_y = static_cast<int32_t>(m.vertBearingY);
+  metrics->vert_advance = static_cast<int32_t>(m.vertAdvance);
+}
+
 FT_Int32 LoadFlags(const SysFontEngine* engine) {
   return engine->hinting != 0 ? FT_LOAD_FORCE_AUTOHINT : FT_LOAD_NO_HINTING;
 }
@@ -357,25 +368,20 @@ int32_t SysFontEngineGetMetrics(SysFontEngine* engine, int32_t slot, uint32_t co
   if (!ValidSlot(engine, slot)) return kSysFontErrorClose;
   const int32_t loaded = LoadGlyph(engine, slot, code, LoadFlags(engine), true);
   if (loaded < 0) return loaded;
-  const FT_Glyph_Metrics& m = engine->faces->faces[slot]->glyph->metrics;
-  metrics->width = static_cast<int32_t>(m.width);
-  metrics->height = static_cast<int32_t>(m.height);
-  metrics->hori_bearing_x = static_cast<int32_t>(m.horiBearingX);
-  metrics->hori_bearing_y = static_cast<int32_t>(m.horiBearingY);
-  metrics->hori_advance = static_cast<int32_t>(m.horiAdvance);
-  metrics->vert_bearing_x = static_cast<int32_t>(m.vertBearingX);
-  metrics->vert_bearing_y = static_cast<int32_t>(m.vertBearingY);
-  metrics->vert_advance = static_cast<int32_t>(m.vertAdvance);
+  ReadMetrics(engine->faces->faces[slot]->glyph->metrics, metrics);
   return kSysFontOk;
 }
 
 int32_t SysFontEngineRender(SysFontEngine* engine, int32_t slot, uint32_t code,
-                            uint32_t pixel_format, SysFontEngineBitmap* bitmap) {
+                            uint32_t pixel_format, SysFontEngineBitmap* bitmap,
+                            SysFontGlyphMetrics* metrics) {
   *bitmap = SysFontEngineBitmap{};
   if (!ValidSlot(engine, slot)) return kSysFontErrorClose;
   const int32_t loaded = LoadGlyph(engine, slot, code, LoadFlags(engine), true);
   if (loaded < 0) return loaded;
   FT_GlyphSlot glyph_slot = engine->faces->faces[slot]->glyph;
+  // The metrics are the loaded glyph's, before any effect.
+  if (metrics != nullptr) ReadMetrics(glyph_slot->metrics, metrics);
   if (glyph_slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     if (engine->embolden_strength != 0) {
       (void)FT_Outline_Embolden(&glyph_slot->outline, engine->embolden_strength);

@@ -104,9 +104,11 @@ uint32_t SysFontEngineGlyphIndex(const SysFontEngine* engine, int32_t slot, uint
 [[nodiscard]] int32_t SysFontEngineGetMetrics(SysFontEngine* engine, int32_t slot, uint32_t code,
                                               SysFontGlyphMetrics* metrics);
 // Renders with the engine's effects in kSysFontPixel4 or kSysFontPixel8;
-// the caller frees bitmap->pixels through the library.
+// the caller frees bitmap->pixels through the library. With `metrics` it
+// also answers what SysFontEngineGetMetrics would, from the same load.
 [[nodiscard]] int32_t SysFontEngineRender(SysFontEngine* engine, int32_t slot, uint32_t code,
-                                          uint32_t pixel_format, SysFontEngineBitmap* bitmap);
+                                          uint32_t pixel_format, SysFontEngineBitmap* bitmap,
+                                          SysFontGlyphMetrics* metrics = nullptr);
 // The unscaled outline; contour ends and points in library memory.
 [[nodiscard]] int32_t SysFontEngineOutline(SysFontEngine* engine, int32_t slot, uint32_t code,
                                            int32_t* contour_count, int32_t** contour_ends,

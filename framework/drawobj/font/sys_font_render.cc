@@ -178,13 +178,12 @@ bool TakeCached(SysFontHandle* handle, const CacheRequest& cache) {
   SysFontEngine* engine = handle->library->engine;
   const int32_t slot = handle->face->engine_face;
   ApplySettings(handle);
+  // One load serves the metrics and the rendering.
   SysFontGlyphMetrics metrics{};
-  int32_t result = SysFontEngineGetMetrics(engine, slot, code, &metrics);
+  SysFontEngineBitmap bitmap{};
+  const int32_t result = SysFontEngineRender(engine, slot, code, pixel_format, &bitmap, &metrics);
   if (result < 0) return result;
   FillMetrics(metrics, &handle->glyph);
-  SysFontEngineBitmap bitmap{};
-  result = SysFontEngineRender(engine, slot, code, pixel_format, &bitmap);
-  if (result < 0) return result;
   handle->glyph.bitmap_width = bitmap.width;
   handle->glyph.bitmap_rows = bitmap.rows;
   handle->glyph.bitmap_pitch = bitmap.pitch;
