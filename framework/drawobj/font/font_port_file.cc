@@ -61,9 +61,14 @@ struct FontPortTable {
     return taken;
   }
 
+  // Frees a record; under the port lock too, so that a search running at the
+  // same time reads its flags whole.
   static void Release(FontPortFile* record) {
     record->descriptor_ = -1;
+    PortLock& lock = Lock();
+    (void)tovKernelLockLwMutex(&lock.work, 1, nullptr);
     record->flags_ = 0;
+    (void)tovKernelUnlockLwMutex(&lock.work, 1);
   }
 };
 

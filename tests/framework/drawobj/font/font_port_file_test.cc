@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
+#include <set>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/temp_unit.h"
@@ -134,6 +138,34 @@ TEST_F(FontPortFileTest, ClosedOrMissingRecordsAreRefused) {
   EXPECT_EQ(0u, FontPortFile::Read(&byte, 1, 1, nullptr));
   EXPECT_EQ(-1, FontPortFile::Seek(nullptr, 0, 0));
   EXPECT_EQ(-1, FontPortFile::Tell(nullptr));
+}
+
+TEST_F(FontPortFileTest, ThreadsOpeningAtOnceNeverShareARecord) {
+  std::mutex guard;
+  std::set<FontPortFile*> held;
+  std::atomic<bool> shared{false};
+  std::atomic<int> opened{0};
+  const auto work = [&] {
+    for (int i = 0; i < 200; ++i) {
+      FontPortFile* file = FontPortFile::Open("sa0:f.bin", "rb");
+      if (file == nullptr) continue;  // all twenty busy for a moment
+      ++opened;
+      {
+        std::lock_guard<std::mutex> lock(guard);
+        if (!held.insert(file).second) shared = true;
+      }
+      {
+        std::lock_guard<std::mutex> lock(guard);
+        held.erase(file);
+      }
+      EXPECT_EQ(0, FontPortFile::Close(file));
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) threads.emplace_back(work);
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_FALSE(shared);
+  EXPECT_GT(opened.load(), 0);
 }
 
 }  // namespace
