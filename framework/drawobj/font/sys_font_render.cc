@@ -166,7 +166,7 @@ bool TakeCached(SysFontHandle* handle, const CacheRequest& cache) {
 }
 
 // Renders a character into the handle's glyph record and bitmap.
-[[nodiscard]] int32_t RenderGlyph(SysFontHandle* handle, uint16_t code, uint32_t pixel_format) {
+[[nodiscard]] int32_t SysFontRenderGlyph(SysFontHandle* handle, uint16_t code, uint32_t pixel_format) {
   const int32_t begun = BeginRequest(handle, &code);
   if (begun < 0) return begun;
   const CacheRequest cache(handle, code, pixel_format, true);
@@ -241,7 +241,7 @@ bool TakeCached(SysFontHandle* handle, const CacheRequest& cache) {
   const int32_t checked = CheckBuffer(buffer);
   if (checked < 0) return checked;
   if (!Usable(handle)) return kSysFontErrorCorrupt;
-  const int32_t rendered = RenderGlyph(handle, code, buffer->pixel_format);
+  const int32_t rendered = SysFontRenderGlyph(handle, code, buffer->pixel_format);
   if (rendered < 0) return rendered;
   const SysCharInfo& glyph = handle->glyph;
   if (glyph.bitmap_width <= 0 || glyph.bitmap_rows <= 0) return kSysFontOk;
@@ -295,7 +295,7 @@ int32_t SysFontGetCharImageSize(SysFontHandle* handle, uint16_t code, uint16_t* 
     return kSysFontErrorInvalidArgument;
   }
   if (!Usable(handle)) return kSysFontErrorCorrupt;
-  const int32_t rendered = RenderGlyph(handle, code, handle->render_mode);
+  const int32_t rendered = SysFontRenderGlyph(handle, code, handle->render_mode);
   if (rendered < 0) return rendered;
   *width = static_cast<uint16_t>(handle->glyph.bitmap_width);
   *rows = static_cast<uint16_t>(handle->glyph.bitmap_rows);
