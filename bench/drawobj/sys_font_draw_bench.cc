@@ -79,8 +79,8 @@ std::vector<uint16_t> CjkCodes(Library& lib) {
   std::set<uint32_t> slots;
   for (uint32_t code = 0x3041; code <= 0x9FFF; ++code) {
     if (!qel::SysFontHasChar(lib.handle, static_cast<uint16_t>(code))) continue;
-    const qel::SysGlyphKey key{lib.handle->face->number, code, 1440.0f, 1440.0f, 0.0f,
-                               0.0f, 0.0f, 0.0f, 0.0f};
+    const qel::SysGlyphKey key{
+        lib.handle->face->number, code, 1440.0f, 1440.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     if (slots.insert(qel::SysGlyphKeyHash(key) % kCacheEntries).second) {
       codes.push_back(static_cast<uint16_t>(code));
     }
@@ -90,8 +90,7 @@ std::vector<uint16_t> CjkCodes(Library& lib) {
 
 struct Canvas {
   std::vector<uint8_t> pixels = std::vector<uint8_t>(kWidth / 2 * kHeight);
-  qel::SysGlyphBuffer buffer{qel::kSysFontPixel4, 0, 0, kWidth, kHeight, kWidth / 2,
-                             pixels.data()};
+  qel::SysGlyphBuffer buffer{qel::kSysFontPixel4, 0, 0, kWidth, kHeight, kWidth / 2, pixels.data()};
   // Pens step across the buffer, 24 pixels a glyph, on the baseline at 24.
   void Pen(int i) {
     buffer.x = (i % 20) * 24 * 64 + 8;

@@ -85,7 +85,8 @@ void Exercise(qel::SysFontHandle* handle) {
         eight.buffer.x = -5 * 64 + 41;
         eight.buffer.y = 27 * 64 + 63;
         Check(IsLibraryCode(qel::SysFontDrawChar(handle, code, &eight.buffer)));
-        Check(IsLibraryCode(qel::SysFontDrawCharClipped(handle, code, &eight.buffer, 7, 3, 13, 11)));
+        Check(
+            IsLibraryCode(qel::SysFontDrawCharClipped(handle, code, &eight.buffer, 7, 3, 13, 11)));
       }
     }
   }
@@ -104,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(cache != nullptr);
   // The first byte's low bit chooses whether the library gets the cache.
   const bool cached = (data[0] & 1) != 0;
-  const qel::SysFontLibraryParams params{0, 2, cached ? cache->ops() : nullptr, 0,
-                                         Alloc, Realloc, Free};
+  const qel::SysFontLibraryParams params{0,       2,   cached ? cache->ops() : nullptr, 0, Alloc,
+                                         Realloc, Free};
   int32_t code = -1;
   qel::SysFontLibrary* library = qel::SysFontOpenLibrary(&params, &code);
   Check(library != nullptr && code == qel::kSysFontOk);

@@ -130,8 +130,7 @@ FontPortFile* FontPortFile::Open(const char* path, const char* mode) {
     FontPortTable::Release(file);
     return nullptr;
   }
-  const int64_t position =
-      tovIoLseek(file->descriptor_, 0, append ? kTovIoSeekEnd : kTovIoSeekSet);
+  const int64_t position = tovIoLseek(file->descriptor_, 0, append ? kTovIoSeekEnd : kTovIoSeekSet);
   if (position >= 0) {
     file->position_ = static_cast<int32_t>(position);
     file->state_ &= ~kStateEof;

@@ -51,11 +51,11 @@ using SysFontReallocFunction = void* (*)(uintptr_t user_data, void* pointer, siz
 using SysFontFreeFunction = void (*)(uintptr_t user_data, void* pointer);
 
 struct SysFontLibraryParams {
-  uintptr_t user_data;             // first argument of every memory callback
-  int32_t handle_count;            // 1 to 18; also the number of face records
+  uintptr_t user_data;                  // first argument of every memory callback
+  int32_t handle_count;                 // 1 to 18; also the number of face records
   const SysGlyphCacheOps* glyph_cache;  // null: no cache
-  uint32_t reserved;               // must be 0
-  SysFontAllocFunction allocate;   // all three callbacks are required
+  uint32_t reserved;                    // must be 0
+  SysFontAllocFunction allocate;        // all three callbacks are required
   SysFontReallocFunction reallocate;
   SysFontFreeFunction free;
 };
@@ -143,9 +143,9 @@ struct SysGlyphBuffer {
   uint32_t pixel_format;  // kSysFontPixel4 or kSysFontPixel8
   int32_t x;              // pen on the baseline, 26.6, from the top-left corner
   int32_t y;
-  uint16_t width;         // pixels
+  uint16_t width;  // pixels
   uint16_t height;
-  uint16_t stride;        // bytes per row; at least what `width` pixels take
+  uint16_t stride;  // bytes per row; at least what `width` pixels take
   uint8_t* pixels;
 };
 
@@ -187,8 +187,7 @@ int32_t SysFontGetFontCount(SysFontLibrary* library, int32_t* out_code);
 // language alone; else 0.
 int32_t SysFontFindFont(SysFontLibrary* library, const SysFontStyle* query, int32_t* out_code);
 // The first matching row, or -1.
-int32_t SysFontFindFontIndex(SysFontLibrary* library, const SysFontStyle* query,
-                             int32_t* out_code);
+int32_t SysFontFindFontIndex(SysFontLibrary* library, const SysFontStyle* query, int32_t* out_code);
 
 // ---- Handles ------------------------------------------------------------------
 // Each answers the handle, or null with the code in *out_code.
@@ -202,8 +201,7 @@ int32_t SysFontFindFontIndex(SysFontLibrary* library, const SysFontStyle* query,
 // The system's shared copy of the default font (named memory block
 // "TovSysDefaultJpnFont" / "TovSysDefaultLtnFont") when there is one, else a
 // copy of its file loaded into a block of that name.
-[[nodiscard]] SysFontHandle* SysFontOpenDefaultJapanese(SysFontLibrary* library,
-                                                        int32_t* out_code);
+[[nodiscard]] SysFontHandle* SysFontOpenDefaultJapanese(SysFontLibrary* library, int32_t* out_code);
 [[nodiscard]] SysFontHandle* SysFontOpenDefaultLatin(SysFontLibrary* library, int32_t* out_code);
 [[nodiscard]] int32_t SysFontClose(SysFontHandle* handle);
 
@@ -232,8 +230,8 @@ float SysFontPointToPixelV(SysFontLibrary* library, float value, int32_t* out_co
 [[nodiscard]] int32_t SysFontGetCharInfoDirect(SysFontHandle* handle, uint16_t code,
                                                SysCharInfo* info);
 // Bitmap width and rows of the character in the handle's last pixel format.
-[[nodiscard]] int32_t SysFontGetCharImageSize(SysFontHandle* handle, uint16_t code,
-                                              uint16_t* width, uint16_t* rows);
+[[nodiscard]] int32_t SysFontGetCharImageSize(SysFontHandle* handle, uint16_t code, uint16_t* width,
+                                              uint16_t* rows);
 // Renders the character in the buffer's format and adds it into the buffer,
 // saturating.
 [[nodiscard]] int32_t SysFontDrawChar(SysFontHandle* handle, uint16_t code,

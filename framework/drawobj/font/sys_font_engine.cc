@@ -23,7 +23,7 @@ struct SysFontEngineFaces {
   FT_Library freetype;
   FT_MemoryRec_ memory;
   FT_Face* faces;
-  uint8_t** buffers;     // a read-whole face's file
+  uint8_t** buffers;       // a read-whole face's file
   FT_StreamRec** streams;  // a streamed face's stream
   int32_t face_count;
   int32_t open_faces;
@@ -175,7 +175,8 @@ bool ValidSlot(const SysFontEngine* engine, int32_t slot) {
   return kSysFontOk;
 }
 
-[[nodiscard]] int32_t OpenMemory(SysFontEngine* engine, int32_t slot, const void* data, size_t size) {
+[[nodiscard]] int32_t OpenMemory(SysFontEngine* engine, int32_t slot, const void* data,
+                                 size_t size) {
   FT_Face face = nullptr;
   const FT_Error error =
       size > static_cast<size_t>(std::numeric_limits<FT_Long>::max())
@@ -193,8 +194,8 @@ bool ValidSlot(const SysFontEngine* engine, int32_t slot) {
 }
 
 // Index, size and load of one glyph, as every glyph request starts.
-[[nodiscard]] int32_t LoadGlyph(SysFontEngine* engine, int32_t slot, uint32_t code, FT_Int32 load_flags,
-                  bool scaled) {
+[[nodiscard]] int32_t LoadGlyph(SysFontEngine* engine, int32_t slot, uint32_t code,
+                                FT_Int32 load_flags, bool scaled) {
   FT_Face face = engine->faces->faces[slot];
   const FT_UInt index = FT_Get_Char_Index(face, code);
   if (index == 0) return kSysFontErrorNoChar;
@@ -396,9 +397,8 @@ int32_t SysFontEngineRender(SysFontEngine* engine, int32_t slot, uint32_t code,
   FT_Glyph glyph = nullptr;
   FT_Error error = FT_Get_Glyph(glyph_slot, &glyph);
   if (error != 0) return SysFontMapEngineError(error);
-  error = FT_Glyph_To_Bitmap(&glyph, engine->smooth != 0 ? FT_RENDER_MODE_NORMAL
-                                                         : FT_RENDER_MODE_MONO,
-                             nullptr, 1);
+  error = FT_Glyph_To_Bitmap(
+      &glyph, engine->smooth != 0 ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO, nullptr, 1);
   if (error != 0 || glyph->format != FT_GLYPH_FORMAT_BITMAP) {
     FT_Done_Glyph(glyph);
     return error != 0 ? SysFontMapEngineError(error) : kSysFontErrorUnsupported;

@@ -69,7 +69,7 @@ struct SysFontEngine {
   int32_t smooth;   // 1 anti-aliased coverage, 0 monochrome
   int32_t resolution_h;
   int32_t resolution_v;
-  int32_t char_width;   // 26.6 points
+  int32_t char_width;  // 26.6 points
   int32_t char_height;
   int32_t embolden_strength;  // 26.6
   int32_t transform_xx;       // 16.16

@@ -50,9 +50,9 @@ SysFontFace* ShareableFace(SysFontLibrary* library, SysFontKind kind, int32_t in
     SysFontFace& face = library->faces[i];
     if (face.in_use == 0 || face.kind != kind) continue;
     if (face.references >= kSysFontMaxFaceReferences) continue;
-    const bool same = IsBuiltinKind(kind) ? face.number == index
-                                          : face.full_path != nullptr &&
-                                                std::strcmp(face.full_path, path) == 0;
+    const bool same = IsBuiltinKind(kind)
+                          ? face.number == index
+                          : face.full_path != nullptr && std::strcmp(face.full_path, path) == 0;
     if (same) return &face;
   }
   return nullptr;
@@ -66,8 +66,9 @@ char* CopyPath(SysFontLibrary* library, const char* path) {
 }
 
 // Finds or opens the face of an open; *face is set on success.
-[[nodiscard]] int32_t FindOrOpenFace(SysFontLibrary* library, SysFontKind kind, int32_t index, const char* path,
-                       const void* data, uint32_t size, SysFontFace** out_face) {
+[[nodiscard]] int32_t FindOrOpenFace(SysFontLibrary* library, SysFontKind kind, int32_t index,
+                                     const char* path, const void* data, uint32_t size,
+                                     SysFontFace** out_face) {
   *out_face = nullptr;
   if (IsBuiltinKind(kind)) {
     if (library == nullptr) return kSysFontErrorNoLibrary;
@@ -215,8 +216,7 @@ SysFontHandle* OpenDefault(SysFontLibrary* library, uint16_t language, const cha
   query.language = language;
   const int32_t index = SysFontFindFontIndex(library, &query, nullptr);
   char path[kSysFontNameSize];
-  if (index < 0 ||
-      tovKernelStrlcpy(path, library->font_folder, sizeof path) >= sizeof path ||
+  if (index < 0 || tovKernelStrlcpy(path, library->font_folder, sizeof path) >= sizeof path ||
       tovKernelStrlcat(path, SysFontBuiltinRow(index).file_name, sizeof path) >= sizeof path) {
     SysFontSetCode(out_code, kSysFontErrorOpen);
     return nullptr;
@@ -370,8 +370,7 @@ int32_t SysFontGetFontInfo(SysFontHandle* handle, SysFontInfo* info) {
   if (handle == nullptr || info == nullptr) return kSysFontErrorInvalidArgument;
   const SysFontFace* face = handle->face;
   if (handle->in_use == 0 || face == nullptr) return kSysFontErrorCorrupt;
-  const float factor =
-      1.0f / (static_cast<float>(face->units_per_em) * handle->library->em_scale);
+  const float factor = 1.0f / (static_cast<float>(face->units_per_em) * handle->library->em_scale);
   const auto scaled = [factor](int32_t value) {
     return SysFontRoundAway(static_cast<float>(value) * factor);
   };

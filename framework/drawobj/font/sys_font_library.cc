@@ -114,8 +114,8 @@ int32_t FirstMatch(const SysFontLibrary& library, const SysFontStyle& query, uin
 // Both values > 0 (NaN is refused too).
 bool BothPositive(float a, float b) { return a > 0.0f && b > 0.0f; }
 
-float Convert(SysFontLibrary* library, float value, float numerator, bool horizontal,
-              bool to_point, int32_t* out_code) {
+float Convert(SysFontLibrary* library, float value, float numerator, bool horizontal, bool to_point,
+              int32_t* out_code) {
   if (library == nullptr) {
     SysFontSetCode(out_code, kSysFontErrorNoLibrary);
     return 0.0f;
@@ -206,7 +206,8 @@ SysFontLibrary* SysFontOpenLibrary(const SysFontLibraryParams* params, int32_t* 
   library->default_char = kInitialDefaultChar;
 
   const size_t count = static_cast<size_t>(library->handle_count);
-  library->handles = static_cast<SysFontHandle*>(SysFontAlloc(library, sizeof(SysFontHandle) * count));
+  library->handles =
+      static_cast<SysFontHandle*>(SysFontAlloc(library, sizeof(SysFontHandle) * count));
   library->faces = static_cast<SysFontFace*>(SysFontAlloc(library, sizeof(SysFontFace) * count));
   if (library->handles == nullptr || library->faces == nullptr) {
     SysFontFree(library, library->handles);

@@ -58,7 +58,8 @@ SysFontTransform SysFontSkewTransform(float horizontal_degrees, float vertical_d
   const float cos_y = SysFontCos(ay);
   const float abs_x = std::fabs(cos_x);
   const float abs_y = std::fabs(cos_y);
-  return {SysFontTruncate(cos_x / abs_x * 65536.0f), SysFontTruncate(SysFontSin(ay) / abs_y * 65536.0f),
+  return {SysFontTruncate(cos_x / abs_x * 65536.0f),
+          SysFontTruncate(SysFontSin(ay) / abs_y * 65536.0f),
           SysFontTruncate(-SysFontSin(ax) / abs_x * 65536.0f),
           SysFontTruncate(cos_y / abs_y * 65536.0f)};
 }

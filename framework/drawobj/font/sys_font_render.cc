@@ -166,7 +166,8 @@ bool TakeCached(SysFontHandle* handle, const CacheRequest& cache) {
 }
 
 // Renders a character into the handle's glyph record and bitmap.
-[[nodiscard]] int32_t SysFontRenderGlyph(SysFontHandle* handle, uint16_t code, uint32_t pixel_format) {
+[[nodiscard]] int32_t SysFontRenderGlyph(SysFontHandle* handle, uint16_t code,
+                                         uint32_t pixel_format) {
   const int32_t begun = BeginRequest(handle, &code);
   if (begun < 0) return begun;
   const CacheRequest cache(handle, code, pixel_format, true);
@@ -200,7 +201,8 @@ bool TakeCached(SysFontHandle* handle, const CacheRequest& cache) {
   return kSysFontOk;
 }
 
-[[nodiscard]] int32_t CharInfo(SysFontHandle* handle, uint16_t code, SysCharInfo* info, bool use_cache) {
+[[nodiscard]] int32_t CharInfo(SysFontHandle* handle, uint16_t code, SysCharInfo* info,
+                               bool use_cache) {
   if (handle == nullptr || info == nullptr) return kSysFontErrorInvalidArgument;
   if (!Usable(handle)) return kSysFontErrorCorrupt;
   int32_t result = BeginRequest(handle, &code);
@@ -236,7 +238,7 @@ bool TakeCached(SysFontHandle* handle, const CacheRequest& cache) {
 }
 
 [[nodiscard]] int32_t Draw(SysFontHandle* handle, uint16_t code, const SysGlyphBuffer* buffer,
-             const SysFontClip& clip) {
+                           const SysFontClip& clip) {
   if (handle == nullptr) return kSysFontErrorInvalidArgument;
   const int32_t checked = CheckBuffer(buffer);
   if (checked < 0) return checked;
@@ -246,7 +248,7 @@ bool TakeCached(SysFontHandle* handle, const CacheRequest& cache) {
   const SysCharInfo& glyph = handle->glyph;
   if (glyph.bitmap_width <= 0 || glyph.bitmap_rows <= 0) return kSysFontOk;
   if (handle->bitmap == nullptr) return kSysFontErrorNoMemory;
-  const SysFontGlyphImage image{handle->bitmap,      glyph.bitmap_width, glyph.bitmap_rows,
+  const SysFontGlyphImage image{handle->bitmap,     glyph.bitmap_width, glyph.bitmap_rows,
                                 glyph.bitmap_pitch, glyph.bitmap_left,  glyph.bitmap_top};
   SysFontComposite(image, *buffer, clip);
   return kSysFontOk;
@@ -313,8 +315,8 @@ int32_t SysFontDrawCharClipped(SysFontHandle* handle, uint16_t code, const SysGl
   if (handle == nullptr || buffer == nullptr) return kSysFontErrorInvalidArgument;
   const int64_t right = int64_t{clip_x} + clip_width;
   const int64_t bottom = int64_t{clip_y} + clip_height;
-  if (clip_width <= 0 || clip_height <= 0 || right <= 0 || bottom <= 0 ||
-      clip_x >= buffer->width || clip_y >= buffer->height) {
+  if (clip_width <= 0 || clip_height <= 0 || right <= 0 || bottom <= 0 || clip_x >= buffer->width ||
+      clip_y >= buffer->height) {
     return kSysFontOk;
   }
   return Draw(handle, code, buffer, SysFontClip{clip_x, clip_y, clip_width, clip_height});

@@ -9,8 +9,8 @@ namespace qel {
 struct SysGlyphKey {
   int32_t face_number;
   uint32_t code;
-  float size_h;        // horizontal resolution x horizontal char size
-  float size_v;        // vertical resolution x vertical char size
+  float size_h;  // horizontal resolution x horizontal char size
+  float size_v;  // vertical resolution x vertical char size
   float pixel_format;
   float zero;
   float skew_h;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <set>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>

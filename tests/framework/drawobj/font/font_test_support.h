@@ -25,8 +25,12 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
 
 // The box fonts of tools/make-test-font: 1000 units per em, ascender 880,
 // descender -120; at 20 pixels per em every box edge is a whole pixel.
-inline std::string BoxOtf() { return ReadBytes(std::filesystem::path(QRT_TEST_FONT_DIR) / "box.otf"); }
-inline std::string BoxTtf() { return ReadBytes(std::filesystem::path(QRT_TEST_FONT_DIR) / "box.ttf"); }
+inline std::string BoxOtf() {
+  return ReadBytes(std::filesystem::path(QRT_TEST_FONT_DIR) / "box.otf");
+}
+inline std::string BoxTtf() {
+  return ReadBytes(std::filesystem::path(QRT_TEST_FONT_DIR) / "box.ttf");
+}
 inline std::filesystem::path SystemFontDir() { return QRT_SYSTEM_FONT_DIR; }
 
 // Memory callbacks that count live blocks and can fail the nth allocation.
@@ -34,8 +38,8 @@ class CountedMemory {
  public:
   qel::SysFontLibraryParams Params(int32_t handle_count,
                                    const qel::SysGlyphCacheOps* cache = nullptr) {
-    return qel::SysFontLibraryParams{reinterpret_cast<uintptr_t>(this), handle_count, cache, 0,
-                                     &Alloc, &Realloc, &Free};
+    return qel::SysFontLibraryParams{
+        reinterpret_cast<uintptr_t>(this), handle_count, cache, 0, &Alloc, &Realloc, &Free};
   }
   int live() const { return live_; }
   int allocations() const { return allocations_; }

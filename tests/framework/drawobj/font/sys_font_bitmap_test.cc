@@ -13,8 +13,8 @@ TEST(SysFontConvertBitmapTest, GreyLevelsBecomeNibbles) {
     uint8_t grey;
     uint8_t level;
   };
-  const Case cases[] = {{0, 0}, {8, 0}, {9, 1}, {25, 1}, {26, 2}, {127, 7}, {128, 8},
-                        {246, 14}, {247, 15}, {255, 15}};
+  const Case cases[] = {{0, 0},   {8, 0},   {9, 1},    {25, 1},   {26, 2},
+                        {127, 7}, {128, 8}, {246, 14}, {247, 15}, {255, 15}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.grey));
     const uint8_t row[2] = {c.grey, 0};
@@ -51,8 +51,8 @@ TEST(SysFontConvertBitmapTest, MonoPixelsBecomeFullLevels) {
   const uint8_t mono[4] = {0xB0, 0x40, 0x40, 0x80};
   std::vector<uint8_t> out8(20, 0xAA);
   SysFontConvertBitmap({10, 2, 2, mono, true}, kSysFontPixel8, out8.data());
-  EXPECT_EQ((std::vector<uint8_t>{255, 0, 255, 255, 0, 0, 0, 0, 0, 255,
-                                  0, 255, 0, 0, 0, 0, 0, 0, 255, 0}),
+  EXPECT_EQ((std::vector<uint8_t>{255, 0,   255, 255, 0, 0, 0, 0, 0,   255,
+                                  0,   255, 0,   0,   0, 0, 0, 0, 255, 0}),
             out8);
   std::vector<uint8_t> out4(10, 0xAA);
   SysFontConvertBitmap({10, 2, 2, mono, true}, kSysFontPixel4, out4.data());
@@ -88,8 +88,7 @@ TEST(SysFontCompositeTest, SubPixelSplitAndEdges) {
       {"f = 32 halves", {200}, 64 + 32, 0, 4, 0, {0, 100, 100, 0}},
       {"f = 16", {200}, 64 + 16, 0, 4, 0, {0, 150, 50, 0}},
       {"left bearing", {200}, 0, 2, 4, 0, {0, 0, 200, 0}},
-      {"last column gives its right part to nobody", {200}, 3 * 64 + 32, 0, 4, 0,
-       {0, 0, 0, 100}},
+      {"last column gives its right part to nobody", {200}, 3 * 64 + 32, 0, 4, 0, {0, 0, 0, 100}},
       {"column -1 gives only its right part", {200, 0}, -64 + 32, 0, 3, 0, {100, 0, 0}},
       {"further left adds nothing", {200, 0, 0}, -2 * 64 + 32, 0, 3, 0, {0, 0, 0}},
       {"negative fraction is taken as 0..63", {200}, -32, 1, 3, 0, {100, 100, 0}},
@@ -106,8 +105,8 @@ TEST(SysFontCompositeTest, TheClipBoundsEveryAddition) {
   EXPECT_EQ((std::vector<uint8_t>{0, 0, 200, 100, 0, 0}),
             Composite8({200, 200, 200}, 32, 0, 6, {2, 0, 2, 1}));
   // Nothing leaves the clip's right edge.
-  EXPECT_EQ((std::vector<uint8_t>{100, 200, 0, 0}), Composite8({200, 200, 200}, 32, 0, 4,
-                                                               {0, 0, 2, 1}));
+  EXPECT_EQ((std::vector<uint8_t>{100, 200, 0, 0}),
+            Composite8({200, 200, 200}, 32, 0, 4, {0, 0, 2, 1}));
 }
 
 TEST(SysFontCompositeTest, FourBitAddsNibblesAndSaturatesAt15) {

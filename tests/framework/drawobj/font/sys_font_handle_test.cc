@@ -311,8 +311,8 @@ TEST_F(SysFontHandleTest, AnOpenWhoseIdsRanOutClosesTheFaceItOpened) {
     int32_t code = 0;
     EXPECT_EQ(nullptr, SysFontOpenFromMemory(library_, otf_.data(), otf_.size(), &code));
     EXPECT_EQ(kSysFontErrorOpen, code);
-    EXPECT_EQ(nullptr, SysFontOpenByPath(library_, "sa0:box.otf", SysFontReadMode::kReadWhole,
-                                         &code));
+    EXPECT_EQ(nullptr,
+              SysFontOpenByPath(library_, "sa0:box.otf", SysFontReadMode::kReadWhole, &code));
     EXPECT_EQ(kSysFontErrorOpen, code);
   }
   EXPECT_EQ(0, library_->open_handles);
@@ -377,8 +377,8 @@ TEST_F(SysFontHandleTest, ClosingTheLibraryClosesItsHandles) {
 TEST_F(SysFontHandleTest, FileProblemsAreTraced) {
   OpenLibrary(1);
   int32_t code = 0;
-  EXPECT_EQ(nullptr, SysFontOpenByPath(library_, "sa0:missing.otf", SysFontReadMode::kStream,
-                                       &code));
+  EXPECT_EQ(nullptr,
+            SysFontOpenByPath(library_, "sa0:missing.otf", SysFontReadMode::kStream, &code));
   const std::string garbage(40, 'g');
   EXPECT_EQ(nullptr, SysFontOpenFromMemory(library_, garbage.data(), 40, &code));
   PutSystemFont(unit_, "jpn0.vyr", otf_);

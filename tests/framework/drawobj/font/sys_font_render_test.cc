@@ -223,9 +223,12 @@ TEST_F(SysFontRenderTest, ClippedDrawingTouchesOnlyTheClip) {
     int32_t x, y, w, h;
   };
   const Empty empties[] = {
-      {"no width", 0, 0, 0, 32},        {"no height", 0, 0, 32, 0},
-      {"right edge at 0", -8, 0, 8, 32}, {"bottom edge at 0", 0, -4, 32, 4},
-      {"starts at the width", 32, 0, 4, 4}, {"starts below", 0, 32, 4, 4},
+      {"no width", 0, 0, 0, 32},
+      {"no height", 0, 0, 32, 0},
+      {"right edge at 0", -8, 0, 8, 32},
+      {"bottom edge at 0", 0, -4, 32, 4},
+      {"starts at the width", 32, 0, 4, 4},
+      {"starts below", 0, 32, 4, 4},
   };
   for (const Empty& e : empties) {
     SCOPED_TRACE(e.name);
@@ -234,8 +237,8 @@ TEST_F(SysFontRenderTest, ClippedDrawingTouchesOnlyTheClip) {
     EXPECT_TRUE(canvas.Lit().empty());
   }
   // A clip larger than the buffer stays inside it.
-  ASSERT_EQ(kSysFontOk, SysFontDrawCharClipped(handle_, 'A', canvas.At(28 * 64, 20 * 64), -50,
-                                               -50, 1000, 1000));
+  ASSERT_EQ(kSysFontOk, SysFontDrawCharClipped(handle_, 'A', canvas.At(28 * 64, 20 * 64), -50, -50,
+                                               1000, 1000));
   EXPECT_EQ(Box(30, 6, 32, 20, 255), canvas.Lit());
 }
 
@@ -380,8 +383,8 @@ TEST_F(SysFontRenderTest, BadBuffersAreRefusedBeforeAnythingIsWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SysGlyphBuffer buffer{c.format, 0, 20 * 64, c.width, 32, c.stride,
-                          c.pixels ? pixels.data() : nullptr};
+    SysGlyphBuffer buffer{
+        c.format, 0, 20 * 64, c.width, 32, c.stride, c.pixels ? pixels.data() : nullptr};
     EXPECT_EQ(c.expected, SysFontDrawChar(handle_, 'A', &buffer));
     EXPECT_EQ(c.expected, SysFontDrawCharClipped(handle_, 'A', &buffer, 0, 0, 32, 32));
   }
@@ -422,8 +425,7 @@ TEST_F(SysFontRenderTest, OutlinesAreUnscaledFontUnits) {
       corners.insert({outline.points[i].x, outline.points[i].y});
       EXPECT_EQ(1, outline.points[i].tag & 1);  // on the curve
     }
-    EXPECT_EQ((std::set<std::pair<int, int>>{{100, 0}, {100, 700}, {400, 700}, {400, 0}}),
-              corners);
+    EXPECT_EQ((std::set<std::pair<int, int>>{{100, 0}, {100, 700}, {400, 700}, {400, 0}}), corners);
     SysFontEngineFreeOutline(handle_, &outline);
     EXPECT_EQ(nullptr, outline.points);
     ASSERT_EQ(kSysFontOk, SysFontEngineGetOutline(handle_, ' ', &outline));
@@ -456,8 +458,15 @@ class SysFontCacheTest : public SysFontRenderTest {
   }
   // The key the library builds for the box handle at 72 dpi and 20 points.
   SysGlyphKey KeyFor(uint16_t code, uint32_t format) const {
-    return SysGlyphKey{handle_->face->number, code, 1440.0f, 1440.0f,
-                       static_cast<float>(format), 0.0f, 0.0f, 0.0f, 0.0f};
+    return SysGlyphKey{handle_->face->number,
+                       code,
+                       1440.0f,
+                       1440.0f,
+                       static_cast<float>(format),
+                       0.0f,
+                       0.0f,
+                       0.0f,
+                       0.0f};
   }
   const VyrGlyphCache::Entry& EntryFor(const SysGlyphKey& key) const {
     return cache_->entry(static_cast<int32_t>(SysGlyphKeyHash(key) % cache_->entry_count()));

@@ -35,14 +35,14 @@ struct Expected {
 };
 
 const Expected kExpected[18] = {
-    {"Noto Sans CJK JP", "Regular", 0x3042},  {"Noto Serif CJK JP", "Regular", 0x3042},
-    {"Noto Sans CJK JP", "Bold", 0x65E5},     {"Noto Serif CJK JP", "Bold", 0x65E5},
-    {"TeX Gyre Heros", "Regular", 0xE9},      {"TeX Gyre Termes", "Regular", 0xE9},
-    {"TeX Gyre Heros", "Italic", 0xE9},       {"TeX Gyre Termes", "Italic", 0xE9},
-    {"TeX Gyre Heros", "Bold", 0x17E},        {"TeX Gyre Termes", "Bold", 0x17E},
-    {"TeX Gyre Heros", "Bold Italic", 0xDF},  {"TeX Gyre Termes", "Bold Italic", 0xDF},
-    {"Noto Sans CJK KR", "Regular", 0xAC00},  {"Noto Serif CJK KR", "Regular", 0xAC00},
-    {"Noto Sans CJK KR", "Bold", 0xD55C},     {"Noto Serif CJK KR", "Bold", 0xD55C},
+    {"Noto Sans CJK JP", "Regular", 0x3042},    {"Noto Serif CJK JP", "Regular", 0x3042},
+    {"Noto Sans CJK JP", "Bold", 0x65E5},       {"Noto Serif CJK JP", "Bold", 0x65E5},
+    {"TeX Gyre Heros", "Regular", 0xE9},        {"TeX Gyre Termes", "Regular", 0xE9},
+    {"TeX Gyre Heros", "Italic", 0xE9},         {"TeX Gyre Termes", "Italic", 0xE9},
+    {"TeX Gyre Heros", "Bold", 0x17E},          {"TeX Gyre Termes", "Bold", 0x17E},
+    {"TeX Gyre Heros", "Bold Italic", 0xDF},    {"TeX Gyre Termes", "Bold Italic", 0xDF},
+    {"Noto Sans CJK KR", "Regular", 0xAC00},    {"Noto Serif CJK KR", "Regular", 0xAC00},
+    {"Noto Sans CJK KR", "Bold", 0xD55C},       {"Noto Serif CJK KR", "Bold", 0xD55C},
     {"WenQuanYi Micro Hei", "Regular", 0x4E2D}, {"AR PL UMing CN", "Light", 0x4E2D},
 };
 
