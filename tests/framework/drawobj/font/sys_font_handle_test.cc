@@ -9,6 +9,7 @@
 #include "framework/drawobj/font/sys_font.h"
 #include "framework/drawobj/font/sys_font_internal.h"
 #include "framework/drawobj/font/sys_font_result.h"
+#include "platform/sysmem/sysmem_testing.h"
 #include "platform/sysmem/tov_sysmem.h"
 #include "tests/framework/drawobj/font/font_test_support.h"
 #include "tests/support/temp_unit.h"
