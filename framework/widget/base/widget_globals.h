@@ -1,0 +1,66 @@
+// The widget core's process-wide structures: the tree-operation queue, the
+// pending and unlock maps of timers, the deferred draw-object releases, the
+// deferred animation adds, the widget counters and the deletion delay.
+//
+// All of them live on the main-loop thread, except deletingCount, which a
+// plugin being unloaded polls from its job thread until it is 0. Each is
+// emptied at process exit.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "framework/runtime/timer/timer.h"
+#include "framework/widget/base/draw_obj_hooks.h"
+#include "framework/widget/widget_forward.h"
+
+namespace qel::widget {
+
+struct TreeOperationEntry {
+  uintptr_t target; // a widget, or a word
+  WidgetBase *widget;
+  uintptr_t sibling; // a widget, or a word
+  int32_t op;
+};
+
+struct DeferredAdd {
+  WidgetBase *widget;
+  uint32_t key;
+  uint32_t mode;
+  WidgetAnimation *animation; // owned until replayed
+};
+
+class WidgetGlobals {
+public:
+  static std::list<TreeOperationEntry> &TreeOperations();
+  // Deferred deletion and suspension timers, by widget.
+  static std::map<WidgetBase *, std::unique_ptr<Timer>> &PendingMap();
+  // Timed input locks, by widget.
+  static std::map<WidgetBase *, std::unique_ptr<Timer>> &UnlockMap();
+  // Draw objects replaced during a frame, kept alive until the next one.
+  static std::vector<SharedRef<DrawObj>> &DeferredReleases();
+  // The widget that asked for the touch margins of this frame, or none.
+  static WidgetBase *&TouchMarginCandidate();
+  static std::list<DeferredAdd> &DeferredAdds();
+
+  static std::atomic<int32_t> &WidgetCount();
+  static std::atomic<int32_t> &DeletingCount();
+  // Frames a destroyed widget waits before it is freed: 1 until an
+  // environment sets it.
+  static int32_t DeletionDelay();
+  static void SetDeletionDelay(int32_t frames);
+
+  // Forgets every entry that names the widget (it is being freed).
+  static void ForgetWidget(WidgetBase *widget);
+};
+
+// The per-frame housekeeping the environment runs: the queued tree
+// operations, and one step of every pending-map timer.
+void RunTreeOperations();
+void ProcessPendingWidgetDeletes();
+
+} // namespace qel::widget

@@ -1,0 +1,383 @@
+// WidgetBase: the lazy local and world matrices, point conversion, the
+// getters in their modes, and the position, size and scale setters.
+#include <cmath>
+
+#include "framework/widget/animation/animation_entry.h"
+#include "framework/widget/animation/vector_animation.h"
+#include "framework/widget/base/widget_base.h"
+#include "framework/widget/environment/environment.h"
+#include "framework/widget/widget_result.h"
+
+namespace qel::widget {
+namespace {
+
+Matrix4 Translation(float x, float y, float z) {
+  Matrix4 m = Matrix4::Identity();
+  m.m[12] = x;
+  m.m[13] = y;
+  m.m[14] = z;
+  return m;
+}
+
+// T(position)·R(rotation)·S(scale), written out: the columns of R scaled,
+// then the translation.
+Matrix4 ComposeLocal(const Vector4 &position, const Quaternion &rotation,
+                     const Vector4 &scale) {
+  Matrix4 m = Quaternion::ToMatrix(rotation, 0.0001f);
+  for (int i = 0; i < 3; ++i) {
+    m.m[i] *= scale.x;
+    m.m[4 + i] *= scale.y;
+    m.m[8 + i] *= scale.z;
+  }
+  m.m[12] = position.x;
+  m.m[13] = position.y;
+  m.m[14] = position.z;
+  return m;
+}
+
+bool AnyMode(uint32_t word, int first_shift) {
+  return ((word >> first_shift) & 0xFFF) != 0;
+}
+
+} // namespace
+
+bool WidgetBase::IsAligned() const {
+  return AnyMode(mode_word_, 8) || !(align_offset_ == Vector4());
+}
+
+bool WidgetBase::IsOriginShifted() const {
+  return AnyMode(mode_word_, 20) || !(origin_offset_ == Vector4());
+}
+
+void WidgetBase::MarkTransformDirty(uint8_t mask) {
+  if ((transform_dirty_ & mask) != 0)
+    return;
+  if (mask == kLocalDirty) {
+    transform_dirty_ |= kLocalDirty;
+    MarkTransformDirty(kWorldDirty);
+  } else if (mask == kWorldDirty) {
+    transform_dirty_ |= kWorldDirty;
+    for (WidgetBase *child = first_child_; child != nullptr;
+         child = child->next_sibling_) {
+      child->MarkTransformDirty(kWorldDirty);
+    }
+  }
+}
+
+const Matrix4 &WidgetBase::UpdateWorldMatrix() {
+  if ((transform_dirty_ & kLocalDirty) != 0) {
+    const float length = std::sqrt(Dot(rotation_, rotation_));
+    if (length > 0.0f) {
+      rotation_ = Quaternion(rotation_.x / length, rotation_.y / length,
+                             rotation_.z / length, rotation_.w / length);
+    }
+    local_matrix_ = ComposeLocal(position_, rotation_, scale_);
+    transform_dirty_ = static_cast<uint8_t>((transform_dirty_ & ~kLocalDirty) |
+                                            kMatricesChanged);
+  }
+  if ((transform_dirty_ & kWorldDirty) != 0) {
+    Quaternion q;
+    if (screen_ != nullptr && screen_ != this && parent_ != nullptr) {
+      const uint32_t ax = AnchorMode(0);
+      const uint32_t ay = AnchorMode(1);
+      const uint32_t az = AnchorMode(2);
+      const auto all_in = [&](uint32_t lo, uint32_t hi) {
+        return ax >= lo && ax <= hi && ay >= lo && ay <= hi && az >= lo &&
+               az <= hi;
+      };
+      if (ax == 0 && ay == 0 && az == 0) {
+        parent_->EnsureMatrices();
+        world_matrix_ = parent_->world_matrix_ * local_matrix_;
+      } else if (ax == 4 && ay == 4 && az == 4) {
+        world_matrix_ = parent_->GetOriginWorldMatrix() * local_matrix_;
+      } else if (all_in(4, 5)) {
+        if (parent_ == screen_ || parent_->parent_ == nullptr) {
+          world_matrix_ = local_matrix_;
+        } else {
+          world_matrix_ =
+              parent_->parent_->GetOriginWorldMatrix() * local_matrix_;
+        }
+      } else {
+        anchor_offset_ = parent_->ComputeAnchorOffset(
+            parent_->size_, anchor_offset_, ax, ay, az);
+        parent_->EnsureMatrices();
+        world_matrix_ = parent_->world_matrix_ *
+                        Translation(-anchor_offset_.x, -anchor_offset_.y,
+                                    -anchor_offset_.z) *
+                        local_matrix_;
+      }
+      q = parent_->world_rotation_;
+    } else {
+      world_matrix_ = local_matrix_;
+    }
+    if (inverse_matrix_ != nullptr)
+      *inverse_matrix_ = Matrix4::Inverse(GetOriginWorldMatrixOf());
+    world_rotation_ = Quaternion::Multiply(q, rotation_);
+    transform_dirty_ = static_cast<uint8_t>((transform_dirty_ & ~kWorldDirty) |
+                                            kMatricesChanged);
+  }
+  return world_matrix_;
+}
+
+Matrix4 WidgetBase::GetOriginWorldMatrixOf() const {
+  if (!IsOriginShifted())
+    return world_matrix_;
+  return world_matrix_ *
+         Translation(-origin_offset_.x, -origin_offset_.y, -origin_offset_.z);
+}
+
+void WidgetBase::UpdateWorldMatrixRecursive() {
+  (void)UpdateWorldMatrix();
+  for (WidgetBase *child = first_child_; child != nullptr;
+       child = child->next_sibling_) {
+    child->UpdateWorldMatrixRecursive();
+  }
+}
+
+void WidgetBase::EnsureMatrices() {
+  if ((transform_dirty_ & (kLocalDirty | kWorldDirty | kMatricesChanged)) !=
+      0) {
+    (void)UpdateWorldMatrix();
+  }
+}
+
+Matrix4 WidgetBase::GetOriginWorldMatrix() {
+  EnsureMatrices();
+  return GetOriginWorldMatrixOf();
+}
+
+Vector4 WidgetBase::GetLayoutOffset(int32_t mode) {
+  EnsureMatrices();
+  Vector4 a = GetAlignOffset(mode == 1 ? 1 : 0);
+  a.w = 0.0f;
+  return local_matrix_ * a;
+}
+
+const Vector4 &WidgetBase::GetSize(int32_t mode) {
+  const Vector4 *end = FindVectorEndValue(kKeySize, mode == 2 ? 2 : mode);
+  return end != nullptr ? *end : size_;
+}
+
+const Vector4 &WidgetBase::GetScale(int32_t mode) {
+  const Vector4 *end = FindVectorEndValue(kKeyScale, mode == 2 ? 2 : mode);
+  return end != nullptr ? *end : scale_;
+}
+
+Vector4 WidgetBase::GetPosition(int32_t mode, WidgetBase *other,
+                                const Vector4 &point) {
+  if (mode != 0) {
+    const Vector4 *end = FindVectorEndValue(kKeyPosition, 1);
+    return (end != nullptr ? *end : position_) - GetLayoutOffset(mode);
+  }
+  if (other == nullptr)
+    return position_ - GetLayoutOffset(0);
+  (void)UpdateWorldMatrix();
+  (void)other->UpdateWorldMatrix();
+  if (other->inverse_matrix_ == nullptr) {
+    other->inverse_matrix_.reset(new Matrix4(Matrix4::Identity()));
+    other->MarkTransformDirty(kWorldDirty);
+  }
+  other->EnsureMatrices();
+  Vector4 p = point - align_offset_;
+  p.w = 1.0f;
+  const Matrix4 &inverse = other->inverse_matrix_ != nullptr
+                               ? *other->inverse_matrix_
+                               : Matrix4::Identity();
+  return inverse * (world_matrix_ * p);
+}
+
+Vector4 WidgetBase::GetPlacedPosition(int32_t mode, WidgetBase *other,
+                                      const Vector4 &point) {
+  if (other != nullptr)
+    return GetPosition(mode, other, point + GetLayoutOffset(mode));
+  if (mode == 0)
+    return position_;
+  const Vector4 *end = FindVectorEndValue(kKeyPosition, mode == 2 ? 2 : 1);
+  return end != nullptr ? *end + GetLayoutOffset(1) : position_;
+}
+
+namespace {
+
+// The refusal every transform setter shares: a one-pointer manipulation
+// moves the widget.
+bool ManipulationRefuses(const WidgetBase &w) {
+  return w.first_manipulation_ != nullptr && w.one_pointer_mode_ != 0 &&
+         w.one_pointer_mode_ != 0x1000;
+}
+
+} // namespace
+
+int32_t WidgetBase::SetVectorProperty(
+    uint32_t property_key, const Vector4 &value, std::unique_ptr<Timer> timer,
+    uint32_t key, float delay_ms, uint32_t mode, AnimationCallback end,
+    uintptr_t user_word, const PropertyDescriptor *descriptor,
+    const Vector4 &start) {
+  auto *animation = new VectorAnimation(std::move(timer), this, nullptr, end,
+                                        user_word, descriptor, start, value);
+  return AddAnimationDelayed(NormaliseAnimationKey(key, property_key),
+                             animation, mode, delay_ms);
+}
+
+int32_t WidgetBase::SetPosition(const Vector4 &value,
+                                std::unique_ptr<Timer> timer, uint32_t key,
+                                float delay_ms, uint32_t mode,
+                                AnimationCallback end, uintptr_t user_word) {
+  if (ManipulationRefuses(*this))
+    return kWidgetRefused;
+  orientation_positions_.Reset();
+  if (timer == nullptr) {
+    (void)StopAnimation(kKeyPosition);
+    return ApplyPosition(value, kChangeFromSetter | kChangePosition, 0);
+  }
+  return SetVectorProperty(
+      kKeyPosition, value, std::move(timer), key, delay_ms, mode, end,
+      user_word, PropertyDescriptor::ForKey(kKeyPosition), GetPosition(0));
+}
+
+int32_t WidgetBase::SetPositionNow(const Vector4 &placed) {
+  return SetPosition(placed - GetLayoutOffset(0), nullptr, kKeyPosition, 0.0f,
+                     0, nullptr, 0);
+}
+
+int32_t WidgetBase::SetSize(const Vector4 &value, std::unique_ptr<Timer> timer,
+                            uint32_t key, float delay_ms, uint32_t mode,
+                            AnimationCallback end, uintptr_t user_word) {
+  if (ManipulationRefuses(*this))
+    return kWidgetRefused;
+  orientation_sizes_.Reset();
+  if (timer == nullptr) {
+    (void)StopAnimation(kKeySize);
+    return ApplySizeAdjusted(value, kChangeFromSetter | kChangeSize, 0);
+  }
+  return SetVectorProperty(kKeySize, value, std::move(timer), key, delay_ms,
+                           mode, end, user_word,
+                           PropertyDescriptor::ForKey(kKeySize), size_);
+}
+
+int32_t WidgetBase::SetScale(const Vector4 &value, std::unique_ptr<Timer> timer,
+                             uint32_t key, float delay_ms, uint32_t mode,
+                             AnimationCallback end, uintptr_t user_word) {
+  if (ManipulationRefuses(*this))
+    return kWidgetRefused;
+  if (timer == nullptr) {
+    (void)StopAnimation(kKeyScale);
+    return ApplyScale(value, kChangeFromSetter | kChangeScale);
+  }
+  return SetVectorProperty(kKeyScale, value, std::move(timer), key, delay_ms,
+                           mode, end, user_word,
+                           PropertyDescriptor::ForKey(kKeyScale), scale_);
+}
+
+const OrientationRecord *
+WidgetBase::FindOrientationRecord(const OrientationRecord *table, int32_t count,
+                                  int32_t orientation_id) {
+  if (table == nullptr || environment_ == nullptr)
+    return nullptr;
+  const DisplayModeEntry *entry = environment_->FindEntryById(orientation_id);
+  if (entry == nullptr)
+    return nullptr;
+  for (int32_t i = 0; i < count; ++i) {
+    if (table[i].id == entry->code || table[i].id == entry->kind)
+      return &table[i];
+  }
+  return nullptr;
+}
+
+namespace {
+
+void RecordOrientationValue(WidgetBase &w, OrientationList &list,
+                            const Vector4 &value) {
+  if (list.records == nullptr || w.environment_ == nullptr)
+    return;
+  auto *record = const_cast<OrientationRecord *>(
+      w.FindOrientationRecord(list.records.get(), list.count, w.orientation_));
+  if (record == nullptr)
+    return;
+  record->x = value.x;
+  record->y = value.y;
+  record->z = value.z;
+}
+
+} // namespace
+
+int32_t WidgetBase::ApplyPosition(const Vector4 &value, uint32_t mask,
+                                  uint8_t record) {
+  Vector4 p(value.x, value.y, value.z, 1.0f);
+  if (IsAligned())
+    p = p + GetLayoutOffset(0);
+  if (p == position_)
+    return kWidgetOk;
+  position_ = p;
+  RequestLayoutForChange(mask);
+  MarkTransformDirty(kLocalDirty);
+  if (record != 0)
+    RecordOrientationValue(*this, orientation_positions_, position_);
+  return kWidgetOk;
+}
+
+int32_t WidgetBase::ApplyScale(const Vector4 &value, uint32_t mask) {
+  const Vector4 s(value.x, value.y, value.z, 0.0f);
+  if (s == scale_)
+    return kWidgetOk;
+  const bool aligned = IsAligned();
+  const Vector4 saved = aligned ? GetPosition(0) : Vector4();
+  scale_ = s;
+  RequestLayoutForChange(mask);
+  MarkTransformDirty(kLocalDirty);
+  if (aligned)
+    (void)ApplyPosition(saved, kChangePosition, 0);
+  return kWidgetOk;
+}
+
+int32_t WidgetBase::ApplySize(const Vector4 &value, uint32_t mask,
+                              uint8_t record) {
+  const Vector4 s(value.x, value.y, value.z, 0.0f);
+  if (s == size_)
+    return kWidgetOk;
+  const bool aligned = IsAligned();
+  const Vector4 saved = aligned ? GetPosition(0) : Vector4();
+  size_ = s;
+  if (aligned) {
+    AnimationEntry *entry = FindAnimation(kKeyAlignOffset);
+    WidgetAnimation *last = entry != nullptr && entry->queue[0] != nullptr
+                                ? entry->queue[0]->Back()
+                                : nullptr;
+    if (last != nullptr && last->kind == kAnimationVector) {
+      auto *v = static_cast<VectorAnimation *>(last);
+      v->target = ComputeAlignOffset(size_, v->target, AlignMode(0),
+                                     AlignMode(1), AlignMode(2));
+    } else {
+      // No queued align-offset target to follow the size (or only other
+      // channels run): the stored offset follows it.
+      align_offset_ = ComputeAlignOffset(size_, align_offset_, AlignMode(0),
+                                         AlignMode(1), AlignMode(2));
+      (void)ApplyPosition(saved, kChangePosition, 0);
+    }
+  }
+  if (IsOriginShifted()) {
+    AnimationEntry *entry = FindAnimation(kKeyOriginOffset);
+    WidgetAnimation *last = entry != nullptr && entry->queue[0] != nullptr
+                                ? entry->queue[0]->Back()
+                                : nullptr;
+    if (last != nullptr && last->kind == kAnimationVector) {
+      auto *v = static_cast<VectorAnimation *>(last);
+      v->target = ComputeOriginOffset(size_, v->target, OriginMode(0),
+                                      OriginMode(1), OriginMode(2));
+    } else {
+      origin_offset_ = ComputeOriginOffset(size_, origin_offset_, OriginMode(0),
+                                           OriginMode(1), OriginMode(2));
+    }
+  }
+  MarkTransformDirty(kWorldDirty);
+  RequestLayoutForChange(mask);
+  if ((resize_filter_ & kChangeSize) != 0 && (resize_filter_ & 0xFF00) != 0 &&
+      layouter_object_ != nullptr) {
+    layouter_object_->state |= 1;
+  }
+  ResizeDrawObjs();
+  if (record != 0)
+    RecordOrientationValue(*this, orientation_sizes_, size_);
+  return kWidgetOk;
+}
+
+} // namespace qel::widget
