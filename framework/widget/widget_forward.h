@@ -46,4 +46,4 @@ struct TouchArea;
 struct PointerLimits;
 struct SoundEntry;
 
-} // namespace qel::widget
+}  // namespace qel::widget

@@ -2,10 +2,10 @@
 
 namespace qel::widget {
 
-const char *WidgetResultName(int32_t code) {
+const char* WidgetResultName(int32_t code) {
   switch (code) {
-#define X(name, value)                                                         \
-  case static_cast<int32_t>(value):                                            \
+#define X(name, value)              \
+  case static_cast<int32_t>(value): \
     return #name;
     QEL_WIDGET_RESULTS(X)
 #undef X
@@ -13,4 +13,4 @@ const char *WidgetResultName(int32_t code) {
   return "unknown";
 }
 
-} // namespace qel::widget
+}  // namespace qel::widget

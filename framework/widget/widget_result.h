@@ -9,23 +9,22 @@
 
 namespace qel::widget {
 
-#define QEL_WIDGET_RESULTS(X)                                                  \
-  X(kWidgetOk, 0x0)                                                            \
-  X(kWidgetRefused, 0xFFFFFFFF)                                                \
-  /* An animation queue that holds nothing was asked for its front. */         \
-  X(kWidgetQueueEmpty, 0xFFFFFFFE)                                             \
-  /* A callback marked for removal was invoked, or a slot that a widget */     \
-  /* class has not filled was asked for a draw object's texture or text. */    \
-  X(kWidgetCallbackRemoved, 0x80AF4101)                                        \
-  /* A texture loader that finished without a surface it can give. */          \
+#define QEL_WIDGET_RESULTS(X)                                               \
+  X(kWidgetOk, 0x0)                                                         \
+  X(kWidgetRefused, 0xFFFFFFFF)                                             \
+  /* An animation queue that holds nothing was asked for its front. */      \
+  X(kWidgetQueueEmpty, 0xFFFFFFFE)                                          \
+  /* A callback marked for removal was invoked, or a slot that a widget */  \
+  /* class has not filled was asked for a draw object's texture or text. */ \
+  X(kWidgetCallbackRemoved, 0x80AF4101)                                     \
+  /* A texture loader that finished without a surface it can give. */       \
   X(kWidgetTextureGone, 0x80AF5022)
 
-#define X(name, value)                                                         \
-  inline constexpr int32_t name = static_cast<int32_t>(value);
+#define X(name, value) inline constexpr int32_t name = static_cast<int32_t>(value);
 QEL_WIDGET_RESULTS(X)
 #undef X
 
 // The constant's name ("kWidgetRefused"), or "unknown".
-const char *WidgetResultName(int32_t code);
+const char* WidgetResultName(int32_t code);
 
-} // namespace qel::widget
+}  // namespace qel::widget

@@ -8,12 +8,11 @@
 
 namespace qel {
 class Timer;
-} // namespace qel
+}  // namespace qel
 
 namespace qel::widget {
 
-using AnimationCallback = void (*)(Timer *timer, WidgetAnimation *animation,
-                                   WidgetBase *widget, uintptr_t word_a,
-                                   uintptr_t word_b);
+using AnimationCallback = void (*)(Timer* timer, WidgetAnimation* animation, WidgetBase* widget,
+                                   uintptr_t word_a, uintptr_t word_b);
 
-} // namespace qel::widget
+}  // namespace qel::widget

@@ -11,54 +11,50 @@ namespace {
 // millisecond of the new animation.
 constexpr float kHandOverScale = 0.08f;
 
-} // namespace
+}  // namespace
 
-int32_t AnimationEntry::PushBack(WidgetAnimation *animation, int32_t channel) {
+int32_t AnimationEntry::PushBack(WidgetAnimation* animation, int32_t channel) {
   if (channel < 0 || channel >= kAnimationChannels) {
     delete animation;
     return kWidgetRefused;
   }
-  if (queue[channel] == nullptr)
-    queue[channel].reset(new AnimationQueue());
+  if (queue[channel] == nullptr) queue[channel].reset(new AnimationQueue());
   queue[channel]->PushBack(animation);
   return kWidgetOk;
 }
 
-int32_t AnimationEntry::PushFront(WidgetAnimation *animation, int32_t channel) {
+int32_t AnimationEntry::PushFront(WidgetAnimation* animation, int32_t channel) {
   if (channel < 0 || channel >= kAnimationChannels) {
     delete animation;
     return kWidgetRefused;
   }
-  if (queue[channel] == nullptr)
-    queue[channel].reset(new AnimationQueue());
+  if (queue[channel] == nullptr) queue[channel].reset(new AnimationQueue());
   queue[channel]->PushFront(animation);
   return kWidgetOk;
 }
 
 bool AnimationEntry::IsIdle() const {
-  for (const auto &q : queue) {
-    if (q != nullptr && q->IsIdle() == 0)
-      return false;
+  for (const auto& q : queue) {
+    if (q != nullptr && q->IsIdle() == 0) return false;
   }
   return true;
 }
 
 float AnimationEntry::Step(uintptr_t a, uintptr_t b) {
-  AnimationQueue *q0 = queue[0].get();
-  AnimationQueue *q2 = queue[2].get();
+  AnimationQueue* q0 = queue[0].get();
+  AnimationQueue* q2 = queue[2].get();
   if (q0 != nullptr && q2 != nullptr && q0->Front() != nullptr) {
-    WidgetAnimation *f0 = q0->Front();
-    WidgetAnimation *f2 = q2->Front();
-    WidgetAnimation *b2 = q2->Back();
+    WidgetAnimation* f0 = q0->Front();
+    WidgetAnimation* f2 = q2->Front();
+    WidgetAnimation* b2 = q2->Back();
     if (f2 != nullptr && f0->kind == f2->kind && b2->kind == f2->kind) {
       const float d = f2->DurationMs();
       if (f0->kind == kAnimationVector) {
-        auto *v0 = static_cast<VectorAnimation *>(f0);
-        auto *v2 = static_cast<VectorAnimation *>(f2);
-        auto *last = static_cast<VectorAnimation *>(b2);
+        auto* v0 = static_cast<VectorAnimation*>(f0);
+        auto* v2 = static_cast<VectorAnimation*>(f2);
+        auto* last = static_cast<VectorAnimation*>(b2);
         auto read = [&] {
-          return v0->descriptor != nullptr &&
-                         v0->descriptor->getVector != nullptr
+          return v0->descriptor != nullptr && v0->descriptor->getVector != nullptr
                      ? v0->descriptor->getVector(v0)
                      : Vector4();
         };
@@ -72,12 +68,11 @@ float AnimationEntry::Step(uintptr_t a, uintptr_t b) {
         v2->start = before;
         v2->target = end;
       } else if (f0->kind == kAnimationScalar) {
-        auto *s0 = static_cast<ScalarAnimation *>(f0);
-        auto *s2 = static_cast<ScalarAnimation *>(f2);
-        auto *last = static_cast<ScalarAnimation *>(b2);
+        auto* s0 = static_cast<ScalarAnimation*>(f0);
+        auto* s2 = static_cast<ScalarAnimation*>(f2);
+        auto* last = static_cast<ScalarAnimation*>(b2);
         auto read = [&] {
-          return s0->descriptor != nullptr &&
-                         s0->descriptor->getScalar != nullptr
+          return s0->descriptor != nullptr && s0->descriptor->getScalar != nullptr
                      ? s0->descriptor->getScalar(s0)
                      : 0.0f;
         };
@@ -95,7 +90,7 @@ float AnimationEntry::Step(uintptr_t a, uintptr_t b) {
     q0->Clear();
   }
   if (q2 != nullptr && q2->count() >= 2) {
-    WidgetAnimation *front = q2->Front();
+    WidgetAnimation* front = q2->Front();
     if (front != nullptr && !front->IsRunning()) {
       (void)q2->PopFront(false);
       q2->ChainFrom(front);
@@ -104,26 +99,22 @@ float AnimationEntry::Step(uintptr_t a, uintptr_t b) {
   }
   float progress = 0.0f;
   for (int32_t c = 0; c < kAnimationChannels; ++c) {
-    AnimationQueue *q = queue[c].get();
-    if (q == nullptr)
-      continue;
-    if (WidgetAnimation *front = q->Front(); front != nullptr)
+    AnimationQueue* q = queue[c].get();
+    if (q == nullptr) continue;
+    if (WidgetAnimation* front = q->Front(); front != nullptr)
       front->channel = static_cast<uint8_t>(c);
     const float p = q->StepFront(a, b);
-    if (p > progress)
-      progress = p;
-    if (queue[c] != nullptr && queue[c]->count() == 0)
-      queue[c].reset();
+    if (p > progress) progress = p;
+    if (queue[c] != nullptr && queue[c]->count() == 0) queue[c].reset();
   }
   return progress;
 }
 
 int32_t AnimationEntry::StopByKey(uint32_t key) {
   int32_t stopped = 0;
-  for (auto &q : queue) {
-    if (q == nullptr)
-      continue;
-    for (WidgetAnimation *animation : q->entries()) {
+  for (auto& q : queue) {
+    if (q == nullptr) continue;
+    for (WidgetAnimation* animation : q->entries()) {
       if (animation->key == key && animation->timer() != nullptr) {
         animation->timer()->SetState(kTimerStateHeld);
         ++stopped;
@@ -133,4 +124,4 @@ int32_t AnimationEntry::StopByKey(uint32_t key) {
   return stopped;
 }
 
-} // namespace qel::widget
+}  // namespace qel::widget

@@ -15,16 +15,16 @@ namespace qel::widget {
 inline constexpr int32_t kAnimationChannels = 3;
 
 class AnimationEntry : public GlobalHeapObject {
-public:
+ public:
   AnimationEntry() = default;
   virtual ~AnimationEntry() = default;
-  AnimationEntry(const AnimationEntry &) = delete;
-  AnimationEntry &operator=(const AnimationEntry &) = delete;
+  AnimationEntry(const AnimationEntry&) = delete;
+  AnimationEntry& operator=(const AnimationEntry&) = delete;
 
   // Creates the channel's queue when needed; -1 for a channel above 2 (the
   // animation is deleted then).
-  [[nodiscard]] int32_t PushBack(WidgetAnimation *animation, int32_t channel);
-  [[nodiscard]] int32_t PushFront(WidgetAnimation *animation, int32_t channel);
+  [[nodiscard]] int32_t PushBack(WidgetAnimation* animation, int32_t channel);
+  [[nodiscard]] int32_t PushFront(WidgetAnimation* animation, int32_t channel);
   // The hand-over, the chaining, then one step of every channel; answers
   // the largest progress.
   float Step(uintptr_t a, uintptr_t b);
@@ -36,4 +36,4 @@ public:
   std::unique_ptr<AnimationQueue> queue[kAnimationChannels];
 };
 
-} // namespace qel::widget
+}  // namespace qel::widget

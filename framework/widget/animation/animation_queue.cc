@@ -8,40 +8,36 @@ namespace qel::widget {
 
 AnimationQueue::~AnimationQueue() { Clear(); }
 
-void AnimationQueue::PushBack(WidgetAnimation *animation) {
+void AnimationQueue::PushBack(WidgetAnimation* animation) {
   entries_.push_back(animation);
   totalMs += animation->DurationMs();
 }
 
-void AnimationQueue::PushFront(WidgetAnimation *animation) {
+void AnimationQueue::PushFront(WidgetAnimation* animation) {
   entries_.push_front(animation);
   totalMs += animation->DurationMs();
 }
 
 int32_t AnimationQueue::PopFront(bool delete_animation) {
-  if (entries_.empty())
-    return kWidgetQueueEmpty;
-  WidgetAnimation *front = entries_.front();
+  if (entries_.empty()) return kWidgetQueueEmpty;
+  WidgetAnimation* front = entries_.front();
   entries_.pop_front();
   totalMs -= front->DurationMs();
-  if (delete_animation)
-    delete front;
+  if (delete_animation) delete front;
   return kWidgetOk;
 }
 
 void AnimationQueue::Clear() {
-  std::list<WidgetAnimation *> gone;
+  std::list<WidgetAnimation*> gone;
   gone.swap(entries_);
   totalMs = 0.0f;
-  for (WidgetAnimation *animation : gone)
-    delete animation;
+  for (WidgetAnimation* animation : gone) delete animation;
 }
 
 void AnimationQueue::ClearBehindFront() {
-  if (entries_.empty())
-    return;
+  if (entries_.empty()) return;
   while (entries_.size() > 1) {
-    WidgetAnimation *last = entries_.back();
+    WidgetAnimation* last = entries_.back();
     entries_.pop_back();
     delete last;
   }
@@ -50,35 +46,31 @@ void AnimationQueue::ClearBehindFront() {
 
 float AnimationQueue::StepFront(uintptr_t a, uintptr_t b) {
   for (;;) {
-    WidgetAnimation *front = Front();
-    if (front == nullptr)
-      return 0.0f;
-    if (front->IsRunning())
-      return front->Update(a, b);
+    WidgetAnimation* front = Front();
+    if (front == nullptr) return 0.0f;
+    if (front->IsRunning()) return front->Update(a, b);
     (void)PopFront(true);
   }
 }
 
 uint8_t AnimationQueue::IsIdle() const {
-  for (const WidgetAnimation *animation : entries_) {
-    if (animation->IsRunning())
-      return 0;
+  for (const WidgetAnimation* animation : entries_) {
+    if (animation->IsRunning()) return 0;
   }
   return 1;
 }
 
 void AnimationQueue::Flush(bool chain) {
   int32_t instant_steps = 0;
-  while (WidgetAnimation *front = Front()) {
-    Timer *timer = front->timer();
+  while (WidgetAnimation* front = Front()) {
+    Timer* timer = front->timer();
     if (timer == nullptr || timer->GetState() == kTimerStateHeld) {
       (void)PopFront(true);
       continue;
     }
     if (timer->IsInstant()) {
       // Zero-length animations of a loop would otherwise spin for ever.
-      if (instant_steps > 5)
-        return;
+      if (instant_steps > 5) return;
       (void)front->Update(0, 0);
       (void)PopFront(false);
       front->Finish();
@@ -86,11 +78,9 @@ void AnimationQueue::Flush(bool chain) {
       ++instant_steps;
       continue;
     }
-    if (timer->GetState() == kTimerStateEnded &&
-        timer->GetMode() == kTimerModeOnce) {
+    if (timer->GetState() == kTimerStateEnded && timer->GetMode() == kTimerModeOnce) {
       (void)PopFront(false);
-      if (chain)
-        ChainFrom(front);
+      if (chain) ChainFrom(front);
       front->Finish();
       PushBack(front);
       continue;
@@ -99,13 +89,12 @@ void AnimationQueue::Flush(bool chain) {
   }
 }
 
-void AnimationQueue::ChainFrom(WidgetAnimation *previous) {
-  WidgetAnimation *front = Front();
-  if (front == nullptr || previous == nullptr || front->kind != previous->kind)
-    return;
+void AnimationQueue::ChainFrom(WidgetAnimation* previous) {
+  WidgetAnimation* front = Front();
+  if (front == nullptr || previous == nullptr || front->kind != previous->kind) return;
   if (front->kind == kAnimationVector) {
-    auto *p = static_cast<VectorAnimation *>(previous);
-    auto *f = static_cast<VectorAnimation *>(front);
+    auto* p = static_cast<VectorAnimation*>(previous);
+    auto* f = static_cast<VectorAnimation*>(front);
     Vector4 t0p;
     Vector4 t1p;
     p->GetCurve(&t0p, &t1p);
@@ -115,8 +104,8 @@ void AnimationQueue::ChainFrom(WidgetAnimation *previous) {
     f->SetCurve(t0, t1);
     f->start = p->target;
   } else if (front->kind == kAnimationScalar) {
-    auto *p = static_cast<ScalarAnimation *>(previous);
-    auto *f = static_cast<ScalarAnimation *>(front);
+    auto* p = static_cast<ScalarAnimation*>(previous);
+    auto* f = static_cast<ScalarAnimation*>(front);
     float t0p = 0.0f;
     float t1p = 0.0f;
     p->GetCurve(&t0p, &t1p);
@@ -128,4 +117,4 @@ void AnimationQueue::ChainFrom(WidgetAnimation *previous) {
   }
 }
 
-} // namespace qel::widget
+}  // namespace qel::widget

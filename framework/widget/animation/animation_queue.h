@@ -12,20 +12,16 @@
 namespace qel::widget {
 
 class AnimationQueue : public GlobalHeapObject {
-public:
+ public:
   AnimationQueue() = default;
   virtual ~AnimationQueue();
-  AnimationQueue(const AnimationQueue &) = delete;
-  AnimationQueue &operator=(const AnimationQueue &) = delete;
+  AnimationQueue(const AnimationQueue&) = delete;
+  AnimationQueue& operator=(const AnimationQueue&) = delete;
 
-  WidgetAnimation *Front() const {
-    return entries_.empty() ? nullptr : entries_.front();
-  }
-  WidgetAnimation *Back() const {
-    return entries_.empty() ? nullptr : entries_.back();
-  }
-  void PushBack(WidgetAnimation *animation);
-  void PushFront(WidgetAnimation *animation);
+  WidgetAnimation* Front() const { return entries_.empty() ? nullptr : entries_.front(); }
+  WidgetAnimation* Back() const { return entries_.empty() ? nullptr : entries_.back(); }
+  void PushBack(WidgetAnimation* animation);
+  void PushFront(WidgetAnimation* animation);
   // 0; -2 when empty. The animation is deleted when asked, else it passes
   // to the caller.
   [[nodiscard]] int32_t PopFront(bool delete_animation);
@@ -43,14 +39,14 @@ public:
   void Flush(bool chain);
   // Gives the front the tangents that continue `previous` (which just ended
   // and was taken off the queue) into it.
-  void ChainFrom(WidgetAnimation *previous);
+  void ChainFrom(WidgetAnimation* previous);
 
   uint32_t count() const { return static_cast<uint32_t>(entries_.size()); }
-  const std::list<WidgetAnimation *> &entries() const { return entries_; }
+  const std::list<WidgetAnimation*>& entries() const { return entries_; }
   float totalMs = 0.0f;
 
-private:
-  std::list<WidgetAnimation *> entries_;
+ private:
+  std::list<WidgetAnimation*> entries_;
 };
 
-} // namespace qel::widget
+}  // namespace qel::widget

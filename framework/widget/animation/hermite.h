@@ -6,7 +6,8 @@
 namespace qel::widget {
 
 // Two tangents of a Hermite curve.
-template <typename T> struct HermiteTangents : GlobalHeapObject {
+template <typename T>
+struct HermiteTangents : GlobalHeapObject {
   T t0{};
   T t1{};
 };
@@ -18,4 +19,4 @@ inline float Hermite(float start, float target, float t0, float t1, float v) {
          (2.0f * (start - target) + t0 + t1) * v * v * v;
 }
 
-} // namespace qel::widget
+}  // namespace qel::widget

@@ -13,23 +13,22 @@
 namespace qel::widget {
 
 class ScalarAnimation : public WidgetAnimation {
-public:
-  ScalarAnimation(std::unique_ptr<Timer> timer, WidgetBase *widget_value,
-                  AnimationCallback step_callback,
-                  AnimationCallback end_callback, uintptr_t user_word,
-                  const PropertyDescriptor *descriptor_value, float start_value,
-                  float target_value);
+ public:
+  ScalarAnimation(std::unique_ptr<Timer> timer, WidgetBase* widget_value,
+                  AnimationCallback step_callback, AnimationCallback end_callback,
+                  uintptr_t user_word, const PropertyDescriptor* descriptor_value,
+                  float start_value, float target_value);
 
   void Step(uintptr_t a, uintptr_t b) override;
-  const float *GetTargetScalar() const override { return &target; }
-  const float *GetStartScalar() const override { return &start; }
-  void GetCurve(float *t0, float *t1) const;
+  const float* GetTargetScalar() const override { return &target; }
+  const float* GetStartScalar() const override { return &start; }
+  void GetCurve(float* t0, float* t1) const;
   void SetCurve(float t0, float t1);
 
   float start;
   float target;
   std::unique_ptr<HermiteTangents<float>> curve;
-  const PropertyDescriptor *descriptor;
+  const PropertyDescriptor* descriptor;
 };
 
-} // namespace qel::widget
+}  // namespace qel::widget

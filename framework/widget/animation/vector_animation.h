@@ -15,36 +15,34 @@
 namespace qel::widget {
 
 class VectorAnimation : public WidgetAnimation {
-public:
+ public:
   // key = the descriptor's key (0xFFFF without one).
-  VectorAnimation(std::unique_ptr<Timer> timer, WidgetBase *widget_value,
-                  AnimationCallback step_callback,
-                  AnimationCallback end_callback, uintptr_t user_word,
-                  const PropertyDescriptor *descriptor_value,
-                  const Vector4 &start_value, const Vector4 &target_value);
+  VectorAnimation(std::unique_ptr<Timer> timer, WidgetBase* widget_value,
+                  AnimationCallback step_callback, AnimationCallback end_callback,
+                  uintptr_t user_word, const PropertyDescriptor* descriptor_value,
+                  const Vector4& start_value, const Vector4& target_value);
 
   void Step(uintptr_t a, uintptr_t b) override;
-  const Vector4 *GetTargetVector() const override { return &target; }
-  const Vector4 *GetStartVector() const override { return &start; }
+  const Vector4* GetTargetVector() const override { return &target; }
+  const Vector4* GetStartVector() const override { return &start; }
 
   // The two tangents, zero without a curve.
-  void GetCurve(Vector4 *t0, Vector4 *t1) const;
-  void SetCurve(const Vector4 &t0, const Vector4 &t1);
+  void GetCurve(Vector4* t0, Vector4* t1) const;
+  void SetCurve(const Vector4& t0, const Vector4& t1);
 
   // Each of x, y, z of start becomes start - 2π (start > 0) or start + 2π
   // when that is at least as near target.
-  static void ChooseShortestAngles(Vector4 &start_angles,
-                                   const Vector4 &target_angles);
+  static void ChooseShortestAngles(Vector4& start_angles, const Vector4& target_angles);
   // x, y, z reduced into (-2π, 2π) by removing whole turns.
-  static Vector4 WrapAngles(const Vector4 &angles);
+  static Vector4 WrapAngles(const Vector4& angles);
 
   Vector4 start;
   Vector4 target;
   std::unique_ptr<HermiteTangents<Vector4>> curve;
-  const PropertyDescriptor *descriptor;
+  const PropertyDescriptor* descriptor;
 
-private:
+ private:
   void RetargetToOrientation();
 };
 
-} // namespace qel::widget
+}  // namespace qel::widget

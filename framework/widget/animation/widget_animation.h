@@ -27,27 +27,21 @@ inline constexpr uint32_t kAnimationKeyNone = 0xFFFF;
 inline constexpr uint32_t kAnimationHoldShift = 24;
 inline constexpr uint32_t kAnimationLoop = 1u << 28;
 
-enum AnimationKind : uint8_t {
-  kAnimationPlain = 0,
-  kAnimationVector = 1,
-  kAnimationScalar = 2
-};
+enum AnimationKind : uint8_t { kAnimationPlain = 0, kAnimationVector = 1, kAnimationScalar = 2 };
 
 // A setter's key argument: when bits 16-23 are set, bits 0-23 become the
 // setter's own property key (bits 24-31 stay); otherwise it is used as is.
 constexpr uint32_t NormaliseAnimationKey(uint32_t key, uint32_t property_key) {
-  return (key & 0x00FF0000u) != 0
-             ? ((key & 0xFF000000u) | (property_key & 0x00FFFFFFu))
-             : key;
+  return (key & 0x00FF0000u) != 0 ? ((key & 0xFF000000u) | (property_key & 0x00FFFFFFu)) : key;
 }
 
 class WidgetAnimation : public TimerListener, public GlobalHeapObject {
-public:
+ public:
   // key 0xFFFF, kind plain, channel 0, no hold; explicit when made outside
   // a layouter's run.
-  WidgetAnimation(std::unique_ptr<Timer> timer, WidgetBase *widget_value,
-                  AnimationCallback step_callback,
-                  AnimationCallback end_callback, uintptr_t user_word);
+  WidgetAnimation(std::unique_ptr<Timer> timer, WidgetBase* widget_value,
+                  AnimationCallback step_callback, AnimationCallback end_callback,
+                  uintptr_t user_word);
   ~WidgetAnimation() override = default;
 
   // TimerListener hooks: the update hook steps, the end hook ends.
@@ -59,10 +53,10 @@ public:
   // Slot 3: calls the end callback.
   void End(uintptr_t a, uintptr_t b);
   // Slots 4-7: the addresses of the values; none here.
-  virtual const float *GetTargetScalar() const { return nullptr; }
-  virtual const Vector4 *GetTargetVector() const { return nullptr; }
-  virtual const float *GetStartScalar() const { return nullptr; }
-  virtual const Vector4 *GetStartVector() const { return nullptr; }
+  virtual const float* GetTargetScalar() const { return nullptr; }
+  virtual const Vector4* GetTargetVector() const { return nullptr; }
+  virtual const float* GetStartScalar() const { return nullptr; }
+  virtual const Vector4* GetStartVector() const { return nullptr; }
 
   // A timer that is neither held nor ended for good (an idle one counts).
   bool IsRunning() const;
@@ -70,7 +64,7 @@ public:
   float DurationMs() const;
 
   uintptr_t userWord;
-  WidgetBase *widget;
+  WidgetBase* widget;
   AnimationCallback stepCallback;
   AnimationCallback endCallback;
   uint32_t isExplicit;
@@ -80,4 +74,4 @@ public:
   uint8_t holdMask = 0;
 };
 
-} // namespace qel::widget
+}  // namespace qel::widget

@@ -11,9 +11,8 @@
 namespace qel::widget {
 
 class CameraInterface : public WidgetBase {
-public:
-  explicit CameraInterface(WidgetBase *parent = nullptr,
-                           int32_t creation_flags = -1)
+ public:
+  explicit CameraInterface(WidgetBase* parent = nullptr, int32_t creation_flags = -1)
       : WidgetBase(parent, creation_flags) {}
 
   // Brings the field of view and the projection up to date when the camera
@@ -24,12 +23,12 @@ public:
   virtual float GetViewWidth() = 0;
   virtual float GetViewHeight() = 0;
   // The two matrices the environment copies to the GPU context's stacks.
-  virtual const Matrix4 &GetViewMatrix() = 0;
-  virtual const Matrix4 &GetProjectionMatrix() = 0;
+  virtual const Matrix4& GetViewMatrix() = 0;
+  virtual const Matrix4& GetProjectionMatrix() = 0;
   virtual float GetAngle(int32_t mode) = 0;
   // With a timer: an angle animation towards the equivalent angle nearest
   // the current one.
   virtual void SetAngle(float angle, std::unique_ptr<Timer> timer) = 0;
 };
 
-} // namespace qel::widget
+}  // namespace qel::widget

@@ -14,7 +14,7 @@
 
 namespace qel {
 class DrawObj;
-} // namespace qel
+}  // namespace qel
 
 namespace qel::widget {
 
@@ -27,28 +27,28 @@ struct DrawObjEntry {
   SharedRef<DrawObj> ref;
   uint32_t flags = 0;
 
-  DrawObj *drawObj() const { return ref.Get(); }
+  DrawObj* drawObj() const { return ref.Get(); }
   uint8_t SlotId() const { return static_cast<uint8_t>((flags >> 3) & 0xFF); }
 };
 
 struct DrawObjHookTable {
-  void (*release)(DrawObj *object) = nullptr;
-  void (*step_redraw)(DrawObj *object, const Matrix4 &world) = nullptr;
+  void (*release)(DrawObj* object) = nullptr;
+  void (*step_redraw)(DrawObj* object, const Matrix4& world) = nullptr;
   void (*begin_suppress_redraw)() = nullptr;
   void (*end_suppress_redraw)() = nullptr;
   void (*set_redraw_count)(int32_t count) = nullptr;
 };
 
 class DrawObjHooks {
-public:
+ public:
   // Replaces the whole table; a default table removes every hook.
-  static void Install(const DrawObjHookTable &table);
+  static void Install(const DrawObjHookTable& table);
 
-  static void Release(DrawObj *object);
-  static void StepRedraw(DrawObj *object, const Matrix4 &world);
+  static void Release(DrawObj* object);
+  static void StepRedraw(DrawObj* object, const Matrix4& world);
   static void BeginSuppressRedraw();
   static void EndSuppressRedraw();
   static void SetRedrawCount(int32_t count);
 };
 
-} // namespace qel::widget
+}  // namespace qel::widget

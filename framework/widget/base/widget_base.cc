@@ -21,45 +21,40 @@ uint16_t ClampCounter(int32_t value) {
   return static_cast<uint16_t>(std::clamp(value, 0, kCounterMax));
 }
 
-void SetLayoutPending(SimpleFunctionCallback *holder) {
-  if (holder != nullptr)
-    holder->state[0] |= kLayoutPending;
+void SetLayoutPending(SimpleFunctionCallback* holder) {
+  if (holder != nullptr) holder->state[0] |= kLayoutPending;
 }
 
-} // namespace
+}  // namespace
 
-WidgetBase::WidgetBase(WidgetBase *parent, int32_t creation_flags)
+WidgetBase::WidgetBase(WidgetBase* parent, int32_t creation_flags)
     : EventHandler(kWidgetAcceptedMask) {
   SetTouchTrackMode(0);
   SetTwoPointerMode(0);
   if (creation_flags >= 0) {
-    state_flags1_ =
-        static_cast<uint8_t>((state_flags1_ & ~kFlag1CreationFlags) |
-                             (creation_flags & kFlag1CreationFlags));
+    state_flags1_ = static_cast<uint8_t>((state_flags1_ & ~kFlag1CreationFlags) |
+                                         (creation_flags & kFlag1CreationFlags));
   }
   if (parent != nullptr) {
     transform_dirty_ = kLocalDirty | kWorldDirty;
     (void)SetParent(parent, nullptr);
   }
   (void)SetState(kWidgetStateInitialising, -1);
-  focus_scorer_.reset(new FunctionCallback(&WidgetBase::ScoreFocusCandidate,
-                                           reinterpret_cast<uintptr_t>(this)));
+  focus_scorer_.reset(
+      new FunctionCallback(&WidgetBase::ScoreFocusCandidate, reinterpret_cast<uintptr_t>(this)));
   ++WidgetGlobals::WidgetCount();
 }
 
 WidgetBase::~WidgetBase() {
-  while (child_count_ != 0 && first_child_ != nullptr)
-    delete first_child_;
+  while (child_count_ != 0 && first_child_ != nullptr) delete first_child_;
   RequestLayoutByFilter();
-  if (parent_ != nullptr)
-    (void)parent_->RemoveChild(this);
+  if (parent_ != nullptr) (void)parent_->RemoveChild(this);
   layouter_function_.reset();
   layouter_object_.reset();
   focus_scorer_.reset();
   owned_extra_.reset();
   inverse_matrix_.reset();
-  if (layout_record_ != nullptr)
-    (void)layout_record_->Release();
+  if (layout_record_ != nullptr) (void)layout_record_->Release();
   layout_record_ = nullptr;
   aux_objects_[0].reset();
   aux_objects_[1].reset();
@@ -74,9 +69,8 @@ WidgetBase::~WidgetBase() {
   // A widget freed other than by its countdown (with its parent, or by its
   // owner) still leaves the count of widgets waiting to be freed, so that
   // nothing polling it waits forever.
-  if (delete_countdown_ > 0 ||
-      (state_flags2_ & (kFlag2MarkedForDeletion | kFlag2PendingEntry)) ==
-          (kFlag2MarkedForDeletion | kFlag2PendingEntry)) {
+  if (delete_countdown_ > 0 || (state_flags2_ & (kFlag2MarkedForDeletion | kFlag2PendingEntry)) ==
+                                   (kFlag2MarkedForDeletion | kFlag2PendingEntry)) {
     --WidgetGlobals::DeletingCount();
   }
   WidgetGlobals::ForgetWidget(this);
@@ -88,19 +82,17 @@ WidgetBase::~WidgetBase() {
 
 // ---- Type identity.
 
-uint8_t WidgetBase::IsKindOf(const char *type_id) {
-  return type_id == kWidgetBaseTypeName ? 1 : 0;
-}
+uint8_t WidgetBase::IsKindOf(const char* type_id) { return type_id == kWidgetBaseTypeName ? 1 : 0; }
 
-const char *WidgetBase::GetTypeName() { return kWidgetBaseTypeName; }
+const char* WidgetBase::GetTypeName() { return kWidgetBaseTypeName; }
 
 // ---- Child list.
 
-bool WidgetBase::HasChild(const WidgetBase *child) const {
+bool WidgetBase::HasChild(const WidgetBase* child) const {
   return child != nullptr && child->list_owner_ == this;
 }
 
-void WidgetBase::LinkChild(WidgetBase *child, WidgetBase *before) {
+void WidgetBase::LinkChild(WidgetBase* child, WidgetBase* before) {
   child->list_owner_ = this;
   if (before == nullptr) {
     child->previous_sibling_ = last_child_;
@@ -121,7 +113,7 @@ void WidgetBase::LinkChild(WidgetBase *child, WidgetBase *before) {
   before->previous_sibling_ = child;
 }
 
-void WidgetBase::UnlinkChild(WidgetBase *child) {
+void WidgetBase::UnlinkChild(WidgetBase* child) {
   if (child->previous_sibling_ != nullptr)
     child->previous_sibling_->next_sibling_ = child->next_sibling_;
   else
@@ -134,15 +126,12 @@ void WidgetBase::UnlinkChild(WidgetBase *child) {
   child->list_owner_ = nullptr;
 }
 
-void WidgetBase::InsertChild(WidgetBase *child, WidgetBase *sibling) {
-  if (child == nullptr)
-    return;
+void WidgetBase::InsertChild(WidgetBase* child, WidgetBase* sibling) {
+  if (child == nullptr) return;
   LinkChild(child, HasChild(sibling) ? sibling : nullptr);
   ++child_count_;
-  AddChildStateCount(child->preparing_count_ +
-                     (child->state_ == kWidgetStatePreparing ? 1 : 0));
-  AddChildCounters(child->focusable_count_ +
-                       ((child->accepted_mask_ & kEventFocus) != 0 ? 1 : 0),
+  AddChildStateCount(child->preparing_count_ + (child->state_ == kWidgetStatePreparing ? 1 : 0));
+  AddChildCounters(child->focusable_count_ + ((child->accepted_mask_ & kEventFocus) != 0 ? 1 : 0),
                    child->rear_touch_count_ + child->IsRearTouchEnabled());
   if (delete_countdown_ > 0) {
     child->Destroy();
@@ -150,77 +139,62 @@ void WidgetBase::InsertChild(WidgetBase *child, WidgetBase *sibling) {
   }
 }
 
-int32_t WidgetBase::RemoveChild(WidgetBase *child) {
-  if (!HasChild(child))
-    return 0;
+int32_t WidgetBase::RemoveChild(WidgetBase* child) {
+  if (!HasChild(child)) return 0;
   UnlinkChild(child);
   --child_count_;
-  AddChildStateCount(-(child->preparing_count_ +
-                       (child->state_ == kWidgetStatePreparing ? 1 : 0)));
-  AddChildCounters(-(child->focusable_count_ +
-                     ((child->accepted_mask_ & kEventFocus) != 0 ? 1 : 0)),
-                   -(child->rear_touch_count_ + child->IsRearTouchEnabled()));
-  if (focus_target_ == child)
-    focus_target_ = nullptr;
+  AddChildStateCount(-(child->preparing_count_ + (child->state_ == kWidgetStatePreparing ? 1 : 0)));
+  AddChildCounters(
+      -(child->focusable_count_ + ((child->accepted_mask_ & kEventFocus) != 0 ? 1 : 0)),
+      -(child->rear_touch_count_ + child->IsRearTouchEnabled()));
+  if (focus_target_ == child) focus_target_ = nullptr;
   return 1;
 }
 
-int32_t WidgetBase::MoveChild(WidgetBase *child, WidgetBase *sibling) {
-  if (child == sibling)
-    return 1;
-  if (!HasChild(child))
-    return 0;
+int32_t WidgetBase::MoveChild(WidgetBase* child, WidgetBase* sibling) {
+  if (child == sibling) return 1;
+  if (!HasChild(child)) return 0;
   UnlinkChild(child);
   LinkChild(child, HasChild(sibling) ? sibling : nullptr);
   return 1;
 }
 
 void WidgetBase::AddChildStateCount(int32_t delta) {
-  if (preparing_count_ >= 1 && preparing_count_ + delta == 0 &&
-      environment_ != nullptr) {
-    const WidgetEvent event = WidgetEvent::From(
-        kStateEventChildrenPrepared, this, kEventPhaseRouted, 0, 0, 0, 0, 0);
+  if (preparing_count_ >= 1 && preparing_count_ + delta == 0 && environment_ != nullptr) {
+    const WidgetEvent event =
+        WidgetEvent::From(kStateEventChildrenPrepared, this, kEventPhaseRouted, 0, 0, 0, 0, 0);
     (void)environment_->event_queue().Post(event);
   }
   preparing_count_ = ClampCounter(preparing_count_ + delta);
-  if (!IsScreen() && parent_ != nullptr)
-    parent_->AddChildStateCount(delta);
+  if (!IsScreen() && parent_ != nullptr) parent_->AddChildStateCount(delta);
 }
 
 void WidgetBase::AddChildCounters(int32_t focusable, int32_t rear_touch) {
-  if (focusable == 0 && rear_touch == 0)
-    return;
-  for (WidgetBase *w = this; w != nullptr; w = w->parent_) {
+  if (focusable == 0 && rear_touch == 0) return;
+  for (WidgetBase* w = this; w != nullptr; w = w->parent_) {
     w->focusable_count_ = ClampCounter(w->focusable_count_ + focusable);
     w->rear_touch_count_ = ClampCounter(w->rear_touch_count_ + rear_touch);
-    if (w->IsScreen())
-      break;
+    if (w->IsScreen()) break;
   }
 }
 
 void WidgetBase::RequestLayoutByFilter() {
-  if ((relayout_filter_ & 0x00FF) == 0 || (relayout_filter_ & 0xFF00) == 0)
-    return;
-  if (parent_ != nullptr)
-    SetLayoutPending(parent_->layouter_function_.get());
+  if ((relayout_filter_ & 0x00FF) == 0 || (relayout_filter_ & 0xFF00) == 0) return;
+  if (parent_ != nullptr) SetLayoutPending(parent_->layouter_function_.get());
   SetLayoutPending(layouter_function_.get());
 }
 
 void WidgetBase::RequestLayoutForChange(uint32_t mask) {
   const uint32_t m = mask & relayout_filter_;
-  if ((m & 0x00FF) == 0 || (m & 0xFF00) == 0)
-    return;
-  if (parent_ != nullptr)
-    SetLayoutPending(parent_->layouter_function_.get());
-  if ((mask & kChangeSize) != 0)
-    SetLayoutPending(layouter_function_.get());
+  if ((m & 0x00FF) == 0 || (m & 0xFF00) == 0) return;
+  if (parent_ != nullptr) SetLayoutPending(parent_->layouter_function_.get());
+  if ((mask & kChangeSize) != 0) SetLayoutPending(layouter_function_.get());
 }
 
 // ---- Parents.
 
-int32_t WidgetBase::SetParent(WidgetBase *parent, WidgetBase *sibling) {
-  if (delete_countdown_ > 0)
-    return kWidgetRefused;
+int32_t WidgetBase::SetParent(WidgetBase* parent, WidgetBase* sibling) {
+  if (delete_countdown_ > 0) return kWidgetRefused;
   if (parent == parent_) {
     if (parent_ != nullptr) {
       RequestLayoutByFilter();
@@ -232,8 +206,7 @@ int32_t WidgetBase::SetParent(WidgetBase *parent, WidgetBase *sibling) {
   if (parent_ != nullptr) {
     RequestLayoutByFilter();
     if ((state_flags0_ & kFlag0Focused) != 0) {
-      if (environment_ != nullptr)
-        environment_->ReleaseFocus(this);
+      if (environment_ != nullptr) environment_->ReleaseFocus(this);
       take_focus_again = true;
     }
     (void)parent_->RemoveChild(this);
@@ -247,8 +220,7 @@ int32_t WidgetBase::SetParent(WidgetBase *parent, WidgetBase *sibling) {
   (void)SetScreen(parent->screen_);
   (void)SetEnvironment(parent->environment_);
   MarkTransformDirty(kWorldDirty);
-  if (take_focus_again)
-    (void)SetFocus(this, 0, 0);
+  if (take_focus_again) (void)SetFocus(this, 0, 0);
   (void)ApplyOrientation(parent->orientation_, 1, 1);
   RequestLayoutByFilter();
   (void)ApplyAlpha(alpha_);
@@ -256,89 +228,69 @@ int32_t WidgetBase::SetParent(WidgetBase *parent, WidgetBase *sibling) {
   return kWidgetOk;
 }
 
-WidgetBase *WidgetBase::ChildContaining(WidgetBase *w) {
-  for (WidgetBase *node = w; node != nullptr; node = node->parent_) {
-    if (node->parent_ == this && HasChild(node))
-      return node;
+WidgetBase* WidgetBase::ChildContaining(WidgetBase* w) {
+  for (WidgetBase* node = w; node != nullptr; node = node->parent_) {
+    if (node->parent_ == this && HasChild(node)) return node;
   }
   return nullptr;
 }
 
-int32_t WidgetBase::MoveAfterSibling(WidgetBase *w) {
-  if (parent_ == nullptr)
-    return kWidgetRefused;
-  WidgetBase *holder = parent_->ChildContaining(w);
-  if (holder == nullptr)
-    return kWidgetRefused;
-  return SetParent(parent_, holder->next_sibling_) < 0 ? kWidgetRefused
-                                                       : kWidgetOk;
+int32_t WidgetBase::MoveAfterSibling(WidgetBase* w) {
+  if (parent_ == nullptr) return kWidgetRefused;
+  WidgetBase* holder = parent_->ChildContaining(w);
+  if (holder == nullptr) return kWidgetRefused;
+  return SetParent(parent_, holder->next_sibling_) < 0 ? kWidgetRefused : kWidgetOk;
 }
 
 int32_t WidgetBase::MoveBackOne() {
-  if (parent_ == nullptr)
-    return kWidgetRefused;
-  if (previous_sibling_ == nullptr)
-    return kWidgetOk;
+  if (parent_ == nullptr) return kWidgetRefused;
+  if (previous_sibling_ == nullptr) return kWidgetOk;
   return SetParent(parent_, previous_sibling_) < 0 ? kWidgetRefused : kWidgetOk;
 }
 
 int32_t WidgetBase::MoveForwardOne() {
-  if (parent_ == nullptr)
-    return kWidgetRefused;
-  if (next_sibling_ == nullptr)
-    return 1;
+  if (parent_ == nullptr) return kWidgetRefused;
+  if (next_sibling_ == nullptr) return 1;
   return MoveAfterSibling(next_sibling_);
 }
 
 // ---- Finding.
 
-WidgetBase *WidgetBase::FindChild(const ResourceId &id, int32_t mode) {
-  if (id.id == 0)
-    return nullptr;
-  for (WidgetBase *child = first_child_; child != nullptr;
-       child = child->next_sibling_) {
-    if (child->delete_countdown_ > 0)
-      continue;
-    if (child->id_.id == id.id)
-      return child;
-    if (mode == 2)
-      continue;
-    WidgetBase *found = child->FindChild(id, 0);
-    if (found != nullptr)
-      return mode == 1 ? child : found;
+WidgetBase* WidgetBase::FindChild(const ResourceId& id, int32_t mode) {
+  if (id.id == 0) return nullptr;
+  for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
+    if (child->delete_countdown_ > 0) continue;
+    if (child->id_.id == id.id) return child;
+    if (mode == 2) continue;
+    WidgetBase* found = child->FindChild(id, 0);
+    if (found != nullptr) return mode == 1 ? child : found;
   }
   return nullptr;
 }
 
-WidgetBase *WidgetBase::IsAncestorOf(WidgetBase *w, int32_t mode) {
-  if (w == nullptr || w->delete_countdown_ > 0)
-    return nullptr;
-  if (mode == 2)
-    return w->parent_ == this ? w : nullptr;
-  for (WidgetBase *node = w; node != nullptr; node = node->parent_) {
-    if (node == this)
-      return w;
+WidgetBase* WidgetBase::IsAncestorOf(WidgetBase* w, int32_t mode) {
+  if (w == nullptr || w->delete_countdown_ > 0) return nullptr;
+  if (mode == 2) return w->parent_ == this ? w : nullptr;
+  for (WidgetBase* node = w; node != nullptr; node = node->parent_) {
+    if (node == this) return w;
   }
   return nullptr;
 }
 
-WidgetBase *WidgetBase::GetChildAt(int32_t index) {
-  if (index < 0 || static_cast<uint32_t>(index) >= child_count_)
-    return nullptr;
-  WidgetBase *child = first_child_;
-  for (int32_t i = 0; i < index && child != nullptr; ++i)
-    child = child->next_sibling_;
+WidgetBase* WidgetBase::GetChildAt(int32_t index) {
+  if (index < 0 || static_cast<uint32_t>(index) >= child_count_) return nullptr;
+  WidgetBase* child = first_child_;
+  for (int32_t i = 0; i < index && child != nullptr; ++i) child = child->next_sibling_;
   return child;
 }
 
-PageInterface *WidgetBase::GetScreenPage() {
-  if (screen_ == nullptr || screen_->IsKindOf(kPageTypeName) == 0)
-    return nullptr;
-  return static_cast<PageInterface *>(screen_);
+PageInterface* WidgetBase::GetScreenPage() {
+  if (screen_ == nullptr || screen_->IsKindOf(kPageTypeName) == 0) return nullptr;
+  return static_cast<PageInterface*>(screen_);
 }
 
-CameraInterface *WidgetBase::GetScreenCamera() {
-  PageInterface *page = GetScreenPage();
+CameraInterface* WidgetBase::GetScreenCamera() {
+  PageInterface* page = GetScreenPage();
   return page != nullptr ? page->GetCamera() : nullptr;
 }
 
@@ -347,12 +299,10 @@ CameraInterface *WidgetBase::GetScreenCamera() {
 int32_t WidgetBase::GetState() { return state_; }
 
 int32_t WidgetBase::SetState(int32_t state, int32_t code) {
-  if (state_ == state || state_ == kWidgetStateDestroyed)
-    return kWidgetOk;
+  if (state_ == state || state_ == kWidgetStateDestroyed) return kWidgetOk;
   const int32_t old_state = state_;
   state_ = state;
-  if ((resize_filter_ & 0x00FF) != 0 && (resize_filter_ & 0x1000) != 0 &&
-      layouter_object_) {
+  if ((resize_filter_ & 0x00FF) != 0 && (resize_filter_ & 0x1000) != 0 && layouter_object_) {
     layouter_object_->state |= 1;
   }
   if (parent_ != nullptr) {
@@ -364,33 +314,33 @@ int32_t WidgetBase::SetState(int32_t state, int32_t code) {
   int32_t immediate = 0;
   if (code < 0) {
     switch (state) {
-    case kWidgetStateReady:
-      code = kStateEventReady;
-      immediate = 0x20080004;
-      break;
-    case kWidgetStateInitialising:
-      code = kStateEventInit;
-      break;
-    case kWidgetStateDestroyed:
-      code = kStateEventDestroyed;
-      break;
-    case kWidgetStatePreparing:
-      code = kStateEventPrepare;
-      immediate = 0x20080003;
-      break;
-    default:
-      code = 0;
-      break;
+      case kWidgetStateReady:
+        code = kStateEventReady;
+        immediate = 0x20080004;
+        break;
+      case kWidgetStateInitialising:
+        code = kStateEventInit;
+        break;
+      case kWidgetStateDestroyed:
+        code = kStateEventDestroyed;
+        break;
+      case kWidgetStatePreparing:
+        code = kStateEventPrepare;
+        immediate = 0x20080003;
+        break;
+      default:
+        code = 0;
+        break;
     }
   }
   if (environment_ != nullptr && code >= 1) {
-    const WidgetEvent event = WidgetEvent::From(
-        static_cast<uint32_t>(code), this, kEventPhaseRouted, 0, 0, 0, 0, 0);
+    const WidgetEvent event =
+        WidgetEvent::From(static_cast<uint32_t>(code), this, kEventPhaseRouted, 0, 0, 0, 0, 0);
     (void)environment_->event_queue().Post(event);
   }
   if (immediate != 0) {
-    WidgetEvent event(static_cast<uint32_t>(code), kEventRouteTarget,
-                      kEventPhaseDirect, 0, 0, 0, 0, 0);
+    WidgetEvent event(static_cast<uint32_t>(code), kEventRouteTarget, kEventPhaseDirect, 0, 0, 0, 0,
+                      0);
     (void)FireCallback(immediate, &event);
   }
   return kWidgetOk;
@@ -399,27 +349,21 @@ int32_t WidgetBase::SetState(int32_t state, int32_t code) {
 // ---- Show ratio and alpha.
 
 void WidgetBase::ApplyShowRatio(float value) {
-  if (value >= 0.0f)
-    show_ratio_ = std::min(value, 1.0f);
-  UpdateCumulativeShow(parent_ != nullptr ? parent_->cumulative_show_ratio_
-                                          : 1.0f);
+  if (value >= 0.0f) show_ratio_ = std::min(value, 1.0f);
+  UpdateCumulativeShow(parent_ != nullptr ? parent_->cumulative_show_ratio_ : 1.0f);
 }
 
 void WidgetBase::UpdateCumulativeShow(float parent_cumulative) {
   cumulative_show_ratio_ = show_ratio_ * parent_cumulative;
-  for (WidgetBase *child = first_child_; child != nullptr;
-       child = child->next_sibling_) {
+  for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
     child->UpdateCumulativeShow(cumulative_show_ratio_);
   }
 }
 
 int32_t WidgetBase::ApplyAlpha(float value) {
-  if (value >= 0.0f)
-    alpha_ = std::min(value, 1.0f);
-  cumulative_alpha_ =
-      alpha_ * (parent_ != nullptr ? parent_->cumulative_alpha_ : 1.0f);
-  for (WidgetBase *child = first_child_; child != nullptr;
-       child = child->next_sibling_) {
+  if (value >= 0.0f) alpha_ = std::min(value, 1.0f);
+  cumulative_alpha_ = alpha_ * (parent_ != nullptr ? parent_->cumulative_alpha_ : 1.0f);
+  for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
     (void)child->ApplyAlpha(-1.0f);
   }
   return kWidgetOk;
@@ -427,27 +371,23 @@ int32_t WidgetBase::ApplyAlpha(float value) {
 
 // ---- Environment and screen.
 
-int32_t WidgetBase::SetEnvironment(Environment *environment) {
-  if (environment == environment_)
-    return kWidgetOk;
+int32_t WidgetBase::SetEnvironment(Environment* environment) {
+  if (environment == environment_) return kWidgetOk;
   DetachFromEnvironment();
   environment_ = environment;
   event_queue_ = environment != nullptr ? &environment->event_queue() : nullptr;
   if (environment != nullptr && (state_flags1_ & kFlag1TouchRegion) != 0) {
-    if (environment->AddTouchRegion(this) < 0)
-      state_flags1_ &= ~kFlag1TouchRegion;
+    if (environment->AddTouchRegion(this) < 0) state_flags1_ &= ~kFlag1TouchRegion;
   }
-  for (WidgetBase *child = first_child_; child != nullptr;
-       child = child->next_sibling_) {
+  for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
     (void)child->SetEnvironment(environment);
   }
   return kWidgetOk;
 }
 
 void WidgetBase::DetachFromEnvironment() {
-  Environment *environment = environment_;
-  if (environment == nullptr)
-    return;
+  Environment* environment = environment_;
+  if (environment == nullptr) return;
   if (touch_watch_state() != 2) {
     environment->RemoveTouchWatcher(this);
     set_touch_watch_state(2);
@@ -456,27 +396,23 @@ void WidgetBase::DetachFromEnvironment() {
   environment->ForgetWidgetHits(this);
   environment->ForgetFocusMove(0, this);
   environment->ReleaseFocus(this);
-  if ((state_flags1_ & kFlag1TouchRegion) != 0)
-    environment->RemoveTouchRegion(this);
+  if ((state_flags1_ & kFlag1TouchRegion) != 0) environment->RemoveTouchRegion(this);
 }
 
-int32_t WidgetBase::SetScreen(WidgetBase *screen) {
-  if (screen == screen_)
-    return kWidgetOk;
+int32_t WidgetBase::SetScreen(WidgetBase* screen) {
+  if (screen == screen_) return kWidgetOk;
   if (((draw_flags_ >> 8) & 0xF) == 1) {
-    if (PageInterface *old_page = GetScreenPage(); old_page != nullptr) {
+    if (PageInterface* old_page = GetScreenPage(); old_page != nullptr) {
       old_page->RemovePendingWidget(this);
     }
     if (screen != nullptr && screen->IsKindOf(kPageTypeName) != 0) {
-      auto *page = static_cast<PageInterface *>(screen);
-      if (page->SceneListCount() == 0)
-        page->CreateSceneBackground();
+      auto* page = static_cast<PageInterface*>(screen);
+      if (page->SceneListCount() == 0) page->CreateSceneBackground();
       page->AppendSceneWidget(this);
     }
   }
   screen_ = screen;
-  for (WidgetBase *child = first_child_; child != nullptr;
-       child = child->next_sibling_) {
+  for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
     (void)child->SetScreen(screen);
   }
   return kWidgetOk;
@@ -487,4 +423,4 @@ void WidgetBase::Hook72() {}
 void WidgetBase::OnFrame() {}
 void WidgetBase::OnMatrixHandOver() {}
 
-} // namespace qel::widget
+}  // namespace qel::widget

@@ -134,15 +134,14 @@ enum TreeOperation : int32_t {
 // An object a widget class may install in a widget (auxObjects, ownedExtra);
 // the widget deletes it.
 class WidgetOwnedObject : public GlobalHeapObject {
-public:
+ public:
   virtual ~WidgetOwnedObject() = default;
 };
 
 // Asked by Destroy for a widget to move under instead of being destroyed.
-using DestroyRedirectFunction = WidgetBase *(*)(WidgetBase *widget,
-                                                uintptr_t word);
+using DestroyRedirectFunction = WidgetBase* (*)(WidgetBase* widget, uintptr_t word);
 // Called by Destroy as function(widget, word).
-using DestroyCallbackFunction = void (*)(WidgetBase *widget, uintptr_t word);
+using DestroyCallbackFunction = void (*)(WidgetBase* widget, uintptr_t word);
 
 struct DestroyCallback {
   DestroyCallbackFunction function = nullptr;
@@ -168,121 +167,116 @@ struct OrientationList {
 };
 
 class WidgetBase : public EventHandler {
-public:
+ public:
   // Links the widget at the end of parent's children (none: a loose widget
   // with clean matrices). Bits 1 and 2 of the creation flags byte (negative:
   // none given) become stateFlags1 bits 1 and 2.
-  explicit WidgetBase(WidgetBase *parent = nullptr,
-                      int32_t creation_flags = -1);
-  ~WidgetBase() override; // 0 (1 is the deleting form)
+  explicit WidgetBase(WidgetBase* parent = nullptr, int32_t creation_flags = -1);
+  ~WidgetBase() override;  // 0 (1 is the deleting form)
 
   // ---- Slots 2-23: event handling (EventHandler's, overridden where the
   // widget routes events of its own).
-  int32_t OnPad(WidgetEvent *event) override;                    // 5
-  int32_t OnPanelTouch(WidgetEvent *event) override;             // 9
-  int32_t OnGesture(WidgetEvent *event) override;                // 10
-  int32_t OnPadDirection(WidgetEvent *event) override;           // 12
-  void SetFocusable(uint8_t on) override;                        // 18
-  void SetRearTouchEnabled(uint8_t on) override;                 // 19
-  uint8_t IsRearTouchEnabled() override;                         // 20
-  void SetFrontTouchEnabled(uint8_t on) override;                // 21
-  uint8_t IsFrontTouchEnabled() override;                        // 22
-  int32_t FireCallback(int32_t id, WidgetEvent *event) override; // 23
+  int32_t OnPad(WidgetEvent* event) override;                     // 5
+  int32_t OnPanelTouch(WidgetEvent* event) override;              // 9
+  int32_t OnGesture(WidgetEvent* event) override;                 // 10
+  int32_t OnPadDirection(WidgetEvent* event) override;            // 12
+  void SetFocusable(uint8_t on) override;                         // 18
+  void SetRearTouchEnabled(uint8_t on) override;                  // 19
+  uint8_t IsRearTouchEnabled() override;                          // 20
+  void SetFrontTouchEnabled(uint8_t on) override;                 // 21
+  uint8_t IsFrontTouchEnabled() override;                         // 22
+  int32_t FireCallback(int32_t id, WidgetEvent* event) override;  // 23
 
   // ---- Slots 24-75.
-  virtual uint8_t IsKindOf(const char *type_id);                     // 24
-  virtual const char *GetTypeName();                                 // 25
-  virtual void Destroy();                                            // 26
-  virtual int32_t GetState();                                        // 27
-  virtual int32_t SetState(int32_t state, int32_t code);             // 28
-  virtual int32_t SetEnvironment(Environment *environment);          // 29
-  virtual int32_t SetScreen(WidgetBase *screen);                     // 30
-  virtual int32_t RemoveChild(WidgetBase *child);                    // 31
-  virtual void InsertChild(WidgetBase *child, WidgetBase *sibling);  // 32
-  virtual int32_t MoveChild(WidgetBase *child, WidgetBase *sibling); // 33
-  virtual void Hook34();                                             // 34
-  virtual float ShowAnimated(uint8_t immediate, float delay_ms);     // 35
-  virtual float HideAnimated(uint8_t immediate, float delay_ms);     // 36
-  virtual int32_t ApplyColor(const Vector4 &colour);                 // 37
-  virtual int32_t ApplySize(const Vector4 &size, uint32_t mask,
-                            uint8_t record);  // 38
-  virtual void ResizeDrawObjs();              // 39
-  virtual void UpdateDrawObjs();              // 40
-  virtual void OnFrame();                     // 41
-  virtual void OnMatrixHandOver();            // 42
-  virtual int32_t Draw(void *context);        // 43
-  virtual int32_t DrawOverlay(void *context); // 44
+  virtual uint8_t IsKindOf(const char* type_id);                      // 24
+  virtual const char* GetTypeName();                                  // 25
+  virtual void Destroy();                                             // 26
+  virtual int32_t GetState();                                         // 27
+  virtual int32_t SetState(int32_t state, int32_t code);              // 28
+  virtual int32_t SetEnvironment(Environment* environment);           // 29
+  virtual int32_t SetScreen(WidgetBase* screen);                      // 30
+  virtual int32_t RemoveChild(WidgetBase* child);                     // 31
+  virtual void InsertChild(WidgetBase* child, WidgetBase* sibling);   // 32
+  virtual int32_t MoveChild(WidgetBase* child, WidgetBase* sibling);  // 33
+  virtual void Hook34();                                              // 34
+  virtual float ShowAnimated(uint8_t immediate, float delay_ms);      // 35
+  virtual float HideAnimated(uint8_t immediate, float delay_ms);      // 36
+  virtual int32_t ApplyColor(const Vector4& colour);                  // 37
+  virtual int32_t ApplySize(const Vector4& size, uint32_t mask,
+                            uint8_t record);   // 38
+  virtual void ResizeDrawObjs();               // 39
+  virtual void UpdateDrawObjs();               // 40
+  virtual void OnFrame();                      // 41
+  virtual void OnMatrixHandOver();             // 42
+  virtual int32_t Draw(void* context);         // 43
+  virtual int32_t DrawOverlay(void* context);  // 44
   virtual void OnTouchCaptureChanged(int32_t panel, int32_t pointer,
-                                     uint8_t notify); // 45
-  virtual Vector4 ComputeAlignOffset(const Vector4 &size,
-                                     const Vector4 &current, uint32_t x,
-                                     uint32_t y, uint32_t z); // 46
+                                     uint8_t notify);  // 45
+  virtual Vector4 ComputeAlignOffset(const Vector4& size, const Vector4& current, uint32_t x,
+                                     uint32_t y, uint32_t z);  // 46
   virtual int32_t SetOrigin(uint32_t x, uint32_t y, uint32_t z,
-                            std::unique_ptr<Timer> timer = nullptr); // 47
-  virtual uint32_t GetOrigin(uint32_t *x, uint32_t *y, uint32_t *z); // 48
-  virtual Vector4 ComputeOriginOffset(const Vector4 &size,
-                                      const Vector4 &current, uint32_t x,
-                                      uint32_t y, uint32_t z); // 49
+                            std::unique_ptr<Timer> timer = nullptr);  // 47
+  virtual uint32_t GetOrigin(uint32_t* x, uint32_t* y, uint32_t* z);  // 48
+  virtual Vector4 ComputeOriginOffset(const Vector4& size, const Vector4& current, uint32_t x,
+                                      uint32_t y, uint32_t z);  // 49
   virtual int32_t SetAnchor(uint32_t x, uint32_t y, uint32_t z,
-                            std::unique_ptr<Timer> timer = nullptr); // 50
-  virtual uint32_t GetAnchor(uint32_t *x, uint32_t *y, uint32_t *z); // 51
-  virtual Vector4 ComputeAnchorOffset(const Vector4 &parent_size,
-                                      const Vector4 &current, uint32_t x,
-                                      uint32_t y, uint32_t z); // 52
-  virtual LayoutRecord *EnsureLayoutRecord();                  // 53
+                            std::unique_ptr<Timer> timer = nullptr);  // 50
+  virtual uint32_t GetAnchor(uint32_t* x, uint32_t* y, uint32_t* z);  // 51
+  virtual Vector4 ComputeAnchorOffset(const Vector4& parent_size, const Vector4& current,
+                                      uint32_t x, uint32_t y, uint32_t z);  // 52
+  virtual LayoutRecord* EnsureLayoutRecord();                               // 53
   // Slot 54: ensures the record first.
-  virtual int32_t SetLayoutRecordData(const LayoutRecordData &data); // 54
-  virtual void OnAdjustChanged();                                    // 55
-  virtual void OnAdjustFrame();                                      // 56
-  virtual void ApplyAdjust(WidgetBase *child);                       // 57
-  virtual SharedRef<DrawObj> SetDrawObj(const SharedRef<DrawObj> &ref,
-                                        uint8_t slot_id); // 58
-  virtual DrawObj *GetDrawObj(uint8_t slot_id);           // 59
-  virtual int32_t SetDrawObjSurface(void *surface, uint8_t slot_id,
-                                    uint8_t index); // 60
-  virtual int32_t SetSurface(void *surface);        // 61
-  virtual int32_t GetDrawObjSurface(void **out, uint8_t slot_id,
-                                    uint8_t index);                 // 62
-  virtual int32_t GetSurface(void **out);                           // 63
-  virtual int32_t SetDrawObjTexture(void *loader, uint8_t slot_id); // 64
-  virtual int32_t SetDrawObjTextureAt(void *loader, uint8_t slot_id,
-                                      uint8_t index);                      // 65
-  virtual int32_t GetPendingTexture(void **out, uint8_t slot_id);          // 66
-  virtual int32_t SetDrawObjString(const char16_t *text, uint8_t slot_id); // 67
-  virtual int32_t SetString(const char16_t *text);                         // 68
-  virtual int32_t GetDrawObjString(void *out, uint8_t slot_id);            // 69
-  virtual int32_t GetString(void *out);                                    // 70
-  virtual SoundEntry *FindSoundIndex(int32_t sound_index);                 // 71
-  virtual void Hook72();                                                   // 72
-  virtual int32_t HandleEventAndBubble(WidgetEvent *event);                // 73
-  virtual int32_t DispatchTouchEvent(WidgetEvent *event);                  // 74
-  virtual int32_t DispatchEvent(WidgetEvent *event);                       // 75
+  virtual int32_t SetLayoutRecordData(const LayoutRecordData& data);  // 54
+  virtual void OnAdjustChanged();                                     // 55
+  virtual void OnAdjustFrame();                                       // 56
+  virtual void ApplyAdjust(WidgetBase* child);                        // 57
+  virtual SharedRef<DrawObj> SetDrawObj(const SharedRef<DrawObj>& ref,
+                                        uint8_t slot_id);  // 58
+  virtual DrawObj* GetDrawObj(uint8_t slot_id);            // 59
+  virtual int32_t SetDrawObjSurface(void* surface, uint8_t slot_id,
+                                    uint8_t index);  // 60
+  virtual int32_t SetSurface(void* surface);         // 61
+  virtual int32_t GetDrawObjSurface(void** out, uint8_t slot_id,
+                                    uint8_t index);                  // 62
+  virtual int32_t GetSurface(void** out);                            // 63
+  virtual int32_t SetDrawObjTexture(void* loader, uint8_t slot_id);  // 64
+  virtual int32_t SetDrawObjTextureAt(void* loader, uint8_t slot_id,
+                                      uint8_t index);                       // 65
+  virtual int32_t GetPendingTexture(void** out, uint8_t slot_id);           // 66
+  virtual int32_t SetDrawObjString(const char16_t* text, uint8_t slot_id);  // 67
+  virtual int32_t SetString(const char16_t* text);                          // 68
+  virtual int32_t GetDrawObjString(void* out, uint8_t slot_id);             // 69
+  virtual int32_t GetString(void* out);                                     // 70
+  virtual SoundEntry* FindSoundIndex(int32_t sound_index);                  // 71
+  virtual void Hook72();                                                    // 72
+  virtual int32_t HandleEventAndBubble(WidgetEvent* event);                 // 73
+  virtual int32_t DispatchTouchEvent(WidgetEvent* event);                   // 74
+  virtual int32_t DispatchEvent(WidgetEvent* event);                        // 75
 
-  WidgetBase *AsWidget() override { return this; }
+  WidgetBase* AsWidget() override { return this; }
 
   // ---- Tree.
   // 0; -1 while the widget is being deleted.
-  [[nodiscard]] int32_t SetParent(WidgetBase *parent, WidgetBase *sibling);
+  [[nodiscard]] int32_t SetParent(WidgetBase* parent, WidgetBase* sibling);
   // 0; -1 without a parent or when w is not in the parent's subtree.
-  [[nodiscard]] int32_t MoveAfterSibling(WidgetBase *w);
+  [[nodiscard]] int32_t MoveAfterSibling(WidgetBase* w);
   [[nodiscard]] int32_t MoveBackOne();
   // 1 when already last.
   [[nodiscard]] int32_t MoveForwardOne();
   // 0; -1 for a null target or while being deleted.
-  [[nodiscard]] int32_t QueueTreeOperation(uintptr_t target, uintptr_t sibling,
-                                           int32_t op);
+  [[nodiscard]] int32_t QueueTreeOperation(uintptr_t target, uintptr_t sibling, int32_t op);
   // 0; -1 for w none or this widget, without a parent or while being deleted.
-  [[nodiscard]] int32_t QueueMoveBefore(WidgetBase *w);
-  [[nodiscard]] int32_t QueueMoveAfter(WidgetBase *w);
+  [[nodiscard]] int32_t QueueMoveBefore(WidgetBase* w);
+  [[nodiscard]] int32_t QueueMoveAfter(WidgetBase* w);
   // Mode 0 the deepest match, 1 the direct child that holds it, 2 direct
   // children only. None for id 0.
-  WidgetBase *FindChild(const ResourceId &id, int32_t mode);
-  WidgetBase *IsAncestorOf(WidgetBase *w, int32_t mode);
+  WidgetBase* FindChild(const ResourceId& id, int32_t mode);
+  WidgetBase* IsAncestorOf(WidgetBase* w, int32_t mode);
   // None for an index outside 0..childCount-1.
-  WidgetBase *GetChildAt(int32_t index);
-  CameraInterface *GetScreenCamera();
+  WidgetBase* GetChildAt(int32_t index);
+  CameraInterface* GetScreenCamera();
   // The screen as a page, or none when the screen is not one.
-  PageInterface *GetScreenPage();
+  PageInterface* GetScreenPage();
   void AddChildStateCount(int32_t delta);
   // Adds deltas to the focusable and rear-touch counters here and up to the
   // screen, clamped to 0..65535.
@@ -316,47 +310,39 @@ public:
   void RequestLayoutByFilter();
 
   // ---- Focus, touch tracking and other operations of the input Parts.
-  int32_t SetFocus(WidgetBase *widget, int32_t slot, int32_t flags);
+  int32_t SetFocus(WidgetBase* widget, int32_t slot, int32_t flags);
   void SetTouchTrackMode(uint16_t mode);
   void SetTwoPointerMode(uint16_t mode);
-  static int32_t ScoreFocusCandidate(FunctionCallback *holder,
-                                     uintptr_t user_word, uintptr_t, int32_t id,
-                                     EventHandler *handler, WidgetEvent *event,
-                                     uintptr_t *w0, uintptr_t *w1,
-                                     uintptr_t *w2, uintptr_t *w3);
+  static int32_t ScoreFocusCandidate(FunctionCallback* holder, uintptr_t user_word, uintptr_t,
+                                     int32_t id, EventHandler* handler, WidgetEvent* event,
+                                     uintptr_t* w0, uintptr_t* w1, uintptr_t* w2, uintptr_t* w3);
 
   // ---- Transform.
   void MarkTransformDirty(uint8_t mask);
-  const Matrix4 &UpdateWorldMatrix();
+  const Matrix4& UpdateWorldMatrix();
   void UpdateWorldMatrixRecursive();
   void EnsureMatrices();
   Matrix4 GetOriginWorldMatrix();
   Vector4 GetLayoutOffset(int32_t mode);
-  const Vector4 &GetSize(int32_t mode);
-  const Vector4 &GetScale(int32_t mode);
-  Vector4 GetPosition(int32_t mode, WidgetBase *other = nullptr,
-                      const Vector4 &point = Vector4());
-  Vector4 GetPlacedPosition(int32_t mode, WidgetBase *other = nullptr,
-                            const Vector4 &point = Vector4());
-  [[nodiscard]] int32_t SetPosition(const Vector4 &value,
-                                    std::unique_ptr<Timer> timer = nullptr,
-                                    uint32_t key = kKeyPosition,
-                                    float delay_ms = 0.0f, uint32_t mode = 0,
-                                    AnimationCallback end = nullptr,
+  const Vector4& GetSize(int32_t mode);
+  const Vector4& GetScale(int32_t mode);
+  Vector4 GetPosition(int32_t mode, WidgetBase* other = nullptr, const Vector4& point = Vector4());
+  Vector4 GetPlacedPosition(int32_t mode, WidgetBase* other = nullptr,
+                            const Vector4& point = Vector4());
+  [[nodiscard]] int32_t SetPosition(const Vector4& value, std::unique_ptr<Timer> timer = nullptr,
+                                    uint32_t key = kKeyPosition, float delay_ms = 0.0f,
+                                    uint32_t mode = 0, AnimationCallback end = nullptr,
                                     uintptr_t user_word = 0);
-  [[nodiscard]] int32_t SetPositionNow(const Vector4 &placed);
-  [[nodiscard]] int32_t
-  SetSize(const Vector4 &value, std::unique_ptr<Timer> timer = nullptr,
-          uint32_t key = kKeySize, float delay_ms = 0.0f, uint32_t mode = 0,
-          AnimationCallback end = nullptr, uintptr_t user_word = 0);
-  [[nodiscard]] int32_t
-  SetScale(const Vector4 &value, std::unique_ptr<Timer> timer = nullptr,
-           uint32_t key = kKeyScale, float delay_ms = 0.0f, uint32_t mode = 0,
-           AnimationCallback end = nullptr, uintptr_t user_word = 0);
-  int32_t ApplyPosition(const Vector4 &value, uint32_t mask, uint8_t record);
-  int32_t ApplyScale(const Vector4 &value, uint32_t mask);
-  const OrientationRecord *FindOrientationRecord(const OrientationRecord *table,
-                                                 int32_t count,
+  [[nodiscard]] int32_t SetPositionNow(const Vector4& placed);
+  [[nodiscard]] int32_t SetSize(const Vector4& value, std::unique_ptr<Timer> timer = nullptr,
+                                uint32_t key = kKeySize, float delay_ms = 0.0f, uint32_t mode = 0,
+                                AnimationCallback end = nullptr, uintptr_t user_word = 0);
+  [[nodiscard]] int32_t SetScale(const Vector4& value, std::unique_ptr<Timer> timer = nullptr,
+                                 uint32_t key = kKeyScale, float delay_ms = 0.0f, uint32_t mode = 0,
+                                 AnimationCallback end = nullptr, uintptr_t user_word = 0);
+  int32_t ApplyPosition(const Vector4& value, uint32_t mask, uint8_t record);
+  int32_t ApplyScale(const Vector4& value, uint32_t mask);
+  const OrientationRecord* FindOrientationRecord(const OrientationRecord* table, int32_t count,
                                                  int32_t orientation_id);
   // Requests layout when (mask & relayoutFilter) has a bit in both bytes.
   void RequestLayoutForChange(uint32_t mask);
@@ -364,113 +350,84 @@ public:
   bool IsOriginShifted() const;
 
   // ---- Rotation.
-  int32_t ApplyRotation(const Quaternion &q, uint32_t mask);
-  int32_t ApplyRotationEuler(const Vector4 &angles, uint32_t order_word,
-                             uint32_t mask);
-  [[nodiscard]] int32_t SetRotation(const Vector4 &angles, uint32_t order_word,
+  int32_t ApplyRotation(const Quaternion& q, uint32_t mask);
+  int32_t ApplyRotationEuler(const Vector4& angles, uint32_t order_word, uint32_t mask);
+  [[nodiscard]] int32_t SetRotation(const Vector4& angles, uint32_t order_word,
                                     std::unique_ptr<Timer> timer = nullptr,
-                                    uint32_t key = kKeyEuler,
-                                    float delay_ms = 0.0f, uint32_t mode = 0,
-                                    AnimationCallback end = nullptr,
+                                    uint32_t key = kKeyEuler, float delay_ms = 0.0f,
+                                    uint32_t mode = 0, AnimationCallback end = nullptr,
                                     uintptr_t user_word = 0);
-  [[nodiscard]] int32_t
-  SetRotationQuat(const Quaternion &q, std::unique_ptr<Timer> timer = nullptr,
-                  uint32_t key = kKeyQuaternion, float delay_ms = 0.0f,
-                  uint32_t mode = 0, AnimationCallback end = nullptr,
-                  uintptr_t user_word = 0);
-  Vector4 GetRotation(int32_t mode, WidgetBase *other = nullptr,
-                      const Vector4 &point = Vector4(),
+  [[nodiscard]] int32_t SetRotationQuat(const Quaternion& q, std::unique_ptr<Timer> timer = nullptr,
+                                        uint32_t key = kKeyQuaternion, float delay_ms = 0.0f,
+                                        uint32_t mode = 0, AnimationCallback end = nullptr,
+                                        uintptr_t user_word = 0);
+  Vector4 GetRotation(int32_t mode, WidgetBase* other = nullptr, const Vector4& point = Vector4(),
                       uint32_t order_word = 0);
-  Quaternion GetRotationQuat(int32_t mode, WidgetBase *other = nullptr,
-                             const Vector4 &point = Vector4());
+  Quaternion GetRotationQuat(int32_t mode, WidgetBase* other = nullptr,
+                             const Vector4& point = Vector4());
   // 0; -1 without a target, or when the directions give no rotation (a zero
   // forward vector, or an up vector along it): the rotation then stays.
-  [[nodiscard]] int32_t RotateToward(WidgetBase *target,
-                                     const Vector4 &target_point,
-                                     WidgetBase *up_widget,
-                                     const Vector4 &up_point);
+  [[nodiscard]] int32_t RotateToward(WidgetBase* target, const Vector4& target_point,
+                                     WidgetBase* up_widget, const Vector4& up_point);
 
   // ---- Layout.
-  int32_t SetAlign(uint32_t x, uint32_t y, uint32_t z,
-                   std::unique_ptr<Timer> timer = nullptr);
-  [[nodiscard]] int32_t SetAlignOffset(const Vector4 &offset,
+  int32_t SetAlign(uint32_t x, uint32_t y, uint32_t z, std::unique_ptr<Timer> timer = nullptr);
+  [[nodiscard]] int32_t SetAlignOffset(const Vector4& offset,
                                        std::unique_ptr<Timer> timer = nullptr,
-                                       uint32_t key = kKeyAlignOffset,
-                                       float delay_ms = 0.0f, uint32_t mode = 0,
-                                       AnimationCallback end = nullptr,
+                                       uint32_t key = kKeyAlignOffset, float delay_ms = 0.0f,
+                                       uint32_t mode = 0, AnimationCallback end = nullptr,
                                        uintptr_t user_word = 0);
-  int32_t ApplyAlignOffset(const Vector4 &offset, uint32_t mask);
+  int32_t ApplyAlignOffset(const Vector4& offset, uint32_t mask);
   Vector4 GetAlignOffset(int32_t mode);
   Vector4 GetOriginOffset(int32_t mode);
-  int32_t ApplyOriginOffset(const Vector4 &offset, uint32_t mask);
+  int32_t ApplyOriginOffset(const Vector4& offset, uint32_t mask);
   Vector4 GetAnchorOffset(int32_t mode);
-  int32_t ApplyAnchorOffset(const Vector4 &offset, uint32_t mask);
+  int32_t ApplyAnchorOffset(const Vector4& offset, uint32_t mask);
   int32_t SetAdjust(uint32_t x, uint32_t y, uint32_t z);
-  int32_t ApplySizeAdjusted(const Vector4 &size, uint32_t mask, uint8_t record);
+  int32_t ApplySizeAdjusted(const Vector4& size, uint32_t mask, uint8_t record);
   // The form without a record to ensure: -1 when the widget has none.
-  [[nodiscard]] int32_t UpdateLayoutRecordData(const LayoutRecordData &data);
-  void SetLayoutRecord(LayoutRecord *record);
+  [[nodiscard]] int32_t UpdateLayoutRecordData(const LayoutRecordData& data);
+  void SetLayoutRecord(LayoutRecord* record);
   int32_t ApplyOrientation(int8_t id, uint8_t recursive, uint8_t now);
-  int32_t SetOrientation(int8_t id, std::unique_ptr<Timer> timer,
-                         uint8_t recursive);
-  uint8_t GetOrientationState(int32_t *current, int32_t *previous,
-                              float *elapsed_ms, float *value);
-  uint32_t AlignMode(int axis) const {
-    return (mode_word_ >> (8 + 4 * axis)) & 0xF;
-  }
-  uint32_t OriginMode(int axis) const {
-    return (mode_word_ >> (20 + 4 * axis)) & 0xF;
-  }
-  uint32_t AnchorMode(int axis) const {
-    return (mode_word2_ >> (4 * axis)) & 0xF;
-  }
-  uint32_t AdjustMode(int axis) const {
-    return (mode_word2_ >> (12 + 4 * axis)) & 0xF;
-  }
-  uint8_t touch_watch_state() const {
-    return static_cast<uint8_t>(mode_word_ & 0xFF);
-  }
-  void set_touch_watch_state(uint8_t s) {
-    mode_word_ = (mode_word_ & ~0xFFu) | s;
-  }
+  int32_t SetOrientation(int8_t id, std::unique_ptr<Timer> timer, uint8_t recursive);
+  uint8_t GetOrientationState(int32_t* current, int32_t* previous, float* elapsed_ms, float* value);
+  uint32_t AlignMode(int axis) const { return (mode_word_ >> (8 + 4 * axis)) & 0xF; }
+  uint32_t OriginMode(int axis) const { return (mode_word_ >> (20 + 4 * axis)) & 0xF; }
+  uint32_t AnchorMode(int axis) const { return (mode_word2_ >> (4 * axis)) & 0xF; }
+  uint32_t AdjustMode(int axis) const { return (mode_word2_ >> (12 + 4 * axis)) & 0xF; }
+  uint8_t touch_watch_state() const { return static_cast<uint8_t>(mode_word_ & 0xFF); }
+  void set_touch_watch_state(uint8_t s) { mode_word_ = (mode_word_ & ~0xFFu) | s; }
 
   // ---- Animations.
-  [[nodiscard]] int32_t AddAnimation(uint32_t key, WidgetAnimation *animation,
-                                     uint32_t mode);
-  int32_t AddAnimationDelayed(uint32_t key, WidgetAnimation *animation,
-                              uint32_t mode, float delay_ms);
+  [[nodiscard]] int32_t AddAnimation(uint32_t key, WidgetAnimation* animation, uint32_t mode);
+  int32_t AddAnimationDelayed(uint32_t key, WidgetAnimation* animation, uint32_t mode,
+                              float delay_ms);
   int32_t StopAnimation(uint32_t property_key);
   [[nodiscard]] int32_t FinishAnimation(uint32_t property_key);
   [[nodiscard]] int32_t FinishAnimation(uint32_t index, uint32_t base_key);
-  AnimationEntry *FindAnimation(uint32_t property_key);
+  AnimationEntry* FindAnimation(uint32_t property_key);
   void UpdateAnimations();
   // The target of the last (mode 1, or any mode but 0 and 2) or first (mode
   // 2) channel-0 animation of the entry FindAnimation gives, or null.
-  const Vector4 *FindVectorEndValue(uint32_t property_key, int32_t mode);
-  const Vector4 *LastQueuedVectorTarget(uint32_t property_key);
-  OrientationList *OrientationListOf(uint32_t key);
+  const Vector4* FindVectorEndValue(uint32_t property_key, int32_t mode);
+  const Vector4* LastQueuedVectorTarget(uint32_t property_key);
+  OrientationList* OrientationListOf(uint32_t key);
 
   // ---- Show, hide, colour and alpha.
   void SetInputReachable(uint8_t on);
-  void Show(std::unique_ptr<Timer> timer, uint32_t mode,
-            AnimationCallback completion, float delay_ms);
-  void Hide(std::unique_ptr<Timer> timer, uint32_t mode,
-            AnimationCallback completion, float delay_ms);
-  int32_t AnimateShowRatio(std::unique_ptr<Timer> timer, uint32_t key,
-                           uint32_t mode, float target, float delay_ms,
-                           AnimationCallback end);
-  float ShowWithTransition(uint32_t kind, EventFunction callback,
-                           float delay_ms);
-  float HideWithTransition(uint32_t kind, EventFunction callback,
-                           float delay_ms);
-  int32_t SetColor(const Vector4 &colour,
-                   std::unique_ptr<Timer> timer = nullptr,
-                   uint32_t key = kKeyColour, float delay_ms = 0.0f,
-                   uint32_t mode = 0, AnimationCallback end = nullptr,
-                   uintptr_t user_word = 0);
-  int32_t SetAlpha(std::unique_ptr<Timer> timer, uint32_t key, uint32_t mode,
-                   float alpha, float delay_ms = 0.0f,
+  void Show(std::unique_ptr<Timer> timer, uint32_t mode, AnimationCallback completion,
+            float delay_ms);
+  void Hide(std::unique_ptr<Timer> timer, uint32_t mode, AnimationCallback completion,
+            float delay_ms);
+  int32_t AnimateShowRatio(std::unique_ptr<Timer> timer, uint32_t key, uint32_t mode, float target,
+                           float delay_ms, AnimationCallback end);
+  float ShowWithTransition(uint32_t kind, EventFunction callback, float delay_ms);
+  float HideWithTransition(uint32_t kind, EventFunction callback, float delay_ms);
+  int32_t SetColor(const Vector4& colour, std::unique_ptr<Timer> timer = nullptr,
+                   uint32_t key = kKeyColour, float delay_ms = 0.0f, uint32_t mode = 0,
                    AnimationCallback end = nullptr, uintptr_t user_word = 0);
+  int32_t SetAlpha(std::unique_ptr<Timer> timer, uint32_t key, uint32_t mode, float alpha,
+                   float delay_ms = 0.0f, AnimationCallback end = nullptr, uintptr_t user_word = 0);
   // The colour as the animations read it: packed bytes / 255 and the colour
   // alpha.
   Vector4 GetColor() const;
@@ -489,30 +446,29 @@ public:
   Vector4 origin_offset_{};
   std::unique_ptr<Matrix4> inverse_matrix_;
   ResourceId id_;
-  int32_t state_ = -1; // SetState(1) in the constructor makes it 1
+  int32_t state_ = -1;  // SetState(1) in the constructor makes it 1
   uint8_t reserved_record_[8] = {};
   std::unique_ptr<WidgetOwnedObject> aux_objects_[2];
-  Environment *environment_ = nullptr;
-  WidgetBase *parent_ = nullptr;
-  WidgetBase *screen_ = nullptr;
-  WidgetBase *focus_target_ = nullptr;
+  Environment* environment_ = nullptr;
+  WidgetBase* parent_ = nullptr;
+  WidgetBase* screen_ = nullptr;
+  WidgetBase* focus_target_ = nullptr;
   // The children, first to last, linked through the siblings' links.
-  WidgetBase *first_child_ = nullptr;
-  WidgetBase *last_child_ = nullptr;
-  WidgetBase *previous_sibling_ = nullptr;
-  WidgetBase *next_sibling_ = nullptr;
-  WidgetBase *list_owner_ =
-      nullptr; // the widget whose child list holds this one
+  WidgetBase* first_child_ = nullptr;
+  WidgetBase* last_child_ = nullptr;
+  WidgetBase* previous_sibling_ = nullptr;
+  WidgetBase* next_sibling_ = nullptr;
+  WidgetBase* list_owner_ = nullptr;  // the widget whose child list holds this one
   uint32_t child_count_ = 0;
   uint16_t preparing_count_ = 0;
   uint16_t focusable_count_ = 0;
   uint16_t rear_touch_count_ = 0;
   uint8_t transform_dirty_ = 0;
-  uint8_t input_lock_count_ = 0;      // 0..15
-  uint8_t pending_texture_count_ = 0; // 0..15
+  uint8_t input_lock_count_ = 0;       // 0..15
+  uint8_t pending_texture_count_ = 0;  // 0..15
   uint16_t draw_flags_ = 0;
   uint8_t state_flags0_ = kFlag0FrontTouch | kFlag0PadFocusMoves;
-  uint8_t state_flags1_ = kFlag1DrawnFirst | kFlag1InputReachable;
+  uint8_t state_flags1_ = 0x29;
   uint8_t state_flags2_ = 0;
   uint8_t state_flags3_ = 0;
   uint32_t gesture_flags_ = 0;
@@ -531,11 +487,11 @@ public:
   int8_t orientation_ = -1;
   int8_t previous_orientation_ = -1;
   int8_t pending_orientation_ = -1;
-  std::map<int32_t, CaptureEntry *> capture_map_;
-  ManipulationRecord *first_manipulation_ = nullptr;  // the environment's
-  ManipulationRecord *second_manipulation_ = nullptr; // the environment's
-  TwoPointerState *two_pointer_state_ = nullptr;      // the environment's
-  TouchArea *touch_area_ = nullptr; // owned by the touch-area operations
+  std::map<int32_t, CaptureEntry*> capture_map_;
+  ManipulationRecord* first_manipulation_ = nullptr;   // the environment's
+  ManipulationRecord* second_manipulation_ = nullptr;  // the environment's
+  TwoPointerState* two_pointer_state_ = nullptr;       // the environment's
+  TouchArea* touch_area_ = nullptr;                    // owned by the touch-area operations
   uint8_t touch_area_kind_ = 4;
   uint8_t child_hit_block_ = 0;
   uint8_t pre_hit_mode_ = 2;
@@ -550,11 +506,9 @@ public:
   // The anchor modes x, y, z (4, 4, 4) and the adjust modes x, y, z.
   uint32_t mode_word2_ = 0x444;
   uint8_t snap_grid_[3] = {0, 0, 0};
-  PointerLimits *one_pointer_limits_ =
-      nullptr; // owned by the tracking operations
-  PointerLimits *two_pointer_limits_ =
-      nullptr;                            // owned by the tracking operations
-  LayoutRecord *layout_record_ = nullptr; // counted
+  PointerLimits* one_pointer_limits_ = nullptr;  // owned by the tracking operations
+  PointerLimits* two_pointer_limits_ = nullptr;  // owned by the tracking operations
+  LayoutRecord* layout_record_ = nullptr;        // counted
   std::unique_ptr<SimpleFunctionCallback> layouter_function_;
   std::unique_ptr<LayouterObject> layouter_object_;
   std::unique_ptr<FunctionCallback> focus_scorer_;
@@ -565,28 +519,26 @@ public:
   Array<DestroyCallback> destroy_callbacks_;
   DestroyRedirectFunction destroy_redirect_ = nullptr;
   uintptr_t destroy_redirect_word_ = 0;
-  uint32_t sound_mask_ = 0; // 24 bits
+  uint32_t sound_mask_ = 0;  // 24 bits
   uint8_t sound_count_ = 0;
-  SoundEntry *sound_table_ = nullptr; // the sound-table record's
+  SoundEntry* sound_table_ = nullptr;  // the sound-table record's
 
-private:
+ private:
   Matrix4 GetOriginWorldMatrixOf() const;
   // The animated path of the vector setters: a VectorAnimation from start to
   // value under the normalised key.
-  int32_t SetVectorProperty(uint32_t property_key, const Vector4 &value,
-                            std::unique_ptr<Timer> timer, uint32_t key,
-                            float delay_ms, uint32_t mode,
-                            AnimationCallback end, uintptr_t user_word,
-                            const PropertyDescriptor *descriptor,
-                            const Vector4 &start);
-  void LinkChild(WidgetBase *child, WidgetBase *before);
-  void UnlinkChild(WidgetBase *child);
-  bool HasChild(const WidgetBase *child) const;
-  WidgetBase *ChildContaining(WidgetBase *w);
+  int32_t SetVectorProperty(uint32_t property_key, const Vector4& value,
+                            std::unique_ptr<Timer> timer, uint32_t key, float delay_ms,
+                            uint32_t mode, AnimationCallback end, uintptr_t user_word,
+                            const PropertyDescriptor* descriptor, const Vector4& start);
+  void LinkChild(WidgetBase* child, WidgetBase* before);
+  void UnlinkChild(WidgetBase* child);
+  bool HasChild(const WidgetBase* child) const;
+  WidgetBase* ChildContaining(WidgetBase* w);
   void CheckPendingEntry();
   void CheckPendingUnlock();
   void StepOrientation();
   void ResizeScreenToOrientation(int8_t id, std::unique_ptr<Timer> timer);
 };
 
-} // namespace qel::widget
+}  // namespace qel::widget

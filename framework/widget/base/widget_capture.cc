@@ -15,7 +15,6 @@ void WidgetBase::SetTouchTrackMode(uint16_t mode) { one_pointer_mode_ = mode; }
 
 void WidgetBase::SetTwoPointerMode(uint16_t mode) { two_pointer_mode_ = mode; }
 
-void WidgetBase::OnTouchCaptureChanged(int32_t panel, int32_t pointer,
-                                       uint8_t notify) {}
+void WidgetBase::OnTouchCaptureChanged(int32_t panel, int32_t pointer, uint8_t notify) {}
 
-} // namespace qel::widget
+}  // namespace qel::widget

@@ -11,10 +11,10 @@ namespace {
 // construction, after every widget the main loop freed.
 struct Globals {
   std::list<TreeOperationEntry> tree_operations;
-  std::map<WidgetBase *, std::unique_ptr<Timer>> pending;
-  std::map<WidgetBase *, std::unique_ptr<Timer>> unlock;
+  std::map<WidgetBase*, std::unique_ptr<Timer>> pending;
+  std::map<WidgetBase*, std::unique_ptr<Timer>> unlock;
   std::vector<SharedRef<DrawObj>> deferred_releases;
-  WidgetBase *touch_margin_candidate = nullptr;
+  WidgetBase* touch_margin_candidate = nullptr;
   std::list<DeferredAdd> deferred_adds;
   std::atomic<int32_t> widget_count{0};
   std::atomic<int32_t> deleting_count{0};
@@ -22,60 +22,41 @@ struct Globals {
   LayoutRecord default_record;
 
   ~Globals() {
-    for (DeferredAdd &add : deferred_adds)
-      delete add.animation;
+    for (DeferredAdd& add : deferred_adds) delete add.animation;
   }
 };
 
-Globals &G() {
+Globals& G() {
   static Globals globals;
   return globals;
 }
 
-} // namespace
+}  // namespace
 
-std::list<TreeOperationEntry> &WidgetGlobals::TreeOperations() {
-  return G().tree_operations;
-}
-std::map<WidgetBase *, std::unique_ptr<Timer>> &WidgetGlobals::PendingMap() {
-  return G().pending;
-}
-std::map<WidgetBase *, std::unique_ptr<Timer>> &WidgetGlobals::UnlockMap() {
-  return G().unlock;
-}
-std::vector<SharedRef<DrawObj>> &WidgetGlobals::DeferredReleases() {
-  return G().deferred_releases;
-}
-WidgetBase *&WidgetGlobals::TouchMarginCandidate() {
-  return G().touch_margin_candidate;
-}
-std::list<DeferredAdd> &WidgetGlobals::DeferredAdds() {
-  return G().deferred_adds;
-}
-std::atomic<int32_t> &WidgetGlobals::WidgetCount() { return G().widget_count; }
-std::atomic<int32_t> &WidgetGlobals::DeletingCount() {
-  return G().deleting_count;
-}
+std::list<TreeOperationEntry>& WidgetGlobals::TreeOperations() { return G().tree_operations; }
+std::map<WidgetBase*, std::unique_ptr<Timer>>& WidgetGlobals::PendingMap() { return G().pending; }
+std::map<WidgetBase*, std::unique_ptr<Timer>>& WidgetGlobals::UnlockMap() { return G().unlock; }
+std::vector<SharedRef<DrawObj>>& WidgetGlobals::DeferredReleases() { return G().deferred_releases; }
+WidgetBase*& WidgetGlobals::TouchMarginCandidate() { return G().touch_margin_candidate; }
+std::list<DeferredAdd>& WidgetGlobals::DeferredAdds() { return G().deferred_adds; }
+std::atomic<int32_t>& WidgetGlobals::WidgetCount() { return G().widget_count; }
+std::atomic<int32_t>& WidgetGlobals::DeletingCount() { return G().deleting_count; }
 int32_t WidgetGlobals::DeletionDelay() { return G().deletion_delay; }
-void WidgetGlobals::SetDeletionDelay(int32_t frames) {
-  G().deletion_delay = frames;
-}
+void WidgetGlobals::SetDeletionDelay(int32_t frames) { G().deletion_delay = frames; }
 
-void WidgetGlobals::ForgetWidget(WidgetBase *widget) {
+void WidgetGlobals::ForgetWidget(WidgetBase* widget) {
   const auto w = reinterpret_cast<uintptr_t>(widget);
-  G().tree_operations.remove_if([&](const TreeOperationEntry &entry) {
+  G().tree_operations.remove_if([&](const TreeOperationEntry& entry) {
     return entry.widget == widget || entry.target == w || entry.sibling == w;
   });
-  if (G().touch_margin_candidate == widget)
-    G().touch_margin_candidate = nullptr;
-  G().deferred_adds.remove_if([&](const DeferredAdd &add) {
-    if (add.widget != widget)
-      return false;
+  if (G().touch_margin_candidate == widget) G().touch_margin_candidate = nullptr;
+  G().deferred_adds.remove_if([&](const DeferredAdd& add) {
+    if (add.widget != widget) return false;
     delete add.animation;
     return true;
   });
 }
 
-const LayoutRecord &DefaultLayoutRecord() { return G().default_record; }
+const LayoutRecord& DefaultLayoutRecord() { return G().default_record; }
 
-} // namespace qel::widget
+}  // namespace qel::widget

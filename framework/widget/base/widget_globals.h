@@ -21,41 +21,41 @@
 namespace qel::widget {
 
 struct TreeOperationEntry {
-  uintptr_t target; // a widget, or a word
-  WidgetBase *widget;
-  uintptr_t sibling; // a widget, or a word
+  uintptr_t target;  // a widget, or a word
+  WidgetBase* widget;
+  uintptr_t sibling;  // a widget, or a word
   int32_t op;
 };
 
 struct DeferredAdd {
-  WidgetBase *widget;
+  WidgetBase* widget;
   uint32_t key;
   uint32_t mode;
-  WidgetAnimation *animation; // owned until replayed
+  WidgetAnimation* animation;  // owned until replayed
 };
 
 class WidgetGlobals {
-public:
-  static std::list<TreeOperationEntry> &TreeOperations();
+ public:
+  static std::list<TreeOperationEntry>& TreeOperations();
   // Deferred deletion and suspension timers, by widget.
-  static std::map<WidgetBase *, std::unique_ptr<Timer>> &PendingMap();
+  static std::map<WidgetBase*, std::unique_ptr<Timer>>& PendingMap();
   // Timed input locks, by widget.
-  static std::map<WidgetBase *, std::unique_ptr<Timer>> &UnlockMap();
+  static std::map<WidgetBase*, std::unique_ptr<Timer>>& UnlockMap();
   // Draw objects replaced during a frame, kept alive until the next one.
-  static std::vector<SharedRef<DrawObj>> &DeferredReleases();
+  static std::vector<SharedRef<DrawObj>>& DeferredReleases();
   // The widget that asked for the touch margins of this frame, or none.
-  static WidgetBase *&TouchMarginCandidate();
-  static std::list<DeferredAdd> &DeferredAdds();
+  static WidgetBase*& TouchMarginCandidate();
+  static std::list<DeferredAdd>& DeferredAdds();
 
-  static std::atomic<int32_t> &WidgetCount();
-  static std::atomic<int32_t> &DeletingCount();
+  static std::atomic<int32_t>& WidgetCount();
+  static std::atomic<int32_t>& DeletingCount();
   // Frames a destroyed widget waits before it is freed: 1 until an
   // environment sets it.
   static int32_t DeletionDelay();
   static void SetDeletionDelay(int32_t frames);
 
   // Forgets every entry that names the widget (it is being freed).
-  static void ForgetWidget(WidgetBase *widget);
+  static void ForgetWidget(WidgetBase* widget);
 };
 
 // The per-frame housekeeping the environment runs: the queued tree
@@ -63,4 +63,4 @@ public:
 void RunTreeOperations();
 void ProcessPendingWidgetDeletes();
 
-} // namespace qel::widget
+}  // namespace qel::widget

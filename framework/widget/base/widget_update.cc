@@ -9,24 +9,20 @@ namespace qel::widget {
 
 void WidgetBase::UpdateWidget() {
   UpdateDrawObjs();
-  for (WidgetBase *child = first_child_; child != nullptr;) {
+  for (WidgetBase* child = first_child_; child != nullptr;) {
     // A callback run by the child's update may move the child elsewhere;
     // nothing is freed during the update, so the next sibling stays valid.
-    WidgetBase *next = child->next_sibling_;
+    WidgetBase* next = child->next_sibling_;
     ApplyAdjust(child);
     child->UpdateWidget();
     child = next;
   }
-  if ((state_flags2_ & kFlag2PendingEntry) != 0)
-    CheckPendingEntry();
-  if ((state_flags3_ & kFlag3PendingUnlock) != 0)
-    CheckPendingUnlock();
+  if ((state_flags2_ & kFlag2PendingEntry) != 0) CheckPendingEntry();
+  if ((state_flags3_ & kFlag3PendingUnlock) != 0) CheckPendingUnlock();
   OnFrame();
   if ((state_flags2_ & (kFlag2Suspended | kFlag2WaitsForChildren)) == 0) {
-    if (delete_countdown_ < 1)
-      UpdateTimers();
-    if (orientation_timer_ != nullptr || pending_orientation_timer_ != nullptr)
-      StepOrientation();
+    if (delete_countdown_ < 1) UpdateTimers();
+    if (orientation_timer_ != nullptr || pending_orientation_timer_ != nullptr) StepOrientation();
     UpdateAnimations();
   }
   if (delete_countdown_ < 1 && layouter_object_ != nullptr) {
@@ -34,41 +30,33 @@ void WidgetBase::UpdateWidget() {
   }
   OnAdjustFrame();
   if (delete_countdown_ < 1) {
-    if (layouter_function_ != nullptr)
-      RunLayouterFunction(layouter_function_.get());
-    if (delete_countdown_ < 1)
-      (void)SetState(GetState(), -1);
+    if (layouter_function_ != nullptr) RunLayouterFunction(layouter_function_.get());
+    if (delete_countdown_ < 1) (void)SetState(GetState(), -1);
   }
 }
 
 void WidgetBase::HandOverMatrices() {
   OnMatrixHandOver();
-  if ((transform_dirty_ & (kLocalDirty | kWorldDirty | kMatricesChanged)) !=
-      0) {
+  if ((transform_dirty_ & (kLocalDirty | kWorldDirty | kMatricesChanged)) != 0) {
     (void)UpdateWorldMatrix();
   }
   transform_dirty_ &= ~kMatricesChanged;
-  for (DrawObjEntry &entry : draw_objects_) {
+  for (DrawObjEntry& entry : draw_objects_) {
     DrawObjHooks::StepRedraw(entry.drawObj(), world_matrix_);
   }
-  for (WidgetBase *child = first_child_; child != nullptr;
-       child = child->next_sibling_) {
+  for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
     child->HandOverMatrices();
   }
-  if (two_pointer_state_ != nullptr)
-    two_pointer_state_->stepMarker = 0;
+  if (two_pointer_state_ != nullptr) two_pointer_state_->stepMarker = 0;
 }
 
-void WidgetBase::ResizeScreenToOrientation(int8_t id,
-                                           std::unique_ptr<Timer> timer) {
+void WidgetBase::ResizeScreenToOrientation(int8_t id, std::unique_ptr<Timer> timer) {
   Vector4 s = GetSize(0);
-  const DisplayModeEntry *entry = environment_->FindEntryById(id);
-  PageInterface *page = GetScreenPage();
+  const DisplayModeEntry* entry = environment_->FindEntryById(id);
+  PageInterface* page = GetScreenPage();
   if (entry != nullptr && page != nullptr && page->IsEntryEnabled(id) != 0) {
-    if (AdjustMode(0) == 4)
-      s.x = static_cast<float>(static_cast<int32_t>(entry->orientedWidth));
-    if (AdjustMode(1) == 4)
-      s.y = static_cast<float>(static_cast<int32_t>(entry->orientedHeight));
+    if (AdjustMode(0) == 4) s.x = static_cast<float>(static_cast<int32_t>(entry->orientedWidth));
+    if (AdjustMode(1) == 4) s.y = static_cast<float>(static_cast<int32_t>(entry->orientedHeight));
   } else {
     // FIXME: without an entry the page's screen view gives the size; the
     // screen view is not built yet, so the size stays.
@@ -77,51 +65,43 @@ void WidgetBase::ResizeScreenToOrientation(int8_t id,
 }
 
 void WidgetBase::StepOrientation() {
-  PageInterface *page = GetScreenPage();
+  PageInterface* page = GetScreenPage();
   if (orientation_timer_ == nullptr && pending_orientation_timer_ != nullptr) {
-    if (layouter_function_ != nullptr)
-      layouter_function_->stateFlags |= kLayoutTransitionStarted;
+    if (layouter_function_ != nullptr) layouter_function_->stateFlags |= kLayoutTransitionStarted;
     orientation_timer_ = std::move(pending_orientation_timer_);
     orientation_ = pending_orientation_;
     pending_orientation_ = -1;
     if (IsScreen() && environment_ != nullptr) {
-      const Timer &running = *orientation_timer_;
-      std::unique_ptr<Timer> timer(
-          new Timer(running.GetCurve(), kTimerModeOnce, kTimerRepeatForever,
-                    running.duration() * 1000.0f, nullptr));
+      const Timer& running = *orientation_timer_;
+      std::unique_ptr<Timer> timer(new Timer(running.GetCurve(), kTimerModeOnce,
+                                             kTimerRepeatForever, running.duration() * 1000.0f,
+                                             nullptr));
       ResizeScreenToOrientation(orientation_, std::move(timer));
     }
   }
-  if (orientation_timer_ != nullptr &&
-      orientation_timer_->GetState() == kTimerStateEnded) {
+  if (orientation_timer_ != nullptr && orientation_timer_->GetState() == kTimerStateEnded) {
     orientation_timer_.reset();
     if (page != nullptr && page->IsEntryEnabled(orientation_) != 0) {
       previous_orientation_ = orientation_;
     }
-    if (layouter_function_ != nullptr)
-      layouter_function_->stateFlags |= kLayoutTransitionEnded;
+    if (layouter_function_ != nullptr) layouter_function_->stateFlags |= kLayoutTransitionEnded;
   }
-  if (orientation_timer_ == nullptr)
-    return;
-  Timer &timer = *orientation_timer_;
+  if (orientation_timer_ == nullptr) return;
+  Timer& timer = *orientation_timer_;
   (void)timer.Evaluate();
-  const float elapsed_ms =
-      timer.GetState() == kTimerStateIdle ? 0.0f : timer.elapsed() * 1000.0f;
+  const float elapsed_ms = timer.GetState() == kTimerStateIdle ? 0.0f : timer.elapsed() * 1000.0f;
   const float remaining_ms = timer.duration() * 1000.0f - elapsed_ms + 16.67f;
   struct Step {
     uint32_t key;
-    OrientationList *list;
+    OrientationList* list;
   };
   const Step steps[3] = {{kKeyPosition, &orientation_positions_},
                          {kKeySize, &orientation_sizes_},
                          {kKeyEuler, &orientation_rotations_}};
-  for (const Step &step : steps) {
-    if (step.list->records == nullptr)
-      continue;
-    if (animations_.count(static_cast<int32_t>(step.key)) != 0)
-      continue;
-    if (page == nullptr || page->IsEntryEnabled(orientation_) == 0)
-      continue;
+  for (const Step& step : steps) {
+    if (step.list->records == nullptr) continue;
+    if (animations_.count(static_cast<int32_t>(step.key)) != 0) continue;
+    if (page == nullptr || page->IsEntryEnabled(orientation_) == 0) continue;
     Vector4 value;
     if (step.key == kKeyPosition)
       value = GetPosition(0);
@@ -131,13 +111,12 @@ void WidgetBase::StepOrientation() {
       value = GetRotation(0, nullptr, Vector4(), 0);
     // The animation aims at the widget's own per-orientation record through
     // the retargeting of VectorAnimation::Step, blending with the transition.
-    std::unique_ptr<Timer> t(new Timer(0, kTimerModeOnce, kTimerRepeatForever,
-                                       remaining_ms, nullptr));
-    auto *animation =
-        new VectorAnimation(std::move(t), this, nullptr, nullptr, 0,
-                            PropertyDescriptor::ForKey(step.key), value, value);
+    std::unique_ptr<Timer> t(
+        new Timer(0, kTimerModeOnce, kTimerRepeatForever, remaining_ms, nullptr));
+    auto* animation = new VectorAnimation(std::move(t), this, nullptr, nullptr, 0,
+                                          PropertyDescriptor::ForKey(step.key), value, value);
     (void)AddAnimation(step.key, animation, 0);
   }
 }
 
-} // namespace qel::widget
+}  // namespace qel::widget

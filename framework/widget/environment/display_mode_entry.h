@@ -13,11 +13,9 @@ namespace qel::widget {
 
 using DisplayModeEntry = ScreenOrientation;
 
-inline int32_t ModeId(const DisplayModeEntry &entry) {
-  return static_cast<int32_t>(entry.code);
-}
-inline int32_t ModeFamily(const DisplayModeEntry &entry) {
+inline int32_t ModeId(const DisplayModeEntry& entry) { return static_cast<int32_t>(entry.code); }
+inline int32_t ModeFamily(const DisplayModeEntry& entry) {
   return static_cast<int32_t>(entry.kind);
 }
 
-} // namespace qel::widget
+}  // namespace qel::widget

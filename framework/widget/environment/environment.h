@@ -34,7 +34,7 @@
 
 namespace qel {
 class Surface;
-} // namespace qel
+}  // namespace qel
 
 namespace qel::widget {
 
@@ -44,14 +44,14 @@ inline constexpr int32_t kTouchPointers = 8;
 
 struct PendingAttachment {
   int32_t priority = 0;
-  PageInterface *page = nullptr;
+  PageInterface* page = nullptr;
 };
 
 // A texture assignment waiting for its texture: a counted loader (one
 // reference held), the widget, the draw-object slot id and texture index.
 struct PendingTexture {
-  void *texture = nullptr;
-  WidgetBase *widget = nullptr;
+  void* texture = nullptr;
+  WidgetBase* widget = nullptr;
   uint8_t index = 0;
   uint8_t subIndex = 0;
 };
@@ -64,9 +64,8 @@ struct ModeFlagEntry {
 };
 
 // Called as hook(value1 .. value5, flag byte, user word, volume).
-using SoundHookFunction = int32_t (*)(uint32_t v1, uint32_t v2, uint32_t v3,
-                                      uint32_t v4, uint32_t v5, uint8_t flag,
-                                      uintptr_t user_word, float volume);
+using SoundHookFunction = int32_t (*)(uint32_t v1, uint32_t v2, uint32_t v3, uint32_t v4,
+                                      uint32_t v5, uint8_t flag, uintptr_t user_word, float volume);
 struct SoundHook {
   SoundHookFunction function = nullptr;
   uintptr_t userWord = 0;
@@ -88,12 +87,11 @@ struct PointerTouchState {
 };
 
 class Environment : public GlobalHeapObject {
-public:
-  Environment(const DisplayModeEntry *mode_table, int32_t mode_count,
-              int32_t selected_mode_id);
+ public:
+  Environment(const DisplayModeEntry* mode_table, int32_t mode_count, int32_t selected_mode_id);
   virtual ~Environment();
-  Environment(const Environment &) = delete;
-  Environment &operator=(const Environment &) = delete;
+  Environment(const Environment&) = delete;
+  Environment& operator=(const Environment&) = delete;
 
   // Back to the state of a fresh environment's bookkeeping: no layers, no
   // watchers, no held or queued events, no touch regions; the widget
@@ -102,29 +100,29 @@ public:
 
   // The first entry of the table with that id; null for a null table or a
   // count of 0 or less.
-  static const DisplayModeEntry *FindEntryById(const DisplayModeEntry *table,
-                                               int32_t count, int32_t id);
-  const DisplayModeEntry *FindEntryById(int32_t id) const {
+  static const DisplayModeEntry* FindEntryById(const DisplayModeEntry* table, int32_t count,
+                                               int32_t id);
+  const DisplayModeEntry* FindEntryById(int32_t id) const {
     return FindEntryById(mode_table_, mode_count_, id);
   }
 
   // ---- Bookkeeping that the widgets call into (focus, hits, touch
   // watchers and regions, pending textures).
-  void ReleaseFocus(WidgetBase *widget);
-  void ForgetWidgetHits(WidgetBase *widget);
-  void ForgetFocusMove(int32_t slot, WidgetBase *widget);
+  void ReleaseFocus(WidgetBase* widget);
+  void ForgetWidgetHits(WidgetBase* widget);
+  void ForgetFocusMove(int32_t slot, WidgetBase* widget);
   // 0; a negative answer when the region table is full.
-  [[nodiscard]] int32_t AddTouchRegion(WidgetBase *widget);
-  void RemoveTouchRegion(WidgetBase *widget);
-  void RemoveTouchWatcher(WidgetBase *widget);
-  void RemovePendingTexturesOf(WidgetBase *widget);
+  [[nodiscard]] int32_t AddTouchRegion(WidgetBase* widget);
+  void RemoveTouchRegion(WidgetBase* widget);
+  void RemoveTouchWatcher(WidgetBase* widget);
+  void RemovePendingTexturesOf(WidgetBase* widget);
 
-  WidgetEventQueue &event_queue() { return event_queue_; }
+  WidgetEventQueue& event_queue() { return event_queue_; }
 
   // ---- Fields, in their order.
   uint8_t motion_sample_present_ = 0;
   Vector4 motion_sample_{};
-  std::map<int32_t, WidgetBase *> layer_map_;
+  std::map<int32_t, WidgetBase*> layer_map_;
   std::list<PendingAttachment> pending_attachments_;
   uint8_t draw_order_dirty_ = 0;
   std::list<PendingTexture> pending_textures_;
@@ -136,15 +134,15 @@ public:
   SharedRef<InputSource> rear_touch_source_;
   SharedRef<InputSource> motion_source_;
   SharedRef<InputSource> remote_source_;
-  const DisplayModeEntry *mode_table_ = nullptr;
-  const DisplayModeEntry *current_mode_ = nullptr;
+  const DisplayModeEntry* mode_table_ = nullptr;
+  const DisplayModeEntry* current_mode_ = nullptr;
   int32_t mode_count_ = 0;
   int32_t current_mode_id_ = 0;
   int32_t requested_mode_id_ = -1;
   std::unique_ptr<Timer> mode_change_timer_;
   std::array<Array<ModeFlagEntry>, 4> mode_flag_tables_;
-  PageInterface *top_screen_ = nullptr;
-  CameraInterface *camera_ = nullptr;
+  PageInterface* top_screen_ = nullptr;
+  CameraInterface* camera_ = nullptr;
   uint8_t rotate_camera_ = 0;
   uint8_t rotate_camera_request_ = 0;
   int32_t display_state_ = 0;
@@ -153,24 +151,24 @@ public:
   uint8_t drawing_suspended_ = 0;
   SoundHook sound_hook_a_;
   SoundHook sound_hook_b_;
-  WidgetBase *pass_through_watcher_ = nullptr;
-  WidgetBase *touch_restriction_widget_ = nullptr;
+  WidgetBase* pass_through_watcher_ = nullptr;
+  WidgetBase* touch_restriction_widget_ = nullptr;
   WatchList touch_watchers_;
   FocusSlot focus_slots_[2];
-  Surface *highlight_surface_ = nullptr; // counted
+  Surface* highlight_surface_ = nullptr;  // counted
   WidgetEventQueue event_queue_{kEventQueueCapacity};
   PendingEventList pending_events_;
   PendingEventList deferred_events_;
-  std::vector<PageInterface *> screens_;
-  ScreenView *screen_view_ = nullptr;
+  std::vector<PageInterface*> screens_;
+  ScreenView* screen_view_ = nullptr;
   // The touch group.
   PointerTouchState pointers_[kTouchPanels][kTouchPointers];
   TwoPointerState two_pointer_state_;
   std::vector<HitRecord> hit_log_;
-  std::vector<WidgetBase *> ancestor_list_;
+  std::vector<WidgetBase*> ancestor_list_;
   uint32_t touch_region_mask_ = 0;
   uint32_t previous_touch_region_mask_ = 0;
-  WidgetBase *region_widgets_[6] = {};
+  WidgetBase* region_widgets_[6] = {};
 };
 
-} // namespace qel::widget
+}  // namespace qel::widget

@@ -9,18 +9,18 @@
 
 namespace qel::widget {
 
-void Environment::ReleaseFocus(WidgetBase *widget) {}
+void Environment::ReleaseFocus(WidgetBase* widget) {}
 
-void Environment::ForgetWidgetHits(WidgetBase *widget) {}
+void Environment::ForgetWidgetHits(WidgetBase* widget) {}
 
-void Environment::ForgetFocusMove(int32_t slot, WidgetBase *widget) {}
+void Environment::ForgetFocusMove(int32_t slot, WidgetBase* widget) {}
 
-int32_t Environment::AddTouchRegion(WidgetBase *widget) { return 0; }
+int32_t Environment::AddTouchRegion(WidgetBase* widget) { return 0; }
 
-void Environment::RemoveTouchRegion(WidgetBase *widget) {}
+void Environment::RemoveTouchRegion(WidgetBase* widget) {}
 
-void Environment::RemoveTouchWatcher(WidgetBase *widget) {}
+void Environment::RemoveTouchWatcher(WidgetBase* widget) {}
 
-void Environment::RemovePendingTexturesOf(WidgetBase *widget) {}
+void Environment::RemovePendingTexturesOf(WidgetBase* widget) {}
 
-} // namespace qel::widget
+}  // namespace qel::widget

@@ -22,7 +22,7 @@ struct TouchRay {
 
 // The widget a pointer was found on, and where.
 struct HitRecord {
-  WidgetBase *widget = nullptr;
+  WidgetBase* widget = nullptr;
   Vector4 point{};
   float distance = 0.0f;
   uint32_t flags = 0;
@@ -30,46 +30,46 @@ struct HitRecord {
 
 // A touch capture of one pointer; free while widget is none.
 struct CaptureEntry {
-  WidgetBase *widget = nullptr;
+  WidgetBase* widget = nullptr;
   uint32_t flags = 0;
 };
 
 // The state of a one-pointer manipulation of one pointer.
 struct ManipulationRecord {
-  WidgetBase *widget = nullptr;
+  WidgetBase* widget = nullptr;
   uint32_t flags = 0;
 };
 
 // The two-pointer manipulation; the step marker is reset after every frame's
 // matrix hand-over of the widget that holds it.
 struct TwoPointerState {
-  WidgetBase *widget = nullptr;
+  WidgetBase* widget = nullptr;
   uint8_t stepMarker = 0;
 };
 
 // A widget that hears of touches outside it, with its pass-through word.
 struct WatchEntry {
-  WidgetBase *widget = nullptr;
+  WidgetBase* widget = nullptr;
   uint32_t passThrough = 0;
 };
 
 // Focus and highlight of one screen slot.
 struct FocusSlot {
-  WidgetBase *focus = nullptr;
-  WidgetBase *highlight = nullptr;
+  WidgetBase* focus = nullptr;
+  WidgetBase* highlight = nullptr;
 };
 
 // Events held back for a later point of the frame's dispatch.
 class PendingEventList {
-public:
-  void Push(const WidgetEvent &event) { events_.push_back(event); }
+ public:
+  void Push(const WidgetEvent& event) { events_.push_back(event); }
   // Destroys every held event without delivering it.
   void Clear() { events_.clear(); }
   uint32_t Count() const { return static_cast<uint32_t>(events_.size()); }
-  std::list<WidgetEvent> &events() { return events_; }
+  std::list<WidgetEvent>& events() { return events_; }
 
-private:
+ private:
   std::list<WidgetEvent> events_;
 };
 
-} // namespace qel::widget
+}  // namespace qel::widget

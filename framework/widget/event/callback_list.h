@@ -17,21 +17,21 @@
 namespace qel::widget {
 
 class CallbackList : public GlobalHeapObject {
-public:
+ public:
   CallbackList() = default;
   // Clears the list: owned callbacks are deleted.
   virtual ~CallbackList();
-  CallbackList(const CallbackList &) = delete;
-  CallbackList &operator=(const CallbackList &) = delete;
+  CallbackList(const CallbackList&) = delete;
+  CallbackList& operator=(const CallbackList&) = delete;
 
   // Insert at the back / front. -1 for a non-null callback that is already
   // listed; 0 otherwise.
-  [[nodiscard]] int32_t Append(EventCallback *callback);
-  [[nodiscard]] int32_t Prepend(EventCallback *callback);
+  [[nodiscard]] int32_t Append(EventCallback* callback);
+  [[nodiscard]] int32_t Prepend(EventCallback* callback);
   // Outside a walk: unlinks the callback (deleting it when owned); -1 when
   // it is not listed. During a walk: marks a listed callback removed; -1
   // when it is not listed. A null callback is -1.
-  [[nodiscard]] int32_t Remove(EventCallback *callback);
+  [[nodiscard]] int32_t Remove(EventCallback* callback);
   // Outside a walk: deletes the owned callbacks and empties the list. During
   // a walk: marks every callback removed. 0.
   int32_t Clear();
@@ -43,17 +43,17 @@ public:
 
   // Calls every listed callback in order (callbacks appended meanwhile
   // included), then sweeps when this was the outermost walk.
-  void InvokeAll(int32_t id, EventHandler *handler, WidgetEvent *event);
+  void InvokeAll(int32_t id, EventHandler* handler, WidgetEvent* event);
 
   uint32_t count() const { return static_cast<uint32_t>(entries_.size()); }
   bool in_use() const { return walk_depth_ > 0; }
-  bool Contains(const EventCallback *callback) const;
+  bool Contains(const EventCallback* callback) const;
   // The first listed callback whose GetFunction is `function`, or null.
-  EventCallback *FindByFunction(EventFunction function) const;
+  EventCallback* FindByFunction(EventFunction function) const;
 
-private:
-  std::list<EventCallback *> entries_;
+ private:
+  std::list<EventCallback*> entries_;
   uint32_t walk_depth_ = 0;
 };
 
-} // namespace qel::widget
+}  // namespace qel::widget

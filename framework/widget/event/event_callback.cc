@@ -4,14 +4,11 @@
 
 namespace qel::widget {
 
-int32_t EventFunctionCallback::Invoke(int32_t id, EventHandler *handler,
-                                      WidgetEvent *event) {
-  if (IsRemoved())
-    return kWidgetCallbackRemoved;
-  if (function == nullptr)
-    return kWidgetOk;
+int32_t EventFunctionCallback::Invoke(int32_t id, EventHandler* handler, WidgetEvent* event) {
+  if (IsRemoved()) return kWidgetCallbackRemoved;
+  if (function == nullptr) return kWidgetOk;
   function(id, handler, event, userWord);
   return kWidgetOk;
 }
 
-} // namespace qel::widget
+}  // namespace qel::widget

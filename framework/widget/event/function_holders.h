@@ -18,10 +18,9 @@ inline constexpr uint8_t kLayoutTransitionStarted = 0x01;
 inline constexpr uint8_t kLayoutTransitionEnded = 0x02;
 
 class SimpleFunctionCallback : public GlobalHeapObject {
-public:
-  using Function = int32_t (*)(SimpleFunctionCallback *holder,
-                               uintptr_t user_word, uintptr_t, uintptr_t,
-                               uintptr_t);
+ public:
+  using Function = int32_t (*)(SimpleFunctionCallback* holder, uintptr_t user_word, uintptr_t,
+                               uintptr_t, uintptr_t);
   SimpleFunctionCallback(Function function_value, uintptr_t user_word_value)
       : userWord(user_word_value), function(function_value) {}
   virtual ~SimpleFunctionCallback() = default;
@@ -37,10 +36,9 @@ public:
 };
 
 class SimpleFunctionCallback2 : public GlobalHeapObject {
-public:
-  using Function = int32_t (*)(SimpleFunctionCallback2 *holder,
-                               uintptr_t user_word, uintptr_t, uintptr_t,
-                               uintptr_t);
+ public:
+  using Function = int32_t (*)(SimpleFunctionCallback2* holder, uintptr_t user_word, uintptr_t,
+                               uintptr_t, uintptr_t);
   SimpleFunctionCallback2(Function function_value, uintptr_t user_word_value)
       : userWord(user_word_value), function(function_value) {}
   virtual ~SimpleFunctionCallback2() = default;
@@ -54,11 +52,10 @@ public:
 };
 
 class FunctionCallback : public GlobalHeapObject {
-public:
-  using Function = int32_t (*)(FunctionCallback *holder, uintptr_t user_word,
-                               uintptr_t, int32_t id, EventHandler *handler,
-                               WidgetEvent *event, uintptr_t *w0, uintptr_t *w1,
-                               uintptr_t *w2, uintptr_t *w3);
+ public:
+  using Function = int32_t (*)(FunctionCallback* holder, uintptr_t user_word, uintptr_t, int32_t id,
+                               EventHandler* handler, WidgetEvent* event, uintptr_t* w0,
+                               uintptr_t* w1, uintptr_t* w2, uintptr_t* w3);
   FunctionCallback(Function function_value, uintptr_t user_word_value)
       : userWord(user_word_value), function(function_value) {}
   virtual ~FunctionCallback() = default;
@@ -66,12 +63,11 @@ public:
   // 0 without a user word or function. Otherwise the function receives
   // copies of the four words (written changes are not handed back) and its
   // result is answered.
-  virtual int32_t Invoke(int32_t id, EventHandler *handler, WidgetEvent *event,
-                         uintptr_t *w0, uintptr_t *w1, uintptr_t *w2,
-                         uintptr_t *w3);
+  virtual int32_t Invoke(int32_t id, EventHandler* handler, WidgetEvent* event, uintptr_t* w0,
+                         uintptr_t* w1, uintptr_t* w2, uintptr_t* w3);
 
   uintptr_t userWord;
   Function function;
 };
 
-} // namespace qel::widget
+}  // namespace qel::widget

@@ -8,26 +8,24 @@ namespace {
 
 uint32_t g_layout_pass = 0;
 
-} // namespace
+}  // namespace
 
 void LayoutPassFlag::Clear() { g_layout_pass = 0; }
 void LayoutPassFlag::Set() { g_layout_pass = 1; }
 uint8_t LayoutPassFlag::IsSet() { return g_layout_pass != 0 ? 1 : 0; }
 
-void RunLayouterFunction(SimpleFunctionCallback *holder) {
-  if (holder == nullptr)
-    return;
+void RunLayouterFunction(SimpleFunctionCallback* holder) {
+  if (holder == nullptr) return;
   LayoutPassFlag::Set();
   (void)holder->Invoke(1);
   LayoutPassFlag::Clear();
 }
 
-void RunLayouterObject(LayouterObject *object) {
-  if (object == nullptr)
-    return;
+void RunLayouterObject(LayouterObject* object) {
+  if (object == nullptr) return;
   DrawObjHooks::BeginSuppressRedraw();
   (void)object->Invoke();
   DrawObjHooks::EndSuppressRedraw();
 }
 
-} // namespace qel::widget
+}  // namespace qel::widget

@@ -12,7 +12,7 @@
 namespace qel::widget {
 
 class LayoutPassFlag {
-public:
+ public:
   static void Clear();
   static void Set();
   static uint8_t IsSet();
@@ -21,16 +21,16 @@ public:
 // An object a widget class installs to lay out or resize its widget. Bit 0
 // of `state` is its pending flag; Invoke is its run.
 class LayouterObject : public GlobalHeapObject {
-public:
+ public:
   virtual ~LayouterObject() = default;
   virtual int32_t Invoke() = 0;
   uint32_t state = 0;
 };
 
 // Sets the flag, invokes the holder with argument 1, clears the flag.
-void RunLayouterFunction(SimpleFunctionCallback *holder);
+void RunLayouterFunction(SimpleFunctionCallback* holder);
 // Invokes the object inside a redraw-suppression bracket of the draw
 // objects, so that what it moves is redrawn once.
-void RunLayouterObject(LayouterObject *object);
+void RunLayouterObject(LayouterObject* object);
 
-} // namespace qel::widget
+}  // namespace qel::widget

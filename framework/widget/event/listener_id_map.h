@@ -7,9 +7,9 @@
 namespace qel::widget {
 
 class ListenerIdMap {
-public:
+ public:
   // Forgets the widget's identity.
-  static void Erase(WidgetBase *widget);
+  static void Erase(WidgetBase* widget);
 };
 
-} // namespace qel::widget
+}  // namespace qel::widget

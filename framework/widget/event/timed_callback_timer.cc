@@ -5,14 +5,13 @@
 
 namespace qel::widget {
 
-void TimedCallbackTimer::Fire(WidgetEventQueue *queue, EventHandler *handler) {
-  if (queue == nullptr)
-    return;
-  WidgetEvent event = WidgetEvent::From(
-      kEventCustom, handler != nullptr ? handler->AsWidget() : nullptr,
-      kEventPhaseDirect, 0, 0, 0, 0, 0);
+void TimedCallbackTimer::Fire(WidgetEventQueue* queue, EventHandler* handler) {
+  if (queue == nullptr) return;
+  WidgetEvent event =
+      WidgetEvent::From(kEventCustom, handler != nullptr ? handler->AsWidget() : nullptr,
+                        kEventPhaseDirect, 0, 0, 0, 0, 0);
   event.param[0] = static_cast<uint32_t>(callbackId);
   (void)queue->Post(event);
 }
 
-} // namespace qel::widget
+}  // namespace qel::widget

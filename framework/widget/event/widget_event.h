@@ -65,22 +65,20 @@ inline constexpr uint32_t kStateEventTouchReleased = 0x1009;
 inline constexpr uint32_t kDisplayModeEvent = 0x2001;
 
 class WidgetEvent : public GlobalHeapObject {
-public:
+ public:
   // Phase 1, route 1, no data and no target; the parameters are zero.
   WidgetEvent() = default;
   // kind = the code's low half and the high half of flags_a | flags_b (one
   // carries the route, the other the phase); no target.
-  WidgetEvent(uint32_t code, uint32_t flags_a, uint32_t flags_b,
-              uint32_t data_word, uint32_t p0, uint32_t p1, uint32_t p2,
-              uint32_t p3);
+  WidgetEvent(uint32_t code, uint32_t flags_a, uint32_t flags_b, uint32_t data_word, uint32_t p0,
+              uint32_t p1, uint32_t p2, uint32_t p3);
   // An event addressed to `to`: route 4 is always added, and flags is not
   // masked (callers pass bits 16-31 only).
-  static WidgetEvent From(uint32_t code, WidgetBase *to, uint32_t flags,
-                          uint32_t data_word, uint32_t p0, uint32_t p1,
-                          uint32_t p2, uint32_t p3);
+  static WidgetEvent From(uint32_t code, WidgetBase* to, uint32_t flags, uint32_t data_word,
+                          uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3);
   virtual ~WidgetEvent() = default;
-  WidgetEvent(const WidgetEvent &) = default;
-  WidgetEvent &operator=(const WidgetEvent &) = default;
+  WidgetEvent(const WidgetEvent&) = default;
+  WidgetEvent& operator=(const WidgetEvent&) = default;
 
   uint32_t Code() const { return kind & kEventCodeMask; }
   uint32_t Phase() const { return (kind >> 16) & 0xF; }
@@ -89,16 +87,14 @@ public:
   // Writes 1 into the 4-bit field of bits 24-27: consumed set, keep cleared.
   void MarkConsumed() { kind = (kind & ~0x0F000000u) | kEventConsumed; }
   // phase is the 4-bit value (1, 2 or 4).
-  void SetPhase(uint32_t phase) {
-    kind = (kind & ~kEventPhaseMask) | ((phase & 0xF) << 16);
-  }
+  void SetPhase(uint32_t phase) { kind = (kind & ~kEventPhaseMask) | ((phase & 0xF) << 16); }
 
   uint32_t kind = kEventRouteTarget | kEventPhaseDirect;
   uint32_t data = 0;
   // The callback a route-8 event raises on its target; set by the producer.
   uint32_t callbackId = 0;
   uint32_t param[4] = {0, 0, 0, 0};
-  WidgetBase *target = nullptr;
+  WidgetBase* target = nullptr;
 };
 
-} // namespace qel::widget
+}  // namespace qel::widget

@@ -16,8 +16,7 @@
 
 namespace qel::widget {
 
-inline constexpr const char *kWidgetEventQueueLockName =
-    "TovQelWidgetEventQueue";
+inline constexpr const char* kWidgetEventQueueLockName = "TovQelWidgetEventQueue";
 
 // Tests of RemoveMatching: bit 1 the low half of kind, bit 2 its high half,
 // bit 4 the data word.
@@ -26,33 +25,32 @@ inline constexpr uint32_t kMatchFlags = 2;
 inline constexpr uint32_t kMatchData = 4;
 
 class WidgetEventQueue : public GlobalHeapObject {
-public:
+ public:
   // Reserves room for initial_capacity events when that is above 0.
   explicit WidgetEventQueue(int32_t initial_capacity);
   virtual ~WidgetEventQueue();
-  WidgetEventQueue(const WidgetEventQueue &) = delete;
-  WidgetEventQueue &operator=(const WidgetEventQueue &) = delete;
+  WidgetEventQueue(const WidgetEventQueue&) = delete;
+  WidgetEventQueue& operator=(const WidgetEventQueue&) = delete;
 
   // Append a copy at the back / insert one at the front. 0; -1 only when the
   // heap has no room for the grown array (the event is then lost).
-  [[nodiscard]] int32_t Post(const WidgetEvent &event);
-  [[nodiscard]] int32_t PostFront(const WidgetEvent &event);
+  [[nodiscard]] int32_t Post(const WidgetEvent& event);
+  [[nodiscard]] int32_t PostFront(const WidgetEvent& event);
   // Copies the front event into out (its table stays) and erases it; -1 and
   // out unchanged when the queue is empty.
-  [[nodiscard]] int32_t Pop(WidgetEvent *out);
+  [[nodiscard]] int32_t Pop(WidgetEvent* out);
   // Erases every event that matches pattern under mask (kMatch* bits; a mask
   // without any of them matches nothing). 0 when one was erased, else -1.
-  [[nodiscard]] int32_t RemoveMatching(const WidgetEvent &pattern,
-                                       uint32_t mask);
+  [[nodiscard]] int32_t RemoveMatching(const WidgetEvent& pattern, uint32_t mask);
   // Destroys every event and frees the storage: count and capacity 0.
   int32_t Clear();
 
   int32_t Count();
   int32_t Capacity();
 
-private:
+ private:
   Array<WidgetEvent> events_;
   RecursiveMutex lock_;
 };
 
-} // namespace qel::widget
+}  // namespace qel::widget

@@ -13,27 +13,24 @@ namespace qel::widget {
 // The ten words of a record as SetLayoutRecordData receives them.
 struct LayoutRecordData {
   uint32_t refCount = 0;
-  uint32_t word = 0; // compared, never written by the widget core
+  uint32_t word = 0;  // compared, never written by the widget core
   uint32_t data[4] = {0, 0, 0, 0};
   float values[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
-  friend bool operator==(const LayoutRecordData &,
-                         const LayoutRecordData &) = default;
+  friend bool operator==(const LayoutRecordData&, const LayoutRecordData&) = default;
 };
 
 struct LayoutRecord : LayoutRecordData, GlobalHeapObject {
   // Drops one reference; at 0 the record is freed (answers true then).
   bool Release() {
-    if (refCount > 0)
-      --refCount;
-    if (refCount != 0)
-      return false;
+    if (refCount > 0) --refCount;
+    if (refCount != 0) return false;
     delete this;
     return true;
   }
 };
 
 // The all-zero record widget classes read for a widget without one.
-const LayoutRecord &DefaultLayoutRecord();
+const LayoutRecord& DefaultLayoutRecord();
 
-} // namespace qel::widget
+}  // namespace qel::widget

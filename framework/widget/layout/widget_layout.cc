@@ -10,11 +10,9 @@
 namespace qel::widget {
 namespace {
 
-float Axis(const Vector4 &v, int axis) {
-  return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
-}
+float Axis(const Vector4& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
-void SetAxis(Vector4 &v, int axis, float value) {
+void SetAxis(Vector4& v, int axis, float value) {
   if (axis == 0)
     v.x = value;
   else if (axis == 1)
@@ -28,104 +26,86 @@ void SetAxis(Vector4 &v, int axis, float value) {
 // by the caller).
 float OffsetComponent(uint32_t mode, float size, float current) {
   switch (mode) {
-  case 0:
-    return 0.0f;
-  case 1:
-    return size * 0.5f;
-  case 2:
-    return -size * 0.5f;
-  default:
-    return current;
+    case 0:
+      return 0.0f;
+    case 1:
+      return size * 0.5f;
+    case 2:
+      return -size * 0.5f;
+    default:
+      return current;
   }
 }
 
-Vector4 ComputeOffset(const Vector4 &size, const Vector4 &current,
-                      const uint32_t modes[3]) {
-  if (modes[0] == 0 && modes[1] == 0 && modes[2] == 0)
-    return Vector4();
+Vector4 ComputeOffset(const Vector4& size, const Vector4& current, const uint32_t modes[3]) {
+  if (modes[0] == 0 && modes[1] == 0 && modes[2] == 0) return Vector4();
   Vector4 r(0.0f, 0.0f, 0.0f, current.w);
   for (int axis = 0; axis < 3; ++axis) {
-    SetAxis(
-        r, axis,
-        OffsetComponent(modes[axis], Axis(size, axis), Axis(current, axis)));
+    SetAxis(r, axis, OffsetComponent(modes[axis], Axis(size, axis), Axis(current, axis)));
   }
   return r;
 }
 
-uint32_t SetModes(uint32_t word, int shift, uint32_t x, uint32_t y,
-                  uint32_t z) {
+uint32_t SetModes(uint32_t word, int shift, uint32_t x, uint32_t y, uint32_t z) {
   const uint32_t mask = 0xFFFu << shift;
-  return (word & ~mask) |
-         (((x & 0xF) | ((y & 0xF) << 4) | ((z & 0xF) << 8)) << shift);
+  return (word & ~mask) | (((x & 0xF) | ((y & 0xF) << 4) | ((z & 0xF) << 8)) << shift);
 }
 
-uint32_t GetModes(uint32_t word, int shift, uint32_t *x, uint32_t *y,
-                  uint32_t *z) {
-  if (x != nullptr)
-    *x = (word >> shift) & 0xF;
-  if (y != nullptr)
-    *y = (word >> (shift + 4)) & 0xF;
-  if (z != nullptr)
-    *z = (word >> (shift + 8)) & 0xF;
+uint32_t GetModes(uint32_t word, int shift, uint32_t* x, uint32_t* y, uint32_t* z) {
+  if (x != nullptr) *x = (word >> shift) & 0xF;
+  if (y != nullptr) *y = (word >> (shift + 4)) & 0xF;
+  if (z != nullptr) *z = (word >> (shift + 8)) & 0xF;
   return (word >> shift) & 0xFFF;
 }
 
-} // namespace
+}  // namespace
 
-Vector4 WidgetBase::ComputeAlignOffset(const Vector4 &size,
-                                       const Vector4 &current, uint32_t x,
+Vector4 WidgetBase::ComputeAlignOffset(const Vector4& size, const Vector4& current, uint32_t x,
                                        uint32_t y, uint32_t z) {
   const uint32_t modes[3] = {x, y, z};
   return ComputeOffset(size, current, modes);
 }
 
-Vector4 WidgetBase::ComputeOriginOffset(const Vector4 &size,
-                                        const Vector4 &current, uint32_t x,
+Vector4 WidgetBase::ComputeOriginOffset(const Vector4& size, const Vector4& current, uint32_t x,
                                         uint32_t y, uint32_t z) {
   const uint32_t modes[3] = {x, y, z};
   return ComputeOffset(size, current, modes);
 }
 
-Vector4 WidgetBase::ComputeAnchorOffset(const Vector4 &parent_size,
-                                        const Vector4 &current, uint32_t x,
-                                        uint32_t y, uint32_t z) {
-  if ((x == 0 && y == 0 && z == 0) || (x == 4 && y == 4 && z == 4))
-    return Vector4();
+Vector4 WidgetBase::ComputeAnchorOffset(const Vector4& parent_size, const Vector4& current,
+                                        uint32_t x, uint32_t y, uint32_t z) {
+  if ((x == 0 && y == 0 && z == 0) || (x == 4 && y == 4 && z == 4)) return Vector4();
   const uint32_t modes[3] = {x, y, z};
   Vector4 r(0.0f, 0.0f, 0.0f, current.w);
   for (int axis = 0; axis < 3; ++axis) {
     SetAxis(r, axis,
             modes[axis] == 4
                 ? Axis(origin_offset_, axis)
-                : OffsetComponent(modes[axis], Axis(parent_size, axis),
-                                  Axis(current, axis)));
+                : OffsetComponent(modes[axis], Axis(parent_size, axis), Axis(current, axis)));
   }
   return r;
 }
 
 // ---- Align.
 
-int32_t WidgetBase::SetAlign(uint32_t x, uint32_t y, uint32_t z,
-                             std::unique_ptr<Timer> timer) {
+int32_t WidgetBase::SetAlign(uint32_t x, uint32_t y, uint32_t z, std::unique_ptr<Timer> timer) {
   mode_word_ = SetModes(mode_word_, 8, x, y, z);
   const Vector4 o = ComputeAlignOffset(size_, align_offset_, x, y, z);
   if (timer == nullptr) {
     (void)StopAnimation(kKeyAlignOffset);
     return ApplyAlignOffset(o, kChangeFromSetter | kChangeAlignOffset);
   }
-  auto *animation = new VectorAnimation(
-      std::move(timer), this, nullptr, nullptr, 0,
-      PropertyDescriptor::ForKey(kKeyAlignOffset), GetAlignOffset(0), o);
+  auto* animation =
+      new VectorAnimation(std::move(timer), this, nullptr, nullptr, 0,
+                          PropertyDescriptor::ForKey(kKeyAlignOffset), GetAlignOffset(0), o);
   (void)AddAnimation(kKeyAlignOffset, animation, 2);
   return kWidgetOk;
 }
 
-int32_t WidgetBase::SetAlignOffset(const Vector4 &offset,
-                                   std::unique_ptr<Timer> timer, uint32_t key,
-                                   float delay_ms, uint32_t mode,
+int32_t WidgetBase::SetAlignOffset(const Vector4& offset, std::unique_ptr<Timer> timer,
+                                   uint32_t key, float delay_ms, uint32_t mode,
                                    AnimationCallback end, uintptr_t user_word) {
-  if (first_manipulation_ != nullptr && one_pointer_mode_ != 0 &&
-      one_pointer_mode_ != 0x1000) {
+  if (first_manipulation_ != nullptr && one_pointer_mode_ != 0 && one_pointer_mode_ != 0x1000) {
     return kWidgetRefused;
   }
   mode_word_ = SetModes(mode_word_, 8, 3, 3, 3);
@@ -133,14 +113,13 @@ int32_t WidgetBase::SetAlignOffset(const Vector4 &offset,
     (void)StopAnimation(kKeyAlignOffset);
     return ApplyAlignOffset(offset, kChangeFromSetter | kChangeAlignOffset);
   }
-  (void)SetVectorProperty(kKeyAlignOffset, offset, std::move(timer), key,
-                          delay_ms, mode, end, user_word,
-                          PropertyDescriptor::ForKey(kKeyAlignOffset),
+  (void)SetVectorProperty(kKeyAlignOffset, offset, std::move(timer), key, delay_ms, mode, end,
+                          user_word, PropertyDescriptor::ForKey(kKeyAlignOffset),
                           GetAlignOffset(0));
   return kWidgetOk;
 }
 
-int32_t WidgetBase::ApplyAlignOffset(const Vector4 &offset, uint32_t mask) {
+int32_t WidgetBase::ApplyAlignOffset(const Vector4& offset, uint32_t mask) {
   const Vector4 visible = GetPosition(0);
   align_offset_ = offset;
   (void)ApplyPosition(visible, 0, 0);
@@ -151,12 +130,9 @@ int32_t WidgetBase::ApplyAlignOffset(const Vector4 &offset, uint32_t mask) {
 
 Vector4 WidgetBase::GetAlignOffset(int32_t mode) {
   Vector4 v = align_offset_;
-  if (mode != 1)
-    return v;
-  if (const Vector4 *end = LastQueuedVectorTarget(kKeyAlignOffset);
-      end != nullptr)
-    v = *end;
-  if (const Vector4 *size = LastQueuedVectorTarget(kKeySize); size != nullptr) {
+  if (mode != 1) return v;
+  if (const Vector4* end = LastQueuedVectorTarget(kKeyAlignOffset); end != nullptr) v = *end;
+  if (const Vector4* size = LastQueuedVectorTarget(kKeySize); size != nullptr) {
     v = ComputeAlignOffset(*size, v, AlignMode(0), AlignMode(1), AlignMode(2));
   }
   return v;
@@ -164,8 +140,7 @@ Vector4 WidgetBase::GetAlignOffset(int32_t mode) {
 
 // ---- Origin.
 
-int32_t WidgetBase::SetOrigin(uint32_t x, uint32_t y, uint32_t z,
-                              std::unique_ptr<Timer> timer) {
+int32_t WidgetBase::SetOrigin(uint32_t x, uint32_t y, uint32_t z, std::unique_ptr<Timer> timer) {
   mode_word_ = SetModes(mode_word_, 20, x, y, z);
   const Vector4 o = ComputeOriginOffset(size_, origin_offset_, x, y, z);
   if (timer == nullptr) {
@@ -174,34 +149,30 @@ int32_t WidgetBase::SetOrigin(uint32_t x, uint32_t y, uint32_t z,
     MarkTransformDirty(kLocalDirty);
     return kWidgetOk;
   }
-  auto *animation = new VectorAnimation(
-      std::move(timer), this, nullptr, nullptr, 0,
-      PropertyDescriptor::ForKey(kKeyOriginOffset), GetOriginOffset(0), o);
+  auto* animation =
+      new VectorAnimation(std::move(timer), this, nullptr, nullptr, 0,
+                          PropertyDescriptor::ForKey(kKeyOriginOffset), GetOriginOffset(0), o);
   (void)AddAnimation(kKeyOriginOffset, animation, 2);
   return kWidgetOk;
 }
 
-uint32_t WidgetBase::GetOrigin(uint32_t *x, uint32_t *y, uint32_t *z) {
+uint32_t WidgetBase::GetOrigin(uint32_t* x, uint32_t* y, uint32_t* z) {
   return GetModes(mode_word_, 20, x, y, z);
 }
 
 Vector4 WidgetBase::GetOriginOffset(int32_t mode) {
   Vector4 v = origin_offset_;
-  if (mode != 1)
-    return v;
-  if (const Vector4 *end = LastQueuedVectorTarget(kKeyOriginOffset);
-      end != nullptr) {
+  if (mode != 1) return v;
+  if (const Vector4* end = LastQueuedVectorTarget(kKeyOriginOffset); end != nullptr) {
     v = *end;
-    if (const Vector4 *size = LastQueuedVectorTarget(kKeySize);
-        size != nullptr) {
-      v = ComputeOriginOffset(*size, v, OriginMode(0), OriginMode(1),
-                              OriginMode(2));
+    if (const Vector4* size = LastQueuedVectorTarget(kKeySize); size != nullptr) {
+      v = ComputeOriginOffset(*size, v, OriginMode(0), OriginMode(1), OriginMode(2));
     }
   }
   return v;
 }
 
-int32_t WidgetBase::ApplyOriginOffset(const Vector4 &offset, uint32_t mask) {
+int32_t WidgetBase::ApplyOriginOffset(const Vector4& offset, uint32_t mask) {
   origin_offset_ = offset;
   MarkTransformDirty(kLocalDirty);
   return kWidgetOk;
@@ -209,40 +180,35 @@ int32_t WidgetBase::ApplyOriginOffset(const Vector4 &offset, uint32_t mask) {
 
 // ---- Anchor.
 
-int32_t WidgetBase::SetAnchor(uint32_t x, uint32_t y, uint32_t z,
-                              std::unique_ptr<Timer> timer) {
-  if (parent_ == nullptr)
-    return kWidgetRefused;
+int32_t WidgetBase::SetAnchor(uint32_t x, uint32_t y, uint32_t z, std::unique_ptr<Timer> timer) {
+  if (parent_ == nullptr) return kWidgetRefused;
   mode_word2_ = SetModes(mode_word2_, 0, x, y, z);
-  const Vector4 o = parent_->ComputeAnchorOffset(parent_->GetSize(0),
-                                                 anchor_offset_, x, y, z);
+  const Vector4 o = parent_->ComputeAnchorOffset(parent_->GetSize(0), anchor_offset_, x, y, z);
   if (timer == nullptr) {
     (void)StopAnimation(kKeyAnchorOffset);
     anchor_offset_ = o;
     MarkTransformDirty(kLocalDirty);
     return kWidgetOk;
   }
-  auto *animation = new VectorAnimation(
-      std::move(timer), this, nullptr, nullptr, 0,
-      PropertyDescriptor::ForKey(kKeyAnchorOffset), GetAnchorOffset(0), o);
+  auto* animation =
+      new VectorAnimation(std::move(timer), this, nullptr, nullptr, 0,
+                          PropertyDescriptor::ForKey(kKeyAnchorOffset), GetAnchorOffset(0), o);
   (void)AddAnimation(kKeyAnchorOffset, animation, 2);
   return kWidgetOk;
 }
 
-uint32_t WidgetBase::GetAnchor(uint32_t *x, uint32_t *y, uint32_t *z) {
+uint32_t WidgetBase::GetAnchor(uint32_t* x, uint32_t* y, uint32_t* z) {
   return GetModes(mode_word2_, 0, x, y, z);
 }
 
 Vector4 WidgetBase::GetAnchorOffset(int32_t mode) {
   if (mode == 1) {
-    if (const Vector4 *end = LastQueuedVectorTarget(kKeyAnchorOffset);
-        end != nullptr)
-      return *end;
+    if (const Vector4* end = LastQueuedVectorTarget(kKeyAnchorOffset); end != nullptr) return *end;
   }
   return anchor_offset_;
 }
 
-int32_t WidgetBase::ApplyAnchorOffset(const Vector4 &offset, uint32_t mask) {
+int32_t WidgetBase::ApplyAnchorOffset(const Vector4& offset, uint32_t mask) {
   anchor_offset_ = offset;
   MarkTransformDirty(kLocalDirty);
   return kWidgetOk;
@@ -260,65 +226,56 @@ int32_t WidgetBase::SetAdjust(uint32_t x, uint32_t y, uint32_t z) {
 void WidgetBase::OnAdjustChanged() {}
 void WidgetBase::OnAdjustFrame() {}
 
-void WidgetBase::ApplyAdjust(WidgetBase *child) {
-  if (child == nullptr || ((child->mode_word2_ >> 12) & 0xFFF) == 0)
-    return;
+void WidgetBase::ApplyAdjust(WidgetBase* child) {
+  if (child == nullptr || ((child->mode_word2_ >> 12) & 0xFFF) == 0) return;
   Vector4 s = child->GetSize(0);
   for (int axis = 0; axis < 3; ++axis) {
-    if (child->AdjustMode(axis) == 1)
-      SetAxis(s, axis, Axis(size_, axis));
+    if (child->AdjustMode(axis) == 1) SetAxis(s, axis, Axis(size_, axis));
   }
   (void)child->ApplySize(s, kChangeFromSetter | kChangeSize, 0);
 }
 
-int32_t WidgetBase::ApplySizeAdjusted(const Vector4 &size, uint32_t mask,
-                                      uint8_t record) {
+int32_t WidgetBase::ApplySizeAdjusted(const Vector4& size, uint32_t mask, uint8_t record) {
   Vector4 s = size;
   for (int axis = 0; axis < 3; ++axis) {
-    if (AdjustMode(axis) == 1)
-      SetAxis(s, axis, Axis(size_, axis));
+    if (AdjustMode(axis) == 1) SetAxis(s, axis, Axis(size_, axis));
   }
   return ApplySize(s, mask, record);
 }
 
 // ---- Layout record.
 
-void WidgetBase::SetLayoutRecord(LayoutRecord *record) {
-  if (record == nullptr || record == layout_record_)
-    return;
-  if (layout_record_ != nullptr)
-    (void)layout_record_->Release();
+void WidgetBase::SetLayoutRecord(LayoutRecord* record) {
+  if (record == nullptr || record == layout_record_) return;
+  if (layout_record_ != nullptr) (void)layout_record_->Release();
   ++record->refCount;
   layout_record_ = record;
   ResizeDrawObjs();
 }
 
-LayoutRecord *WidgetBase::EnsureLayoutRecord() {
+LayoutRecord* WidgetBase::EnsureLayoutRecord() {
   if (layout_record_ == nullptr) {
-    auto *record = new LayoutRecord();
-    if (record != nullptr)
-      SetLayoutRecord(record);
+    auto* record = new LayoutRecord();
+    if (record != nullptr) SetLayoutRecord(record);
   }
   return layout_record_;
 }
 
-int32_t WidgetBase::SetLayoutRecordData(const LayoutRecordData &data) {
+int32_t WidgetBase::SetLayoutRecordData(const LayoutRecordData& data) {
   (void)EnsureLayoutRecord();
   return UpdateLayoutRecordData(data);
 }
 
-int32_t WidgetBase::UpdateLayoutRecordData(const LayoutRecordData &data) {
-  if (layout_record_ == nullptr)
-    return kWidgetRefused;
-  LayoutRecordData &current = *layout_record_;
+int32_t WidgetBase::UpdateLayoutRecordData(const LayoutRecordData& data) {
+  if (layout_record_ == nullptr) return kWidgetRefused;
+  LayoutRecordData& current = *layout_record_;
   // All ten words are compared as words, the count and the second word
   // included.
-  if (std::memcmp(&current, &data, sizeof(LayoutRecordData)) == 0)
-    return kWidgetOk;
+  if (std::memcmp(&current, &data, sizeof(LayoutRecordData)) == 0) return kWidgetOk;
   std::memcpy(current.data, data.data, sizeof(current.data));
   std::memcpy(current.values, data.values, sizeof(current.values));
   ResizeDrawObjs();
   return kWidgetOk;
 }
 
-} // namespace qel::widget
+}  // namespace qel::widget

@@ -12,7 +12,6 @@ namespace qel::widget {
 // Both vectors are used (and left) with w = 0. 0 and the rotation in out;
 // -1 and out unchanged when forward has no length or up lies along it, so
 // that no direction can be normalised.
-[[nodiscard]] int32_t LookRotation(Vector4 &forward, Vector4 &up,
-                                   Quaternion *out);
+[[nodiscard]] int32_t LookRotation(Vector4& forward, Vector4& up, Quaternion* out);
 
-} // namespace qel::widget
+}  // namespace qel::widget

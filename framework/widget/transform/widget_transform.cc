@@ -21,8 +21,7 @@ Matrix4 Translation(float x, float y, float z) {
 
 // T(position)·R(rotation)·S(scale), written out: the columns of R scaled,
 // then the translation.
-Matrix4 ComposeLocal(const Vector4 &position, const Quaternion &rotation,
-                     const Vector4 &scale) {
+Matrix4 ComposeLocal(const Vector4& position, const Quaternion& rotation, const Vector4& scale) {
   Matrix4 m = Quaternion::ToMatrix(rotation, 0.0001f);
   for (int i = 0; i < 3; ++i) {
     m.m[i] *= scale.x;
@@ -35,11 +34,9 @@ Matrix4 ComposeLocal(const Vector4 &position, const Quaternion &rotation,
   return m;
 }
 
-bool AnyMode(uint32_t word, int first_shift) {
-  return ((word >> first_shift) & 0xFFF) != 0;
-}
+bool AnyMode(uint32_t word, int first_shift) { return ((word >> first_shift) & 0xFFF) != 0; }
 
-} // namespace
+}  // namespace
 
 bool WidgetBase::IsAligned() const {
   return AnyMode(mode_word_, 8) || !(align_offset_ == Vector4());
@@ -50,30 +47,27 @@ bool WidgetBase::IsOriginShifted() const {
 }
 
 void WidgetBase::MarkTransformDirty(uint8_t mask) {
-  if ((transform_dirty_ & mask) != 0)
-    return;
+  if ((transform_dirty_ & mask) != 0) return;
   if (mask == kLocalDirty) {
     transform_dirty_ |= kLocalDirty;
     MarkTransformDirty(kWorldDirty);
   } else if (mask == kWorldDirty) {
     transform_dirty_ |= kWorldDirty;
-    for (WidgetBase *child = first_child_; child != nullptr;
-         child = child->next_sibling_) {
+    for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
       child->MarkTransformDirty(kWorldDirty);
     }
   }
 }
 
-const Matrix4 &WidgetBase::UpdateWorldMatrix() {
+const Matrix4& WidgetBase::UpdateWorldMatrix() {
   if ((transform_dirty_ & kLocalDirty) != 0) {
     const float length = std::sqrt(Dot(rotation_, rotation_));
     if (length > 0.0f) {
-      rotation_ = Quaternion(rotation_.x / length, rotation_.y / length,
-                             rotation_.z / length, rotation_.w / length);
+      rotation_ = Quaternion(rotation_.x / length, rotation_.y / length, rotation_.z / length,
+                             rotation_.w / length);
     }
     local_matrix_ = ComposeLocal(position_, rotation_, scale_);
-    transform_dirty_ = static_cast<uint8_t>((transform_dirty_ & ~kLocalDirty) |
-                                            kMatricesChanged);
+    transform_dirty_ = static_cast<uint8_t>((transform_dirty_ & ~kLocalDirty) | kMatricesChanged);
   }
   if ((transform_dirty_ & kWorldDirty) != 0) {
     Quaternion q;
@@ -82,8 +76,7 @@ const Matrix4 &WidgetBase::UpdateWorldMatrix() {
       const uint32_t ay = AnchorMode(1);
       const uint32_t az = AnchorMode(2);
       const auto all_in = [&](uint32_t lo, uint32_t hi) {
-        return ax >= lo && ax <= hi && ay >= lo && ay <= hi && az >= lo &&
-               az <= hi;
+        return ax >= lo && ax <= hi && ay >= lo && ay <= hi && az >= lo && az <= hi;
       };
       if (ax == 0 && ay == 0 && az == 0) {
         parent_->EnsureMatrices();
@@ -94,49 +87,42 @@ const Matrix4 &WidgetBase::UpdateWorldMatrix() {
         if (parent_ == screen_ || parent_->parent_ == nullptr) {
           world_matrix_ = local_matrix_;
         } else {
-          world_matrix_ =
-              parent_->parent_->GetOriginWorldMatrix() * local_matrix_;
+          world_matrix_ = parent_->parent_->GetOriginWorldMatrix() * local_matrix_;
         }
       } else {
-        anchor_offset_ = parent_->ComputeAnchorOffset(
-            parent_->size_, anchor_offset_, ax, ay, az);
+        anchor_offset_ = parent_->ComputeAnchorOffset(parent_->size_, anchor_offset_, ax, ay, az);
         parent_->EnsureMatrices();
         world_matrix_ = parent_->world_matrix_ *
-                        Translation(-anchor_offset_.x, -anchor_offset_.y,
-                                    -anchor_offset_.z) *
+                        Translation(-anchor_offset_.x, -anchor_offset_.y, -anchor_offset_.z) *
                         local_matrix_;
       }
+      // The parent rotation is read in every case, so bring it up to date.
+      parent_->EnsureMatrices();
       q = parent_->world_rotation_;
     } else {
       world_matrix_ = local_matrix_;
     }
-    if (inverse_matrix_ != nullptr)
-      *inverse_matrix_ = Matrix4::Inverse(GetOriginWorldMatrixOf());
+    if (inverse_matrix_ != nullptr) *inverse_matrix_ = Matrix4::Inverse(GetOriginWorldMatrixOf());
     world_rotation_ = Quaternion::Multiply(q, rotation_);
-    transform_dirty_ = static_cast<uint8_t>((transform_dirty_ & ~kWorldDirty) |
-                                            kMatricesChanged);
+    transform_dirty_ = static_cast<uint8_t>((transform_dirty_ & ~kWorldDirty) | kMatricesChanged);
   }
   return world_matrix_;
 }
 
 Matrix4 WidgetBase::GetOriginWorldMatrixOf() const {
-  if (!IsOriginShifted())
-    return world_matrix_;
-  return world_matrix_ *
-         Translation(-origin_offset_.x, -origin_offset_.y, -origin_offset_.z);
+  if (!IsOriginShifted()) return world_matrix_;
+  return world_matrix_ * Translation(-origin_offset_.x, -origin_offset_.y, -origin_offset_.z);
 }
 
 void WidgetBase::UpdateWorldMatrixRecursive() {
   (void)UpdateWorldMatrix();
-  for (WidgetBase *child = first_child_; child != nullptr;
-       child = child->next_sibling_) {
+  for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
     child->UpdateWorldMatrixRecursive();
   }
 }
 
 void WidgetBase::EnsureMatrices() {
-  if ((transform_dirty_ & (kLocalDirty | kWorldDirty | kMatricesChanged)) !=
-      0) {
+  if ((transform_dirty_ & (kLocalDirty | kWorldDirty | kMatricesChanged)) != 0) {
     (void)UpdateWorldMatrix();
   }
 }
@@ -153,24 +139,22 @@ Vector4 WidgetBase::GetLayoutOffset(int32_t mode) {
   return local_matrix_ * a;
 }
 
-const Vector4 &WidgetBase::GetSize(int32_t mode) {
-  const Vector4 *end = FindVectorEndValue(kKeySize, mode == 2 ? 2 : mode);
+const Vector4& WidgetBase::GetSize(int32_t mode) {
+  const Vector4* end = FindVectorEndValue(kKeySize, mode == 2 ? 2 : mode);
   return end != nullptr ? *end : size_;
 }
 
-const Vector4 &WidgetBase::GetScale(int32_t mode) {
-  const Vector4 *end = FindVectorEndValue(kKeyScale, mode == 2 ? 2 : mode);
+const Vector4& WidgetBase::GetScale(int32_t mode) {
+  const Vector4* end = FindVectorEndValue(kKeyScale, mode == 2 ? 2 : mode);
   return end != nullptr ? *end : scale_;
 }
 
-Vector4 WidgetBase::GetPosition(int32_t mode, WidgetBase *other,
-                                const Vector4 &point) {
+Vector4 WidgetBase::GetPosition(int32_t mode, WidgetBase* other, const Vector4& point) {
   if (mode != 0) {
-    const Vector4 *end = FindVectorEndValue(kKeyPosition, 1);
+    const Vector4* end = FindVectorEndValue(kKeyPosition, 1);
     return (end != nullptr ? *end : position_) - GetLayoutOffset(mode);
   }
-  if (other == nullptr)
-    return position_ - GetLayoutOffset(0);
+  if (other == nullptr) return position_ - GetLayoutOffset(0);
   (void)UpdateWorldMatrix();
   (void)other->UpdateWorldMatrix();
   if (other->inverse_matrix_ == nullptr) {
@@ -180,19 +164,15 @@ Vector4 WidgetBase::GetPosition(int32_t mode, WidgetBase *other,
   other->EnsureMatrices();
   Vector4 p = point - align_offset_;
   p.w = 1.0f;
-  const Matrix4 &inverse = other->inverse_matrix_ != nullptr
-                               ? *other->inverse_matrix_
-                               : Matrix4::Identity();
+  const Matrix4& inverse =
+      other->inverse_matrix_ != nullptr ? *other->inverse_matrix_ : Matrix4::Identity();
   return inverse * (world_matrix_ * p);
 }
 
-Vector4 WidgetBase::GetPlacedPosition(int32_t mode, WidgetBase *other,
-                                      const Vector4 &point) {
-  if (other != nullptr)
-    return GetPosition(mode, other, point + GetLayoutOffset(mode));
-  if (mode == 0)
-    return position_;
-  const Vector4 *end = FindVectorEndValue(kKeyPosition, mode == 2 ? 2 : 1);
+Vector4 WidgetBase::GetPlacedPosition(int32_t mode, WidgetBase* other, const Vector4& point) {
+  if (other != nullptr) return GetPosition(mode, other, point + GetLayoutOffset(mode));
+  if (mode == 0) return position_;
+  const Vector4* end = FindVectorEndValue(kKeyPosition, mode == 2 ? 2 : 1);
   return end != nullptr ? *end + GetLayoutOffset(1) : position_;
 }
 
@@ -200,172 +180,144 @@ namespace {
 
 // The refusal every transform setter shares: a one-pointer manipulation
 // moves the widget.
-bool ManipulationRefuses(const WidgetBase &w) {
+bool ManipulationRefuses(const WidgetBase& w) {
   return w.first_manipulation_ != nullptr && w.one_pointer_mode_ != 0 &&
          w.one_pointer_mode_ != 0x1000;
 }
 
-} // namespace
+}  // namespace
 
-int32_t WidgetBase::SetVectorProperty(
-    uint32_t property_key, const Vector4 &value, std::unique_ptr<Timer> timer,
-    uint32_t key, float delay_ms, uint32_t mode, AnimationCallback end,
-    uintptr_t user_word, const PropertyDescriptor *descriptor,
-    const Vector4 &start) {
-  auto *animation = new VectorAnimation(std::move(timer), this, nullptr, end,
-                                        user_word, descriptor, start, value);
-  return AddAnimationDelayed(NormaliseAnimationKey(key, property_key),
-                             animation, mode, delay_ms);
+int32_t WidgetBase::SetVectorProperty(uint32_t property_key, const Vector4& value,
+                                      std::unique_ptr<Timer> timer, uint32_t key, float delay_ms,
+                                      uint32_t mode, AnimationCallback end, uintptr_t user_word,
+                                      const PropertyDescriptor* descriptor, const Vector4& start) {
+  auto* animation = new VectorAnimation(std::move(timer), this, nullptr, end, user_word, descriptor,
+                                        start, value);
+  return AddAnimationDelayed(NormaliseAnimationKey(key, property_key), animation, mode, delay_ms);
 }
 
-int32_t WidgetBase::SetPosition(const Vector4 &value,
-                                std::unique_ptr<Timer> timer, uint32_t key,
-                                float delay_ms, uint32_t mode,
-                                AnimationCallback end, uintptr_t user_word) {
-  if (ManipulationRefuses(*this))
-    return kWidgetRefused;
+int32_t WidgetBase::SetPosition(const Vector4& value, std::unique_ptr<Timer> timer, uint32_t key,
+                                float delay_ms, uint32_t mode, AnimationCallback end,
+                                uintptr_t user_word) {
+  if (ManipulationRefuses(*this)) return kWidgetRefused;
   orientation_positions_.Reset();
   if (timer == nullptr) {
     (void)StopAnimation(kKeyPosition);
     return ApplyPosition(value, kChangeFromSetter | kChangePosition, 0);
   }
-  return SetVectorProperty(
-      kKeyPosition, value, std::move(timer), key, delay_ms, mode, end,
-      user_word, PropertyDescriptor::ForKey(kKeyPosition), GetPosition(0));
+  return SetVectorProperty(kKeyPosition, value, std::move(timer), key, delay_ms, mode, end,
+                           user_word, PropertyDescriptor::ForKey(kKeyPosition), GetPosition(0));
 }
 
-int32_t WidgetBase::SetPositionNow(const Vector4 &placed) {
-  return SetPosition(placed - GetLayoutOffset(0), nullptr, kKeyPosition, 0.0f,
-                     0, nullptr, 0);
+int32_t WidgetBase::SetPositionNow(const Vector4& placed) {
+  return SetPosition(placed - GetLayoutOffset(0), nullptr, kKeyPosition, 0.0f, 0, nullptr, 0);
 }
 
-int32_t WidgetBase::SetSize(const Vector4 &value, std::unique_ptr<Timer> timer,
-                            uint32_t key, float delay_ms, uint32_t mode,
-                            AnimationCallback end, uintptr_t user_word) {
-  if (ManipulationRefuses(*this))
-    return kWidgetRefused;
+int32_t WidgetBase::SetSize(const Vector4& value, std::unique_ptr<Timer> timer, uint32_t key,
+                            float delay_ms, uint32_t mode, AnimationCallback end,
+                            uintptr_t user_word) {
+  if (ManipulationRefuses(*this)) return kWidgetRefused;
   orientation_sizes_.Reset();
   if (timer == nullptr) {
     (void)StopAnimation(kKeySize);
     return ApplySizeAdjusted(value, kChangeFromSetter | kChangeSize, 0);
   }
-  return SetVectorProperty(kKeySize, value, std::move(timer), key, delay_ms,
-                           mode, end, user_word,
+  return SetVectorProperty(kKeySize, value, std::move(timer), key, delay_ms, mode, end, user_word,
                            PropertyDescriptor::ForKey(kKeySize), size_);
 }
 
-int32_t WidgetBase::SetScale(const Vector4 &value, std::unique_ptr<Timer> timer,
-                             uint32_t key, float delay_ms, uint32_t mode,
-                             AnimationCallback end, uintptr_t user_word) {
-  if (ManipulationRefuses(*this))
-    return kWidgetRefused;
+int32_t WidgetBase::SetScale(const Vector4& value, std::unique_ptr<Timer> timer, uint32_t key,
+                             float delay_ms, uint32_t mode, AnimationCallback end,
+                             uintptr_t user_word) {
+  if (ManipulationRefuses(*this)) return kWidgetRefused;
   if (timer == nullptr) {
     (void)StopAnimation(kKeyScale);
     return ApplyScale(value, kChangeFromSetter | kChangeScale);
   }
-  return SetVectorProperty(kKeyScale, value, std::move(timer), key, delay_ms,
-                           mode, end, user_word,
+  return SetVectorProperty(kKeyScale, value, std::move(timer), key, delay_ms, mode, end, user_word,
                            PropertyDescriptor::ForKey(kKeyScale), scale_);
 }
 
-const OrientationRecord *
-WidgetBase::FindOrientationRecord(const OrientationRecord *table, int32_t count,
-                                  int32_t orientation_id) {
-  if (table == nullptr || environment_ == nullptr)
-    return nullptr;
-  const DisplayModeEntry *entry = environment_->FindEntryById(orientation_id);
-  if (entry == nullptr)
-    return nullptr;
+const OrientationRecord* WidgetBase::FindOrientationRecord(const OrientationRecord* table,
+                                                           int32_t count, int32_t orientation_id) {
+  if (table == nullptr || environment_ == nullptr) return nullptr;
+  const DisplayModeEntry* entry = environment_->FindEntryById(orientation_id);
+  if (entry == nullptr) return nullptr;
   for (int32_t i = 0; i < count; ++i) {
-    if (table[i].id == entry->code || table[i].id == entry->kind)
-      return &table[i];
+    if (table[i].id == entry->code || table[i].id == entry->kind) return &table[i];
   }
   return nullptr;
 }
 
 namespace {
 
-void RecordOrientationValue(WidgetBase &w, OrientationList &list,
-                            const Vector4 &value) {
-  if (list.records == nullptr || w.environment_ == nullptr)
-    return;
-  auto *record = const_cast<OrientationRecord *>(
+void RecordOrientationValue(WidgetBase& w, OrientationList& list, const Vector4& value) {
+  if (list.records == nullptr || w.environment_ == nullptr) return;
+  auto* record = const_cast<OrientationRecord*>(
       w.FindOrientationRecord(list.records.get(), list.count, w.orientation_));
-  if (record == nullptr)
-    return;
+  if (record == nullptr) return;
   record->x = value.x;
   record->y = value.y;
   record->z = value.z;
 }
 
-} // namespace
+}  // namespace
 
-int32_t WidgetBase::ApplyPosition(const Vector4 &value, uint32_t mask,
-                                  uint8_t record) {
+int32_t WidgetBase::ApplyPosition(const Vector4& value, uint32_t mask, uint8_t record) {
   Vector4 p(value.x, value.y, value.z, 1.0f);
-  if (IsAligned())
-    p = p + GetLayoutOffset(0);
-  if (p == position_)
-    return kWidgetOk;
+  if (IsAligned()) p = p + GetLayoutOffset(0);
+  if (p == position_) return kWidgetOk;
   position_ = p;
   RequestLayoutForChange(mask);
   MarkTransformDirty(kLocalDirty);
-  if (record != 0)
-    RecordOrientationValue(*this, orientation_positions_, position_);
+  if (record != 0) RecordOrientationValue(*this, orientation_positions_, position_);
   return kWidgetOk;
 }
 
-int32_t WidgetBase::ApplyScale(const Vector4 &value, uint32_t mask) {
+int32_t WidgetBase::ApplyScale(const Vector4& value, uint32_t mask) {
   const Vector4 s(value.x, value.y, value.z, 0.0f);
-  if (s == scale_)
-    return kWidgetOk;
+  if (s == scale_) return kWidgetOk;
   const bool aligned = IsAligned();
   const Vector4 saved = aligned ? GetPosition(0) : Vector4();
   scale_ = s;
   RequestLayoutForChange(mask);
   MarkTransformDirty(kLocalDirty);
-  if (aligned)
-    (void)ApplyPosition(saved, kChangePosition, 0);
+  if (aligned) (void)ApplyPosition(saved, kChangePosition, 0);
   return kWidgetOk;
 }
 
-int32_t WidgetBase::ApplySize(const Vector4 &value, uint32_t mask,
-                              uint8_t record) {
+int32_t WidgetBase::ApplySize(const Vector4& value, uint32_t mask, uint8_t record) {
   const Vector4 s(value.x, value.y, value.z, 0.0f);
-  if (s == size_)
-    return kWidgetOk;
+  if (s == size_) return kWidgetOk;
   const bool aligned = IsAligned();
   const Vector4 saved = aligned ? GetPosition(0) : Vector4();
   size_ = s;
   if (aligned) {
-    AnimationEntry *entry = FindAnimation(kKeyAlignOffset);
-    WidgetAnimation *last = entry != nullptr && entry->queue[0] != nullptr
-                                ? entry->queue[0]->Back()
-                                : nullptr;
+    AnimationEntry* entry = FindAnimation(kKeyAlignOffset);
+    WidgetAnimation* last =
+        entry != nullptr && entry->queue[0] != nullptr ? entry->queue[0]->Back() : nullptr;
     if (last != nullptr && last->kind == kAnimationVector) {
-      auto *v = static_cast<VectorAnimation *>(last);
-      v->target = ComputeAlignOffset(size_, v->target, AlignMode(0),
-                                     AlignMode(1), AlignMode(2));
+      auto* v = static_cast<VectorAnimation*>(last);
+      v->target = ComputeAlignOffset(size_, v->target, AlignMode(0), AlignMode(1), AlignMode(2));
     } else {
       // No queued align-offset target to follow the size (or only other
       // channels run): the stored offset follows it.
-      align_offset_ = ComputeAlignOffset(size_, align_offset_, AlignMode(0),
-                                         AlignMode(1), AlignMode(2));
+      align_offset_ =
+          ComputeAlignOffset(size_, align_offset_, AlignMode(0), AlignMode(1), AlignMode(2));
       (void)ApplyPosition(saved, kChangePosition, 0);
     }
   }
   if (IsOriginShifted()) {
-    AnimationEntry *entry = FindAnimation(kKeyOriginOffset);
-    WidgetAnimation *last = entry != nullptr && entry->queue[0] != nullptr
-                                ? entry->queue[0]->Back()
-                                : nullptr;
+    AnimationEntry* entry = FindAnimation(kKeyOriginOffset);
+    WidgetAnimation* last =
+        entry != nullptr && entry->queue[0] != nullptr ? entry->queue[0]->Back() : nullptr;
     if (last != nullptr && last->kind == kAnimationVector) {
-      auto *v = static_cast<VectorAnimation *>(last);
-      v->target = ComputeOriginOffset(size_, v->target, OriginMode(0),
-                                      OriginMode(1), OriginMode(2));
+      auto* v = static_cast<VectorAnimation*>(last);
+      v->target =
+          ComputeOriginOffset(size_, v->target, OriginMode(0), OriginMode(1), OriginMode(2));
     } else {
-      origin_offset_ = ComputeOriginOffset(size_, origin_offset_, OriginMode(0),
-                                           OriginMode(1), OriginMode(2));
+      origin_offset_ =
+          ComputeOriginOffset(size_, origin_offset_, OriginMode(0), OriginMode(1), OriginMode(2));
     }
   }
   MarkTransformDirty(kWorldDirty);
@@ -375,9 +327,8 @@ int32_t WidgetBase::ApplySize(const Vector4 &value, uint32_t mask,
     layouter_object_->state |= 1;
   }
   ResizeDrawObjs();
-  if (record != 0)
-    RecordOrientationValue(*this, orientation_sizes_, size_);
+  if (record != 0) RecordOrientationValue(*this, orientation_sizes_, size_);
   return kWidgetOk;
 }
 
-} // namespace qel::widget
+}  // namespace qel::widget

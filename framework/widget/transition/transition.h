@@ -10,11 +10,9 @@
 namespace qel::widget {
 
 class Transition {
-public:
-  static float StartIn(WidgetBase *widget, uint32_t kind, uint32_t a,
-                       uint32_t b, float delay_ms);
-  static float StartOut(WidgetBase *widget, uint32_t kind, uint32_t a,
-                        uint32_t b, float delay_ms);
+ public:
+  static float StartIn(WidgetBase* widget, uint32_t kind, uint32_t a, uint32_t b, float delay_ms);
+  static float StartOut(WidgetBase* widget, uint32_t kind, uint32_t a, uint32_t b, float delay_ms);
 };
 
-} // namespace qel::widget
+}  // namespace qel::widget
