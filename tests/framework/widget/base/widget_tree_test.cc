@@ -22,6 +22,7 @@ class TreeTest : public testing::PageTest {
     PageTest::SetUp();
     delete widget;
     widget = nullptr;
+    (void)environment->event_queue().Clear();  // its init event named it
   }
   WidgetBase* Make(WidgetBase* parent, const char* name = nullptr) {
     auto* w = new WidgetBase(parent);

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/widget/widget_result.h"
+#include "tests/framework/widget/widget_test_support.h"
+
+namespace qel::widget {
+namespace {
+
+using testing::MakeTimer;
+
+// Records what the widget core asks of the draw objects.
+struct DrawObjLog {
+  static std::vector<std::string> calls;
+  static void Release(DrawObj* object) { calls.push_back("release " + Name(object)); }
+  static void Step(DrawObj* object, const Matrix4& world) {
+    calls.push_back("step " + Name(object) + " x=" + std::to_string(static_cast<int>(world.m[12])));
+  }
+  static void Begin() { calls.push_back("begin"); }
+  static void End() { calls.push_back("end"); }
+  static void Count(int32_t n) { calls.push_back("count " + std::to_string(n)); }
+  static std::string Name(DrawObj* object) { return reinterpret_cast<const char*>(object); }
+};
+std::vector<std::string> DrawObjLog::calls;
+
+// A stand-in draw object: its name is its memory.
+SharedRef<DrawObj> FakeDrawObj(const char* name) {
+  return SharedRef<DrawObj>::Adopt(reinterpret_cast<DrawObj*>(const_cast<char*>(name)),
+                                   [](void*) {});
+}
+
+class UpdateTest : public testing::PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    DrawObjLog::calls.clear();
+    DrawObjHooks::Install(DrawObjHookTable{&DrawObjLog::Release, &DrawObjLog::Step,
+                                           &DrawObjLog::Begin, &DrawObjLog::End,
+                                           &DrawObjLog::Count});
+  }
+  void TearDown() override {
+    DrawObjHooks::Install(DrawObjHookTable{});
+    PageTest::TearDown();
+  }
+  void AddDrawObj(WidgetBase* w, const char* name, uint8_t slot) {
+    ASSERT_TRUE(w->draw_objects_.PushBack(DrawObjEntry{FakeDrawObj(name), 0x3u | (slot << 3)}));
+  }
+};
+
+TEST_F(UpdateTest, TheHandOverStepsEveryDrawObjectWithTheWorldMatrix) {
+  AddDrawObj(widget, "a", 1);
+  AddDrawObj(widget, "b", 2);
+  ASSERT_EQ(0, widget->SetPosition(Vector4(7, 0, 0, 1)));
+  frames->Run(1);
+  EXPECT_EQ((std::vector<std::string>{"step a x=7", "step b x=7"}), DrawObjLog::calls);
+  EXPECT_EQ(0, widget->transform_dirty_);
+  DrawObjLog::calls.clear();
+  widget->Destroy();
+  EXPECT_EQ((std::vector<std::string>{"release a", "release b"}), DrawObjLog::calls);
+}
+
+TEST_F(UpdateTest, DrawObjectSlots) {
+  AddDrawObj(widget, "a", 1);
+  EXPECT_EQ(FakeDrawObj("x").Get(), FakeDrawObj("x").Get());
+  const char* a = "a";
+  EXPECT_EQ(reinterpret_cast<DrawObj*>(const_cast<char*>(a)), widget->GetDrawObj(1));
+  EXPECT_EQ(nullptr, widget->GetDrawObj(2));
+  const SharedRef<DrawObj> replacement = FakeDrawObj("c");
+  EXPECT_EQ(nullptr, widget->SetDrawObj(replacement, 5).Get()) << "no such slot";
+  const SharedRef<DrawObj> old = widget->SetDrawObj(replacement, 1);
+  EXPECT_EQ(reinterpret_cast<DrawObj*>(const_cast<char*>(a)), old.Get());
+  EXPECT_EQ(replacement.Get(), widget->GetDrawObj(1));
+  EXPECT_FALSE(WidgetGlobals::DeferredReleases().empty()) << "the old one lives to the next frame";
+  WidgetGlobals::DeferredReleases().clear();
+  EXPECT_EQ(kWidgetCallbackRemoved, widget->SetSurface(nullptr));
+  EXPECT_EQ(kWidgetCallbackRemoved, widget->SetString(u"text"));
+  EXPECT_EQ(kWidgetCallbackRemoved, widget->GetString(nullptr));
+}
+
+TEST_F(UpdateTest, TheLayouterObjectRunsInsideARedrawBracket) {
+  struct Layouter : LayouterObject {
+    int32_t Invoke() override {
+      DrawObjLog::calls.push_back("layout");
+      return 0;
+    }
+  };
+  widget->layouter_object_.reset(new Layouter());
+  frames->Run(1);
+  EXPECT_EQ((std::vector<std::string>{"begin", "layout", "end"}), DrawObjLog::calls);
+}
+
+TEST_F(UpdateTest, TheUpdateRunsItsStepsInOrder) {
+  static std::vector<std::string> order;
+  order.clear();
+  class Probe : public WidgetBase {
+   public:
+    using WidgetBase::WidgetBase;
+    void UpdateDrawObjs() override { order.push_back(Name() + " draw objects"); }
+    void ApplyAdjust(WidgetBase* child) override { order.push_back(Name() + " adjust child"); }
+    void OnFrame() override { order.push_back(Name() + " frame hook"); }
+    void OnAdjustFrame() override { order.push_back(Name() + " adjust hook"); }
+    int32_t GetState() override {
+      order.push_back(Name() + " state");
+      return WidgetBase::GetState();
+    }
+    std::string Name() {
+      return parent_ != nullptr && parent_->parent_ == nullptr ? "outer" : "inner";
+    }
+  };
+  auto* outer = new Probe(page);
+  (void)new Probe(outer);
+  outer->layouter_function_.reset(new SimpleFunctionCallback(
+      [](SimpleFunctionCallback*, uintptr_t, uintptr_t, uintptr_t, uintptr_t) -> int32_t {
+        order.push_back("outer layouter");
+        return 0;
+      },
+      1));
+  outer->UpdateWidget();
+  EXPECT_EQ((std::vector<std::string>{"outer draw objects", "outer adjust child",
+                                      "inner draw objects", "inner frame hook", "inner adjust hook",
+                                      "inner state", "outer frame hook", "outer adjust hook",
+                                      "outer layouter", "outer state"}),
+            order);
+}
+
+TEST_F(UpdateTest, ATimedCallbackArrivesThroughTheQueueAfterThirtyFrames) {
+  static int raised = 0;
+  raised = 0;
+  ASSERT_EQ(0, widget->AddTimedCallback(
+                   0x0100FF01,
+                   new EventFunctionCallback(
+                       [](int32_t, EventHandler*, WidgetEvent*, uintptr_t) { ++raised; }, 0,
+                       kCallbackOwned),
+                   500.0f));
+  (void)frames->Drain();
+  for (int i = 0; i < 29; ++i) {
+    frames->Run();
+    (void)frames->Drain();
+  }
+  EXPECT_EQ(0, raised);
+  frames->Run();
+  EXPECT_EQ(1, frames->Drain());
+  EXPECT_EQ(1, raised);
+  // A destroyed widget's timed callbacks stop with it.
+  ASSERT_EQ(0, widget->AddTimedCallback(
+                   0x02000000, new EventFunctionCallback(nullptr, 0, kCallbackOwned), 16.0f));
+  widget->Destroy();
+  frames->Run();
+  EXPECT_EQ(1, frames->Drain()) << "only the destroyed event";
+}
+
+TEST_F(UpdateTest, ScreenCameraAndKind) {
+  testing::FakeCamera camera(nullptr);
+  EXPECT_EQ(nullptr, widget->GetScreenCamera());
+  page->camera = &camera;
+  EXPECT_EQ(&camera, widget->GetScreenCamera());
+  EXPECT_EQ(page, widget->GetScreenPage());
+  EXPECT_EQ(1, page->IsKindOf(PageInterface::StaticTypeName()));
+  EXPECT_EQ(1, page->IsKindOf(kWidgetBaseTypeName));
+  EXPECT_EQ(0, widget->IsKindOf(kPageTypeName));
+  EXPECT_STREQ("widget_base", widget->GetTypeName());
+  EXPECT_STREQ("page", page->GetTypeName());
+  page->camera = nullptr;
+}
+
+}  // namespace
+}  // namespace qel::widget
