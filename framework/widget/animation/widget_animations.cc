@@ -134,7 +134,8 @@ OrientationList* WidgetBase::OrientationListOf(uint32_t key) {
 }
 
 void WidgetBase::UpdateAnimations() {
-  if (state_ == kWidgetStateDestroyed) return;
+  // Without entries nothing runs, so nothing can be deferred either.
+  if (state_ == kWidgetStateDestroyed || animations_.empty()) return;
   state_flags2_ |= kFlag2SteppingAnimations;
   const auto a = reinterpret_cast<uintptr_t>(event_queue_);
   const auto b = reinterpret_cast<uintptr_t>(this);

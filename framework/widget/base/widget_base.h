@@ -322,6 +322,8 @@ class WidgetBase : public EventHandler {
   const Matrix4& UpdateWorldMatrix();
   void UpdateWorldMatrixRecursive();
   void EnsureMatrices();
+  // Rebuilds the local matrix alone when it is stale.
+  void EnsureLocalMatrix();
   Matrix4 GetOriginWorldMatrix();
   Vector4 GetLayoutOffset(int32_t mode);
   const Vector4& GetSize(int32_t mode);

@@ -21,7 +21,7 @@ void WidgetBase::UpdateWidget() {
   if ((state_flags3_ & kFlag3PendingUnlock) != 0) CheckPendingUnlock();
   OnFrame();
   if ((state_flags2_ & (kFlag2Suspended | kFlag2WaitsForChildren)) == 0) {
-    if (delete_countdown_ < 1) UpdateTimers();
+    if (delete_countdown_ < 1 && !timed_callbacks_.empty()) UpdateTimers();
     if (orientation_timer_ != nullptr || pending_orientation_timer_ != nullptr) StepOrientation();
     UpdateAnimations();
   }

@@ -21,8 +21,9 @@ Matrix4 Translation(float x, float y, float z) {
 
 // T(position)·R(rotation)·S(scale), written out: the columns of R scaled,
 // then the translation.
-Matrix4 ComposeLocal(const Vector4& position, const Quaternion& rotation, const Vector4& scale) {
-  Matrix4 m = Quaternion::ToMatrix(rotation, 0.0001f);
+void ComposeLocal(Matrix4& m, const Vector4& position, const Quaternion& rotation,
+                  const Vector4& scale) {
+  m = Quaternion::ToMatrix(rotation, 0.0001f);
   for (int i = 0; i < 3; ++i) {
     m.m[i] *= scale.x;
     m.m[4 + i] *= scale.y;
@@ -31,7 +32,6 @@ Matrix4 ComposeLocal(const Vector4& position, const Quaternion& rotation, const 
   m.m[12] = position.x;
   m.m[13] = position.y;
   m.m[14] = position.z;
-  return m;
 }
 
 bool AnyMode(uint32_t word, int first_shift) { return ((word >> first_shift) & 0xFFF) != 0; }
@@ -59,16 +59,21 @@ void WidgetBase::MarkTransformDirty(uint8_t mask) {
   }
 }
 
-const Matrix4& WidgetBase::UpdateWorldMatrix() {
-  if ((transform_dirty_ & kLocalDirty) != 0) {
-    const float length = std::sqrt(Dot(rotation_, rotation_));
-    if (length > 0.0f) {
-      rotation_ = Quaternion(rotation_.x / length, rotation_.y / length, rotation_.z / length,
-                             rotation_.w / length);
-    }
-    local_matrix_ = ComposeLocal(position_, rotation_, scale_);
-    transform_dirty_ = static_cast<uint8_t>((transform_dirty_ & ~kLocalDirty) | kMatricesChanged);
+void WidgetBase::EnsureLocalMatrix() {
+  if ((transform_dirty_ & kLocalDirty) == 0) return;
+  const float squared = Dot(rotation_, rotation_);
+  // A unit quaternion divides by 1: only other lengths need the square root.
+  const float length = squared == 1.0f ? 1.0f : std::sqrt(squared);
+  if (length > 0.0f && length != 1.0f) {
+    rotation_ = Quaternion(rotation_.x / length, rotation_.y / length, rotation_.z / length,
+                           rotation_.w / length);
   }
+  ComposeLocal(local_matrix_, position_, rotation_, scale_);
+  transform_dirty_ = static_cast<uint8_t>((transform_dirty_ & ~kLocalDirty) | kMatricesChanged);
+}
+
+const Matrix4& WidgetBase::UpdateWorldMatrix() {
+  EnsureLocalMatrix();
   if ((transform_dirty_ & kWorldDirty) != 0) {
     Quaternion q;
     if (screen_ != nullptr && screen_ != this && parent_ != nullptr) {
@@ -133,7 +138,9 @@ Matrix4 WidgetBase::GetOriginWorldMatrix() {
 }
 
 Vector4 WidgetBase::GetLayoutOffset(int32_t mode) {
-  EnsureMatrices();
+  // Only rotation and scale act on the offset: the local matrix is enough,
+  // and a stale world part can wait for its next reader.
+  EnsureLocalMatrix();
   Vector4 a = GetAlignOffset(mode == 1 ? 1 : 0);
   a.w = 0.0f;
   return local_matrix_ * a;
