@@ -34,7 +34,7 @@ struct DrawObjEntry;
 // focus and touch bookkeeping, and to the widget's draw objects and sounds.
 class InputSource;
 class ScreenView;
-class FocusSlot;
+struct FocusSlot;
 class PendingEventList;
 struct TouchRay;
 struct HitRecord;

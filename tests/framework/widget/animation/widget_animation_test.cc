@@ -271,3 +271,49 @@ TEST(PropertyDescriptorTest, ChangeWords) {
 
 }  // namespace
 }  // namespace qel::widget
+
+namespace qel::widget {
+namespace {
+
+TEST(ShortestAnglesTest, EachAxisTakesTheNearerEquivalentStart) {
+  constexpr float kTwoPi = 6.2831855f;
+  struct Case {
+    const char* name;
+    float start;
+    float target;
+    float expected;
+  };
+  const Case kCases[] = {
+      {"350 degrees to 10 goes forward", 6.11f, 0.17f, 6.11f - kTwoPi},
+      {"-350 degrees to -10 goes back", -6.11f, -0.17f, -6.11f + kTwoPi},
+      {"near already", 0.5f, 0.7f, 0.5f},
+      {"a tie takes the other side", 1.0f, 1.0f - kTwoPi / 2, 1.0f - kTwoPi},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Vector4 start(c.start, c.start, c.start, 9.0f);
+    VectorAnimation::ChooseShortestAngles(start, Vector4(c.target, c.target, c.target, 0.0f));
+    EXPECT_FLOAT_EQ(c.expected, start.x);
+    EXPECT_FLOAT_EQ(c.expected, start.z);
+    EXPECT_EQ(9.0f, start.w) << "w does not change";
+  }
+  const Vector4 wrapped = VectorAnimation::WrapAngles(Vector4(7.0f, -7.0f, 0.5f, 3.0f));
+  EXPECT_FLOAT_EQ(0.7168147f, wrapped.x);
+  EXPECT_FLOAT_EQ(-0.7168147f, wrapped.y);
+  EXPECT_EQ(3.0f, wrapped.w);
+}
+
+TEST(AnimationExplicitTest, AnimationsMadeDuringALayoutPassAreNotExplicit) {
+  WidgetAnimation outside(nullptr, nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(1u, outside.isExplicit);
+  LayoutPassFlag::Set();
+  WidgetAnimation inside(nullptr, nullptr, nullptr, nullptr, 0);
+  LayoutPassFlag::Clear();
+  EXPECT_EQ(0u, inside.isExplicit);
+  EXPECT_EQ(kAnimationKeyNone, inside.key);
+  EXPECT_EQ(0.0f, inside.DurationMs());
+  EXPECT_FALSE(inside.IsRunning());
+}
+
+}  // namespace
+}  // namespace qel::widget
