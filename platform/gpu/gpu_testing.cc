@@ -84,6 +84,7 @@ bool ReadTextureLevelForTesting(const void* record, uint32_t level, uint32_t* wi
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
 
+  ++gpu::State().gl_epoch;  // bindings, viewport and blending change here
   const GLuint program = ReadBackProgram();
   glUseProgram(program);
   glActiveTexture(GL_TEXTURE0);

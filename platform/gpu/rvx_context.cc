@@ -6,14 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gpu/program_store.h"
+#include "platform/gpu/rvx_context_state.h"
 #include "platform/gpu/rvx_state.h"
 #include "platform/gpu/texture_registry.h"
 #include "platform/gpu/tov_rvx.h"
 #include "platform/kernel/tov_kernel.h"
-
-struct TovRvxContext {
-  TovRvxContextParams params;
-};
 
 struct TovRvxShaderPatcher {
   TovRvxPatcherParams params;
@@ -62,6 +60,7 @@ int32_t tovRvxTerminate() {
   if (!state.initialized) return kTovRvxErrorUninitialized;
   if (state.context != nullptr) {
     platform::gpu::TextureRegistry::Get().DropAll();
+    platform::gpu::ProgramStore::Get().DropGl();
     eglMakeCurrent(state.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(state.display, state.context);
     state.context = nullptr;
@@ -92,8 +91,10 @@ int32_t tovRvxCreateContext(const TovRvxContextParams* params, TovRvxContext** c
     if (gl != EGL_NO_CONTEXT) eglDestroyContext(state.display, gl);
     return kTovRvxErrorDriver;
   }
-  auto* made = new TovRvxContext{*params};
+  auto* made = new TovRvxContext();
+  made->params = *params;
   state.context = gl;
+  ++state.gl_epoch;
   *context = made;
   return 0;
 }
@@ -103,6 +104,7 @@ int32_t tovRvxDestroyContext(TovRvxContext* context) {
   if (context == nullptr) return kTovRvxErrorInvalidArgument;
   if (state.context != nullptr) {
     platform::gpu::TextureRegistry::Get().DropAll();
+    platform::gpu::ProgramStore::Get().DropGl();
     eglMakeCurrent(state.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(state.display, state.context);
     state.context = nullptr;
@@ -116,6 +118,122 @@ int32_t tovRvxGetContextSize() { return static_cast<int32_t>(sizeof(TovRvxContex
 int32_t tovRvxFinish(TovRvxContext* context) {
   if (context == nullptr) return kTovRvxErrorInvalidArgument;
   if (State().OnGlThread()) glFinish();
+  return 0;
+}
+
+int32_t tovRvxPatcherRegisterProgram(TovRvxShaderPatcher* patcher, const void* blob,
+                                     uint32_t* id) {
+  if (patcher == nullptr || id == nullptr) return kTovRvxErrorInvalidArgument;
+  return platform::gpu::ProgramStore::Get().Register(blob, id);
+}
+
+int32_t tovRvxPatcherUnregisterProgram(TovRvxShaderPatcher* patcher, uint32_t id) {
+  if (patcher == nullptr) return kTovRvxErrorInvalidArgument;
+  return platform::gpu::ProgramStore::Get().Unregister(id);
+}
+
+TovRvxProgram* tovRvxPatcherGetProgram(uint32_t id) {
+  return platform::gpu::ProgramStore::Get().Find(id);
+}
+
+const TovRvxParameter* tovRvxProgramFindParameter(const TovRvxProgram* program,
+                                                  const char* name) {
+  if (program == nullptr || name == nullptr) return nullptr;
+  for (const auto& parameter : program->parameters) {
+    if (parameter->kind != platform::gpu::ParameterKind::kInput && parameter->name == name) {
+      return parameter.get();
+    }
+  }
+  return nullptr;
+}
+
+namespace {
+
+// The location of the input of a (semantic, index); -1 for none.
+int32_t InputLocation(uint32_t semantic, uint32_t index) {
+  switch (semantic) {
+    case 11: return index == 0 ? 0 : -1;   // POSITION
+    case 9: return index == 0 ? 1 : -1;    // NORMAL
+    case 6: return index == 0 ? 2 : -1;    // COLOR
+    case 14:                               // TEXCOORD
+      if (index <= 6) return static_cast<int32_t>(3 + index);
+      return index == 9 ? 12 : -1;
+    case 13: return index == 0 ? 10 : -1;  // TANGENT
+    case 3: return index == 0 ? 11 : -1;   // BINORMAL
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+const TovRvxParameter* tovRvxProgramFindParameterB(const TovRvxProgram* program,
+                                                   uint32_t semantic, uint32_t index) {
+  const int32_t location = InputLocation(semantic, index);
+  if (program == nullptr || location < 0) return nullptr;
+  for (const auto& parameter : program->parameters) {
+    if (parameter->kind == platform::gpu::ParameterKind::kInput &&
+        parameter->location == location) {
+      return parameter.get();
+    }
+  }
+  return nullptr;
+}
+
+int32_t tovRvxParameterGetResourceIndex(const TovRvxParameter* parameter) {
+  return parameter != nullptr ? parameter->resource_index : -1;
+}
+
+int32_t tovRvxParameterQueryA(const TovRvxParameter* parameter) {
+  return parameter != nullptr ? static_cast<int32_t>(parameter->kind) : -1;
+}
+
+int32_t tovRvxPatcherCreateVertexProgram(TovRvxShaderPatcher* patcher, uint32_t id,
+                                         const TovRvxVertexAttribute* attributes,
+                                         uint32_t attribute_count,
+                                         const TovRvxVertexStream* streams, uint32_t stream_count,
+                                         TovRvxVertexProgram** program) {
+  auto& store = platform::gpu::ProgramStore::Get();
+  TovRvxProgram* registered = store.Find(id);
+  if (patcher == nullptr || program == nullptr || registered == nullptr ||
+      registered->stage != platform::gpu::Stage::kVertex || attribute_count > 16 ||
+      stream_count > 4 || (attribute_count != 0 && attributes == nullptr) ||
+      (stream_count != 0 && streams == nullptr)) {
+    return kTovRvxErrorInvalidArgument;
+  }
+  *program = store.PatchVertex(registered, attributes, attribute_count, streams, stream_count);
+  return 0;
+}
+
+int32_t tovRvxPatcherCreateFragmentProgram(TovRvxShaderPatcher* patcher, uint32_t id,
+                                           uint32_t output, uint32_t mode,
+                                           const TovRvxBlendInfo* blend,
+                                           const TovRvxProgram* vertex_program,
+                                           TovRvxFragmentProgram** program) {
+  auto& store = platform::gpu::ProgramStore::Get();
+  TovRvxProgram* registered = store.Find(id);
+  if (patcher == nullptr || program == nullptr || blend == nullptr || registered == nullptr ||
+      registered->stage != platform::gpu::Stage::kFragment) {
+    return kTovRvxErrorInvalidArgument;
+  }
+  *program = store.PatchFragment(registered, output, mode, *blend, vertex_program);
+  return 0;
+}
+
+const TovRvxProgram* tovRvxPatcherGetVertexProgram(const TovRvxVertexProgram* program) {
+  return program != nullptr ? program->program : nullptr;
+}
+
+int32_t tovRvxPatcherReleaseVertexProgram(TovRvxShaderPatcher* patcher,
+                                          TovRvxVertexProgram* program) {
+  if (patcher == nullptr || program == nullptr) return kTovRvxErrorInvalidArgument;
+  platform::gpu::ProgramStore::Get().ReleaseVertex(program);
+  return 0;
+}
+
+int32_t tovRvxPatcherReleaseFragmentProgram(TovRvxShaderPatcher* patcher,
+                                            TovRvxFragmentProgram* program) {
+  if (patcher == nullptr || program == nullptr) return kTovRvxErrorInvalidArgument;
+  platform::gpu::ProgramStore::Get().ReleaseFragment(program);
   return 0;
 }
 

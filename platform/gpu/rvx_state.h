@@ -24,6 +24,10 @@ struct RvxState {
   void* context = nullptr;  // EGLContext of the one GPU context
   bool initialized = false;
   bool check = false;  // QRT_GPU_CHECK=1: hash memory at every use
+  // Raised by every GL use outside the draw path (uploads' read-backs, the
+  // test hooks) that changes bindings or state a context set up; a draw that
+  // sees a new value sets its state again.
+  uint64_t gl_epoch = 0;
   std::vector<MappedRange> ranges;
   uint32_t next_offset_e = 0x1000;
   uint32_t next_offset_d = 0x1000;

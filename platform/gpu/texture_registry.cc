@@ -25,6 +25,31 @@ uint64_t HashBytes(uint64_t h, const uint8_t* data, uint64_t size) {
   return h;
 }
 
+// Round to nearest even; values beyond the half range become infinity.
+uint16_t FloatToHalf(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  const uint32_t sign = (bits >> 16) & 0x8000;
+  const int32_t exponent = static_cast<int32_t>((bits >> 23) & 0xFF) - 127 + 15;
+  uint32_t mantissa = bits & 0x7FFFFF;
+  if (((bits >> 23) & 0xFF) == 0xFF) return static_cast<uint16_t>(sign | 0x7C00 | (mantissa ? 0x200 : 0));
+  if (exponent >= 31) return static_cast<uint16_t>(sign | 0x7C00);
+  if (exponent <= 0) {
+    if (exponent < -10) return static_cast<uint16_t>(sign);
+    mantissa |= 0x800000;
+    const uint32_t shift = static_cast<uint32_t>(14 - exponent);
+    uint32_t half = mantissa >> shift;
+    const uint32_t rest = mantissa & ((1u << shift) - 1);
+    const uint32_t middle = 1u << (shift - 1);
+    if (rest > middle || (rest == middle && (half & 1) != 0)) ++half;
+    return static_cast<uint16_t>(sign | half);
+  }
+  uint32_t half = (static_cast<uint32_t>(exponent) << 10) | (mantissa >> 13);
+  const uint32_t rest = mantissa & 0x1FFF;
+  if (rest > 0x1000 || (rest == 0x1000 && (half & 1) != 0)) ++half;
+  return static_cast<uint16_t>(sign | half);
+}
+
 bool Overlaps(const uint8_t* a, uint64_t a_size, const uint8_t* b, uint64_t b_size) {
   return a < b + b_size && b < a + a_size;
 }
@@ -117,10 +142,12 @@ bool TextureRegistry::Upload(Entry* entry) {
 
 void TextureRegistry::ReadBack(Entry* entry) {
   entry->gl_newer = false;
-  if (!StorageMatchesMemory(entry->format)) {
+  const bool half_floats = entry->format.kind == TexelKind::kRgba16F;
+  if (!StorageMatchesMemory(entry->format) && !half_floats) {
     RefuseOnce(entry->description, "GL-written texels of this format cannot be read back");
     return;
   }
+  ++State().gl_epoch;  // the framebuffer binding changes
   GLuint framebuffer = 0;
   glGenFramebuffers(1, &framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -131,12 +158,24 @@ void TextureRegistry::ReadBack(Entry* entry) {
     const LevelGeometry g = LevelOf(d, entry->format, level);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, entry->texture,
                            static_cast<GLint>(level));
-    std::vector<uint8_t> rgba(uint64_t{g.width} * g.height * 4);
-    glReadPixels(0, 0, static_cast<GLsizei>(g.width), static_cast<GLsizei>(g.height), GL_RGBA,
-                 GL_UNSIGNED_BYTE, rgba.data());
     std::vector<uint8_t> rows(uint64_t{g.row_bytes} * g.rows);
-    for (uint64_t i = 0; i < uint64_t{g.width} * g.height; ++i) {
-      std::memcpy(&rows[i * bytes_per_texel], &rgba[i * 4], bytes_per_texel);
+    const uint64_t texels = uint64_t{g.width} * g.height;
+    if (half_floats) {
+      // GLES reads floating-point colour as RGBA floats.
+      std::vector<float> rgba(texels * 4);
+      glReadPixels(0, 0, static_cast<GLsizei>(g.width), static_cast<GLsizei>(g.height), GL_RGBA,
+                   GL_FLOAT, rgba.data());
+      for (uint64_t i = 0; i < texels * 4; ++i) {
+        const uint16_t half = FloatToHalf(rgba[i]);
+        std::memcpy(&rows[i * 2], &half, 2);
+      }
+    } else {
+      std::vector<uint8_t> rgba(texels * 4);
+      glReadPixels(0, 0, static_cast<GLsizei>(g.width), static_cast<GLsizei>(g.height), GL_RGBA,
+                   GL_UNSIGNED_BYTE, rgba.data());
+      for (uint64_t i = 0; i < texels; ++i) {
+        std::memcpy(&rows[i * bytes_per_texel], &rgba[i * 4], bytes_per_texel);
+      }
     }
     ScatterLevel(d, entry->format, level, entry->bytes, rows);
   }
@@ -145,54 +184,60 @@ void TextureRegistry::ReadBack(Entry* entry) {
   if (State().check) entry->hash = Hash(*entry);
 }
 
+TextureRegistry::Entry* TextureRegistry::Create(const TextureDescription& d) {
+  const TexelFormat format = LookUpTexelFormat(d.format);
+  if (format.kind == TexelKind::kUnknown) {
+    RefuseOnce(d, "unknown format word");
+    return nullptr;
+  }
+  if (format.kind == TexelKind::kGpuCompressed) {
+    RefuseOnce(d, "GPU-compressed formats are not supported");
+    return nullptr;
+  }
+  if (d.address == nullptr || d.width == 0 || d.height == 0) {
+    RefuseOnce(d, "no memory or no size");
+    return nullptr;
+  }
+  const uint64_t limit = State().MappedLimit(d.address);
+  if (limit == 0) {
+    RefuseOnce(d, "memory outside the mapped ranges");
+    return nullptr;
+  }
+  const uint32_t palette_bytes = PaletteBytes(format);
+  if (palette_bytes != 0 &&
+      (d.palette == nullptr || State().MappedLimit(d.palette) < palette_bytes)) {
+    RefuseOnce(d, "no colour table in mapped memory");
+    return nullptr;
+  }
+  Entry fresh;
+  fresh.description = d;
+  fresh.format = format;
+  fresh.bytes = std::min(DescriptionBytes(d, format), limit);
+  fresh.palette_bytes = palette_bytes;
+  // Entries over the same memory are stale: their memory was given away.
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (Overlaps(it->description.address, it->bytes, d.address, fresh.bytes)) {
+      if (it->gl_newer) {
+        glBindTexture(GL_TEXTURE_2D, it->texture);
+        ReadBack(&*it);
+      }
+      glDeleteTextures(1, &it->texture);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  entries_.push_back(fresh);
+  return &entries_.back();
+}
+
 uint32_t TextureRegistry::Use(const TextureDescription& d) {
   std::lock_guard<std::mutex> lock(mutex_);
   DeletePending();
   Entry* entry = Find(d);
   if (entry == nullptr) {
-    const TexelFormat format = LookUpTexelFormat(d.format);
-    if (format.kind == TexelKind::kUnknown) {
-      RefuseOnce(d, "unknown format word");
-      return 0;
-    }
-    if (format.kind == TexelKind::kGpuCompressed) {
-      RefuseOnce(d, "GPU-compressed formats are not supported");
-      return 0;
-    }
-    if (d.address == nullptr || d.width == 0 || d.height == 0) {
-      RefuseOnce(d, "no memory or no size");
-      return 0;
-    }
-    const uint64_t limit = State().MappedLimit(d.address);
-    if (limit == 0) {
-      RefuseOnce(d, "memory outside the mapped ranges");
-      return 0;
-    }
-    const uint32_t palette_bytes = PaletteBytes(format);
-    if (palette_bytes != 0 && (d.palette == nullptr || State().MappedLimit(d.palette) < palette_bytes)) {
-      RefuseOnce(d, "no colour table in mapped memory");
-      return 0;
-    }
-    Entry fresh;
-    fresh.description = d;
-    fresh.format = format;
-    fresh.bytes = std::min(DescriptionBytes(d, format), limit);
-    fresh.palette_bytes = palette_bytes;
-    // Entries over the same memory are stale: their memory was given away.
-    for (auto it = entries_.begin(); it != entries_.end();) {
-      if (Overlaps(it->description.address, it->bytes, d.address, fresh.bytes)) {
-        if (it->gl_newer) {
-          glBindTexture(GL_TEXTURE_2D, it->texture);
-          ReadBack(&*it);
-        }
-        glDeleteTextures(1, &it->texture);
-        it = entries_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    entries_.push_back(fresh);
-    entry = &entries_.back();
+    entry = Create(d);
+    if (entry == nullptr) return 0;
   } else if (!entry->memory_newer && !entry->gl_newer && State().check) {
     if (Hash(*entry) != entry->hash) {
       tovKernelPrintf("tovRvx: texture memory at %p (format 0x%08x) changed without a write "
@@ -207,6 +252,44 @@ uint32_t TextureRegistry::Use(const TextureDescription& d) {
     entries_.erase(entries_.begin() + (entry - entries_.data()));
     return 0;
   }
+  return entry->texture;
+}
+
+uint32_t TextureRegistry::UseForRender(const TextureDescription& d, uint32_t* level,
+                                       uint32_t* width, uint32_t* height) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  DeletePending();
+  const TexelFormat format = LookUpTexelFormat(d.format);
+  const uint64_t pitch = (uint64_t{d.row_length} * format.bits + 7) / 8;
+  Entry* entry = nullptr;
+  uint32_t found_level = 0;
+  for (Entry& candidate : entries_) {
+    if (candidate.format.kind != format.kind || candidate.description.layout != d.layout) continue;
+    for (uint32_t k = 0; k < candidate.description.levels && entry == nullptr; ++k) {
+      const LevelGeometry g = LevelOf(candidate.description, candidate.format, k);
+      if (candidate.description.address + g.offset == d.address && g.pitch == pitch) {
+        entry = &candidate;
+        found_level = k;
+      }
+    }
+    if (entry != nullptr) break;
+  }
+  if (entry == nullptr) {
+    entry = Create(d);
+    if (entry == nullptr) return 0;
+  }
+  if (entry->memory_newer && !Upload(entry)) {
+    RefuseOnce(d, "this layout cannot hold this format");
+    glDeleteTextures(1, &entry->texture);
+    entries_.erase(entries_.begin() + (entry - entries_.data()));
+    return 0;
+  }
+  entry->gl_newer = true;
+  entry->memory_newer = false;
+  const LevelGeometry g = LevelOf(entry->description, entry->format, found_level);
+  *level = found_level;
+  *width = g.width;
+  *height = g.height;
   return entry->texture;
 }
 
@@ -239,6 +322,16 @@ void TextureRegistry::MarkGpuWritten(const TextureDescription& description) {
   if (Entry* entry = Find(description)) {
     entry->gl_newer = true;
     entry->memory_newer = false;
+  }
+}
+
+void TextureRegistry::MarkGpuWrittenTexture(uint32_t texture) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (Entry& entry : entries_) {
+    if (entry.texture == texture) {
+      entry.gl_newer = true;
+      entry.memory_newer = false;
+    }
   }
 }
 

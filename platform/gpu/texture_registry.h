@@ -28,6 +28,14 @@ class TextureRegistry {
   // cannot be served: an unknown or GPU-compressed format word, a layout the
   // format cannot take, memory outside the mapped ranges. GL thread only.
   uint32_t Use(const TextureDescription& description);
+  // GL thread: the GL texture that a colour surface over `description`
+  // (one level, its memory, its pitch) draws into: a level of an entry whose
+  // memory holds that level at the same pitch and in the same format and
+  // layout, else an entry of its own. Brought up to date first and marked
+  // GL-written; 0 when the memory cannot be served. `level` and the size of
+  // that GL level are written.
+  uint32_t UseForRender(const TextureDescription& description, uint32_t* level, uint32_t* width,
+                        uint32_t* height);
 
   // Any thread: marks entries over the range (or over a colour table in it)
   // stale.
@@ -36,6 +44,7 @@ class TextureRegistry {
   void SyncForCpu(const void* address, size_t size);
   // GL wrote the texture of this description (render targets).
   void MarkGpuWritten(const TextureDescription& description);
+  void MarkGpuWrittenTexture(uint32_t texture);
   // Any thread: forgets entries whose memory lies in the range. Their GL
   // textures are deleted now on the GL thread, else at the next Use.
   void DropRange(const void* base, size_t size);
@@ -58,6 +67,9 @@ class TextureRegistry {
   };
 
   Entry* Find(const TextureDescription& description);
+  // A new entry for the description, replacing the entries its memory
+  // overlaps; null (with a line) when it cannot be served.
+  Entry* Create(const TextureDescription& description);
   bool Upload(Entry* entry);
   void ReadBack(Entry* entry);
   uint64_t Hash(const Entry& entry) const;

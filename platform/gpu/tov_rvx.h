@@ -16,6 +16,15 @@
 // tovRvxHostNotifyCpuWrite; with QRT_GPU_CHECK=1 every use also hashes the
 // memory and logs a write that came without a notice.
 //
+// Programs are GLSL ES 3.10 text in our RVP wrapper (see "Programs" below);
+// each stage compiles alone as a separable GL program, the patcher's vertex
+// programs add a vertex format, its fragment programs a blend state, and a
+// draw joins the two stages in a program pipeline. Colour-surface records
+// over texel memory make that memory's GL texture (or one of its levels)
+// the target of a scene; GL window y equals the platform's y-down window y
+// (memory row 0 is the top row), which the programs' prelude arranges by
+// negating clip y.
+//
 // Results: 0 (or a non-negative value where said) on success, a negative
 // kTovRvxError* code on failure. Records are the caller's memory; they may
 // be freed at any time without a call.
@@ -32,12 +41,26 @@ inline constexpr int32_t kTovRvxErrorMapping = static_cast<int32_t>(0x805B0003);
 // EGL could not open the display or make a GLES 3.2 context.
 inline constexpr int32_t kTovRvxErrorDriver = static_cast<int32_t>(0x805B0004);
 inline constexpr int32_t kTovRvxErrorAlreadyInitialized = static_cast<int32_t>(0x805B0005);
+// A program blob that is not ours, or whose GLSL does not compile or link
+// (the GL log goes to the debug print).
+inline constexpr int32_t kTovRvxErrorBadProgram = static_cast<int32_t>(0x805B0006);
+// A call out of order: a draw outside a scene or without both programs, a
+// scene begun while one is open, a uniform write into a buffer reserved for
+// another program.
+inline constexpr int32_t kTovRvxErrorState = static_cast<int32_t>(0x805B0007);
+// The framebuffer of a scene is not complete (a colour format GL cannot
+// render into).
+inline constexpr int32_t kTovRvxErrorTarget = static_cast<int32_t>(0x805B0008);
 
 // The size a caller reserves for one texture record. The library keeps the
 // record's whole description inline (the memory it describes, its format,
 // sizes and sampler settings), so that a record freed without notice leaves
 // nothing behind that refers to it.
 inline constexpr size_t kTovRvxTextureRecordSize = 80;
+// Colour-surface and depth-stencil records (48 and 20 bytes on the console;
+// ours hold pointer-sized addresses).
+inline constexpr size_t kTovRvxColorSurfaceRecordSize = 64;
+inline constexpr size_t kTovRvxDepthStencilRecordSize = 32;
 
 // The GPU context parameter record (eleven words on the console; addresses
 // are pointer-sized here).
@@ -79,6 +102,48 @@ struct TovRvxPatcherParams {
 
 struct TovRvxContext;
 struct TovRvxShaderPatcher;
+struct TovRvxProgram;          // a registered program (one stage)
+struct TovRvxParameter;        // a uniform, sampler or vertex input of one
+struct TovRvxVertexProgram;    // a patched vertex program
+struct TovRvxFragmentProgram;  // a patched fragment program
+struct TovRvxRenderTarget;
+
+// One vertex attribute of a vertex program's format: the attribute's stream,
+// its byte offset in a vertex, its format (9 32-bit floats, 8 16-bit half
+// floats), its component count and the program input's resource index.
+struct TovRvxVertexAttribute {
+  uint16_t stream_index;
+  uint16_t offset;
+  uint8_t format;
+  uint8_t component_count;
+  uint16_t resource_index;
+};
+// A vertex stream: bytes of one element, and its mode (0 per vertex, any
+// other value per instance).
+struct TovRvxVertexStream {
+  uint16_t stride;
+  uint16_t mode;
+};
+// The blend state of a fragment program: colour mask (bit 0 alpha, bits 1
+// to 3 red, green, blue); operations (colour in the low nibble, alpha in the
+// high one; 0 = no blending); colour and alpha factors (source in the low
+// nibble, destination in the high one).
+struct TovRvxBlendInfo {
+  uint8_t color_mask;
+  uint8_t operations;
+  uint8_t color_factors;
+  uint8_t alpha_factors;
+};
+// The parameter record of a render target (20 bytes as on the console).
+struct TovRvxRenderTargetParams {
+  uint32_t flags;
+  uint16_t width;
+  uint16_t height;
+  uint16_t scene_count;
+  uint16_t key_flags;
+  uint32_t reserved;
+  int32_t memory_block;  // the block that holds the target's memory
+};
 
 // ---- Library start and GPU context ------------------------------------------
 
@@ -152,3 +217,158 @@ void tovRvxHostNotifyCpuWrite(const void* address, size_t size);
 // newer than the memory there are read back into it first. Calling thread as
 // for every GL call.
 void tovRvxHostSyncForCpu(const void* address, size_t size);
+
+// ---- Programs ------------------------------------------------------------------
+//
+// A blob is "RVP\0", the bytes 01 04 00 00, the blob's total size as a
+// little-endian 32-bit word, then GLSL ES 3.10 text whose first line is
+// "#pragma qel_stage(vertex)" or "#pragma qel_stage(fragment)". The text
+// carries no #version line: the library compiles "#version 310 es", its
+// prelude (default precision highp for float and int, qel_texture(sampler,
+// unit, uv) that adds the unit's level-of-detail bias, and in the vertex
+// stage the negation of clip y after main) and then the text.
+//
+// Samplers report the unit of their layout(binding); a sampler that GLSL
+// cannot bind (inside a struct) takes its unit from a line
+// "#pragma qel_sampler_unit(name, unit)". Vertex-stage units live in GL
+// units 16 and up. Vertex inputs carry layout(location) = the framework's
+// attribute id, found by (semantic, index): POSITION 11 -> 0, NORMAL 9 ->
+// 1, COLOR 6 -> 2, TEXCOORD 14 index i -> 3 + i (index 9 -> 12), TANGENT 13
+// -> 10, BINORMAL 3 -> 11. Interface variables need explicit locations.
+
+// Compiles the blob (GL thread) and writes a non-zero id, unique in the
+// process. kTovRvxErrorBadProgram when the blob is not ours or GL refuses it.
+int32_t tovRvxPatcherRegisterProgram(TovRvxShaderPatcher* patcher, const void* blob,
+                                     uint32_t* id);
+int32_t tovRvxPatcherUnregisterProgram(TovRvxShaderPatcher* patcher, uint32_t id);
+// The registered program of an id; null for an id not registered.
+TovRvxProgram* tovRvxPatcherGetProgram(uint32_t id);
+// A uniform or sampler of the program by name (GLSL's own name: "colour",
+// "light.colour"); null when the program has none.
+const TovRvxParameter* tovRvxProgramFindParameter(const TovRvxProgram* program, const char* name);
+// The vertex input of (semantic, index); null when the program reads none.
+const TovRvxParameter* tovRvxProgramFindParameterB(const TovRvxProgram* program,
+                                                   uint32_t semantic, uint32_t index);
+// A sampler's unit, a vertex input's location; -1 for a uniform or null.
+int32_t tovRvxParameterGetResourceIndex(const TovRvxParameter* parameter);
+// The parameter's kind: 0 uniform, 1 sampler, 2 vertex input; -1 for null.
+int32_t tovRvxParameterQueryA(const TovRvxParameter* parameter);
+
+// Patched programs: the same inputs answer the same handle, with one more
+// reference, which the release calls give back.
+int32_t tovRvxPatcherCreateVertexProgram(TovRvxShaderPatcher* patcher, uint32_t id,
+                                         const TovRvxVertexAttribute* attributes,
+                                         uint32_t attribute_count,
+                                         const TovRvxVertexStream* streams, uint32_t stream_count,
+                                         TovRvxVertexProgram** program);
+// `output` (the output register word; 1 unless set) and `mode` are recorded.
+int32_t tovRvxPatcherCreateFragmentProgram(TovRvxShaderPatcher* patcher, uint32_t id,
+                                           uint32_t output, uint32_t mode,
+                                           const TovRvxBlendInfo* blend,
+                                           const TovRvxProgram* vertex_program,
+                                           TovRvxFragmentProgram** program);
+// The registered vertex program a patched one was made from.
+const TovRvxProgram* tovRvxPatcherGetVertexProgram(const TovRvxVertexProgram* program);
+int32_t tovRvxPatcherReleaseVertexProgram(TovRvxShaderPatcher* patcher,
+                                          TovRvxVertexProgram* program);
+int32_t tovRvxPatcherReleaseFragmentProgram(TovRvxShaderPatcher* patcher,
+                                            TovRvxFragmentProgram* program);
+
+// ---- Drawing ------------------------------------------------------------------------
+
+// The programs of the next draws (null clears). The fragment program's
+// blend state and colour mask apply from here on.
+int32_t tovRvxSetVertexProgram(TovRvxContext* context, const TovRvxVertexProgram* program);
+int32_t tovRvxSetFragmentProgram(TovRvxContext* context, const TovRvxFragmentProgram* program);
+// A fresh uniform buffer for the stage's current program: values written
+// into it (tovRvxSetUniformDataF) are what the next draw uses; a buffer
+// reserved earlier keeps the values an issued draw used.
+int32_t tovRvxReserveVertexDefaultUniformBuffer(TovRvxContext* context, void** buffer);
+int32_t tovRvxReserveFragmentDefaultUniformBuffer(TovRvxContext* context, void** buffer);
+// `count` floats into the parameter's place, `offset` floats into it.
+int32_t tovRvxSetUniformDataF(void* buffer, const TovRvxParameter* parameter, uint32_t offset,
+                              uint32_t count, const float* data);
+// Binds a texture record to a unit of the vertex (A) or fragment (B) stage,
+// uploading its memory when the memory is newer; a null record unbinds.
+int32_t tovRvxSetTextureA(TovRvxContext* context, uint32_t unit, const void* record);
+int32_t tovRvxSetTextureB(TovRvxContext* context, uint32_t unit, const void* record);
+// The memory of vertex stream `stream` (0 to 3), read at each draw.
+int32_t tovRvxSetVertexStream(TovRvxContext* context, uint32_t stream, const void* address);
+// Primitive 0 triangles, 0x04000000 lines, 0x0C000000 triangle strip; index
+// format 0 16-bit indices, any other 32-bit.
+int32_t tovRvxDraw(TovRvxContext* context, uint32_t primitive, uint32_t index_format,
+                   const void* indices, uint32_t count);
+int32_t tovRvxDrawInstanced(TovRvxContext* context, uint32_t primitive, uint32_t index_format,
+                            const void* indices, uint32_t count, uint32_t instances);
+
+// ---- Render state ---------------------------------------------------------------------
+
+// Depth compare k x 0x400000: never, less, equal, lequal, greater,
+// notequal, gequal, always. One function serves both faces: the last wins.
+int32_t tovRvxSetStateD(TovRvxContext* context, uint32_t compare);
+// Depth write of the front (G) and back (E) faces: 0 on, 0x100000 off. GL
+// has one depth mask: the front face's value is used.
+int32_t tovRvxSetStateG(TovRvxContext* context, uint32_t write);
+int32_t tovRvxSetStateE(TovRvxContext* context, uint32_t write);
+// Face mode: 0 none; 1 culls triangles that wind clockwise in clip space
+// (x right, y up), 2 those that wind counter-clockwise.
+int32_t tovRvxSetStateF(TovRvxContext* context, uint32_t mode);
+// Switches and two-sided values without a GLES meaning: recorded only.
+int32_t tovRvxSetStateA(TovRvxContext* context, uint32_t value);
+int32_t tovRvxSetStateB(TovRvxContext* context, uint32_t value);
+int32_t tovRvxSetStateC(TovRvxContext* context, uint32_t value);
+int32_t tovRvxSetStateH(TovRvxContext* context, uint32_t value);
+int32_t tovRvxQueryI(TovRvxContext* context, uint32_t value);
+int32_t tovRvxSetTransformB(TovRvxContext* context, uint32_t value);
+// Window x = x offset + x scale * clip x, window y (down) = y offset +
+// y scale * clip y, depth = z offset + z scale * clip z.
+int32_t tovRvxSetViewport(TovRvxContext* context, float x_offset, float x_scale, float y_offset,
+                          float y_scale, float z_offset, float z_scale);
+// The region clip narrows the scissor of the colour surface while `mode`
+// has bit 31 set (inclusive pixels, y down); mode 0 lifts it.
+int32_t tovRvxSetRegionClip(TovRvxContext* context, uint32_t mode, uint32_t x0, uint32_t y0,
+                            uint32_t x1, uint32_t y1);
+
+// ---- Surfaces, render targets and scenes -------------------------------------------------
+
+// A colour surface of kTovRvxColorSurfaceRecordSize bytes over texels:
+// format 0 RGBA8, 0x01200000 RGBA16F, 0x80900000 R8 (the A8 textures);
+// type 0 linear, 0x04000000 tiled, 0x08000000 swizzled; `stride` in texels.
+// Mode words are recorded.
+int32_t tovRvxColorSurfaceInit(void* record, uint32_t format, uint32_t type, uint32_t mode_a,
+                               uint32_t mode_b, uint32_t width, uint32_t height, uint32_t stride,
+                               void* data);
+// The scissor of scenes on the surface: inclusive pixels, y down. Without a
+// call the whole surface.
+int32_t tovRvxColorSurfaceSetClip(void* record, uint32_t x0, uint32_t y0, uint32_t x1,
+                                  uint32_t y1);
+// A depth-stencil surface of kTovRvxDepthStencilRecordSize bytes: format
+// 0x02444000 16-bit, 0x00044000 32-bit float. Its depth lives in GL (sized
+// to each scene's colour surface); the memory is not written.
+int32_t tovRvxDepthStencilSurfaceInit(void* record, uint32_t format, uint32_t type,
+                                      uint32_t stride, void* data, void* unused);
+int32_t tovRvxTextureSetModeA(void* depth_stencil_record, uint32_t mode);
+int32_t tovRvxTextureSetModeB(void* depth_stencil_record, uint32_t mode);
+
+int32_t tovRvxGetRenderTargetMemSize(const TovRvxRenderTargetParams* params, uint32_t* size);
+int32_t tovRvxCreateRenderTarget(const TovRvxRenderTargetParams* params,
+                                 TovRvxRenderTarget** target);
+// The memory block id given at creation.
+int32_t tovRvxGetInfoA(const TovRvxRenderTarget* target, int32_t* memory_block);
+// Destroys the render target.
+int32_t tovRvxQueryC(TovRvxRenderTarget* target);
+
+// Opens a scene: draws go into the colour surface's texture (the GL texture
+// of the memory, or the level of a texture whose memory holds it) with the
+// depth-stencil surface's depth, if any. `sync` and the two words before it
+// are recorded. kTovRvxErrorState while a scene is open, kTovRvxErrorInvalidArgument
+// without a render target or colour surface, kTovRvxErrorTarget when GL
+// cannot render into the format.
+int32_t tovRvxBeginScene(TovRvxContext* context, uint32_t flags,
+                         const TovRvxRenderTarget* target, const void* word_a,
+                         const void* word_b, void* sync, const void* color_surface,
+                         const void* depth_stencil_surface);
+// Closes the scene: the colour memory is now older than GL's copy (read
+// back when the CPU asks, tovRvxHostSyncForCpu). Notifications are recorded.
+int32_t tovRvxEndScene(TovRvxContext* context, const void* notification_a,
+                       const void* notification_b);

@@ -112,14 +112,25 @@ Surface* Surface::SurfaceOverMemoryWithUsage(int16_t width, int16_t height, int3
                                              void* memory, int32_t pitch, int32_t mip_count) {
   auto* surface = new Surface(width, height, format, layout, usage, buffer_count, mip_count);
   if (surface == nullptr) return nullptr;
-  ScopedLock<RecursiveMutex> lock(SurfaceListLock());
-  if (!surface->Setup(pitch)) return surface;
-  if (memory != nullptr) {
-    surface->pixels_ = static_cast<uint8_t*>(memory);
-    surface->memory_state_ = 2;
-  }
-  surface->SetUpTextureRecords();
+  (void)surface->InitOverMemory(memory, pitch);
   return surface;
+}
+
+bool Surface::InitOverMemory(void* memory, int32_t pitch) {
+  ScopedLock<RecursiveMutex> lock(SurfaceListLock());
+  if (!Setup(pitch)) return false;
+  if (memory != nullptr) {
+    pixels_ = static_cast<uint8_t*>(memory);
+    memory_state_ = 2;
+  }
+  SetUpTextureRecords();
+  return true;
+}
+
+void Surface::SetDepthSurface(Surface* depth) {
+  if (depth != nullptr) depth->AddRef();
+  if (depth_ != nullptr) depth_->Release();
+  depth_ = depth;
 }
 
 Surface* Surface::InitForImage(SurfacePool* pool, int16_t width, int16_t height, int32_t format,
@@ -220,6 +231,14 @@ void Surface::TakePoolMemory(size_t size_per_buffer) {
 
 void Surface::SetUpTextureRecords() {
   if (records_ == nullptr || pixels_ == nullptr) return;
+  for (int32_t i = 0; i < buffer_count_; ++i) {
+    if (SetUpTextureRecord(i) == kSurfaceErrorBadState) return;  // no records in this layout
+  }
+}
+
+int32_t Surface::SetUpTextureRecord(int32_t index) {
+  void* record = GetTextureRecord(index);
+  if (record == nullptr || pixels_ == nullptr) return kSurfaceErrorInvalidArgument;
   GpuDevice& gpu = Gpu();
   const auto word = static_cast<uint32_t>(GetGpuTextureFormat());
   uint32_t levels = static_cast<uint32_t>(mip_count_);
@@ -228,22 +247,16 @@ void Surface::SetUpTextureRecords() {
   const auto h = static_cast<uint32_t>(std::max<int16_t>(padded_height_, 0));
   const uint32_t row_length =
       shift_ != 0 ? static_cast<uint32_t>((static_cast<int64_t>(pitch_) * 8) >> shift_) : w;
-  for (int32_t i = 0; i < buffer_count_; ++i) {
-    void* record = GetTextureRecord(i);
-    const void* address = GetBufferPixels(i);
-    switch (layout_) {
-      case memory_layout::kLinear:
-        (void)gpu.TextureInitA(record, address, word, w, h, levels, row_length);
-        break;
-      case memory_layout::kSwizzled:
-        (void)gpu.TextureInitB(record, address, word, w, h, levels);
-        break;
-      case memory_layout::kTiled:
-        (void)gpu.TextureInitD(record, address, word, w, h, levels);
-        break;
-      default:
-        return;  // no record for a layout outside 1..3
-    }
+  const void* address = GetBufferPixels(index);
+  switch (layout_) {
+    case memory_layout::kLinear:
+      return gpu.TextureInitA(record, address, word, w, h, levels, row_length);
+    case memory_layout::kSwizzled:
+      return gpu.TextureInitB(record, address, word, w, h, levels);
+    case memory_layout::kTiled:
+      return gpu.TextureInitD(record, address, word, w, h, levels);
+    default:
+      return kSurfaceErrorBadState;
   }
 }
 
@@ -293,8 +306,8 @@ int32_t Surface::Clear(const float colour[4], uint32_t flags) {
   if ((flags_ & kFlagCleared) != 0) return kSurfaceOk;
   QglContext* context = QglContext::Get();
   if (context != nullptr) {
-    if ((flags & 4) != 0) context->SetColorMask(15);
-    if ((flags & 1) != 0) context->SetDepthWrite(3, true);
+    if ((flags & 4) != 0) context->SetColorMask(1, 1, 1, 1);
+    if ((flags & 1) != 0) context->SetDepthWrite(1, 3);
     context->SetClearColor(colour);
     context->Clear(flags);
   }

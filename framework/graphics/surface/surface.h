@@ -25,6 +25,7 @@ namespace qel {
 
 class SurfaceClut;
 class SurfacePool;
+class SurfaceRenderTarget;
 
 class Surface : public PixelFormatInfo, public GlobalHeapObject {
  public:
@@ -78,6 +79,8 @@ class Surface : public PixelFormatInfo, public GlobalHeapObject {
   // Clears the locked bit; the locked buffer counts as written by the CPU.
   virtual void Unlock();
   [[nodiscard]] virtual int32_t ResetTexture();
+  // The render target this surface is, or null for a plain surface.
+  virtual SurfaceRenderTarget* AsRenderTarget() { return nullptr; }
 
   // ---- Use as a texture -------------------------------------------------------------
   [[nodiscard]] int32_t PrepareTexture(uint32_t word, float u0, float v0, float u1, float v1);
@@ -152,6 +155,15 @@ class Surface : public PixelFormatInfo, public GlobalHeapObject {
  protected:
   Surface(int16_t width, int16_t height, int32_t format, int32_t layout, int32_t usage,
           int32_t buffer_count, int32_t mip_count);
+  // Sizing, listing and texture records over memory the creator owns (or
+  // none), under the list lock; false after a size or level violation.
+  bool InitOverMemory(void* memory, int32_t pitch);
+  // Sets up buffer `index`'s texture record over its pixels again; the GPU
+  // library's result (0x80AF2201 for a layout without records).
+  [[nodiscard]] int32_t SetUpTextureRecord(int32_t index);
+  // Takes a reference on `depth` and releases the previous depth surface.
+  void SetDepthSurface(Surface* depth);
+  Surface* GetDepthSurface() const { return depth_; }
 
  private:
   // Sizing, sampler defaults, texture record array, listing; false after a

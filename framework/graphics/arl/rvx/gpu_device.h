@@ -76,6 +76,97 @@ class GpuDevice {
   [[nodiscard]] virtual int32_t TextureSetLodBias(void* record, uint32_t code) = 0;
   [[nodiscard]] virtual int32_t TextureSetPalette(void* record, const void* palette) = 0;
 
+  // ---- Programs and the shader patcher ---------------------------------------------
+  [[nodiscard]] virtual int32_t PatcherRegisterProgram(TovRvxShaderPatcher* patcher,
+                                                       const void* blob, uint32_t* id) = 0;
+  [[nodiscard]] virtual int32_t PatcherUnregisterProgram(TovRvxShaderPatcher* patcher,
+                                                         uint32_t id) = 0;
+  // Null for an id not registered.
+  virtual TovRvxProgram* PatcherGetProgram(uint32_t id) = 0;
+  // Null when the program has no such parameter.
+  virtual const TovRvxParameter* ProgramFindParameter(const TovRvxProgram* program,
+                                                      const char* name) = 0;
+  virtual const TovRvxParameter* ProgramFindParameterB(const TovRvxProgram* program,
+                                                       uint32_t semantic, uint32_t index) = 0;
+  virtual int32_t ParameterGetResourceIndex(const TovRvxParameter* parameter) = 0;
+  virtual int32_t ParameterQueryA(const TovRvxParameter* parameter) = 0;
+  [[nodiscard]] virtual int32_t PatcherCreateVertexProgram(
+      TovRvxShaderPatcher* patcher, uint32_t id, const TovRvxVertexAttribute* attributes,
+      uint32_t attribute_count, const TovRvxVertexStream* streams, uint32_t stream_count,
+      TovRvxVertexProgram** program) = 0;
+  [[nodiscard]] virtual int32_t PatcherCreateFragmentProgram(
+      TovRvxShaderPatcher* patcher, uint32_t id, uint32_t output, uint32_t mode,
+      const TovRvxBlendInfo* blend, const TovRvxProgram* vertex_program,
+      TovRvxFragmentProgram** program) = 0;
+  virtual const TovRvxProgram* PatcherGetVertexProgram(const TovRvxVertexProgram* program) = 0;
+  [[nodiscard]] virtual int32_t PatcherReleaseVertexProgram(TovRvxShaderPatcher* patcher,
+                                                            TovRvxVertexProgram* program) = 0;
+  [[nodiscard]] virtual int32_t PatcherReleaseFragmentProgram(TovRvxShaderPatcher* patcher,
+                                                              TovRvxFragmentProgram* program) = 0;
+
+  // ---- Drawing ------------------------------------------------------------------------
+  [[nodiscard]] virtual int32_t SetVertexProgram(TovRvxContext* context,
+                                                 const TovRvxVertexProgram* program) = 0;
+  [[nodiscard]] virtual int32_t SetFragmentProgram(TovRvxContext* context,
+                                                   const TovRvxFragmentProgram* program) = 0;
+  [[nodiscard]] virtual int32_t ReserveVertexDefaultUniformBuffer(TovRvxContext* context,
+                                                                  void** buffer) = 0;
+  [[nodiscard]] virtual int32_t ReserveFragmentDefaultUniformBuffer(TovRvxContext* context,
+                                                                    void** buffer) = 0;
+  [[nodiscard]] virtual int32_t SetUniformDataF(void* buffer, const TovRvxParameter* parameter,
+                                                uint32_t offset, uint32_t count,
+                                                const float* data) = 0;
+  [[nodiscard]] virtual int32_t SetTextureA(TovRvxContext* context, uint32_t unit,
+                                            const void* record) = 0;
+  [[nodiscard]] virtual int32_t SetTextureB(TovRvxContext* context, uint32_t unit,
+                                            const void* record) = 0;
+  [[nodiscard]] virtual int32_t SetVertexStream(TovRvxContext* context, uint32_t stream,
+                                                const void* address) = 0;
+  [[nodiscard]] virtual int32_t Draw(TovRvxContext* context, uint32_t primitive,
+                                     uint32_t index_format, const void* indices,
+                                     uint32_t count) = 0;
+  [[nodiscard]] virtual int32_t DrawInstanced(TovRvxContext* context, uint32_t primitive,
+                                              uint32_t index_format, const void* indices,
+                                              uint32_t count, uint32_t instances) = 0;
+
+  // ---- Render state -------------------------------------------------------------------
+  // `which` is the call's letter: 'A' .. 'H' for tovRvxSetStateA .. H, 'I' for
+  // tovRvxQueryI, 'T' for tovRvxSetTransformB.
+  [[nodiscard]] virtual int32_t SetState(TovRvxContext* context, char which, uint32_t value) = 0;
+  [[nodiscard]] virtual int32_t SetViewport(TovRvxContext* context, float x_offset, float x_scale,
+                                            float y_offset, float y_scale, float z_offset,
+                                            float z_scale) = 0;
+  [[nodiscard]] virtual int32_t SetRegionClip(TovRvxContext* context, uint32_t mode, uint32_t x0,
+                                              uint32_t y0, uint32_t x1, uint32_t y1) = 0;
+
+  // ---- Surfaces, render targets and scenes ----------------------------------------------
+  [[nodiscard]] virtual int32_t ColorSurfaceInit(void* record, uint32_t format, uint32_t type,
+                                                 uint32_t mode_a, uint32_t mode_b,
+                                                 uint32_t width, uint32_t height, uint32_t stride,
+                                                 void* data) = 0;
+  [[nodiscard]] virtual int32_t ColorSurfaceSetClip(void* record, uint32_t x0, uint32_t y0,
+                                                    uint32_t x1, uint32_t y1) = 0;
+  [[nodiscard]] virtual int32_t DepthStencilSurfaceInit(void* record, uint32_t format,
+                                                        uint32_t type, uint32_t stride,
+                                                        void* data) = 0;
+  [[nodiscard]] virtual int32_t TextureSetModeA(void* record, uint32_t mode) = 0;
+  [[nodiscard]] virtual int32_t TextureSetModeB(void* record, uint32_t mode) = 0;
+  [[nodiscard]] virtual int32_t GetRenderTargetMemSize(const TovRvxRenderTargetParams* params,
+                                                       uint32_t* size) = 0;
+  [[nodiscard]] virtual int32_t CreateRenderTarget(const TovRvxRenderTargetParams* params,
+                                                   TovRvxRenderTarget** target) = 0;
+  [[nodiscard]] virtual int32_t GetInfoA(const TovRvxRenderTarget* target,
+                                         int32_t* memory_block) = 0;
+  // Destroys the render target.
+  [[nodiscard]] virtual int32_t QueryC(TovRvxRenderTarget* target) = 0;
+  [[nodiscard]] virtual int32_t BeginScene(TovRvxContext* context, uint32_t flags,
+                                           const TovRvxRenderTarget* target, const void* word_a,
+                                           const void* word_b, void* sync,
+                                           const void* color_surface,
+                                           const void* depth_stencil_surface) = 0;
+  [[nodiscard]] virtual int32_t EndScene(TovRvxContext* context, const void* notification_a,
+                                         const void* notification_b) = 0;
+
   // ---- Host calls -------------------------------------------------------------
   // The CPU wrote the range (texels or a colour table).
   virtual void NotifyCpuWrite(const void* address, size_t size) = 0;

@@ -28,4 +28,13 @@ void MatrixStack::LoadIdentity() {
   top.index = depth_ - 1;
 }
 
+void MatrixStack::LoadMatrix(const Matrix4& matrix) {
+  if (depth_ == 0) return;
+  MatrixStackEntry& top = entries_[depth_ - 1];
+  top.matrix = matrix;
+  top.identity = 0;
+  top.inverse_identity = 0;
+  top.index = depth_ - 1;
+}
+
 }  // namespace qel

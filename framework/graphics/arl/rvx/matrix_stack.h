@@ -30,6 +30,9 @@ class MatrixStack {
   // The top entry (depth - 1) becomes the identity with its own index; the
   // entries below and the depth stay.
   void LoadIdentity();
+  // The matrix goes into the top entry's first matrix; both identity flags
+  // become 0 and the entry's index depth - 1.
+  void LoadMatrix(const Matrix4& matrix);
 
   MatrixStackEntry& Top() { return entries_[depth_ - 1]; }
   const MatrixStackEntry& At(uint32_t i) const { return entries_[i]; }

@@ -70,13 +70,6 @@ void QglContext::SetClearColor(const float colour[4]) {
   for (int i = 0; i < 4; ++i) clear_colour_[i] = colour[i];
 }
 
-int32_t QglContext::SetCurrentTarget(Surface* surface) {
-  if (surface != nullptr) surface->AddRef();
-  if (current_target_surface_ != nullptr) current_target_surface_->Release();
-  current_target_surface_ = surface;
-  return 0;
-}
-
 int32_t QglContext::Init(const QglContextParams& params) {
   GpuDevice& gpu = Gpu();
   const int32_t ring_size = params.ring_buffer_size;
@@ -215,9 +208,13 @@ int32_t QglContext::Init(const QglContextParams& params) {
 
 void QglContext::Term() {
   (void)Gpu().Finish(gpu_context_);
+  // The current target and the open scene are forgotten, no scene is ended.
   current_target_ = nullptr;
   if (current_target_surface_ != nullptr) std::exchange(current_target_surface_, nullptr)->Release();
   for (int32_t& v : current_region_) v = 0;
+  open_target_ = nullptr;
+  if (open_surface_ != nullptr) std::exchange(open_surface_, nullptr)->Release();
+  for (int32_t& v : open_region_) v = 0;
   Release();
 }
 

@@ -27,10 +27,18 @@ namespace qel {
 class ClearBase;
 class FrameBufferCopy;
 class FramebufferObject;
+class PatchedProgram;
 class QglIndexBuffer;
 class QglRenderTargetPool;
 class QglVertexLayout;
 class Surface;
+
+// Two platform notification records, one after the other, as EndScene
+// hands them on.
+struct QglSceneNotification {
+  const void* first = nullptr;
+  const void* second = nullptr;
+};
 
 struct QglContextParams {
   int32_t ring_buffer_size = 0;
@@ -84,16 +92,105 @@ class QglContext : public GlobalHeapObject {
   uint32_t GetViewportDepth() const { return viewport_depth_; }
   uint32_t GetTargetDepth() const { return target_depth_; }
   const float* GetDrawColour() const { return draw_colour_; }
+  void SetDrawColour(const float colour[4]);
   uint8_t GetColourMask() const { return colour_mask_; }
+  QglRenderTargetPool* GetRenderTargetPool() const { return render_target_pool_; }
 
-  // Render-state entry points that surfaces use; the state is kept here and
-  // sent by the render-state code.
-  void SetColorMask(uint8_t mask) { colour_mask_ = mask; }
-  void SetDepthWrite(uint32_t faces, bool on) { depth_write_faces_ = on ? faces : 0; }
-  void SetClearColor(const float colour[4]);
-  void Clear(uint32_t flags) { last_clear_flags_ = flags; }
+  // ---- Viewports and scissor (rectangles x0, y0, x1, y1 with y up) ---------------
+  // The top entry's viewport; applied at once while a scene is set up.
+  void SetViewport(const int32_t rect[4]);
+  // The top entry's scissor; it takes effect at the next scene set-up.
+  void SetScissor(const int32_t rect[4]);
+  const QglViewportEntry& TopViewport() const { return viewports_[viewport_depth_ - 1]; }
+  // A push copies the top (nothing at depth 6); a pop stops at depth 1.
+  void PushViewport();
+  void PopViewport();
+
+  // ---- Targets and scenes -------------------------------------------------------------
+  // The bound target surface; its region comes from the render target's clip
+  // corners. A change ends an open scene (no notification) and forgets it.
   [[nodiscard]] int32_t SetCurrentTarget(Surface* surface);
   Surface* GetCurrentTargetSurface() const { return current_target_surface_; }
+  void SetGpuTarget(FramebufferObject* target);
+  FramebufferObject* GetGpuTarget() const { return current_target_; }
+  // Opens a scene on the current target, or keeps the open one when the
+  // target has not changed; applies the top viewport either way.
+  void BeginScene(uint32_t flags);
+  // Closes the scene when `end` is non-zero; else it stays open and set up.
+  void EndScene(const QglSceneNotification* notification, uint8_t end);
+  // Ends the open scene, if any, without notifications.
+  void FlushScene();
+  bool SceneBegun() const { return scene_begun_ != 0; }
+  bool SceneSetUp() const { return scene_set_up_ != 0; }
+  bool SceneOpen() const { return open_target_ != nullptr || open_surface_ != nullptr; }
+  int32_t GetOpenWidth() const { return open_width_; }
+  int32_t GetOpenHeight() const { return open_height_; }
+
+  // ---- Capabilities and per-face state -------------------------------------------------
+  // 0 blending, 3 depth test, 4 scissor test, 8 to 10 the GPU's switches;
+  // other numbers do nothing.
+  void Enable(uint32_t capability);
+  void Disable(uint32_t capability);
+  // Face masks: bit 0 front, bit 1 back.
+  void SetDepthFunc(uint32_t compare, uint32_t faces);
+  void SetDepthWrite(uint8_t enable, uint32_t faces);
+  void SetCullMode(uint32_t mode);
+  void SetTwoSidedState(uint32_t value, uint32_t faces);
+  // Red, green, blue, alpha: mask bits 1, 2, 3 and 0.
+  void SetColorMask(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+  void SetBlendFactors(uint32_t source_colour, uint32_t destination_colour, uint32_t source_alpha,
+                       uint32_t destination_alpha);
+  void SetBlendEquation(uint32_t colour, uint32_t alpha);
+  // What a fragment bind builds its blend record from.
+  TovRvxBlendInfo GetBlendInfo() const;
+  bool IsEnabled(uint32_t capability) const;
+  uint32_t GetDepthFunc(int face) const { return depth_func_[face]; }
+
+  void SetClearColor(const float colour[4]);
+  void Clear(uint32_t flags) { last_clear_flags_ = flags; }
+  void ReserveRenderTargets(int32_t width, int32_t height, uint32_t flags, uint32_t count);
+
+  // ---- Frame step and queries of the bound target surface ------------------------------
+  void FrameTimeDelta();
+  float GetFrameDelta() const { return frame_delta_; }
+  // 0x3200 swizzled, 0x2A00 tiled, 0x2600 any other layout.
+  uint32_t GetTargetSurfaceType() const;
+  void GetTargetSize(int32_t size[2]) const;
+  // Row pitch / bytes per pixel and height; 0x80AF2201 (nothing written)
+  // for a format without bytes per pixel or no bound surface.
+  [[nodiscard]] int32_t GetTargetBytesPerPixel(int32_t out[2]) const;
+  int32_t GetTargetFormat() const;
+
+  // ---- GPU target stack -------------------------------------------------------------------
+  void PushTargetStack();
+  void SetTargetStackTop(FramebufferObject* target);
+  void PopTargetStack();
+  FramebufferObject* TargetStackTop() const { return targets_[target_depth_ - 1]; }
+  // Binds level `level` of `texture` as slot `slot` of `target`, which
+  // becomes the current target (viewport and scissor (0, 0, level size)).
+  void PushTargetLevel(FramebufferObject* target, const SharedRef<QglTexture>& texture,
+                       uint32_t level, uint32_t slot);
+  void PopTargetLevel();
+
+  // ---- Draws ----------------------------------------------------------------------------
+  // `count` vertices from `first` through the sequential index buffer.
+  [[nodiscard]] int32_t DrawIndexed(uint32_t primitive, uint32_t first, uint32_t count);
+  // What every draw does after its platform call: both program-use bits
+  // set, the bound target surface marked drawn.
+  void AfterDraw();
+
+  // ---- Programs ---------------------------------------------------------------------------
+  static constexpr uint32_t kFragmentUseBit = 1;
+  static constexpr uint32_t kVertexUseBit = 2;
+  PatchedProgram* GetCurrentVertexProgram() const { return vertex_program_; }
+  PatchedProgram* GetCurrentFragmentProgram() const { return fragment_program_; }
+  void SetCurrentVertexProgram(PatchedProgram* program) { vertex_program_ = program; }
+  void SetCurrentFragmentProgram(PatchedProgram* program) { fragment_program_ = program; }
+  uint32_t GetProgramUseBits() const { return program_use_bits_; }
+  void SetProgramUseBits(uint32_t bits) { program_use_bits_ |= bits; }
+  void ClearProgramUseBits(uint32_t bits) { program_use_bits_ &= ~bits; }
+  const SharedRef<TovRvxShaderPatcher*>& GetPatcherRef() const { return patcher_; }
+  SharedRef<QglVertexLayout>* LayoutCache() { return &layout_cache_[0][0]; }
 
  private:
   QglContext();
@@ -102,6 +199,12 @@ class QglContext : public GlobalHeapObject {
   void Term();
   // Undoes whatever Init made so far (Term's order, skipping what is not there).
   void Release();
+  void ApplyViewportTransform(const int32_t rect[4], int32_t target_height);
+  void SetClipTarget(int32_t width, int32_t height, void* color_surface);
+  void ApplyClipRect(const int32_t rect[4]);
+  void ApplyTargetScene(uint32_t flags);
+  void EndOpenScene(const QglSceneNotification* notification);
+  bool OpenSceneDiffers() const;
 
   MatrixStack projection_{"Projection", 8};
   MatrixStack model_{"Model", 32};
@@ -110,8 +213,8 @@ class QglContext : public GlobalHeapObject {
   uint32_t viewport_depth_ = 1;
   QglViewportEntry viewports_[6];
   SharedRef<QglVertexLayout> layout_cache_[kLayoutKinds][kLayoutSlots];
-  void* vertex_program_ = nullptr;
-  void* fragment_program_ = nullptr;
+  PatchedProgram* vertex_program_ = nullptr;
+  PatchedProgram* fragment_program_ = nullptr;
   uint32_t program_use_bits_ = 0;
   SharedRef<TovRvxShaderPatcher*> patcher_;
   SharedRef<QglTexture> default_textures_[3];
@@ -120,8 +223,16 @@ class QglContext : public GlobalHeapObject {
   TovRvxContextParams params_{};
   TovRvxContext* gpu_context_ = nullptr;
   FramebufferObject* current_target_ = nullptr;
-  Surface* current_target_surface_ = nullptr;
+  Surface* current_target_surface_ = nullptr;  // holds one reference
   int32_t current_region_[4] = {};
+  FramebufferObject* open_target_ = nullptr;
+  Surface* open_surface_ = nullptr;  // holds one reference
+  int32_t open_region_[4] = {};
+  int32_t open_width_ = 0;
+  int32_t open_height_ = 0;
+  void* open_color_surface_ = nullptr;
+  uint8_t scene_begun_ = 0;
+  uint8_t scene_set_up_ = 0;
   ClearBase* clear_ = nullptr;
   FrameBufferCopy* frame_buffer_copy_ = nullptr;
   QglRenderTargetPool* render_target_pool_ = nullptr;
@@ -132,7 +243,12 @@ class QglContext : public GlobalHeapObject {
   uint8_t colour_factors_ = 0x54;
   uint8_t alpha_factors_ = 0x01;
   uint8_t depth_test_ = 1;
-  uint32_t depth_write_faces_ = 0;
+  uint8_t scissor_test_ = 0;
+  uint8_t switches_[3] = {};  // capabilities 8, 9 and 10
+  uint32_t depth_func_[2] = {};
+  uint8_t depth_write_[2] = {};
+  uint32_t face_mode_ = 0;
+  uint32_t two_sided_[2] = {};
   uint32_t last_clear_flags_ = 0;
   float clear_colour_[4] = {};
   float draw_colour_[4] = {1.0f, 0.0f, 1.0f, 0.0f};

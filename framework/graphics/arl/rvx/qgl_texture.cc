@@ -57,6 +57,13 @@ int32_t QglTexture::Init(int32_t width, int32_t height, int32_t format, uint32_t
   const auto h = static_cast<uint32_t>(std::max(height, 0));
   if (store_) store_->Init(format, w, h, flags, level_count_);
 
+  // Surface records describe the old layout: they are built again on use.
+  for (QglRecordSlot& slot : color_surfaces_) {
+    if (slot.owned != 0) GlobalFree(slot.record);
+    slot.record = nullptr;
+  }
+  if (depth_stencil_.owned != 0) GlobalFree(depth_stencil_.record);
+  depth_stencil_.record = nullptr;
   if (texture_.owned != 0) GlobalFree(texture_.record);
   texture_.record = GlobalCalloc(1, kTovRvxTextureRecordSize);
   texture_.owned = 1;
@@ -101,6 +108,44 @@ int32_t QglTexture::UploadLevel(uint32_t level, int32_t, int32_t, int32_t, int32
   std::memcpy(data + entry.offset, source, entry.size);
   Gpu().NotifyCpuWrite(data + entry.offset, entry.size);
   return 1;
+}
+
+void* QglTexture::GetColorSurface(uint32_t level) {
+  if (level >= kColorSurfaces || !store_) return nullptr;
+  QglRecordSlot& slot = color_surfaces_[level];
+  if (slot.record != nullptr) return slot.record;
+  void* record = GlobalCalloc(1, kTovRvxColorSurfaceRecordSize);
+  if (record == nullptr) return nullptr;
+  const uint32_t store_flags = store_->GetFlags();
+  uint32_t flags = store_flags;
+  if ((store_flags & 0x10) != 0) flags |= 0x400;
+  if ((store_flags & 0x40) != 0) flags |= 0x800;
+  if ((store_flags & 0x80) != 0) flags |= 0x1000;
+  if (!store_->GetColorSurface(record, format_, flags, level)) {
+    GlobalFree(record);
+    return nullptr;
+  }
+  slot.record = record;
+  slot.owned = 1;
+  return record;
+}
+
+void* QglTexture::GetDepthStencilSurface() {
+  if (!store_) return nullptr;
+  if (depth_stencil_.record != nullptr) return depth_stencil_.record;
+  void* record = GlobalCalloc(1, kTovRvxDepthStencilRecordSize);
+  if (record == nullptr) return nullptr;
+  const uint32_t store_flags = store_->GetFlags();
+  uint32_t flags = store_flags;
+  if ((store_flags & 0x10) != 0) flags |= 0x40000;
+  if ((store_flags & 0x40) != 0) flags |= 0x80000;
+  if (!store_->GetDepthStencilSurface(record, format_, flags)) {
+    GlobalFree(record);
+    return nullptr;
+  }
+  depth_stencil_.record = record;
+  depth_stencil_.owned = 1;
+  return record;
 }
 
 void QglTexture::SetMinFilter(uint32_t filter, uint8_t mip) {

@@ -50,6 +50,12 @@ class QglTexture : public GlobalHeapObject {
   int32_t GetFormat() const { return format_; }
   uint32_t GetLevelCount() const { return level_count_; }
   void* GetRecord() const { return texture_.record; }
+  // The colour-surface record of a level, built on first use and owned; null
+  // for a format other than 4, 7 and 14 or a level outside the table.
+  void* GetColorSurface(uint32_t level);
+  // The depth-stencil record, built on first use; null for formats other
+  // than 100 and 101.
+  void* GetDepthStencilSurface();
   const SharedRef<QglTextureStore>& GetStore() const { return store_; }
 
   // The Qgl texture path's format word (0 where there is none).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/graphics/arl/rvx/gpu_device.h"
+
 namespace qel {
 
 QglTextureStore::QglTextureStore(SharedRef<QglBufferAllocator> allocator)
@@ -18,6 +20,54 @@ uint32_t QglTextureStore::BytesPerTexel(int32_t format) {
     case 102: return 2;
     default: return 0;
   }
+}
+
+bool QglTextureStore::GetColorSurface(void* record, int32_t format, uint32_t flags,
+                                      uint32_t level) const {
+  uint32_t word = 0;
+  switch (format) {
+    case 4: word = 0; break;
+    case 7: word = 0x01200000; break;
+    case 14: word = 0x80900000; break;
+    default: return false;
+  }
+  if (level >= level_count_) return false;
+  uint32_t type = 0;
+  if ((flags & 0x400) != 0) {
+    type = 0;
+  } else if ((flags & 0x800) != 0) {
+    type = 0x04000000;
+  } else if ((flags & 0x1000) != 0) {
+    type = 0x08000000;
+  }
+  const uint32_t mode_a = (flags & 0x4000) != 0 && (flags & 0x2000) == 0 ? 1 : 0;
+  const uint32_t mode_b = (flags & 0x10000) != 0 && (flags & 0x8000) == 0 ? 1 : 0;
+  const QglTextureLevel& l = levels_[level];
+  uint8_t* data = Data();
+  if (data != nullptr) data += l.offset;
+  (void)Gpu().ColorSurfaceInit(record, word, type, mode_a, mode_b, l.width, l.height, l.width,
+                               data);
+  return true;
+}
+
+bool QglTextureStore::GetDepthStencilSurface(void* record, int32_t format, uint32_t flags) const {
+  uint32_t word = 0;
+  switch (format) {
+    case 100: word = 0x02444000; break;
+    case 101: word = 0x00044000; break;
+    default: return false;
+  }
+  uint32_t type = 0;
+  if ((flags & 0x40000) != 0) {
+    type = 0;
+  } else if ((flags & 0x80000) != 0) {
+    type = 0x00011000;
+  }
+  GpuDevice& gpu = Gpu();
+  (void)gpu.DepthStencilSurfaceInit(record, word, type, row_length_, Data());
+  (void)gpu.TextureSetModeB(record, (flags & 0x100000) != 0 ? 4 : 0);
+  (void)gpu.TextureSetModeA(record, (flags & 0x200000) != 0 ? 2 : 0);
+  return true;
 }
 
 uint8_t* QglTextureStore::Data() const {

@@ -38,6 +38,15 @@ class QglTextureStore : public GlobalHeapObject {
 
   static uint32_t BytesPerTexel(int32_t format);
 
+  // Fills a colour-surface record over a level: pixel formats 4, 7 and 14
+  // only (true); any other format leaves the record untouched (false). The
+  // flag word carries the colour-surface type bits 0x400, 0x800, 0x1000 and
+  // the mode bits 0x2000 to 0x10000.
+  bool GetColorSurface(void* record, int32_t format, uint32_t flags, uint32_t level) const;
+  // Fills a depth-stencil record: formats 100 and 101 only; type bits
+  // 0x40000 and 0x80000, mode bits 0x100000 and 0x200000.
+  bool GetDepthStencilSurface(void* record, int32_t format, uint32_t flags) const;
+
  private:
   uint32_t width_ = 0;
   uint32_t row_length_ = 0;

@@ -1,0 +1,126 @@
+// The interface every embedded GPU program's binding implements, and its
+// parameters.
+//
+// How it works: a drawing object embeds one binding and one program
+// instance per stage and creates both once against the context. Creating
+// registers the binding's blob (ShaderProgramRecord) and resolves every
+// parameter by name (ShaderParam::Resolve). Each draw then runs: optional
+// value changes; VertexProgramInstance::Bind; FragmentProgramInstance::Bind
+// (patched against the vertex program the vertex bind made current); further
+// value changes (sent at once); the vertex stream and the draw; the two
+// unbinds in reverse order.
+//
+// The binding keeps a copy of every value. A bind reserves a fresh default
+// uniform buffer for its stage and sends everything (BindAll); every draw
+// sets both program-use bits, so the first change after a draw reserves
+// again and re-sends all values, and values of issued draws are never
+// overwritten. A parameter the program lacks has handle 0: its values count
+// as dropped writes and nothing is sent.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "framework/graphics/arl/rvx/qgl_texture.h"
+#include "framework/runtime/heap/global_heap.h"
+#include "framework/runtime/memory/shared_ref.h"
+#include "platform/gpu/tov_rvx.h"
+
+namespace qel {
+
+class ProgramInstance;
+class ShaderBinding;
+class ShaderProgramRecord;
+class Surface;
+
+// The value of a sampler: the texture when there is one, else the surface's
+// current texture.
+struct TextureSource {
+  SharedRef<QglTexture> texture;
+  Surface* surface = nullptr;
+};
+
+class ShaderParam {
+ public:
+  static constexpr int32_t kUniform = -2;
+
+  // Handle 0, no dropped writes, resource index -2.
+  void Init(ShaderBinding* owner);
+  // Looks the name up in the owner's registered program. `mode` -2 is a
+  // uniform; any other value a sampler, whose resource index becomes its
+  // unit (-1 when absent).
+  void Resolve(const char* name, int32_t mode, uint32_t tag);
+
+  // Sends floats into the owner's uniform buffer, or counts a dropped write.
+  void SendFloats(const float* values, uint32_t count);
+  // Binds the source's texture record to the unit, or counts a dropped write.
+  void SendTexture(const TextureSource& source);
+
+  const TovRvxParameter* GetHandle() const { return handle_; }
+  uint32_t GetDroppedWrites() const { return dropped_writes_; }
+  int32_t GetResourceIndex() const { return resource_index_; }
+  uint32_t GetTag() const { return tag_; }
+  ShaderBinding* GetOwner() const { return owner_; }
+
+ private:
+  const TovRvxParameter* handle_ = nullptr;
+  uint32_t dropped_writes_ = 0;
+  ShaderBinding* owner_ = nullptr;
+  int32_t resource_index_ = kUniform;
+  uint32_t tag_ = 0;
+};
+
+class ShaderBinding {
+ public:
+  ShaderBinding() = default;
+  virtual ~ShaderBinding() = default;
+  ShaderBinding(const ShaderBinding&) = delete;
+  ShaderBinding& operator=(const ShaderBinding&) = delete;
+
+  virtual void ResolveParams() = 0;
+  virtual void BindAll() = 0;
+  virtual void Reserved() {}
+  virtual const char* ProgramPath() const = 0;
+  virtual const void* ProgramData() const = 0;
+  // The blob's stored size rounded up to a multiple of 4.
+  virtual uint32_t ProgramSize() const = 0;
+
+  // Fields the program instances fill.
+  TovRvxContext* gpu_context = nullptr;
+  ShaderProgramRecord* program_record = nullptr;  // not counted: the instance holds it
+  void* uniform_buffer = nullptr;
+  ProgramInstance* bound_instance = nullptr;
+
+  // After a setter stored a value: when bound and the instance reserved
+  // nothing new, the one parameter goes out now (a fresh reservation sent
+  // everything already).
+  bool NeedsSingleSend();
+};
+
+// A uniform of N floats with its cached value.
+template <uint32_t N>
+class UniformParam : public ShaderParam {
+ public:
+  // Nothing happens while the program lacks the parameter.
+  void Set(const float* values) {
+    if (GetHandle() == nullptr) return;
+    std::memcpy(value, values, sizeof(value));
+    if (GetOwner()->NeedsSingleSend()) Send();
+  }
+  void Send() { SendFloats(value, N); }
+  float value[N] = {};
+};
+
+// A sampler with its texture and surface (each holds one reference).
+class SamplerParam : public ShaderParam {
+ public:
+  ~SamplerParam();
+  void Set(const SharedRef<QglTexture>& texture, Surface* surface);
+  void Send() { SendTexture(source); }
+  TextureSource source;
+};
+
+// The blob's stored size rounded up to a multiple of 4 (0 for no blob).
+uint32_t StoredProgramSize(const void* blob);
+
+}  // namespace qel

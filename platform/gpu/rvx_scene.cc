@@ -1,0 +1,288 @@
+// Colour and depth-stencil surfaces, render targets and scenes.
+#include <GLES3/gl32.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gpu/rvx_context_state.h"
+#include "platform/gpu/rvx_gl_state.h"
+#include "platform/gpu/rvx_state.h"
+#include "platform/gpu/texture_registry.h"
+#include "platform/gpu/tov_rvx.h"
+#include "platform/kernel/tov_kernel.h"
+
+struct TovRvxRenderTarget {
+  static constexpr uint32_t kMagic = 0x54525852;  // "RXRT"
+  uint32_t magic = kMagic;
+  TovRvxRenderTargetParams params{};
+};
+
+namespace platform::gpu {
+namespace {
+
+// The texture word (and so the GL storage) of a colour format word.
+uint32_t TextureWordOfColor(uint32_t format) {
+  switch (format) {
+    case 0x00000000: return 0x0C000000;  // RGBA8
+    case 0x01200000: return 0x1B002000;  // RGBA16F
+    case 0x80900000: return 0x00006000;  // R8: what the A8 textures hold
+    default: return 0;
+  }
+}
+
+bool LayoutOfType(uint32_t type, TexelLayout* layout) {
+  switch (type) {
+    case 0x00000000: *layout = TexelLayout::kLinear; return true;
+    case 0x04000000: *layout = TexelLayout::kTiled; return true;
+    case 0x08000000: *layout = TexelLayout::kSwizzled; return true;
+    default: return false;
+  }
+}
+
+ColorSurfaceRecord* ColorOf(const void* record) {
+  auto* typed = static_cast<ColorSurfaceRecord*>(const_cast<void*>(record));
+  return typed != nullptr && typed->magic == ColorSurfaceRecord::kMagic ? typed : nullptr;
+}
+
+DepthStencilRecord* DepthOf(const void* record) {
+  auto* typed = static_cast<DepthStencilRecord*>(const_cast<void*>(record));
+  return typed != nullptr && typed->magic == DepthStencilRecord::kMagic ? typed : nullptr;
+}
+
+// The depth buffer of a depth-stencil surface at the scene's size, cleared
+// to the far plane when it is made.
+uint32_t DepthBufferOf(TovRvxContext* context, const DepthStencilRecord& record, uint32_t width,
+                       uint32_t height) {
+  DepthBuffer& buffer = context->depth_buffers[{record.data, record.format}];
+  if (buffer.renderbuffer != 0 && buffer.width == width && buffer.height == height) {
+    return buffer.renderbuffer;
+  }
+  if (buffer.renderbuffer == 0) glGenRenderbuffers(1, &buffer.renderbuffer);
+  glBindRenderbuffer(GL_RENDERBUFFER, buffer.renderbuffer);
+  glRenderbufferStorage(GL_RENDERBUFFER,
+                        record.format == 0x00044000 ? GL_DEPTH_COMPONENT32F : GL_DEPTH_COMPONENT16,
+                        static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+  buffer.width = width;
+  buffer.height = height;
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                            buffer.renderbuffer);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearDepthf(1.0f);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  return buffer.renderbuffer;
+}
+
+}  // namespace
+
+void ApplyScissor(const TovRvxContext* context) {
+  const SceneState& scene = context->scene;
+  if (!scene.open) return;
+  int64_t x0 = scene.clip[0];
+  int64_t y0 = scene.clip[1];
+  int64_t x1 = scene.clip[2];
+  int64_t y1 = scene.clip[3];
+  if ((context->region_mode & 0x80000000u) != 0) {
+    x0 = std::max<int64_t>(x0, context->region[0]);
+    y0 = std::max<int64_t>(y0, context->region[1]);
+    x1 = std::min<int64_t>(x1, context->region[2]);
+    y1 = std::min<int64_t>(y1, context->region[3]);
+  }
+  x1 = std::min<int64_t>(x1, int64_t{scene.width} - 1);
+  y1 = std::min<int64_t>(y1, int64_t{scene.height} - 1);
+  glEnable(GL_SCISSOR_TEST);
+  if (x1 < x0 || y1 < y0) {
+    glScissor(0, 0, 0, 0);
+    return;
+  }
+  glScissor(static_cast<GLint>(x0), static_cast<GLint>(y0), static_cast<GLsizei>(x1 - x0 + 1),
+            static_cast<GLsizei>(y1 - y0 + 1));
+}
+
+}  // namespace platform::gpu
+
+using platform::gpu::ColorSurfaceRecord;
+using platform::gpu::DepthStencilRecord;
+
+int32_t tovRvxColorSurfaceInit(void* record, uint32_t format, uint32_t type, uint32_t mode_a,
+                               uint32_t mode_b, uint32_t width, uint32_t height, uint32_t stride,
+                               void* data) {
+  if (record == nullptr) return kTovRvxErrorInvalidArgument;
+  platform::gpu::TexelLayout layout;
+  if (platform::gpu::TextureWordOfColor(format) == 0 && format != 0) {
+    return kTovRvxErrorInvalidArgument;
+  }
+  if (!platform::gpu::LayoutOfType(type, &layout)) return kTovRvxErrorInvalidArgument;
+  ColorSurfaceRecord made{};
+  made.magic = ColorSurfaceRecord::kMagic;
+  made.format = format;
+  made.type = type;
+  made.mode_a = mode_a;
+  made.mode_b = mode_b;
+  made.width = width;
+  made.height = height;
+  made.stride = stride;
+  made.data = static_cast<uint8_t*>(data);
+  std::memcpy(record, &made, sizeof(made));
+  return 0;
+}
+
+int32_t tovRvxColorSurfaceSetClip(void* record, uint32_t x0, uint32_t y0, uint32_t x1,
+                                  uint32_t y1) {
+  ColorSurfaceRecord* typed = platform::gpu::ColorOf(record);
+  if (typed == nullptr) return kTovRvxErrorInvalidArgument;
+  typed->clip[0] = x0;
+  typed->clip[1] = y0;
+  typed->clip[2] = x1;
+  typed->clip[3] = y1;
+  typed->clip_set = 1;
+  return 0;
+}
+
+int32_t tovRvxDepthStencilSurfaceInit(void* record, uint32_t format, uint32_t type,
+                                      uint32_t stride, void* data, void* /*unused*/) {
+  if (record == nullptr || (format != 0x02444000 && format != 0x00044000)) {
+    return kTovRvxErrorInvalidArgument;
+  }
+  DepthStencilRecord made{};
+  made.magic = DepthStencilRecord::kMagic;
+  made.format = format;
+  made.type = type;
+  made.stride = stride;
+  made.data = data;
+  std::memcpy(record, &made, sizeof(made));
+  return 0;
+}
+
+int32_t tovRvxTextureSetModeA(void* record, uint32_t mode) {
+  DepthStencilRecord* typed = platform::gpu::DepthOf(record);
+  if (typed == nullptr) return kTovRvxErrorInvalidArgument;
+  typed->mode_a = mode;
+  return 0;
+}
+
+int32_t tovRvxTextureSetModeB(void* record, uint32_t mode) {
+  DepthStencilRecord* typed = platform::gpu::DepthOf(record);
+  if (typed == nullptr) return kTovRvxErrorInvalidArgument;
+  typed->mode_b = mode;
+  return 0;
+}
+
+int32_t tovRvxGetRenderTargetMemSize(const TovRvxRenderTargetParams* params, uint32_t* size) {
+  if (params == nullptr || size == nullptr || params->width == 0 || params->height == 0) {
+    return kTovRvxErrorInvalidArgument;
+  }
+  // A scene's bookkeeping on the console; ours only sizes the block.
+  *size = 0x4000u * std::max<uint32_t>(1, params->scene_count);
+  return 0;
+}
+
+int32_t tovRvxCreateRenderTarget(const TovRvxRenderTargetParams* params,
+                                 TovRvxRenderTarget** target) {
+  if (params == nullptr || target == nullptr || params->width == 0 || params->height == 0) {
+    return kTovRvxErrorInvalidArgument;
+  }
+  if (params->memory_block < 0) {
+    tovKernelPrintf("tovRvx: a render target without memory (block %d)\n", params->memory_block);
+    return kTovRvxErrorInvalidArgument;
+  }
+  auto* made = new TovRvxRenderTarget();
+  made->params = *params;
+  *target = made;
+  return 0;
+}
+
+int32_t tovRvxGetInfoA(const TovRvxRenderTarget* target, int32_t* memory_block) {
+  if (target == nullptr || memory_block == nullptr || target->magic != TovRvxRenderTarget::kMagic) {
+    return kTovRvxErrorInvalidArgument;
+  }
+  *memory_block = target->params.memory_block;
+  return 0;
+}
+
+int32_t tovRvxQueryC(TovRvxRenderTarget* target) {
+  if (target == nullptr || target->magic != TovRvxRenderTarget::kMagic) {
+    return kTovRvxErrorInvalidArgument;
+  }
+  target->magic = 0;
+  delete target;
+  return 0;
+}
+
+int32_t tovRvxBeginScene(TovRvxContext* context, uint32_t /*flags*/,
+                         const TovRvxRenderTarget* target, const void* /*word_a*/,
+                         const void* /*word_b*/, void* /*sync*/, const void* color_surface,
+                         const void* depth_stencil_surface) {
+  using namespace platform::gpu;
+  if (context == nullptr) return kTovRvxErrorInvalidArgument;
+  if (context->scene.open) {
+    tovKernelPrintf("tovRvx: a scene begun while one is open\n");
+    return kTovRvxErrorState;
+  }
+  const ColorSurfaceRecord* color = ColorOf(color_surface);
+  if (target == nullptr || target->magic != TovRvxRenderTarget::kMagic || color == nullptr) {
+    tovKernelPrintf("tovRvx: a scene without a render target or colour surface\n");
+    return kTovRvxErrorInvalidArgument;
+  }
+  if (!State().OnGlThread()) return kTovRvxErrorUninitialized;
+  TextureDescription d;
+  d.address = color->data;
+  d.format = TextureWordOfColor(color->format);
+  d.width = color->width;
+  d.height = color->height;
+  d.levels = 1;
+  d.row_length = color->stride;
+  (void)LayoutOfType(color->type, &d.layout);
+  uint32_t level = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  const uint32_t texture = TextureRegistry::Get().UseForRender(d, &level, &width, &height);
+  if (texture == 0) return kTovRvxErrorTarget;
+
+  if (context->framebuffer == 0) glGenFramebuffers(1, &context->framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, context->framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture,
+                         static_cast<GLint>(level));
+  const DepthStencilRecord* depth = DepthOf(depth_stencil_surface);
+  if (depth != nullptr) {
+    const uint32_t renderbuffer = DepthBufferOf(context, *depth, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
+  } else {
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+  }
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    tovKernelPrintf("tovRvx: GL cannot draw into colour format 0x%08x (0x%x)\n", color->format,
+                    status);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return kTovRvxErrorTarget;
+  }
+  SceneState& scene = context->scene;
+  scene.open = true;
+  scene.texture = texture;
+  scene.level = level;
+  scene.width = width;
+  scene.height = height;
+  scene.color_record = color_surface;
+  scene.depth = depth != nullptr;
+  if (color->clip_set != 0) {
+    std::memcpy(scene.clip, color->clip, sizeof(scene.clip));
+  } else {
+    scene.clip[0] = scene.clip[1] = 0;
+    scene.clip[2] = width - 1;
+    scene.clip[3] = height - 1;
+  }
+  ApplyAllState(context);
+  return 0;
+}
+
+int32_t tovRvxEndScene(TovRvxContext* context, const void* /*notification_a*/,
+                       const void* /*notification_b*/) {
+  using namespace platform::gpu;
+  if (context == nullptr) return kTovRvxErrorInvalidArgument;
+  if (!context->scene.open) return kTovRvxErrorState;
+  TextureRegistry::Get().MarkGpuWrittenTexture(context->scene.texture);
+  context->scene = SceneState{};
+  if (State().OnGlThread()) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return 0;
+}
