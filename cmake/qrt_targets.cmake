@@ -219,3 +219,23 @@ function(qrt_write_layer_table)
   file(WRITE ${PROJECT_BINARY_DIR}/layers.table
        "# folder: the folders its code may include from (written by CMake)\n${rows}")
 endfunction()
+
+# qrt_embed_gpu_programs(target TABLE kName ROOT dir PROGRAMS rel/path.vp ...)
+# Wraps each GLSL ES source (a path under ROOT, which is also the path the
+# table gives) in a program blob and compiles the table into the target.
+function(qrt_embed_gpu_programs target)
+  cmake_parse_arguments(ARG "" "TABLE;ROOT" "PROGRAMS" ${ARGN})
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${ARG_TABLE}_programs.cc)
+  set(sources "")
+  foreach(program ${ARG_PROGRAMS})
+    list(APPEND sources ${ARG_ROOT}/${program})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${output} -DTABLE=${ARG_TABLE} -DROOT=${ARG_ROOT}
+            "-DPROGRAMS=${ARG_PROGRAMS}" -P ${PROJECT_SOURCE_DIR}/cmake/wrap_gpu_programs.cmake
+    DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/wrap_gpu_programs.cmake
+    COMMENT "Wrapping the GPU programs of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+endfunction()

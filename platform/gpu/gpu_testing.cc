@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/gpu/program_store.h"
 #include "platform/gpu/rvx_state.h"
 #include "platform/gpu/texel_layout.h"
 #include "platform/gpu/texture_record.h"
@@ -94,6 +95,10 @@ bool ReadTextureLevelForTesting(const void* record, uint32_t level, uint32_t* wi
   glViewport(0, 0, w, h);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_CULL_FACE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glBindProgramPipeline(0);
   glDrawArrays(GL_TRIANGLES, 0, 3);
 
   rgba->assign(static_cast<size_t>(w) * h * 4, 0.0f);
@@ -124,6 +129,23 @@ void MarkTextureGpuWrittenForTesting(const void* record) {
   if (const gpu::TextureRecord* typed = gpu::RecordOf(record)) {
     gpu::TextureRegistry::Get().MarkGpuWritten(typed->description);
   }
+}
+
+bool ValidateProgramPipelinesForTesting(size_t* count, std::string* log) {
+  const std::vector<uint32_t> pipelines = gpu::ProgramStore::Get().Pipelines();
+  *count = pipelines.size();
+  for (const uint32_t pipeline : pipelines) {
+    glValidateProgramPipeline(pipeline);
+    GLint ok = 0;
+    glGetProgramPipelineiv(pipeline, GL_VALIDATE_STATUS, &ok);
+    if (ok == 0) {
+      char text[1024] = {};
+      glGetProgramPipelineInfoLog(pipeline, sizeof(text), nullptr, text);
+      *log = text;
+      return false;
+    }
+  }
+  return true;
 }
 
 void SetGpuCheckForTesting(bool on) { gpu::State().check = on; }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -23,6 +24,11 @@ bool ReadTextureLevelBytesForTesting(const void* record, uint32_t level, uint32_
 uint32_t UseTextureForTesting(const void* record);
 // Pretends that GL drew into the record's texture: the GL copy is now newer.
 void MarkTextureGpuWrittenForTesting(const void* record);
+
+// Validates every program pipeline made so far (glValidateProgramPipeline):
+// false, with the GL log of the first that fails, when one does not
+// validate. `count` receives how many there are.
+bool ValidateProgramPipelinesForTesting(size_t* count, std::string* log);
 
 // Switches the write-notice check (QRT_GPU_CHECK) on or off.
 void SetGpuCheckForTesting(bool on);

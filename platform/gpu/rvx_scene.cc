@@ -283,6 +283,9 @@ int32_t tovRvxEndScene(TovRvxContext* context, const void* /*notification_a*/,
   if (!context->scene.open) return kTovRvxErrorState;
   TextureRegistry::Get().MarkGpuWrittenTexture(context->scene.texture);
   context->scene = SceneState{};
-  if (State().OnGlThread()) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (State().OnGlThread()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+  }
   return 0;
 }

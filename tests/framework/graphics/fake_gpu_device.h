@@ -167,6 +167,189 @@ class FakeGpuDevice : public GpuDevice {
     return Record("tovRvxTextureSetPalette", {Addr(r), Addr(palette)}, 0);
   }
 
+  // ---- Programs: ids count from 1; a program answers the parameters a test
+  // gave it (AddParameter) and inputs at the locations of AddInput.
+  struct FakeParameter {
+    std::string name;
+    int32_t resource_index = -1;
+  };
+  void AddParameter(const std::string& name, int32_t resource_index) {
+    parameters_[name] = {name, resource_index};
+  }
+  void AddInput(uint32_t semantic, uint32_t index, int32_t location) {
+    inputs_[{semantic, index}] = {"input", location};
+  }
+  int32_t PatcherRegisterProgram(TovRvxShaderPatcher*, const void* blob, uint32_t* id) override {
+    int32_t rc = 0;
+    if (!Failing("tovRvxPatcherRegisterProgram", &rc)) *id = next_program_++;
+    return Record("tovRvxPatcherRegisterProgram", {Addr(blob), rc == 0 ? *id : 0u}, rc);
+  }
+  int32_t PatcherUnregisterProgram(TovRvxShaderPatcher*, uint32_t id) override {
+    return Record("tovRvxPatcherUnregisterProgram", {id}, 0);
+  }
+  TovRvxProgram* PatcherGetProgram(uint32_t id) override {
+    return id == 0 ? nullptr : reinterpret_cast<TovRvxProgram*>(&program_token_[id % 64]);
+  }
+  const TovRvxParameter* ProgramFindParameter(const TovRvxProgram*, const char* name) override {
+    Record("tovRvxProgramFindParameter", {}, 0, name);
+    const auto it = parameters_.find(name);
+    return it != parameters_.end() ? reinterpret_cast<const TovRvxParameter*>(&it->second)
+                                   : nullptr;
+  }
+  const TovRvxParameter* ProgramFindParameterB(const TovRvxProgram*, uint32_t semantic,
+                                               uint32_t index) override {
+    const auto it = inputs_.find({semantic, index});
+    return it != inputs_.end() ? reinterpret_cast<const TovRvxParameter*>(&it->second) : nullptr;
+  }
+  int32_t ParameterGetResourceIndex(const TovRvxParameter* parameter) override {
+    return reinterpret_cast<const FakeParameter*>(parameter)->resource_index;
+  }
+  int32_t ParameterQueryA(const TovRvxParameter*) override { return 0; }
+  // The same inputs answer the same handle and add a reference.
+  int32_t PatcherCreateVertexProgram(TovRvxShaderPatcher*, uint32_t id,
+                                     const TovRvxVertexAttribute* attributes, uint32_t count,
+                                     const TovRvxVertexStream* streams, uint32_t stream_count,
+                                     TovRvxVertexProgram** program) override {
+    std::string key = "v" + std::to_string(id) + ":";
+    key.append(reinterpret_cast<const char*>(attributes), count * sizeof(*attributes));
+    key.append(reinterpret_cast<const char*>(streams), stream_count * sizeof(*streams));
+    *program = reinterpret_cast<TovRvxVertexProgram*>(Patched(key));
+    last_attributes_.assign(attributes, attributes + count);
+    last_streams_.assign(streams, streams + stream_count);
+    return Record("tovRvxPatcherCreateVertexProgram", {id, count, stream_count, Addr(*program)}, 0);
+  }
+  int32_t PatcherCreateFragmentProgram(TovRvxShaderPatcher*, uint32_t id, uint32_t output,
+                                       uint32_t mode, const TovRvxBlendInfo* blend,
+                                       const TovRvxProgram* vertex,
+                                       TovRvxFragmentProgram** program) override {
+    std::string key = "f" + std::to_string(id) + ":" + std::to_string(output) + ":" +
+                      std::to_string(mode) + ":" + std::to_string(Addr(vertex)) + ":";
+    key.append(reinterpret_cast<const char*>(blend), sizeof(*blend));
+    *program = reinterpret_cast<TovRvxFragmentProgram*>(Patched(key));
+    uint32_t packed = 0;
+    std::memcpy(&packed, blend, 4);
+    return Record("tovRvxPatcherCreateFragmentProgram",
+                  {id, output, mode, packed, Addr(vertex), Addr(*program)}, 0);
+  }
+  const TovRvxProgram* PatcherGetVertexProgram(const TovRvxVertexProgram* program) override {
+    return reinterpret_cast<const TovRvxProgram*>(program);
+  }
+  int32_t PatcherReleaseVertexProgram(TovRvxShaderPatcher*, TovRvxVertexProgram* p) override {
+    return Unpatch("tovRvxPatcherReleaseVertexProgram", p);
+  }
+  int32_t PatcherReleaseFragmentProgram(TovRvxShaderPatcher*, TovRvxFragmentProgram* p) override {
+    return Unpatch("tovRvxPatcherReleaseFragmentProgram", p);
+  }
+  int PatchedReferences() const {
+    int total = 0;
+    for (const auto& [key, cell] : patched_) total += cell->refs;
+    return total;
+  }
+
+  int32_t SetVertexProgram(TovRvxContext*, const TovRvxVertexProgram* p) override {
+    return Record("tovRvxSetVertexProgram", {Addr(p)}, 0);
+  }
+  int32_t SetFragmentProgram(TovRvxContext*, const TovRvxFragmentProgram* p) override {
+    return Record("tovRvxSetFragmentProgram", {Addr(p)}, 0);
+  }
+  // Each reservation answers a buffer of its own.
+  int32_t ReserveVertexDefaultUniformBuffer(TovRvxContext*, void** buffer) override {
+    *buffer = reinterpret_cast<void*>(uintptr_t{0x1000} + 16 * ++reservations_);
+    return Record("tovRvxReserveVertexDefaultUniformBuffer", {Addr(*buffer)}, 0);
+  }
+  int32_t ReserveFragmentDefaultUniformBuffer(TovRvxContext*, void** buffer) override {
+    *buffer = reinterpret_cast<void*>(uintptr_t{0x1000} + 16 * ++reservations_);
+    return Record("tovRvxReserveFragmentDefaultUniformBuffer", {Addr(*buffer)}, 0);
+  }
+  int32_t SetUniformDataF(void* buffer, const TovRvxParameter* p, uint32_t offset, uint32_t count,
+                          const float* data) override {
+    std::vector<uint64_t> args = {Addr(buffer), offset, count};
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t bits;
+      std::memcpy(&bits, &data[i], 4);
+      args.push_back(bits);
+    }
+    return Record("tovRvxSetUniformDataF", args, 0,
+                  reinterpret_cast<const FakeParameter*>(p)->name.c_str());
+  }
+  int32_t SetTextureA(TovRvxContext*, uint32_t unit, const void* r) override {
+    return Record("tovRvxSetTextureA", {unit, Addr(r)}, 0);
+  }
+  int32_t SetTextureB(TovRvxContext*, uint32_t unit, const void* r) override {
+    return Record("tovRvxSetTextureB", {unit, Addr(r)}, 0);
+  }
+  int32_t SetVertexStream(TovRvxContext*, uint32_t stream, const void* a) override {
+    return Record("tovRvxSetVertexStream", {stream, Addr(a)}, 0);
+  }
+  int32_t Draw(TovRvxContext*, uint32_t primitive, uint32_t format, const void* indices,
+               uint32_t count) override {
+    return Record("tovRvxDraw", {primitive, format, Addr(indices), count}, 0);
+  }
+  int32_t DrawInstanced(TovRvxContext*, uint32_t primitive, uint32_t format, const void* indices,
+                        uint32_t count, uint32_t instances) override {
+    return Record("tovRvxDrawInstanced", {primitive, format, Addr(indices), count, instances}, 0);
+  }
+  int32_t SetState(TovRvxContext*, char which, uint32_t value) override {
+    static const std::map<char, std::string> kNames = {
+        {'A', "tovRvxSetStateA"}, {'B', "tovRvxSetStateB"}, {'C', "tovRvxSetStateC"},
+        {'D', "tovRvxSetStateD"}, {'E', "tovRvxSetStateE"}, {'F', "tovRvxSetStateF"},
+        {'G', "tovRvxSetStateG"}, {'H', "tovRvxSetStateH"}, {'I', "tovRvxQueryI"},
+        {'T', "tovRvxSetTransformB"}};
+    return Record(kNames.at(which), {value}, 0);
+  }
+  int32_t SetViewport(TovRvxContext*, float xo, float xs, float yo, float ys, float zo,
+                      float zs) override {
+    last_viewport_ = {xo, xs, yo, ys, zo, zs};
+    return Record("tovRvxSetViewport", {}, 0);
+  }
+  int32_t SetRegionClip(TovRvxContext*, uint32_t mode, uint32_t x0, uint32_t y0, uint32_t x1,
+                        uint32_t y1) override {
+    return Record("tovRvxSetRegionClip", {mode, x0, y0, x1, y1}, 0);
+  }
+  int32_t ColorSurfaceInit(void* record, uint32_t format, uint32_t type, uint32_t a, uint32_t b,
+                           uint32_t w, uint32_t h, uint32_t stride, void* data) override {
+    return Record("tovRvxColorSurfaceInit",
+                  {Addr(record), format, type, a, b, w, h, stride, Addr(data)}, 0);
+  }
+  int32_t ColorSurfaceSetClip(void* record, uint32_t x0, uint32_t y0, uint32_t x1,
+                              uint32_t y1) override {
+    return Record("tovRvxColorSurfaceSetClip", {Addr(record), x0, y0, x1, y1}, 0);
+  }
+  int32_t DepthStencilSurfaceInit(void* record, uint32_t format, uint32_t type, uint32_t stride,
+                                  void* data) override {
+    return Record("tovRvxDepthStencilSurfaceInit",
+                  {Addr(record), format, type, stride, Addr(data)}, 0);
+  }
+  int32_t TextureSetModeA(void* r, uint32_t v) override { return Setter("tovRvxTextureSetModeA", r, v); }
+  int32_t TextureSetModeB(void* r, uint32_t v) override { return Setter("tovRvxTextureSetModeB", r, v); }
+  int32_t GetRenderTargetMemSize(const TovRvxRenderTargetParams* p, uint32_t* size) override {
+    *size = 0x4000;
+    return Record("tovRvxGetRenderTargetMemSize", {p->width, p->height, p->scene_count, p->key_flags}, 0);
+  }
+  int32_t CreateRenderTarget(const TovRvxRenderTargetParams* p, TovRvxRenderTarget** t) override {
+    targets_.push_back(std::make_unique<TovRvxRenderTargetParams>(*p));
+    *t = reinterpret_cast<TovRvxRenderTarget*>(targets_.back().get());
+    return Record("tovRvxCreateRenderTarget",
+                  {p->width, p->height, p->scene_count, static_cast<uint64_t>(p->memory_block),
+                   Addr(*t)}, 0);
+  }
+  int32_t GetInfoA(const TovRvxRenderTarget* t, int32_t* block) override {
+    *block = reinterpret_cast<const TovRvxRenderTargetParams*>(t)->memory_block;
+    return Record("tovRvxGetInfoA", {Addr(t)}, 0);
+  }
+  int32_t QueryC(TovRvxRenderTarget* t) override { return Record("tovRvxQueryC", {Addr(t)}, 0); }
+  int32_t BeginScene(TovRvxContext*, uint32_t flags, const TovRvxRenderTarget* t, const void*,
+                     const void*, void* sync, const void* color, const void* depth) override {
+    return Record("tovRvxBeginScene", {flags, Addr(t), Addr(sync), Addr(color), Addr(depth)}, 0);
+  }
+  int32_t EndScene(TovRvxContext*, const void* a, const void* b) override {
+    return Record("tovRvxEndScene", {Addr(a), Addr(b)}, 0);
+  }
+
+  std::vector<TovRvxVertexAttribute> last_attributes_;
+  std::vector<TovRvxVertexStream> last_streams_;
+  std::vector<float> last_viewport_;
+
   void NotifyCpuWrite(const void* address, size_t size) override {
     notices_.emplace_back(address, size);
   }
@@ -219,6 +402,29 @@ class FakeGpuDevice : public GpuDevice {
     return Record(name, {Addr(base)}, rc);
   }
 
+  struct PatchedCell {
+    int refs = 0;
+  };
+  void* Patched(const std::string& key) {
+    auto& cell = patched_[key];
+    if (cell == nullptr) cell = std::make_unique<PatchedCell>();
+    ++cell->refs;
+    return cell.get();
+  }
+  int32_t Unpatch(const std::string& name, void* handle) {
+    for (auto& [key, cell] : patched_) {
+      if (cell.get() == handle) --cell->refs;
+    }
+    return Record(name, {Addr(handle)}, 0);
+  }
+
+  std::map<std::string, FakeParameter> parameters_;
+  std::map<std::pair<uint32_t, uint32_t>, FakeParameter> inputs_;
+  std::map<std::string, std::unique_ptr<PatchedCell>> patched_;
+  std::vector<std::unique_ptr<TovRvxRenderTargetParams>> targets_;
+  uint32_t next_program_ = 1;
+  uint64_t reservations_ = 0;
+  uint64_t program_token_[64] = {};
   std::vector<FakeGpuCall> calls_;
   std::map<std::string, std::pair<int, int32_t>> failures_;
   std::map<int32_t, Block> blocks_;

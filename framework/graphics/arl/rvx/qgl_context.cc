@@ -66,10 +66,6 @@ void QglContext::Destroy() {
 
 TovRvxShaderPatcher* QglContext::GetPatcher() const { return patcher_ ? *patcher_ : nullptr; }
 
-void QglContext::SetClearColor(const float colour[4]) {
-  for (int i = 0; i < 4; ++i) clear_colour_[i] = colour[i];
-}
-
 int32_t QglContext::Init(const QglContextParams& params) {
   GpuDevice& gpu = Gpu();
   const int32_t ring_size = params.ring_buffer_size;

@@ -17,27 +17,10 @@
 #include "platform/gpu/gpu_testing.h"
 #include "platform/gpu/tov_rvx.h"
 #include "platform/kernel/debug_capture.h"
+#include "tests/framework/graphics/png_dump.h"
 
 namespace qel {
 namespace {
-
-// With QRT_GPU_DUMP_DIR set, read-backs are written there as PNG to look at.
-void Dump(const std::string& name, uint32_t w, uint32_t h, const std::vector<uint8_t>& rgba) {
-  const char* dir = std::getenv("QRT_GPU_DUMP_DIR");
-  if (dir == nullptr) return;
-  FILE* file = std::fopen((std::string(dir) + "/" + name + ".png").c_str(), "wb");
-  if (file == nullptr) return;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_init_io(png, file);
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (uint32_t y = 0; y < h; ++y) png_write_row(png, rgba.data() + size_t{y} * w * 4);
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(file);
-}
 
 // A picture with rings and bands, so that a misplaced texel shows.
 std::vector<uint8_t> Picture(uint32_t w, uint32_t h) {
@@ -116,7 +99,7 @@ TEST_F(SurfaceGlTest, EveryLayoutReadsBackAsThePicture) {
     ASSERT_TRUE(platform::ReadTextureLevelBytesForTesting(surface->GetCurrentTexture(), 0, &w, &h,
                                                           &rgba));
     ASSERT_EQ(static_cast<uint32_t>(surface->GetPaddedWidth()), w);
-    Dump(std::string("surface_") + c.name, w, h, rgba);
+    test::DumpPng(std::string("surface_") + c.name, w, h, rgba);
     for (int y = 0; y < c.height; ++y) {
       ASSERT_EQ(0, std::memcmp(&rgba[size_t(y) * w * 4], &picture[size_t(y) * c.width * 4],
                                size_t(c.width) * 4))
