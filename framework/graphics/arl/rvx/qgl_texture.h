@@ -57,6 +57,8 @@ class QglTexture : public GlobalHeapObject {
   // than 100 and 101.
   void* GetDepthStencilSurface();
   const SharedRef<QglTextureStore>& GetStore() const { return store_; }
+  // The word the texture was made with (0 for a QglTextureRef).
+  uint32_t GetConstructionWord() const { return word_; }
 
   // The Qgl texture path's format word (0 where there is none).
   static uint32_t GetTextureFormatWord(int32_t format);
