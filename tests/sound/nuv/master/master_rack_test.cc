@@ -97,7 +97,7 @@ TEST_F(MasterRackTest, InputForAMissingBufferIsSkipped) {
   SetPorts(master_, kPortInputRecordId, 0b11, {{0, 0, 0, 1.0f}, {1, 2, 0, 1.0f}});
   WriteRecord<MasterBufferCount>(master_, kMasterBufferCountId,
                                  [](MasterBufferCount& r) { r.buffers = 2; });
-  Settle();
+  graph_.Render(kBlock, 4);  // two buffers: four samples a frame
   Fill(0, 11, 12);
   Fill(1, 21, 22);
   const std::vector<int16_t> output = graph_.Render(kBlock, 4);
