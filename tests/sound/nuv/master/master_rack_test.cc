@@ -142,7 +142,8 @@ TEST_F(MasterRackTest, DynamicsParameters) {
   };
   const Case cases[] = {
       {"defaults", 50.0f, 10.0f, 100.0f, 0.0f, 0.0f, 0, 2236, 223, 32768, 16384},
-      {"ratio 4, -6 dB, +6 dB makeup", 4.0f, 0.001f, 0.01f, -6.0f, 6.0f, 4096, 22369621,
+      // 48000 × 0.001f in single precision lies just above 48.
+      {"ratio 4, -6 dB, +6 dB makeup", 4.0f, 0.001f, 0.01f, -6.0f, 6.0f, 4096, 22369620,
        2236962, 16422, 32690},
       {"ratio at or below 0", 0.0f, 0.0f, -1.0f, -100.0f, -100.0f, 16384, 1073741824, 1073741824,
        0, 0},
