@@ -47,4 +47,27 @@ struct WaitableObject {
   }
 };
 
+// A creation failure arranged by a test (kernel_testing.h): the nth creation
+// from the arrangement answers the code and creates nothing.
+class ArrangedCreationFault {
+ public:
+  // nth 1 is the next creation; 0 (or below) cancels.
+  void Arrange(int nth, int32_t code) {
+    std::lock_guard<std::mutex> lock(guard_);
+    countdown_ = nth > 0 ? nth : 0;
+    code_ = code;
+  }
+  // The arranged code when this creation must fail, else 0.
+  int32_t Take() {
+    std::lock_guard<std::mutex> lock(guard_);
+    if (countdown_ == 0 || --countdown_ != 0) return 0;
+    return code_;
+  }
+
+ private:
+  std::mutex guard_;
+  int countdown_ = 0;  // 0: none arranged
+  int32_t code_ = 0;
+};
+
 }  // namespace platform

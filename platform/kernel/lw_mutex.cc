@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/kernel/kernel_internal.h"
+#include "platform/kernel/kernel_testing.h"
 #include "platform/kernel/lw_mutex_state.h"
 #include "platform/kernel/tov_kernel.h"
 
@@ -15,6 +16,11 @@ inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
 #endif
+}
+
+ArrangedCreationFault& CreationFault() {
+  static ArrangedCreationFault* const fault = new ArrangedCreationFault();
+  return *fault;
 }
 
 LwMutexState* MutexOf(TovLwMutexWork* work) { return LoadState<LwMutexState>(work, kLwMutexSalt); }
@@ -80,6 +86,9 @@ int32_t LockCommon(TovLwMutexWork* work, int32_t count, uint32_t* timeout_us, bo
 }
 
 }  // namespace
+
+void KernelFailLwMutexCreation(int nth, int32_t code) { CreationFault().Arrange(nth, code); }
+
 }  // namespace platform
 
 using platform::KernelLog;
@@ -91,6 +100,7 @@ int32_t tovKernelCreateLwMutex(TovLwMutexWork* work, const char* name, uint32_t 
     KernelLog("tovKernelCreateLwMutex: no work area or a negative count");
     return kTovKernelErrorIllegalArg;
   }
+  if (const int32_t fault = platform::CreationFault().Take(); fault != 0) return fault;
   auto state = std::make_unique<LwMutexState>();
   state->name = name != nullptr ? name : "";
   state->recursive = (attr & kTovLwMutexAttrRecursive) != 0;

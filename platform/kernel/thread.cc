@@ -62,25 +62,9 @@ struct ThreadExit {
 
 ObjectTable<ThreadRecord>& Table() { return ProcessTable<ThreadRecord>(); }
 
-// A creation failure arranged by a test: the countdown reaches the failing
-// call, which answers the code.
-struct CreationFault {
-  std::mutex guard;
-  int countdown = 0;  // 0: none arranged
-  int32_t code = 0;
-};
-
-CreationFault& Fault() {
-  static CreationFault* const fault = new CreationFault();
+ArrangedCreationFault& Fault() {
+  static ArrangedCreationFault* const fault = new ArrangedCreationFault();
   return *fault;
-}
-
-// The arranged code when this creation must fail, else 0.
-int32_t TakeCreationFault() {
-  CreationFault& fault = Fault();
-  std::lock_guard<std::mutex> lock(fault.guard);
-  if (fault.countdown == 0 || --fault.countdown != 0) return 0;
-  return fault.code;
 }
 
 // The calling thread's id and record. A host thread that the kernel did not
@@ -130,12 +114,7 @@ std::shared_ptr<ThreadRecord> FindThread(int32_t thread_id) {
 
 }  // namespace
 
-void KernelFailThreadCreation(int nth, int32_t code) {
-  CreationFault& fault = Fault();
-  std::lock_guard<std::mutex> lock(fault.guard);
-  fault.countdown = nth > 0 ? nth : 0;
-  fault.code = code;
-}
+void KernelFailThreadCreation(int nth, int32_t code) { Fault().Arrange(nth, code); }
 
 }  // namespace platform
 
@@ -155,7 +134,7 @@ int32_t tovKernelCreateThread(const char* name, TovThreadEntry entry, int32_t pr
               platform::kMinimumStackSize);
     return kTovKernelErrorIllegalArg;
   }
-  if (const int32_t fault = platform::TakeCreationFault(); fault != 0) return fault;
+  if (const int32_t fault = platform::Fault().Take(); fault != 0) return fault;
   auto record = std::make_shared<ThreadRecord>();
   record->name = name;
   record->entry = entry;

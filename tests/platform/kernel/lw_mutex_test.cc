@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/kernel/kernel_testing.h"
 #include "platform/kernel/tov_kernel.h"
 
 namespace {
@@ -136,6 +137,20 @@ TEST(LwMutexIdTest, WorkAreasNeverCreatedOrDeletedAnswerIllegalId) {
   EXPECT_EQ(kTovKernelErrorIllegalId, tovKernelLockLwMutex(&work, 1, nullptr));
   EXPECT_EQ(kTovKernelErrorIllegalId, tovKernelDeleteLwMutex(&work));
   EXPECT_EQ(kTovKernelErrorIllegalArg, tovKernelCreateLwMutex(nullptr, "None", 0, 0, nullptr));
+}
+
+TEST(LwMutexFaultTest, TheArrangedCreationFailsWithItsCodeAndOnlyThatOne) {
+  constexpr int32_t kCode = static_cast<int32_t>(0x80020002);
+  TovLwMutexWork works[3] = {};
+  platform::KernelFailLwMutexCreation(2, kCode);
+  EXPECT_EQ(kTovKernelOk, tovKernelCreateLwMutex(&works[0], "Fault1", 0, 0, nullptr));
+  EXPECT_EQ(kCode, tovKernelCreateLwMutex(&works[1], "Fault2", 0, 0, nullptr));
+  EXPECT_EQ(kTovKernelErrorIllegalId, tovKernelLockLwMutex(&works[1], 1, nullptr));
+  EXPECT_EQ(kTovKernelOk, tovKernelCreateLwMutex(&works[2], "Fault3", 0, 0, nullptr));
+  platform::KernelFailLwMutexCreation(1, kCode);
+  platform::KernelFailLwMutexCreation(0, kCode);  // cancelled
+  EXPECT_EQ(kTovKernelOk, tovKernelCreateLwMutex(&works[1], "Fault4", 0, 0, nullptr));
+  for (TovLwMutexWork& work : works) EXPECT_EQ(kTovKernelOk, tovKernelDeleteLwMutex(&work));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/kernel/debug_capture.h"
+#include "platform/kernel/kernel_testing.h"
 #include "platform/kernel/tov_kernel.h"
 #include "sound/nuv/core/as_gates.h"
 #include "sound/nuv/core/as_object.h"
@@ -320,6 +321,40 @@ TEST_F(CoreModuleTest, RecordsAndAccessors) {
   EXPECT_EQ(1u, core->renderLockCreated);
   EXPECT_EQ(1u, core->updateLockCreated);
   EXPECT_EQ(64u * 3u, core->jobQueue->capacity);
+}
+
+// A module whose kernel mutex cannot be made is not made: it would otherwise
+// run unlocked. A failed creation leaves nothing to free.
+TEST(KernelLockTest, MutexThatCannotBeCreatedFailsTheCreation) {
+  struct Case {
+    const char* class_name;
+    int nth;
+    const char* lock;
+  };
+  const Case cases[] = {{"CORE", 1, "TovNuvAsCoreRender"},
+                        {"CORE", 2, "TovNuvAsCoreUpdate"},
+                        {"BUSS", 1, "TovNuvAsBussBuffer"}};
+  constexpr int32_t kCode = static_cast<int32_t>(0x80020002);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lock);
+    testing::MessageRecorder messages;
+    uint32_t size = 0;
+    ASSERT_EQ(kAsOk, AsQueryMemorySize(c.class_name, "", &size));
+    std::vector<uint8_t> memory(size);
+    AsHandle* handle = nullptr;
+    platform::KernelFailLwMutexCreation(c.nth, kCode);
+    EXPECT_EQ(kAsErrorLockCreate, AsCreate(nullptr, c.class_name, "", memory.data(), size, &handle));
+    platform::KernelFailLwMutexCreation(0, 0);
+    EXPECT_EQ(nullptr, handle);
+    ASSERT_EQ(1u, messages.Messages().size());
+    EXPECT_EQ(std::string("Couldn't create lock ") + c.lock + " (0x80020002)\n",
+              messages.Messages()[0].text);
+    if (c.nth == 2) {
+      // The render lock made before the failure was deleted again.
+      const CoreModule* core = reinterpret_cast<const CoreModule*>(memory.data());
+      EXPECT_EQ(0u, core->renderLockCreated);
+    }
+  }
 }
 
 }  // namespace

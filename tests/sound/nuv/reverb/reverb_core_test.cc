@@ -193,7 +193,7 @@ TEST(ReverbCoreTest, LoudInputStaysBounded) {
     for (int block = 0; block < 40; ++block) {
       for (uint32_t i = 0; i < kBlock; ++i) {
         left[i] = (i & 1) != 0 ? INT32_MAX : INT32_MIN;
-        right[i] = -left[i];
+        right[i] = ~left[i];
       }
       reverb.core().Process(left.data(), right.data(), kBlock);
     }
