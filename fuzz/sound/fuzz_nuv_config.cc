@@ -125,8 +125,8 @@ void Graph(const char* text) {
   }
   if (AsCoreSetRacks(core, racks, 3) == kAsOk) {
     const CoreModule* module = reinterpret_cast<const CoreModule*>(core);
-    const uint64_t bytes = static_cast<uint64_t>(kFrames) * module->outputSampleSize *
-                           module->numChannels;
+    const uint64_t bytes =
+        static_cast<uint64_t>(kFrames) * module->outputSampleSize * module->numChannels;
     if (bytes <= kMaxBuild) {
       // Exactly what the render may write: frames × sample size × channels.
       auto output = std::make_unique<uint8_t[]>(bytes + (bytes == 0 ? 1 : 0));

@@ -7,8 +7,15 @@ namespace {
 
 constexpr int32_t kUnity = 4096;
 
+// (sample × gain) >> 12 kept to 32 bits, for a gain of 16 bits. With
+// sample = 4096 a + b (0 <= b < 4096) that is a × gain + ((b × gain) >> 12):
+// the low 32 bits of the first product are all the result keeps of it, and
+// the second fits 32 bits, so the loops need no 64-bit products and the
+// compiler can run them four samples at a time.
 inline int32_t Scale(int32_t sample, int32_t gain) {
-  return static_cast<int32_t>((static_cast<int64_t>(sample) * gain) >> 12);
+  const uint32_t high = static_cast<uint32_t>(sample >> 12) * static_cast<uint32_t>(gain);
+  const int32_t low = ((sample & 0xFFF) * gain) >> 12;
+  return static_cast<int32_t>(high + static_cast<uint32_t>(low));
 }
 
 inline int32_t WrapAdd(int32_t a, int32_t b) {
@@ -49,17 +56,17 @@ void RampGain(int32_t* destination, const int32_t* source, uint32_t count, int32
   const uint32_t from = static_cast<uint32_t>(current) << 16;
   const int32_t span = static_cast<int32_t>((static_cast<uint32_t>(target) << 16) - from);
   const uint32_t step = static_cast<uint32_t>(span / static_cast<int32_t>(count));
-  uint32_t accumulator = from;
+  // The gain of sample i is (from + i × step) >> 16, the accumulator's value
+  // then; working it out from i leaves no chain from sample to sample.
   if (mode == RampMode::kWrite) {
     for (uint32_t i = 0; i < count; ++i) {
-      destination[i] = Scale(source[i], static_cast<int32_t>(accumulator) >> 16);
-      accumulator += step;
+      const int32_t gain = static_cast<int32_t>(from + i * step) >> 16;
+      destination[i] = Scale(source[i], gain);
     }
   } else {
     for (uint32_t i = 0; i < count; ++i) {
-      destination[i] =
-          WrapAdd(destination[i], Scale(source[i], static_cast<int32_t>(accumulator) >> 16));
-      accumulator += step;
+      const int32_t gain = static_cast<int32_t>(from + i * step) >> 16;
+      destination[i] = WrapAdd(destination[i], Scale(source[i], gain));
     }
   }
 }

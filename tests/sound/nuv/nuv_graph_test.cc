@@ -101,9 +101,9 @@ TEST_F(NuvGraphTest, EchoReturnsThroughTheMixer) {
   });
   SetPorts(mixer_, kPortInputRecordId, 0b11, {{0, 0, 0, 1.0f}, {1, 0, 0, 1.0f}});
   Render(kBlock, Silence, Silence);  // levels ramp over silence
-  const std::vector<int16_t> output =
-      Render(kBlock, [](uint32_t ch, uint32_t) { return ch == 0 ? 100 : -100; },
-             [](uint32_t ch, uint32_t f) { return ch == 0 && f == 0 ? 1000 : 0; });
+  const std::vector<int16_t> output = Render(
+      kBlock, [](uint32_t ch, uint32_t) { return ch == 0 ? 100 : -100; },
+      [](uint32_t ch, uint32_t f) { return ch == 0 && f == 0 ? 1000 : 0; });
   for (uint32_t f = 0; f < kBlock; ++f) {
     const int32_t echo = f == 63 ? 1000 : (f == 62 || f == 64 ? 250 : 0);
     ASSERT_EQ(100 + echo, output[2 * f]) << f;

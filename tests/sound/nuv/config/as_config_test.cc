@@ -93,9 +93,13 @@ TEST(AsConfigTest, Parses) {
     Pairs pairs;
   };
   const Case cases[] = {
-      {"two pairs, last first", "numVoices=8 numReverbs=0", kAsOk,
+      {"two pairs, last first",
+       "numVoices=8 numReverbs=0",
+       kAsOk,
        {{"numReverbs", "0"}, {"numVoices", "8"}}},
-      {"blanks around equals", " numVoices = 8  numReverbs = 0 ", kAsOk,
+      {"blanks around equals",
+       " numVoices = 8  numReverbs = 0 ",
+       kAsOk,
        {{"numReverbs", "0"}, {"numVoices", "8"}}},
       {"trailing comma", "a=1,", kAsOk, {{"a", "1"}}},
       {"trailing semicolon", "a=1;", kAsOk, {{"a", "1"}}},
@@ -172,8 +176,9 @@ TEST(AsConfigTest, FloatValues) {
     float read;
   };
   const Case cases[] = {
-      {"1.5", kAsOk, 1.5f}, {"-.5", kAsOk, -0.5f}, {"3", kAsOk, 3.0f},   {"2.", kAsOk, 2.0f},
-      {"-", kAsOk, 0.0f},   {"'.25'", kAsOk, 0.25f}, {"'1e3'", kAsErrorConfig, 0}, {"x", kAsErrorConfig, 0},
+      {"1.5", kAsOk, 1.5f},         {"-.5", kAsOk, -0.5f},    {"3", kAsOk, 3.0f},
+      {"2.", kAsOk, 2.0f},          {"-", kAsOk, 0.0f},       {"'.25'", kAsOk, 0.25f},
+      {"'1e3'", kAsErrorConfig, 0}, {"x", kAsErrorConfig, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -194,9 +199,9 @@ TEST(AsConfigTest, BoolValues) {
     int32_t result;
     int32_t read;
   };
-  const Case cases[] = {{"true", kAsOk, 1},  {"TRUE", kAsOk, 1},  {"False", kAsOk, 0},
-                        {"0", kAsOk, 0},     {"-3", kAsOk, 1},    {"yes", kAsErrorConfig, 0},
-                        {"truex", kAsErrorConfig, 0}};
+  const Case cases[] = {
+      {"true", kAsOk, 1}, {"TRUE", kAsOk, 1},         {"False", kAsOk, 0},         {"0", kAsOk, 0},
+      {"-3", kAsOk, 1},   {"yes", kAsErrorConfig, 0}, {"truex", kAsErrorConfig, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     const std::string text = std::string("k=") + c.value;

@@ -16,10 +16,12 @@ struct Request {
 // The same requests over a measuring arena and over memory: equal counts, and
 // each built allocation aligned and inside the measured total.
 TEST(ArenaTest, MeasuringAndBuildingAgreeForAnyBase) {
-  const std::vector<Request> requests = {{3, 1}, {8, 0}, {5, 16}, {1, 2}, {40, 64}, {7, 4}, {0, 32}};
+  const std::vector<Request> requests = {{3, 1},   {8, 0}, {5, 16}, {1, 2},
+                                         {40, 64}, {7, 4}, {0, 32}};
   Arena measure;
   AsArenaInit(&measure, nullptr);
-  for (const Request& r : requests) EXPECT_EQ(nullptr, AsArenaAlloc(&measure, r.size, r.alignment, true));
+  for (const Request& r : requests)
+    EXPECT_EQ(nullptr, AsArenaAlloc(&measure, r.size, r.alignment, true));
   const uint32_t total = AsArenaTotal(&measure);
   EXPECT_EQ(64u, measure.largestAlign);
 

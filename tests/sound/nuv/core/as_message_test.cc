@@ -27,8 +27,8 @@ class AsMessageTest : public ::testing::Test {
  protected:
   void SetUp() override { g_received.clear(); }
   void TearDown() override {
-    for (AsMessageCallback c : {&Callback<0>, &Callback<1>, &Callback<2>, &Callback<3>,
-                                &Callback<4>}) {
+    for (AsMessageCallback c :
+         {&Callback<0>, &Callback<1>, &Callback<2>, &Callback<3>, &Callback<4>}) {
       while (AsUnregisterMessageCallback(c) == kAsOk) {
       }
     }

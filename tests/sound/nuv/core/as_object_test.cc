@@ -57,8 +57,8 @@ TEST(AsObjectTest, MeasuredSizeBuildsAndOneByteMoreOrLessFails) {
     for (uint32_t wrong : {size - 1, size + 1}) {
       std::vector<uint8_t> memory(wrong);
       AsHandle* handle = nullptr;
-      EXPECT_EQ(kAsErrorInvalid, AsCreate(nullptr, c.class_name, c.config, memory.data(), wrong,
-                                          &handle));
+      EXPECT_EQ(kAsErrorInvalid,
+                AsCreate(nullptr, c.class_name, c.config, memory.data(), wrong, &handle));
       EXPECT_EQ(nullptr, handle);
     }
     auto memory = std::make_unique<uint8_t[]>(size);

@@ -15,7 +15,7 @@ TEST(SpinLockTest, BackOffLadder) {
     uint32_t attempt;
     uint32_t sleep_us;
   };
-  const Case cases[] = {{0, 0},    {16, 0},   {17, 100}, {32, 100},  {33, 199},
+  const Case cases[] = {{0, 0},    {16, 0},   {17, 100},  {32, 100},   {33, 199},
                         {64, 199}, {65, 500}, {128, 500}, {129, 1000}, {100000, 1000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attempt);

@@ -101,7 +101,8 @@ TEST_F(MasterRackTest, InputForAMissingBufferIsSkipped) {
   Fill(0, 11, 12);
   Fill(1, 21, 22);
   const std::vector<int16_t> output = graph_.Render(kBlock, 4);
-  EXPECT_EQ((std::vector<int16_t>{11, 12, 0, 0}), std::vector<int16_t>(output.begin(), output.begin() + 4));
+  EXPECT_EQ((std::vector<int16_t>{11, 12, 0, 0}),
+            std::vector<int16_t>(output.begin(), output.begin() + 4));
 }
 
 TEST_F(MasterRackTest, OutputLevel) {
@@ -143,10 +144,10 @@ TEST_F(MasterRackTest, DynamicsParameters) {
   const Case cases[] = {
       {"defaults", 50.0f, 10.0f, 100.0f, 0.0f, 0.0f, 0, 2236, 223, 32768, 16384},
       // 48000 × 0.001f in single precision lies just above 48.
-      {"ratio 4, -6 dB, +6 dB makeup", 4.0f, 0.001f, 0.01f, -6.0f, 6.0f, 4096, 22369620,
-       2236962, 16422, 32690},
-      {"ratio at or below 0", 0.0f, 0.0f, -1.0f, -100.0f, -100.0f, 16384, 1073741824, 1073741824,
-       0, 0},
+      {"ratio 4, -6 dB, +6 dB makeup", 4.0f, 0.001f, 0.01f, -6.0f, 6.0f, 4096, 22369620, 2236962,
+       16422, 32690},
+      {"ratio at or below 0", 0.0f, 0.0f, -1.0f, -100.0f, -100.0f, 16384, 1073741824, 1073741824, 0,
+       0},
       {"ratio 3", 3.0f, 1.0f, 1.0f, -96.0f, 0.0f, 5461, 22369, 22369, 0, 16384},
   };
   for (const Case& c : cases) {

@@ -45,9 +45,9 @@ TEST(AsMathTest, RoutinesFollowTheStandardFunctions) {
     for (int i = 0; i <= steps; ++i) {
       float x = c.low + (c.high - c.low) * static_cast<float>(i) / steps;
       if (c.ours == &AsLogf || c.ours == &AsLog10f || c.ours == &AsSqrtf) {
-        x = static_cast<float>(static_cast<double>(c.low) *
-                               std::pow(static_cast<double>(c.high) / c.low,
-                                        static_cast<double>(i) / steps));
+        x = static_cast<float>(
+            static_cast<double>(c.low) *
+            std::pow(static_cast<double>(c.high) / c.low, static_cast<double>(i) / steps));
       }
       const double expected = c.reference(x);
       const double tolerance = c.relative ? c.tolerance * std::fabs(expected) + 1e-30 : c.tolerance;
@@ -92,7 +92,7 @@ TEST(AsMathTest, Powers) {
     float y;
     double expected;
   };
-  const Case cases[] = {{2.0f, 10.0f, 1024.0}, {2.0f, -2.0f, 0.25}, {-3.0f, 3.0f, -27.0},
+  const Case cases[] = {{2.0f, 10.0f, 1024.0}, {2.0f, -2.0f, 0.25},       {-3.0f, 3.0f, -27.0},
                         {9.0f, 0.5f, 3.0},     {10.0f, 1.5f, 31.6227766}, {5.0f, 0.0f, 1.0},
                         {0.0f, 2.5f, 0.0}};
   for (const Case& c : cases) {
@@ -108,8 +108,8 @@ TEST(AsMathTest, Rounding) {
     float up;
     float down;
   };
-  const Case cases[] = {{1.25f, 2.0f, 1.0f},   {-1.25f, -1.0f, -2.0f}, {3.0f, 3.0f, 3.0f},
-                        {-0.5f, 0.0f, -1.0f},  {0.0f, 0.0f, 0.0f},    {4e9f, 4e9f, 4e9f},
+  const Case cases[] = {{1.25f, 2.0f, 1.0f},  {-1.25f, -1.0f, -2.0f}, {3.0f, 3.0f, 3.0f},
+                        {-0.5f, 0.0f, -1.0f}, {0.0f, 0.0f, 0.0f},     {4e9f, 4e9f, 4e9f},
                         {-4e9f, -4e9f, -4e9f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
@@ -127,8 +127,7 @@ TEST(AsMathTest, DecibelTables) {
     EXPECT_FLOAT_EQ(static_cast<float>(std::pow(10.0, (i - 144) / 20.0)), DbStepTable[i]) << i;
   }
   for (int j = 0; j < kDbFractionTableSize; ++j) {
-    EXPECT_FLOAT_EQ(static_cast<float>(std::pow(10.0, j / 128.0 / 20.0)), DbFractionTable[j])
-        << j;
+    EXPECT_FLOAT_EQ(static_cast<float>(std::pow(10.0, j / 128.0 / 20.0)), DbFractionTable[j]) << j;
   }
 }
 

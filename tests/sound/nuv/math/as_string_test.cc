@@ -55,8 +55,12 @@ TEST(AsStringTest, NumbersFromText) {
     int32_t integer;
     float real;
   };
-  const Case cases[] = {{"  42", 42, 42.0f},    {"\t-7x", -7, -7.0f}, {"+3.75", 3, 3.75f},
-                        {"-.5", 0, -0.5f},      {"abc", 0, 0.0f},     {"1e5", 1, 1.0f},
+  const Case cases[] = {{"  42", 42, 42.0f},
+                        {"\t-7x", -7, -7.0f},
+                        {"+3.75", 3, 3.75f},
+                        {"-.5", 0, -0.5f},
+                        {"abc", 0, 0.0f},
+                        {"1e5", 1, 1.0f},
                         {"4294967297", 1, 4294967297.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

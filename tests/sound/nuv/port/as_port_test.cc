@@ -53,7 +53,8 @@ struct PortBlock {
       tables_begin = reinterpret_cast<uint8_t*>(tables);
       tables_size = AsArenaOffset16(arena, tables);
     }
-    compact = static_cast<PortTablesCompact*>(AsArenaAlloc16(arena, sizeof(PortTablesCompact), true));
+    compact =
+        static_cast<PortTablesCompact*>(AsArenaAlloc16(arena, sizeof(PortTablesCompact), true));
     return AsPortTablesInitCompact(arena, config, compact);
   }
 };
@@ -87,8 +88,8 @@ TEST(AsPortTest, LevelsConvertToSaturatedQ12) {
     float level;
     int16_t q12;
   };
-  const Case cases[] = {{1.0f, 4096},    {0.5f, 2048},     {0.0f, 0},       {-1.0f, -4096},
-                        {8.0f, 32767},   {7.9998f, 32767}, {100.0f, 32767}, {-8.0f, -32768},
+  const Case cases[] = {{1.0f, 4096},     {0.5f, 2048},     {0.0f, 0},       {-1.0f, -4096},
+                        {8.0f, 32767},    {7.9998f, 32767}, {100.0f, 32767}, {-8.0f, -32768},
                         {-20.0f, -32768}, {0.00012f, 0},    {-0.0003f, -1}};
   PortBlock block("numInputs=1");
   for (const Case& c : cases) {

@@ -343,7 +343,8 @@ TEST(KernelLockTest, MutexThatCannotBeCreatedFailsTheCreation) {
     std::vector<uint8_t> memory(size);
     AsHandle* handle = nullptr;
     platform::KernelFailLwMutexCreation(c.nth, kCode);
-    EXPECT_EQ(kAsErrorLockCreate, AsCreate(nullptr, c.class_name, "", memory.data(), size, &handle));
+    EXPECT_EQ(kAsErrorLockCreate,
+              AsCreate(nullptr, c.class_name, "", memory.data(), size, &handle));
     platform::KernelFailLwMutexCreation(0, 0);
     EXPECT_EQ(nullptr, handle);
     ASSERT_EQ(1u, messages.Messages().size());

@@ -131,13 +131,28 @@ TEST_F(ReverbRackTest, RecordConversion) {
     int16_t send_right;
   };
   const Case cases[] = {
-      {"handle interface values", {3, 100.0f / 128, 127.0f / 128, 0.0f, 0.0f, 0.5f, 1.0f}, 3, 100,
-       127, 0, 4096},
+      {"handle interface values",
+       {3, 100.0f / 128, 127.0f / 128, 0.0f, 0.0f, 0.5f, 1.0f},
+       3,
+       100,
+       127,
+       0,
+       4096},
       {"off", {-1, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, 255, 0, 0, 0, 0},
-      {"bytes clamp to 0 .. 128", {0x106, 1.5f, -0.2f, 9.0f, 0.0f, 0.0f, -9.0f}, 6, 128, 0, 32767,
+      {"bytes clamp to 0 .. 128",
+       {0x106, 1.5f, -0.2f, 9.0f, 0.0f, 0.0f, -9.0f},
+       6,
+       128,
+       0,
+       32767,
        -32768},
-      {"fractions truncate toward zero", {5, 0.99f / 128, 1.99f / 128, -0.00001f, 0.0f, 0.0f, 0.25f},
-       5, 0, 1, 0, 1024},
+      {"fractions truncate toward zero",
+       {5, 0.99f / 128, 1.99f / 128, -0.00001f, 0.0f, 0.0f, 0.25f},
+       5,
+       0,
+       1,
+       0,
+       1024},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
