@@ -189,6 +189,29 @@ TEST(AsObjectTest, ChildOfADyingParentIsRefused) {
   EXPECT_EQ(nullptr, buss);
 }
 
+int32_t FailingDestroy(AsHandle*) { return kAsErrorInvalid; }
+
+TEST(AsObjectTest, FailingClassDestroyIsReportedAndDestructionGoesOn) {
+  MessageRecorder messages;
+  ModuleMemory memory;
+  AsHandle* core = memory.Create(nullptr, "CORE", "");
+  AsHandle* mixer = memory.Create(core, "MIXER", "");
+  ModuleClass failing = *mixer->moduleClass;
+  failing.Destroy = &FailingDestroy;
+  mixer->moduleClass = &failing;
+  EXPECT_EQ(kAsOk, AsDestroyTree(mixer));
+  EXPECT_EQ(0u, mixer->magic);
+  EXPECT_EQ(nullptr, core->firstChild);
+  EXPECT_EQ(0, core->useCount);
+  ASSERT_EQ(1u, messages.Messages().size());
+  char expected[96];
+  std::snprintf(expected, sizeof(expected), "Failed to destroy AS handle. (%p,MIXER)\n",
+                static_cast<void*>(mixer));
+  EXPECT_EQ(expected, messages.Messages()[0].text);
+  EXPECT_EQ(kAsErrorInUse, messages.Messages()[0].code);
+  EXPECT_EQ(kAsOk, AsDestroyTree(core));
+}
+
 TEST(AsObjectTest, DamagedTailIsReportedAndDestructionGoesOn) {
   MessageRecorder messages;
   ModuleMemory memory;
