@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sound/nuv/core/as_gates.h"
@@ -165,6 +167,28 @@ TEST(AsObjectTest, ObjectInUseIsNotDestroyed) {
   EXPECT_EQ(expected, message.text);
   AsHandleRelease(mixer);
   EXPECT_EQ(kAsOk, AsDestroyTree(mixer));
+}
+
+// A thread waiting inside a gate (for a record another caller holds) keeps
+// the object alive until its call returns.
+TEST(AsObjectTest, DestructionWhileAnotherThreadIsInsideAGateIsRefused) {
+  MessageRecorder messages;
+  ModuleMemory memory;
+  AsHandle* mixer = memory.Create(nullptr, "MIXER", "");
+  void* held = nullptr;
+  ASSERT_EQ(kAsOk, AsAcquireRecord(mixer, 0, &held));
+  std::thread waiter([mixer] {
+    void* record = nullptr;
+    EXPECT_EQ(kAsOk, AsAcquireRecord(mixer, 0, &record));
+    EXPECT_EQ(kAsOk, AsReleaseRecord(record));
+  });
+  while (std::atomic_ref<int32_t>(mixer->useCount).load() == 0) std::this_thread::yield();
+  EXPECT_EQ(kAsErrorInUse, AsDestroyTree(mixer));
+  EXPECT_EQ(kAsOk, AsReleaseRecord(held));
+  waiter.join();
+  EXPECT_EQ(kAsOk, AsDestroyTree(mixer));
+  ASSERT_EQ(1u, messages.Messages().size());
+  EXPECT_EQ(kAsErrorInUse, messages.Messages()[0].code);
 }
 
 // A parent whose destruction holds it, or a dead one, takes no child.
