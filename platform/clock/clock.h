@@ -39,6 +39,28 @@ class Clock {
     return pred();
   }
 
+  // The same for a waiter that sleeps through sleep(real_us) instead of on
+  // a condition: sleep may return early (on a wake, or for no reason) and
+  // pred() is asked again each time.
+  template <typename Pred, typename Sleep>
+  static bool WaitForWith(uint64_t timeout_us, Pred pred, Sleep sleep) {
+    if (pred()) return true;
+    const bool is_virtual = IsVirtual();
+    const uint64_t real_us =
+        (is_virtual && timeout_us > kVirtualRealWaitUs) ? kVirtualRealWaitUs : timeout_us;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(real_us);
+    for (;;) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= deadline) break;
+      sleep(static_cast<uint64_t>(
+                std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count()) +
+            1);
+      if (pred()) return true;
+    }
+    if (is_virtual) Advance(timeout_us);
+    return pred();
+  }
+
   // Wall-clock time in microseconds since 1970-01-01 UTC. Virtual: a fixed
   // start (2026-01-01 00:00:00 UTC) plus the virtual process time.
   static uint64_t WallUs();

@@ -46,24 +46,24 @@ void FreeAfterUnlock(LwCondState* c, bool free_cond, bool free_mutex) {
 
 int32_t Wait(LwCondState* c, uint32_t* timeout_us) {
   LwMutexState* m = c->mutex;
-  bool free_cond = false;
-  bool free_mutex = false;
+  const uintptr_t self = ThreadToken();
+  int32_t held = 0;
   int32_t result = kTovKernelOk;
   {
     std::unique_lock<std::mutex> lock(m->guard);
     if (c->deleted) return kTovKernelErrorDeleted;
     if (m->deleted.load()) return kTovKernelErrorDeleted;
-    const uintptr_t self = ThreadToken();
-    if (m->owner.load() != self) {
+    if (m->owner.load(std::memory_order_relaxed) != self) {
       KernelLog("wait on condition \"%s\" without holding its mutex", c->name.c_str());
       return kTovKernelErrorNotOwner;
     }
-    // Release the mutex completely, however often a recursive holder took it.
-    // (guard is held here, so wake a waiter of the mutex directly.)
-    const int32_t held = m->count;
+    // Release the mutex completely, however often a recursive holder took
+    // it; a signaller must take the guard after that, so it finds this
+    // waiter queued.
+    held = m->count;
     m->count = 0;
-    m->owner.store(0);
-    if (m->waiting.load() > 0) m->freed.notify_one();
+    m->owner.store(0, std::memory_order_relaxed);
+    m->Release();
 
     Waiter me;
     c->waiters.push_back(&me);
@@ -76,22 +76,28 @@ int32_t Wait(LwCondState* c, uint32_t* timeout_us) {
     } else if (!woken) {
       result = kTovKernelErrorTimeout;
     }
+    // Held across the re-acquire below, which runs without the guard.
+    m->refs.fetch_add(1, std::memory_order_relaxed);
+  }
 
-    // Take the mutex back with the count it had.
-    ++m->refs;
-    m->waiting.fetch_add(1);
-    m->freed.wait(lock, [m, self] { return m->deleted.load() || m->TryTake(self); });
-    m->waiting.fetch_sub(1);
-    if (m->deleted.load()) {
-      if (m->owner.load() == self) m->owner.store(0);
-      result = kTovKernelErrorDeleted;
-    } else {
-      m->count = held;
-    }
-    // At most one of the two references dropped here can be the mutex's last.
-    free_mutex = m->Unref();
+  // Take the mutex back with the count it had.
+  int32_t taken = kTovKernelOk;
+  if (m->TryTake()) {
+    m->owner.store(self, std::memory_order_relaxed);
+    m->count = held;
+  } else {
+    taken = AcquireLwMutex(m, self, held, nullptr);
+  }
+  if (taken != kTovKernelOk) result = taken;
+
+  bool free_cond = false;
+  bool free_mutex = false;
+  {
+    std::lock_guard<std::mutex> lock(m->guard);
     UnrefCond(c, &free_cond, &free_mutex);
   }
+  // At most one of the two references dropped here can be the mutex's last.
+  if (m->Unref()) free_mutex = true;
   FreeAfterUnlock(c, free_cond, free_mutex);
   return result;
 }

@@ -1,22 +1,83 @@
-// Lightweight mutexes, plain and recursive, over a host mutex and condition.
+// Lightweight mutexes, plain and recursive, on one futex word each (see
+// lw_mutex_state.h).
+#include <climits>
 #include <memory>
 #include <thread>
 
+#include "platform/clock/clock.h"
+#include "platform/kernel/futex.h"
 #include "platform/kernel/kernel_internal.h"
 #include "platform/kernel/kernel_testing.h"
 #include "platform/kernel/lw_mutex_state.h"
 #include "platform/kernel/tov_kernel.h"
 
 namespace platform {
-namespace {
 
-constexpr int kSpinsBeforeSleep = 200;
+void LwMutexState::WakeOne() { FutexWake(&word, 1); }
 
-inline void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
+int32_t AcquireLwMutex(LwMutexState* s, uintptr_t self, int32_t count, uint32_t* timeout_us) {
+  const auto take = [s, self, count] {
+    s->owner.store(self, std::memory_order_relaxed);
+    s->count = count;
+  };
+  // A short spin first, as long as spinning has lately paid off. A spinner
+  // never sleeps, so it needs no reference beyond the caller's.
+  const int32_t limit = s->spin_limit.load(std::memory_order_relaxed);
+  for (int32_t spin = 0; spin < limit; ++spin) {
+    CpuRelax();
+    const uint32_t seen = s->word.load(std::memory_order_relaxed);
+    if (seen == LwMutexState::kDeletedWord) return kTovKernelErrorDeleted;
+    if (seen == LwMutexState::kFree && s->TryTake()) {
+      if (limit < LwMutexState::kMaxSpins) {
+        s->spin_limit.store(limit + limit / 8 + 1, std::memory_order_relaxed);
+      }
+      take();
+      return kTovKernelOk;
+    }
+  }
+  if (limit > LwMutexState::kMinSpins) {
+    s->spin_limit.store(limit - limit / 8, std::memory_order_relaxed);
+  }
+
+  // Marks the word "held, someone may sleep" unless it is free, which the
+  // caller then takes (with the same mark, as others may still sleep).
+  // Answers whether the wait is over: taken, or deleted.
+  bool taken = false;
+  const auto settle = [s, &taken] {
+    uint32_t seen = s->word.load(std::memory_order_relaxed);
+    for (;;) {
+      if (seen == LwMutexState::kDeletedWord) return true;
+      if (seen == LwMutexState::kHeldWithSleepers) return false;
+      if (s->word.compare_exchange_weak(seen, LwMutexState::kHeldWithSleepers,
+                                        std::memory_order_acquire, std::memory_order_relaxed)) {
+        taken = seen == LwMutexState::kFree;
+        return taken;
+      }
+    }
+  };
+  // A sleeper keeps the state alive, so that a delete can wake it.
+  s->refs.fetch_add(1, std::memory_order_relaxed);
+  bool done = true;
+  if (timeout_us == nullptr) {
+    while (!settle()) FutexWait(&s->word, LwMutexState::kHeldWithSleepers);
+  } else {
+    const uint64_t start = Clock::NowUs();
+    done = Clock::WaitForWith(*timeout_us, settle, [s](uint64_t real_us) {
+      FutexWait(&s->word, LwMutexState::kHeldWithSleepers, real_us);
+    });
+    const uint64_t spent = Clock::NowUs() - start;
+    *timeout_us = (!done || spent >= *timeout_us) ? 0 : static_cast<uint32_t>(*timeout_us - spent);
+  }
+  int32_t result = done ? kTovKernelErrorDeleted : kTovKernelErrorTimeout;
+  if (taken && !s->deleted.load()) {
+    take();
+    result = kTovKernelOk;
+  }
+  if (s->Unref()) delete s;
+  return result;
 }
+
+namespace {
 
 ArrangedCreationFault& CreationFault() {
   static ArrangedCreationFault* const fault = new ArrangedCreationFault();
@@ -25,35 +86,27 @@ ArrangedCreationFault& CreationFault() {
 
 LwMutexState* MutexOf(TovLwMutexWork* work) { return LoadState<LwMutexState>(work, kLwMutexSalt); }
 
-// Waits until the mutex is free and takes it. Called with s->guard held.
-int32_t AcquireSlow(LwMutexState* s, std::unique_lock<std::mutex>& lock, uintptr_t self,
-                    uint32_t* timeout_us, bool* free_state) {
-  ++s->refs;
-  s->waiting.fetch_add(1);
-  const bool ok = WaitWithTimeout(s->freed, lock, timeout_us,
-                                  [s, self] { return s->deleted.load() || s->TryTake(self); });
-  s->waiting.fetch_sub(1);
-  *free_state = s->Unref();
-  if (s->deleted.load()) {
-    if (ok && s->owner.load() == self) s->owner.store(0);
-    return kTovKernelErrorDeleted;
-  }
-  return ok ? kTovKernelOk : kTovKernelErrorTimeout;
-}
-
 int32_t LockCommon(TovLwMutexWork* work, int32_t count, uint32_t* timeout_us, bool wait) {
   LwMutexState* s = MutexOf(work);
   if (s == nullptr) {
     KernelLog("lock of a mutex that does not exist");
     return kTovKernelErrorIllegalId;
   }
-  if (s->deleted.load()) return kTovKernelErrorDeleted;
-  if (count <= 0 || (!s->recursive && count != 1)) {
+  if (count != 1 && (count <= 0 || !s->recursive)) {
+    if (s->deleted.load(std::memory_order_relaxed)) return kTovKernelErrorDeleted;
     KernelLog("lock of mutex \"%s\" with count %d refused", s->name.c_str(), count);
     return kTovKernelErrorIllegalArg;
   }
   const uintptr_t self = ThreadToken();
-  if (s->owner.load() == self) {
+  // The common case first: a free mutex, one compare-and-swap. A deleted
+  // one's word is never free.
+  if (s->TryTake()) {
+    s->owner.store(self, std::memory_order_relaxed);
+    s->count = count;
+    return kTovKernelOk;
+  }
+  if (s->deleted.load(std::memory_order_relaxed)) return kTovKernelErrorDeleted;
+  if (s->owner.load(std::memory_order_relaxed) == self) {
     if (!s->recursive) {
       KernelLog("lock of non-recursive mutex \"%s\" by its holder refused", s->name.c_str());
       return kTovKernelErrorLockOwned;
@@ -62,27 +115,8 @@ int32_t LockCommon(TovLwMutexWork* work, int32_t count, uint32_t* timeout_us, bo
     s->count += count;
     return kTovKernelOk;
   }
-  if (!s->TryTake(self)) {
-    if (!wait) return kTovKernelErrorTimeout;
-    // Holders keep these locks for a moment only: spin briefly before sleeping.
-    for (int spin = 0; spin < kSpinsBeforeSleep; ++spin) {
-      CpuRelax();
-      if (s->owner.load(std::memory_order_relaxed) == 0 && s->TryTake(self)) {
-        s->count = count;
-        return kTovKernelOk;
-      }
-    }
-    bool free_state = false;
-    int32_t result;
-    {
-      std::unique_lock<std::mutex> lock(s->guard);
-      result = AcquireSlow(s, lock, self, timeout_us, &free_state);
-    }
-    if (free_state) delete s;
-    if (result != kTovKernelOk) return result;
-  }
-  s->count = count;
-  return kTovKernelOk;
+  if (!wait) return kTovKernelErrorTimeout;
+  return AcquireLwMutex(s, self, count, timeout_us);
 }
 
 }  // namespace
@@ -111,6 +145,7 @@ int32_t tovKernelCreateLwMutex(TovLwMutexWork* work, const char* name, uint32_t 
                 state->name.c_str());
       return kTovKernelErrorIllegalArg;
     }
+    state->word.store(LwMutexState::kHeld);
     state->owner.store(platform::ThreadToken());
     state->count = initial_count;
   }
@@ -132,17 +167,21 @@ int32_t tovKernelUnlockLwMutex(TovLwMutexWork* work, int32_t count) {
     KernelLog("unlock of a mutex that does not exist");
     return kTovKernelErrorIllegalId;
   }
-  if (s->deleted.load()) return kTovKernelErrorDeleted;
-  if (s->owner.load() != platform::ThreadToken()) {
+  if (s->owner.load(std::memory_order_relaxed) != platform::ThreadToken()) {
+    if (s->deleted.load()) return kTovKernelErrorDeleted;
     KernelLog("unlock of mutex \"%s\" by a thread that does not hold it", s->name.c_str());
     return kTovKernelErrorNotOwner;
   }
+  if (s->deleted.load(std::memory_order_relaxed)) return kTovKernelErrorDeleted;
   if (count <= 0 || count > s->count) {
     KernelLog("unlock of mutex \"%s\" by %d with %d held", s->name.c_str(), count, s->count);
     return kTovKernelErrorIllegalArg;
   }
   s->count -= count;
-  if (s->count == 0) s->Release();
+  if (s->count == 0) {
+    s->owner.store(0, std::memory_order_relaxed);
+    s->Release();
+  }
   return kTovKernelOk;
 }
 
@@ -152,14 +191,14 @@ int32_t tovKernelDeleteLwMutex(TovLwMutexWork* work) {
     KernelLog("delete of a mutex that does not exist");
     return kTovKernelErrorIllegalId;
   }
-  bool free_state;
   {
     std::lock_guard<std::mutex> lock(s->guard);
     s->deleted.store(true);
     std::memset(work->opaque, 0, sizeof work->opaque);
-    s->freed.notify_all();
-    free_state = s->Unref();
   }
-  if (free_state) delete s;
+  // Never free again: spinners and sleepers see the mark and give up.
+  s->word.store(LwMutexState::kDeletedWord);
+  platform::FutexWake(&s->word, INT_MAX);
+  if (s->Unref()) delete s;
   return kTovKernelOk;
 }

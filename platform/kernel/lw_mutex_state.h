@@ -3,7 +3,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -17,40 +16,71 @@ namespace platform {
 // last reference to go frees it, so a delete while threads wait wakes them
 // with kTovKernelErrorDeleted instead of leaving them on freed memory.
 //
-// Taking a free mutex and letting go of one nobody waits for are one atomic
-// exchange each; guard and freed only come in when threads have to wait.
+// The lock itself is one 32-bit word, the futex word: taking a free mutex is
+// one compare-and-swap (0 -> 1) and letting go of one that nobody sleeps on
+// is one exchange (-> 0). A thread that finds the mutex held spins a little,
+// then marks the word 2 ("held, and someone may sleep") and sleeps on it;
+// whoever lets go of a word that says 2 wakes one sleeper, which takes the
+// mutex as 2 again (others may still sleep). Delete sets the word to
+// kDeletedWord and wakes every sleeper. Holders keep these locks for a
+// moment only, so most waits end in the spin.
 struct LwMutexState {
-  std::mutex guard;               // guards refs, deleted's waiters and the bound conditions
-  std::condition_variable freed;  // signalled when the mutex becomes free
-  std::string name;
-  bool recursive = false;
-  std::atomic<bool> deleted{false};
+  static constexpr uint32_t kFree = 0;
+  static constexpr uint32_t kHeld = 1;
+  static constexpr uint32_t kHeldWithSleepers = 2;
+  static constexpr uint32_t kDeletedWord = 3;
+
+  std::atomic<uint32_t> word{kFree};
   std::atomic<uintptr_t> owner{0};  // the holder's thread token; 0: nobody holds it
   int32_t count = 0;                // lock count of the owner (the owner's own field)
-  std::atomic<int32_t> waiting{0};  // threads blocked on freed
-  int32_t refs = 1;
+  // How long a waiter spins before it sleeps: grows while spinning pays
+  // off, shrinks while it does not.
+  std::atomic<int32_t> spin_limit{kInitialSpins};
+  bool recursive = false;
+  std::atomic<bool> deleted{false};
+  std::atomic<int32_t> refs{1};
+  std::string name;
+  // Serialises the bound conditions' waiter lists with their waits, so that
+  // a wait can let go of the mutex and start waiting in one step.
+  std::mutex guard;
+
+  static constexpr int32_t kMinSpins = 16;
+  static constexpr int32_t kInitialSpins = 100;
+  static constexpr int32_t kMaxSpins = 1000;
 
   // Drops one reference; answers true when the caller must delete the state
   // (after letting go of guard).
-  bool Unref() { return --refs == 0; }
+  bool Unref() { return refs.fetch_sub(1, std::memory_order_acq_rel) == 1; }
 
-  // Takes the mutex when nobody holds it.
-  bool TryTake(uintptr_t self) {
-    uintptr_t expected = 0;
-    return owner.compare_exchange_strong(expected, self);
+  // Takes the mutex when nobody holds it, with the plain held mark.
+  bool TryTake() {
+    uint32_t expected = kFree;
+    return word.compare_exchange_strong(expected, kHeld, std::memory_order_acquire,
+                                        std::memory_order_relaxed);
   }
 
-  // Lets go of the mutex and wakes one waiter when there is one. The store
-  // and the load are sequentially consistent: a thread that counted itself
-  // as waiting either sees the mutex free or is woken.
+  // Lets go of the mutex (the caller has cleared owner) and wakes one
+  // sleeper when the word says there may be one. Nothing of the state is
+  // read after the exchange but the word's address: once the word is free
+  // another thread may take the mutex and delete it.
   void Release() {
-    owner.store(0);
-    if (waiting.load() > 0) {
-      std::lock_guard<std::mutex> lock(guard);
-      freed.notify_one();
-    }
+    if (word.exchange(kFree, std::memory_order_release) == kHeldWithSleepers) WakeOne();
   }
+
+  void WakeOne();
 };
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// Waits for a mutex that another thread holds and takes it for `self` with
+// `count`: kTovKernelOk, kTovKernelErrorTimeout once *timeout_us has passed
+// (never without a time-out), or kTovKernelErrorDeleted when the mutex is
+// deleted meanwhile. *timeout_us receives the time that was left.
+int32_t AcquireLwMutex(LwMutexState* s, uintptr_t self, int32_t count, uint32_t* timeout_us);
 
 // A token for the calling thread, unique among live threads.
 inline uintptr_t ThreadToken() {
