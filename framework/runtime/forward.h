@@ -25,7 +25,9 @@ class GlobalHeap;
 class HeapAllocator;
 class HeapAllocatorRegistry;
 class HeapCore;
+class HeapThreadCache;
 struct HeapAllocatorOptions;
+struct HeapThreadSlots;
 
 // input/
 class AltDragSpeedTracker;

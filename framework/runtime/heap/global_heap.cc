@@ -25,6 +25,9 @@ void DestroyGlobalHeap() {
 
 HeapAllocator* BuildGlobalHeap() {
   auto* heap = new (g_storage) HeapAllocator(nullptr, GlobalHeap::kSize, GlobalHeap::kName);
+  // Every thread shares this heap: its small blocks go through per-thread
+  // caches (a heap without a core has none).
+  (void)heap->EnableThreadCaches();
   std::atexit(&DestroyGlobalHeap);
   return heap;
 }

@@ -8,6 +8,9 @@
 // earlier), and destroyed by an exit action when the process ends. Once it
 // is gone, GlobalAlloc answers null and GlobalFree ignores what it is given:
 // the memory goes with the process.
+//
+// The global heap serves its small blocks through per-thread caches (see
+// heap_allocator.h); its GetFreeSize drains them first.
 #pragma once
 
 #include <cstddef>

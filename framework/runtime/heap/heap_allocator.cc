@@ -8,6 +8,7 @@
 #include "framework/runtime/heap/heap_allocator_internal.h"
 #include "framework/runtime/heap/heap_allocator_registry.h"
 #include "framework/runtime/heap/heap_core.h"
+#include "framework/runtime/heap/heap_thread_cache.h"
 #include "platform/kernel/tov_kernel.h"
 #include "platform/sysmem/tov_sysmem.h"
 
@@ -92,6 +93,8 @@ HeapAllocator::HeapAllocator(void* base, size_t size, const char* name,
 HeapAllocator::~HeapAllocator() {
   // Out of the table first, so that no block is routed here any more.
   HeapAllocatorRegistry::Unregister(handle_);
+  delete thread_cache_;
+  thread_cache_ = nullptr;
   core_ = nullptr;
   if (caller_memory_ == 0 && block_id_ > 0 && free_block_ != nullptr) {
     (void)free_block_(block_id_);
@@ -109,7 +112,19 @@ void HeapAllocator::GetRange(void** base, uint32_t* size) const {
   if (size != nullptr) *size = size_;
 }
 
+bool HeapAllocator::EnableThreadCaches() {
+  if (thread_cache_ == nullptr && core_ != nullptr) {
+    thread_cache_ = HeapThreadCache::Create(core_, &mutex_, owner_word_);
+  }
+  return thread_cache_ != nullptr;
+}
+
+void HeapAllocator::DrainThreadCaches() {
+  if (thread_cache_ != nullptr) thread_cache_->DrainAll();
+}
+
 uint32_t HeapAllocator::GetFreeSize() {
+  DrainThreadCaches();
   ScopedLock<Mutex> lock(mutex_);
   return core_ != nullptr ? core_->FreeBytes() : 0;
 }
@@ -128,11 +143,31 @@ void HeapAllocator::ReportBadBlock(const char* operation, const void* block) {
 }
 
 void* HeapAllocator::Alloc(size_t size) {
+  if (thread_cache_ != nullptr) {
+    if (void* block = thread_cache_->Alloc(size)) return block;
+  }
+  return AllocLocked(size);
+}
+
+template <typename Op>
+void* HeapAllocator::Locked(Op op) {
   void* block = nullptr;
   {
     ScopedLock<Mutex> lock(mutex_);
-    if (core_ != nullptr) block = core_->Malloc(size, owner_word_);
+    if (core_ != nullptr) block = op();
   }
+  if (block == nullptr && thread_cache_ != nullptr) {
+    // What the threads' caches hold may make room: no allocation fails
+    // for them.
+    thread_cache_->DrainAll();
+    ScopedLock<Mutex> lock(mutex_);
+    block = op();
+  }
+  return block;
+}
+
+void* HeapAllocator::AllocLocked(size_t size) {
+  void* block = Locked([this, size] { return core_->Malloc(size, owner_word_); });
   return block != nullptr ? block : FailedAllocation();
 }
 
@@ -142,6 +177,7 @@ void HeapAllocator::Free(void* block) {
 }
 
 bool HeapAllocator::FreeIfOwned(void* block) {
+  if (thread_cache_ != nullptr && thread_cache_->Free(block)) return true;
   // The block's head is most likely out of the cache by now, and nothing
   // under the lock may start before the lock is taken: ask for its line
   // first. (A prefetch reads nothing in the program's sense, and never
@@ -154,16 +190,15 @@ bool HeapAllocator::FreeIfOwned(void* block) {
 
 void* HeapAllocator::Realloc(void* block, size_t size) {
   if (block == nullptr) return Alloc(size);
-  void* moved = nullptr;
-  bool passed = false;
-  {
-    ScopedLock<Mutex> lock(mutex_);
-    if (core_ != nullptr && core_->CheckBlock(block, owner_word_)) {
-      passed = true;
-      moved = core_->Realloc(block, size, owner_word_);
+  bool passed = true;
+  void* moved = Locked([this, block, size, &passed]() -> void* {
+    if (!core_->CheckBlock(block, owner_word_)) {
+      passed = false;
+      return nullptr;
     }
-  }
-  if (!passed) {
+    return core_->Realloc(block, size, owner_word_);
+  });
+  if (core_ == nullptr || !passed) {
     ReportBadBlock("HeapAllocator::Realloc", block);
     return nullptr;
   }
@@ -175,22 +210,15 @@ void* HeapAllocator::Calloc(size_t count, size_t size) {
   if (count != 0 && (size > 0xFFFFFFFFu || total / count != size || total > 0xFFFFFFFFu)) {
     return FailedAllocation();
   }
-  void* block = nullptr;
-  {
-    ScopedLock<Mutex> lock(mutex_);
-    if (core_ != nullptr) block = core_->Malloc(total, owner_word_);
-  }
+  void* block = Locked([this, total] { return core_->Malloc(total, owner_word_); });
   if (block == nullptr) return FailedAllocation();
   std::memset(block, 0, total);
   return block;
 }
 
 void* HeapAllocator::Memalign(size_t alignment, size_t size) {
-  void* block = nullptr;
-  {
-    ScopedLock<Mutex> lock(mutex_);
-    if (core_ != nullptr) block = core_->Memalign(alignment, size, owner_word_);
-  }
+  void* block =
+      Locked([this, alignment, size] { return core_->Memalign(alignment, size, owner_word_); });
   return block != nullptr ? block : FailedAllocation();
 }
 

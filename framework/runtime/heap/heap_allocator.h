@@ -13,6 +13,11 @@
 // (heap_allocator_abort_hook.h). A block that fails the block check in Free
 // or Realloc is reported through the abort hook and never handed to the core:
 // Free leaves it alone (it leaks), Realloc answers null.
+//
+// The global heap, which every thread shares, serves its small blocks
+// through per-thread caches (heap_thread_cache.h): Alloc and Free of them
+// take the lock only once per batch. GetFreeSize drains the caches first,
+// so the figure is the one the heap would give without them.
 #pragma once
 
 #include <cstddef>
@@ -113,7 +118,14 @@ class HeapAllocator : public Allocator {
   bool IsCallerMemory() const { return caller_memory_ != 0; }
   uint32_t Handle() const { return handle_; }
 
-  // Tests: the core, to look inside it.
+  // Small blocks go through per-thread caches from now on; answers whether
+  // they do. One heap of the process may have them (the global heap), and
+  // it must enable them before other threads use it.
+  bool EnableThreadCaches();
+  // Every thread's cached chunks back to the core (nothing without caches).
+  void DrainThreadCaches();
+
+  // Tests: the core, to look inside it (drain the caches first).
   HeapCore* CoreForTesting() { return core_; }
 
  private:
@@ -121,7 +133,15 @@ class HeapAllocator : public Allocator {
   [[gnu::cold, gnu::noinline]] void* FailedAllocation();
   [[gnu::cold, gnu::noinline]] void ReportBadBlock(const char* operation, const void* block);
 
+  // Alloc's locked path.
+  void* AllocLocked(size_t size);
+  // Runs op() under the lock when the heap has a core; when it answers null
+  // and threads cache chunks, drains them and runs it once more.
+  template <typename Op>
+  void* Locked(Op op);
+
   HeapCore* core_ = nullptr;
+  HeapThreadCache* thread_cache_ = nullptr;
   char* base_ = nullptr;
   uint32_t size_ = 0;
   char name_[kNameCapacity] = {};

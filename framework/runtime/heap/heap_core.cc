@@ -28,8 +28,8 @@ uint32_t HeapProcessMagic() {
 // fd/bk off the one that sits in the trie; only that one has a parent (the
 // trie root's parent is its bin slot, so that "in the trie" is parent != 0).
 struct HeapCore::TreeChunk {
-  uint32_t prev_foot;
-  uint32_t head;
+  HeapWord prev_foot;
+  HeapWord head;
   uint32_t fd;
   uint32_t bk;
   uint32_t child[2];
@@ -627,6 +627,37 @@ void HeapCore::Free(void* block) {
   const uint32_t p = OffsetOf(block) - kChunkOverhead;
   const uint32_t head = ChunkAt(p)->head;
   Release(p, head & kSizeMask, head);
+}
+
+// ---- Thread caches ---------------------------------------------------------------
+
+uint32_t HeapCore::TakeForCache(uint32_t size, bool guarded, void** blocks, uint32_t count) {
+  if (magic_ != process_magic_ || size > kMaxRecentSize) return 0;
+  owner_ = kCachedFooter;
+  uint32_t taken = 0;
+  while (taken < count) {
+    const uint32_t p = AllocChunk(size);
+    if (p == 0) break;
+    Chunk* c = ChunkAt(p);
+    if ((c->head & kSizeMask) != size) {
+      // A remainder too small to split off came with it: not of the size
+      // the cache files it under.
+      FreeChunk(p);
+      break;
+    }
+    c->head = (c->head & ~kGuardFlag) | (guarded ? kGuardFlag : 0);
+    ChunkAt(p + size)->prev_foot = kCachedFooter;
+    blocks[taken++] = At(p) + kChunkOverhead;
+  }
+  return taken;
+}
+
+void HeapCore::ReturnFromCache(void* const* blocks, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t p = OffsetOf(blocks[i]) - kChunkOverhead;
+    const uint32_t head = ChunkAt(p)->head;
+    Release(p, head & kSizeMask, head);
+  }
 }
 
 // ---- Checks ----------------------------------------------------------------------

@@ -36,9 +36,18 @@
 // paths (an allocation served by a kept-whole chunk, the checked free of a
 // small block) are inline below, for the HeapAllocator's locked operations
 // to run without a call; the rest lives in heap_core.cc.
+//
+// Thread caches (heap_thread_cache.h) take chunks out under the lock and
+// hand them to their thread's callers without it. While a cache holds a
+// chunk, the core counts it as in use, with a footer of its own that the
+// block check refuses. The only words of the range that a thread reads
+// without the lock are those of a block it owns: its head word (whose size
+// and guard flag only change under the lock while the block is out, but
+// whose previous-in-use bit follows the neighbour before it) and its footer
+// (which only the block's owner writes while the block is out). Those words,
+// and the top offset that bounds the block check, are HeapWords: every
+// access is a relaxed atomic one, a plain move on this host.
 #pragma once
-
-#include <emmintrin.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +59,41 @@ namespace qel {
 // that differs between runs, with bit value 8 set and the low three bits
 // cleared. Every core stores it and refuses to work when its copy differs.
 uint32_t HeapProcessMagic();
+
+// Whether the guard of a chunk of `size` bytes ending at `end` is intact:
+// the marker byte m (the last usable byte) names n = 255 - m fill bytes in
+// front of it, n at most 14 and within the chunk's usable bytes, each 0xAF.
+// Reads only the chunk's own last line (its last 8 bytes for a 16-byte
+// chunk, whose line starts with its own head). Built from a unit the build
+// chooses for the host's instructions (heap_guard_sse2.cc, or the portable
+// heap_guard_portable.cc).
+bool HeapGuardIntact(const char* end, uint32_t size);
+// The portable check, built on every host.
+bool HeapGuardIntactPortable(const char* end, uint32_t size);
+
+// A word of a chunk that a block's owner reads without the heap's lock while
+// the heap may write it under the lock (see above).
+class HeapWord {
+ public:
+  operator uint32_t() const { return __atomic_load_n(&value_, __ATOMIC_RELAXED); }
+  HeapWord& operator=(uint32_t value) {
+    __atomic_store_n(&value_, value, __ATOMIC_RELAXED);
+    return *this;
+  }
+  HeapWord& operator=(const HeapWord& other) { return *this = static_cast<uint32_t>(other); }
+  // Under the lock only, where nobody else writes the word.
+  HeapWord& operator|=(uint32_t bits) { return *this = *this | bits; }
+  HeapWord& operator&=(uint32_t bits) { return *this = *this & bits; }
+  // Replaces `expected` with `desired` in one step; false when the word
+  // held something else.
+  bool Claim(uint32_t expected, uint32_t desired) {
+    return __atomic_compare_exchange_n(&value_, &expected, desired, false, __ATOMIC_RELAXED,
+                                       __ATOMIC_RELAXED);
+  }
+
+ private:
+  uint32_t value_;
+};
 
 class HeapCore {
  public:
@@ -120,12 +164,43 @@ class HeapCore {
   // Tests: overwrites the stored magic word.
   void SetMagicForTesting(uint32_t magic) { magic_ = magic; }
 
+  // ---- For thread caches (heap_thread_cache.h) ----
+  // Under the lock: takes up to `count` chunks of exactly `size` bytes (at
+  // most kMaxRecentSize) for a cache, each with the guard flag when
+  // `guarded` and the cache's footer; answers how many, their blocks in
+  // `blocks`. Stops early when the next chunk would not be of that size.
+  uint32_t TakeForCache(uint32_t size, bool guarded, void** blocks, uint32_t count);
+  // Under the lock: gives back blocks a cache held.
+  void ReturnFromCache(void* const* blocks, uint32_t count);
+  // What the check without the lock reads of a core: its range and magic
+  // word, which no operation changes (tests aside), copied once so that the
+  // check does not wait for the core's own, often written, cache line.
+  struct Bounds {
+    const char* base;
+    uint32_t end;
+    uint32_t magic;
+  };
+  Bounds GetBounds() const { return {base_, end_, magic_}; }
+  // Without the lock, by the block's owner: the block check, bounded by the
+  // range instead of the top chunk; on success the chunk's size and whether
+  // its head carries the guard flag.
+  static inline bool InspectOwned(const Bounds& bounds, const void* block, uint32_t owner,
+                                  uint32_t* size, bool* guarded);
+  // Without the lock: a block that passed InspectOwned becomes the cache's
+  // when its footer still names `owner`; the block check refuses it from
+  // now on. False when another thread claimed it first.
+  static inline bool MarkCached(void* block, uint32_t size, uint32_t owner);
+  // Without the lock: hands out a cached block of `size` bytes for a request
+  // of `bytes`, whose guard flag the block already has: guard bytes and
+  // footer. Answers the block.
+  static inline void* HandOutCached(void* block, uint32_t size, uint64_t bytes, uint32_t owner);
+
  private:
   // A chunk's words. fd and bk link free chunks of a bin; they overlay the
   // block's first bytes while it is in use.
   struct Chunk {
-    uint32_t prev_foot;
-    uint32_t head;
+    HeapWord prev_foot;
+    HeapWord head;
     uint32_t fd;
     uint32_t bk;
   };
@@ -140,6 +215,9 @@ class HeapCore {
   // The footer of a chunk kept whole for reuse. It is no chunk size (not a
   // multiple of 16), and XOR 0xDEADBEEF it is handle 0, which no heap has.
   static constexpr uint32_t kRecentFooter = kOwnerMask;
+  // The footer of a chunk a thread cache holds: handle 1, which no heap has
+  // either (handles below 1024 are never given), and no chunk size.
+  static constexpr uint32_t kCachedFooter = kOwnerMask ^ 1u;
   static constexpr uint64_t kFillWord = 0xAFAFAFAFAFAFAFAFull;
 
   static constexpr uint32_t kSmallBinCount = 16;  // bin i holds chunks of 16 * i bytes
@@ -195,8 +273,6 @@ class HeapCore {
   // The block check; on success the block's chunk, its size and its head.
   inline bool Inspect(const void* block, uint32_t owner, uint32_t* p, uint32_t* size,
                       uint32_t* head) const;
-  // Whether the guard of a chunk of `size` bytes ending at `end` is intact.
-  static inline bool GuardIntact(const char* end, uint32_t size);
 
   void SetInUse(uint32_t p, uint32_t size);
   void SetInUseAndPrevInUse(uint32_t p, uint32_t size);
@@ -206,6 +282,9 @@ class HeapCore {
   // The guard of a block handed out fresh (its contents are not the
   // caller's yet): the whole last line is written at once.
   inline void GuardFreshBlock(uint32_t p, uint32_t size, uint64_t bytes);
+  // Its bytes alone, for a chunk whose head already carries the right flag;
+  // answers k.
+  static inline uint32_t WriteFreshGuard(char* end, uint32_t size, uint64_t bytes);
   // The guard of a block whose contents up to `bytes` must stay (a chunk
   // resized in place): only the guard bytes are written.
   void GuardKeptBlock(uint32_t p, uint64_t bytes);
@@ -220,7 +299,7 @@ class HeapCore {
   // What every operation touches comes first, on one cache line.
   char* base_ = nullptr;
   uint32_t magic_ = 0;
-  uint32_t top_ = 0;
+  HeapWord top_{};
   // Bytes held by the kept-whole lists, and how many they may hold.
   uint32_t recent_bytes_ = 0;
   uint32_t recent_budget_ = 0;
@@ -245,24 +324,6 @@ class HeapCore {
 
 // ---- The common paths --------------------------------------------------------
 
-// The marker byte m (the last usable byte) names n = 255 - m fill bytes in
-// front of it, n at most 14 and within the chunk's usable bytes, each 0xAF.
-// One load and no branch on the size: the marker gives k = m - 0xF0, and
-// the guard is bytes k..15 of the chunk's last 16 bytes. (A 16-byte chunk's
-// last 16 bytes start with its own head; k >= 8 keeps them out.)
-inline bool HeapCore::GuardIntact(const char* end, uint32_t size) {
-  const uint32_t marker = static_cast<uint8_t>(end[-1]);
-  const uint32_t k = marker - 0xF0;
-  // k 1..15 means n 14..0; a 16-byte chunk has 8 usable bytes, so n <= 7.
-  const bool marker_ok = (k - 1 < 15) & ((size > kMinChunkSize) | (k >= 8));
-  // Bit i of `fill`: byte i of the last 16 is 0xAF; bits k..14 must be set.
-  const __m128i line = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
-  const uint32_t fill = static_cast<uint32_t>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(line, _mm_set1_epi8(static_cast<char>(kGuardFill)))));
-  const uint32_t needed = 0x7FFFu & (~0u << (k & 15));
-  return marker_ok & ((needed & ~fill) == 0);
-}
-
 inline bool HeapCore::Inspect(const void* block, uint32_t owner, uint32_t* p_out,
                               uint32_t* size_out, uint32_t* head_out) const {
   // The block must lie between the first block and the top chunk, on a
@@ -282,9 +343,8 @@ inline bool HeapCore::Inspect(const void* block, uint32_t owner, uint32_t* p_out
   // Guard, footer and magic word together: a block that passes them all
   // takes no branch that depends on its size.
   const char* end = At(p + size);
-  uint32_t footer;
-  std::memcpy(&footer, end, sizeof footer);
-  const bool guard_ok = (head & kGuardFlag) == 0 || GuardIntact(end, size);
+  const uint32_t footer = reinterpret_cast<const Chunk*>(end)->prev_foot;
+  const bool guard_ok = (head & kGuardFlag) == 0 || HeapGuardIntact(end, size);
   if (!(guard_ok & (footer == owner) & (magic_ == process_magic_))) return false;
   *p_out = p;
   *size_out = size;
@@ -321,23 +381,60 @@ inline bool HeapCore::CheckAndFree(void* block, uint32_t owner) {
 // last line of the chunk takes fill and marker, whatever k is: no branch on
 // the request's size. Only a 16-byte chunk, whose 8 usable bytes are all it
 // has, gets the last word alone.
-inline void HeapCore::GuardFreshBlock(uint32_t p, uint32_t size, uint64_t bytes) {
+inline uint32_t HeapCore::WriteFreshGuard(char* end, uint32_t size, uint64_t bytes) {
   const uint32_t k = static_cast<uint32_t>((bytes + kChunkOverhead) & (kAlignment - 1));
-  char* end = At(p + size);
   const uint64_t last = kFillWord ^ (uint64_t{kGuardFill ^ (0xF0 + k)} << 56);
   std::memcpy(end - 8, &last, sizeof last);
   if (size > kMinChunkSize) std::memcpy(end - 16, &kFillWord, sizeof kFillWord);
+  return k;
+}
+
+inline void HeapCore::GuardFreshBlock(uint32_t p, uint32_t size, uint64_t bytes) {
+  const uint32_t k = WriteFreshGuard(At(p + size), size, bytes);
   Chunk* c = ChunkAt(p);
   c->head = (c->head & ~kGuardFlag) | (k != 0 ? kGuardFlag : 0);
 }
 
 inline uint32_t HeapCore::FooterOf(const void* block) {
-  const char* chunk = static_cast<const char*>(block) - kChunkOverhead;
-  uint32_t head;
-  std::memcpy(&head, chunk + 4, sizeof head);
-  uint32_t footer;
-  std::memcpy(&footer, chunk + (head & kSizeMask), sizeof footer);
-  return footer;
+  const auto* c = reinterpret_cast<const Chunk*>(static_cast<const char*>(block) - kChunkOverhead);
+  return reinterpret_cast<const Chunk*>(reinterpret_cast<const char*>(c) + (c->head & kSizeMask))
+      ->prev_foot;
+}
+
+inline bool HeapCore::InspectOwned(const Bounds& bounds, const void* block, uint32_t owner,
+                                   uint32_t* size_out, bool* guarded) {
+  const uintptr_t offset =
+      reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(bounds.base);
+  if (offset < kFirstBlockChunkOffset + kChunkOverhead || offset >= bounds.end ||
+      (offset & (kAlignment - 1)) != 0) {
+    return false;
+  }
+  const char* chunk = bounds.base + offset - kChunkOverhead;
+  const uint32_t head = reinterpret_cast<const Chunk*>(chunk)->head;
+  const uint32_t size = head & kSizeMask;
+  if ((head & kInUse) == 0 || size < kMinChunkSize || (size & (kAlignment - 1)) != 0 ||
+      offset - kChunkOverhead + size + sizeof(uint32_t) > bounds.end) {
+    return false;
+  }
+  const char* end = chunk + size;
+  const uint32_t footer = reinterpret_cast<const Chunk*>(end)->prev_foot;
+  const bool guard_ok = (head & kGuardFlag) == 0 || HeapGuardIntact(end, size);
+  if (!(guard_ok & (footer == owner) & (bounds.magic == process_magic_))) return false;
+  *size_out = size;
+  *guarded = (head & kGuardFlag) != 0;
+  return true;
+}
+
+inline bool HeapCore::MarkCached(void* block, uint32_t size, uint32_t owner) {
+  char* end = static_cast<char*>(block) - kChunkOverhead + size;
+  return reinterpret_cast<Chunk*>(end)->prev_foot.Claim(owner, kCachedFooter);
+}
+
+inline void* HeapCore::HandOutCached(void* block, uint32_t size, uint64_t bytes, uint32_t owner) {
+  char* end = static_cast<char*>(block) - kChunkOverhead + size;
+  (void)WriteFreshGuard(end, size, bytes);
+  reinterpret_cast<Chunk*>(end)->prev_foot = owner;
+  return block;
 }
 
 inline void* HeapCore::Malloc(uint64_t bytes, uint32_t owner) {

@@ -159,6 +159,39 @@ TEST_F(HeapCoreTest, TheCheckFollowsTheMarkerAndEveryFillByte) {
   ExpectValid();
 }
 
+// Both guard tests, the build's and the portable one, against the rule on
+// a chunk's last line: every marker, every damaged fill byte, lines of a
+// 16-byte chunk (whose first half is not the block's) and of larger ones.
+TEST(HeapGuardTest, BothTestsFollowTheRule) {
+  struct Test {
+    const char* name;
+    bool (*intact)(const char*, uint32_t);
+  };
+  const Test tests[] = {{"build's", &HeapGuardIntact}, {"portable", &HeapGuardIntactPortable}};
+  for (const Test& test : tests) {
+    SCOPED_TRACE(test.name);
+    for (uint32_t size : {16u, 32u, 1024u}) {
+      for (uint32_t marker = 0; marker < 256; ++marker) {
+        const uint32_t n = 255 - marker;
+        const bool fits = n <= 14 && (size > 16 || n <= 7);
+        // The line's bytes before the fill are the caller's: anything.
+        alignas(16) uint8_t line[16];
+        std::memset(line, 0x5A, sizeof line);
+        line[15] = static_cast<uint8_t>(marker);
+        if (fits) std::memset(line + 15 - n, 0xAF, n);
+        const char* end = reinterpret_cast<const char*>(line + 16);
+        EXPECT_EQ(test.intact(end, size), fits) << "size " << size << " marker " << marker;
+        if (!fits) continue;
+        for (uint32_t damaged = 15 - n; damaged < 15; ++damaged) {
+          line[damaged] = 0xAE;
+          EXPECT_FALSE(test.intact(end, size)) << "size " << size << " byte " << damaged;
+          line[damaged] = 0xAF;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(HeapCoreTest, TheCheckRefusesWhatIsNotALiveBlockOfThisOwner) {
   auto* block = static_cast<uint8_t*>(core_->Malloc(100, kOwner));
   auto* other = static_cast<uint8_t*>(core_->Malloc(100, kOwner));
