@@ -1,6 +1,7 @@
 // Our SHA-1 (both forms, and the name hash) against OpenSSL's, by bytes per
 // second.
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
 #include <openssl/sha.h>
 
 #include <random>
@@ -40,11 +41,34 @@ void BM_Sha1Incremental(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
 }
 
+// OpenSSL's digest with its context and algorithm fetched once, as a
+// program that hashes often would keep them (SHA1() looks the algorithm up
+// on every call).
+class OpensslSha1 {
+ public:
+  OpensslSha1() : md_(EVP_MD_fetch(nullptr, "SHA1", nullptr)), context_(EVP_MD_CTX_new()) {}
+  ~OpensslSha1() {
+    EVP_MD_CTX_free(context_);
+    EVP_MD_free(md_);
+  }
+  void Digest(const void* data, size_t size, uint8_t* digest) {
+    EVP_DigestInit_ex2(context_, md_, nullptr);
+    EVP_DigestUpdate(context_, data, size);
+    EVP_DigestFinal_ex(context_, digest, nullptr);
+  }
+
+ private:
+  EVP_MD* md_;
+  EVP_MD_CTX* context_;
+};
+
 void BM_OpensslSha1(benchmark::State& state) {
   const std::vector<uint8_t> data = Data(state.range(0));
   uint8_t digest[SHA_DIGEST_LENGTH];
+  OpensslSha1 sha1;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(SHA1(data.data(), data.size(), digest));
+    sha1.Digest(data.data(), data.size(), digest);
+    benchmark::DoNotOptimize(digest);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
@@ -59,8 +83,9 @@ void BM_HashIdFromString(benchmark::State& state) {
 void BM_OpensslNameId(benchmark::State& state) {
   const char* name = "_common_default_style_button";
   uint8_t digest[SHA_DIGEST_LENGTH];
+  OpensslSha1 sha1;
   for (auto _ : state) {
-    SHA1(reinterpret_cast<const uint8_t*>(name), 28, digest);
+    sha1.Digest(name, 28, digest);
     benchmark::DoNotOptimize(uint32_t{digest[0]} << 24 | uint32_t{digest[1]} << 16 |
                              uint32_t{digest[2]} << 8 | digest[3]);
   }

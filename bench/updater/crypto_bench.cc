@@ -30,7 +30,7 @@ constexpr uint8_t kKey[32] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x
                               0x26, 0x27, 0x28, 0x29, 0x2A, 0x2B, 0x2C, 0x2D, 0x2E, 0x2F};
 constexpr uint8_t kIv[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
-// Decrypts in place, block by block, as the index file reader does.
+// Decrypts in place, as the index file reader does.
 void BM_AesCbcDecrypt(benchmark::State& state) {
   updater::AesContext context{};
   if (updater::Aes::setKey(&context, 128, 256, kKey) != 0) state.SkipWithError("setKey");
@@ -38,13 +38,8 @@ void BM_AesCbcDecrypt(benchmark::State& state) {
   for (auto _ : state) {
     uint8_t chain[16];
     std::memcpy(chain, kIv, 16);
-    for (size_t offset = 0; offset < buffer.size(); offset += 16) {
-      uint8_t* block = buffer.data() + offset;
-      uint8_t cipher[16];
-      std::memcpy(cipher, block, 16);
-      (void)updater::Aes::decryptBlock(&context, cipher, block);
-      for (int i = 0; i < 16; ++i) block[i] ^= chain[i];
-      std::memcpy(chain, cipher, 16);
+    if (updater::Aes::decryptCbc(&context, chain, buffer.data(), buffer.size()) != 0) {
+      state.SkipWithError("decryptCbc");
     }
     benchmark::ClobberMemory();
   }
@@ -75,13 +70,21 @@ void BM_Sha256(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
 }
 
+// OpenSSL's digest with its context and algorithm fetched once.
 void BM_OpensslSha256(benchmark::State& state) {
   const std::vector<uint8_t>& data = Data();
   uint8_t digest[SHA256_DIGEST_LENGTH];
+  EVP_MD* md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  EVP_MD_CTX* context = EVP_MD_CTX_new();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(SHA256(data.data(), kSize, digest));
+    EVP_DigestInit_ex2(context, md, nullptr);
+    EVP_DigestUpdate(context, data.data(), kSize);
+    EVP_DigestFinal_ex(context, digest, nullptr);
+    benchmark::DoNotOptimize(digest);
     benchmark::ClobberMemory();
   }
+  EVP_MD_CTX_free(context);
+  EVP_MD_free(md);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
 }
 

@@ -1,5 +1,10 @@
 #include "updater/engine/aes.h"
 
+#include <cstring>
+
+#include "framework/runtime/hash/cpu_features.h"
+#include "updater/engine/crypto_cpu.h"
+
 namespace updater {
 
 namespace {
@@ -169,6 +174,14 @@ template <Direction D>
       D == Direction::kEncrypt ? context->encrypt_keys : context->decrypt_keys;
   switch (context->block_words) {
     case 4:
+      if (qel::UsableCpuFeatures().aes) {
+        if constexpr (D == Direction::kEncrypt) {
+          crypto_cpu::AesNiEncryptBlock(keys, context->rounds, input, output);
+        } else {
+          crypto_cpu::AesNiDecryptBlock(keys, context->rounds, input, output);
+        }
+        break;
+      }
       Rounds<4, D>(keys, context->rounds, input, output);
       break;
     case 6:
@@ -242,6 +255,28 @@ int32_t Aes::encryptBlock(const AesContext* context, const uint8_t* input, uint8
 
 int32_t Aes::decryptBlock(const AesContext* context, const uint8_t* input, uint8_t* output) {
   return RunBlock<Direction::kDecrypt>(context, input, output);
+}
+
+int32_t Aes::decryptCbc(const AesContext* context, uint8_t* chain, uint8_t* data, size_t size) {
+  constexpr size_t kBlock = 16;
+  if (context == nullptr || chain == nullptr || (data == nullptr && size != 0) ||
+      size % kBlock != 0 || context->block_words != 4 || !Usable(context)) {
+    return kAesBlockFailed;
+  }
+  if (qel::UsableCpuFeatures().aes) {
+    crypto_cpu::AesNiDecryptCbc(context->decrypt_keys, context->rounds, chain, data, size / kBlock);
+    return kAesOk;
+  }
+  uint8_t cipher[kBlock];
+  for (size_t at = 0; at < size; at += kBlock) {
+    uint8_t* block = data + at;
+    std::memcpy(cipher, block, kBlock);
+    Rounds<4, Direction::kDecrypt>(context->decrypt_keys, context->rounds, cipher, block);
+    for (size_t i = 0; i < kBlock; ++i) block[i] ^= chain[i];
+    std::memcpy(chain, cipher, kBlock);
+  }
+  explicit_bzero(cipher, sizeof cipher);
+  return kAesOk;
 }
 
 }  // namespace updater

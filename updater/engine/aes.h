@@ -1,14 +1,17 @@
 // A table-driven Rijndael block cipher: AES for 128-bit blocks, and the 192-
 // and 256-bit block sizes of Rijndael, each with 128-, 192- or 256-bit keys.
 //
-// The cipher works on one block at a time; chaining modes (CBC for the
-// system index file) are the caller's job. Decryption uses the equivalent
+// The cipher works on one block at a time, and for AES (128-bit blocks)
+// decrypts whole CBC messages too, as the system index file needs. AES runs
+// on the processor's AES instructions where it has them (chosen once, from
+// CPUID), else through the tables. Decryption uses the equivalent
 // inverse cipher, so both directions run through the same kind of round
 // tables. Key bytes and state columns are held as little-endian words; the
 // bytes in and out are exactly those of the standard for the same key, input
 // and block size.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace updater {
@@ -67,6 +70,16 @@ class Aes {
                                             uint8_t* output);
   [[nodiscard]] static int32_t decryptBlock(const AesContext* context, const uint8_t* input,
                                             uint8_t* output);
+
+  // Decrypts `size` bytes in place in CBC mode with a context for 128-bit
+  // blocks: each plain block is its decrypted cipher block XOR the cipher
+  // block before it, the first's XOR `chain`; `chain` receives the last
+  // cipher block, so that a message may be decrypted in pieces. Answers 0,
+  // or kAesBlockFailed for a context not set up for 128-bit blocks, a null
+  // pointer, or a size that is no whole number of blocks (nothing is then
+  // changed).
+  [[nodiscard]] static int32_t decryptCbc(const AesContext* context, uint8_t* chain,
+                                          uint8_t* data, size_t size);
 };
 
 }  // namespace updater

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "framework/runtime/hash/cpu_features.h"
 #include "framework/runtime/hash/sha1_internal.h"
+#include "updater/engine/crypto_cpu.h"
+#include "updater/engine/sha256_constants.h"
 
 namespace updater {
 
@@ -11,17 +14,6 @@ namespace {
 constexpr uint32_t kInitialState[8] = {0x6A09E667, 0xBB67AE85, 0x3C6EF372, 0xA54FF53A,
                                        0x510E527F, 0x9B05688C, 0x1F83D9AB, 0x5BE0CD19};
 
-constexpr uint32_t kRoundConstants[64] = {
-    0x428A2F98, 0x71374491, 0xB5C0FBCF, 0xE9B5DBA5, 0x3956C25B, 0x59F111F1, 0x923F82A4,
-    0xAB1C5ED5, 0xD807AA98, 0x12835B01, 0x243185BE, 0x550C7DC3, 0x72BE5D74, 0x80DEB1FE,
-    0x9BDC06A7, 0xC19BF174, 0xE49B69C1, 0xEFBE4786, 0x0FC19DC6, 0x240CA1CC, 0x2DE92C6F,
-    0x4A7484AA, 0x5CB0A9DC, 0x76F988DA, 0x983E5152, 0xA831C66D, 0xB00327C8, 0xBF597FC7,
-    0xC6E00BF3, 0xD5A79147, 0x06CA6351, 0x14292967, 0x27B70A85, 0x2E1B2138, 0x4D2C6DFC,
-    0x53380D13, 0x650A7354, 0x766A0ABB, 0x81C2C92E, 0x92722C85, 0xA2BFE8A1, 0xA81A664B,
-    0xC24B8B70, 0xC76C51A3, 0xD192E819, 0xD6990624, 0xF40E3585, 0x106AA070, 0x19A4C116,
-    0x1E376C08, 0x2748774C, 0x34B0BCB5, 0x391C0CB3, 0x4ED8AA4A, 0x5B9CCA4F, 0x682E6FF3,
-    0x748F82EE, 0x78A5636F, 0x84C87814, 0x8CC70208, 0x90BEFFFA, 0xA4506CEB, 0xBEF9A3F7,
-    0xC67178F2};
 
 inline uint32_t Rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
@@ -55,14 +47,15 @@ inline uint32_t Schedule(uint32_t* w, int i) {
   return w[i & 15];
 }
 
-// Runs the compression function over `count` consecutive 64-byte blocks.
-void Compress(uint32_t* state, const uint8_t* blocks, size_t count) {
+// The portable compression function over `count` consecutive 64-byte
+// blocks.
+void CompressPortable(uint32_t* state, const uint8_t* blocks, size_t count) {
   for (; count > 0; --count, blocks += 64) {
     uint32_t w[16];
     for (int i = 0; i < 16; ++i) w[i] = LoadBE32(blocks + 4 * i);
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
-    const uint32_t* k = kRoundConstants;
+    const uint32_t* k = kSha256RoundConstants;
     // Unrolled, the schedule indices are constants.
 #pragma GCC unroll 2
     for (int i = 0; i < 16; i += 8) {
@@ -94,6 +87,17 @@ void Compress(uint32_t* state, const uint8_t* blocks, size_t count) {
     state[5] += f;
     state[6] += g;
     state[7] += h;
+  }
+}
+
+// The compression function: on the SHA extensions when the processor has
+// them.
+void Compress(uint32_t* state, const uint8_t* blocks, size_t count) {
+  if (count == 0) return;
+  if (qel::UsableCpuFeatures().sha) {
+    crypto_cpu::Sha256CompressShaNi(state, blocks, count);
+  } else {
+    CompressPortable(state, blocks, count);
   }
 }
 

@@ -104,22 +104,13 @@ class WipedBlock {
   }
 
   uint8_t chain[kCipherBlock];
-  uint8_t cipher[kCipherBlock];
   std::memcpy(chain, kChainingValue, sizeof(chain));
   int32_t rc = 0;
-  for (size_t at = 0; at + kCipherBlock <= size; at += kCipherBlock) {
-    uint8_t* block = file + at;
-    std::memcpy(cipher, block, sizeof(cipher));
-    if (Aes::decryptBlock(&aes, block, block) != 0) {
-      rc = kSystemIndexFailed;
-      break;
-    }
-    for (size_t i = 0; i < kCipherBlock; ++i) block[i] ^= chain[i];
-    std::memcpy(chain, cipher, sizeof(chain));
+  if (Aes::decryptCbc(&aes, chain, file, size / kCipherBlock * kCipherBlock) != 0) {
+    rc = kSystemIndexFailed;
   }
   explicit_bzero(&aes, sizeof(aes));
   explicit_bzero(chain, sizeof(chain));
-  explicit_bzero(cipher, sizeof(cipher));
   if (rc != 0) return Fail(kSiteDecrypt, rc);
 
   uint8_t digest[kSha256DigestSize];

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/runtime/hash/cpu_features.h"
 #include "framework/runtime/hash/sha1_internal.h"
 #include "framework/runtime/string/string.h"
 
@@ -56,8 +57,8 @@ inline void Rounds(uint32_t* w, int first, uint32_t& a, uint32_t& b, uint32_t& c
   }
 }
 
-// The compression function both forms share, over `count` 64-byte blocks.
-[[gnu::noinline]] void Compress(uint32_t* hash, const uint8_t* blocks, size_t count) {
+// The portable compression function, over `count` 64-byte blocks.
+[[gnu::noinline]] void CompressPortable(uint32_t* hash, const uint8_t* blocks, size_t count) {
   for (; count > 0; --count, blocks += 64) {
     uint32_t w[16];
     for (int i = 0; i < 16; ++i) w[i] = LoadBE32(blocks + 4 * i);
@@ -71,6 +72,17 @@ inline void Rounds(uint32_t* w, int first, uint32_t& a, uint32_t& b, uint32_t& c
     hash[2] += c;
     hash[3] += d;
     hash[4] += e;
+  }
+}
+
+// The compression function both forms share: on the SHA extensions when
+// the processor has them.
+void Compress(uint32_t* hash, const uint8_t* blocks, size_t count) {
+  if (count == 0) return;
+  if (UsableCpuFeatures().sha) {
+    sha_internal::Sha1CompressShaNi(hash, blocks, count);
+  } else {
+    CompressPortable(hash, blocks, count);
   }
 }
 

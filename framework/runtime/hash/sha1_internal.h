@@ -1,5 +1,6 @@
 // The message buffering and padding of the 64-byte-block hashes: SHA-1 here,
-// and the update engine's SHA-256, which pads the same way.
+// and the update engine's SHA-256, which pads the same way; and the SHA-1
+// compression on the processor's SHA extensions.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,11 @@
 #include <cstring>
 
 namespace qel::sha_internal {
+
+// SHA-1 compression of `count` 64-byte blocks on the processor's SHA
+// extensions (sha1_shani.cc); only for a processor that has them
+// (UsableCpuFeatures().sha).
+void Sha1CompressShaNi(uint32_t* hash, const uint8_t* blocks, size_t count);
 
 // Appends `size` bytes to the `*buffered` bytes waiting in `block`, calling
 // compress(blocks, count) for every 64 bytes that complete; whole blocks of
