@@ -1,7 +1,7 @@
 // BufferedReader over a LocalFile reading a 64 MiB file start to end, in
-// 10-byte and 64 KiB reads, against what a host program would otherwise use:
-// stdio's fread with the same read sizes (its own buffer in front of the
-// descriptor).
+// 10-byte, 4 KiB and 64 KiB reads, against what a host program would
+// otherwise use: stdio's fread with the same read sizes (its own buffer in
+// front of the descriptor).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -95,8 +95,8 @@ void BM_Fread(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
 }
 
-BENCHMARK(BM_BufferedReader)->Arg(10)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Fread)->Arg(10)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BufferedReader)->Arg(10)->Arg(4 << 10)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fread)->Arg(10)->Arg(4 << 10)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -269,6 +269,24 @@ int32_t BufferedReader::CancelAsync() { return kFileNotSupported; }
 
 int32_t BufferedReader::Read(void* buffer, uint32_t count) {
   Hold hold(lock_);
+  // The common case, a read the buffer serves: the checks every read makes
+  // (a buffer, an open inner file, a count that fits a result), the bounds
+  // and a copy. The inner reference is used as it stands: the reader's lock
+  // keeps it from being exchanged meanwhile.
+  BufferState& s = state_;
+  const int64_t offset = s.position - s.start;
+  File* inner = this->inner().Get();
+  if (buffer != nullptr && inner != nullptr && offset >= 0 &&
+      count <= static_cast<int64_t>(s.count) - offset && count <= kMaxTransfer &&
+      inner->IsOpened()) {
+    std::memcpy(buffer, s.data + offset, count);
+    s.position += count;
+    return static_cast<int32_t>(count);
+  }
+  return ReadPastBuffer(buffer, count);
+}
+
+int32_t BufferedReader::ReadPastBuffer(void* buffer, uint32_t count) {
   int32_t rc = kFileOk;
   SharedRef<File> inner = TransferInner("Read", buffer, count, &rc);
   if (!inner) return rc;

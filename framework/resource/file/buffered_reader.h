@@ -125,6 +125,9 @@ class BufferedReader final : public FileWrapper {
   void ResyncInner(File* inner);
   // The open inner file, or null with `rc` set.
   SharedRef<File> OpenInner(int32_t* rc);
+  // Read of what the buffer does not serve whole (or of a call that fails
+  // its checks), with the lock held.
+  int32_t ReadPastBuffer(void* buffer, uint32_t count);
   // OpenInner after the argument checks of a read or write.
   SharedRef<File> TransferInner(const char* operation, const void* buffer, uint32_t count,
                                 int32_t* rc);
