@@ -1,12 +1,18 @@
-// The framework heap against glibc's malloc on the same request mixes: small
-// sizes, mixed sizes freed in random order, aligned requests; one thread on a
-// heap of its own (and, for small sizes, on the global heap through its
-// front-ends), and four threads sharing the global heap.
+// The framework heap against glibc's malloc, and against mimalloc, on the
+// same request mixes: small sizes, mixed sizes freed in random order,
+// aligned requests; one thread on a heap of its own (and, for small sizes,
+// on the global heap through its front-ends), and four threads sharing the
+// global heap.
+//
+// mimalloc's shared library replaces malloc in any program linked with it,
+// which would turn the glibc rows into mimalloc's: it is loaded privately at
+// run time instead (RTLD_LOCAL), and only its own mi_ calls are used.
 //
 // Every mix replays one pre-generated list of operations, so both allocators
 // see the same requests; each iteration is one operation (an allocation with
 // the free of the block it replaces).
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +66,37 @@ struct GlibcAllocator {
     return posix_memalign(&p, op.alignment, op.size) == 0 ? p : nullptr;
   }
   void Free(void* p) { std::free(p); }
+};
+
+// mimalloc's calls, from the privately loaded library; null when it is
+// not installed.
+struct Mimalloc {
+  void* (*malloc)(size_t) = nullptr;
+  void* (*malloc_aligned)(size_t, size_t) = nullptr;
+  void (*free)(void*) = nullptr;
+
+  static const Mimalloc& Get() {
+    static const Mimalloc calls = [] {
+      Mimalloc m;
+      void* library = dlopen("libmimalloc.so.2", RTLD_NOW | RTLD_LOCAL);
+      if (library == nullptr) return m;
+      m.malloc = reinterpret_cast<void* (*)(size_t)>(dlsym(library, "mi_malloc"));
+      m.malloc_aligned =
+          reinterpret_cast<void* (*)(size_t, size_t)>(dlsym(library, "mi_malloc_aligned"));
+      m.free = reinterpret_cast<void (*)(void*)>(dlsym(library, "mi_free"));
+      if (m.malloc == nullptr || m.malloc_aligned == nullptr || m.free == nullptr) m = Mimalloc{};
+      return m;
+    }();
+    return calls;
+  }
+};
+
+struct MimallocAllocator {
+  const Mimalloc* calls = &Mimalloc::Get();
+  void* Alloc(const Op& op) {
+    return op.alignment == 0 ? calls->malloc(op.size) : calls->malloc_aligned(op.size, op.alignment);
+  }
+  void Free(void* p) { calls->free(p); }
 };
 
 struct OurAllocator {
@@ -142,6 +179,16 @@ void BM_Glibc(benchmark::State& state) {
 }
 
 template <Mix kMix>
+void BM_Mimalloc(benchmark::State& state) {
+  if (Mimalloc::Get().malloc == nullptr) {
+    state.SkipWithError("libmimalloc.so.2 not installed");
+    return;
+  }
+  const std::vector<Op> ops = MakeOps(kMix, kSlots, 7);
+  Replay(state, MimallocAllocator{}, ops, kSlots);
+}
+
+template <Mix kMix>
 void BM_HeapAllocator(benchmark::State& state) {
   const std::vector<Op> ops = MakeOps(kMix, kSlots, 7);
   qel::HeapAllocator heap(nullptr, kOwnHeapSize, "TovQelBenchHeap");
@@ -174,15 +221,18 @@ void BM_HeapCoreHostMutex(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Glibc<Mix::kSmall>)->Name("Small/glibc");
+BENCHMARK(BM_Mimalloc<Mix::kSmall>)->Name("Small/mimalloc");
 BENCHMARK(BM_HeapAllocator<Mix::kSmall>)->Name("Small/HeapAllocator");
 BENCHMARK(BM_HeapCore<Mix::kSmall>)->Name("Small/HeapCoreUnlocked");
 BENCHMARK(BM_HeapCoreHostMutex<Mix::kSmall>)->Name("Small/HeapCoreHostMutex");
 BENCHMARK(BM_GlobalHeap<Mix::kSmall>)->Name("Small/GlobalHeap");
 BENCHMARK(BM_Glibc<Mix::kMixed>)->Name("Mixed/glibc");
+BENCHMARK(BM_Mimalloc<Mix::kMixed>)->Name("Mixed/mimalloc");
 BENCHMARK(BM_HeapAllocator<Mix::kMixed>)->Name("Mixed/HeapAllocator");
 BENCHMARK(BM_HeapCore<Mix::kMixed>)->Name("Mixed/HeapCoreUnlocked");
 BENCHMARK(BM_HeapCoreHostMutex<Mix::kMixed>)->Name("Mixed/HeapCoreHostMutex");
 BENCHMARK(BM_Glibc<Mix::kAligned>)->Name("Aligned/glibc");
+BENCHMARK(BM_Mimalloc<Mix::kAligned>)->Name("Aligned/mimalloc");
 BENCHMARK(BM_HeapAllocator<Mix::kAligned>)->Name("Aligned/HeapAllocator");
 BENCHMARK(BM_HeapCore<Mix::kAligned>)->Name("Aligned/HeapCoreUnlocked");
 BENCHMARK(BM_HeapCoreHostMutex<Mix::kAligned>)->Name("Aligned/HeapCoreHostMutex");
@@ -198,14 +248,26 @@ void BM_GlibcThreads(benchmark::State& state) {
 }
 
 template <Mix kMix>
+void BM_MimallocThreads(benchmark::State& state) {
+  if (Mimalloc::Get().malloc == nullptr) {
+    state.SkipWithError("libmimalloc.so.2 not installed");
+    return;
+  }
+  const std::vector<Op> ops = MakeOps(kMix, kThreadSlots, 11 + state.thread_index());
+  Replay(state, MimallocAllocator{}, ops, kThreadSlots);
+}
+
+template <Mix kMix>
 void BM_GlobalHeapThreads(benchmark::State& state) {
   const std::vector<Op> ops = MakeOps(kMix, kThreadSlots, 11 + state.thread_index());
   Replay(state, GlobalFrontEnds{}, ops, kThreadSlots);
 }
 
 BENCHMARK(BM_GlibcThreads<Mix::kSmall>)->Name("Small4T/glibc")->Threads(4)->UseRealTime();
+BENCHMARK(BM_MimallocThreads<Mix::kSmall>)->Name("Small4T/mimalloc")->Threads(4)->UseRealTime();
 BENCHMARK(BM_GlobalHeapThreads<Mix::kSmall>)->Name("Small4T/GlobalHeap")->Threads(4)->UseRealTime();
 BENCHMARK(BM_GlibcThreads<Mix::kMixed>)->Name("Mixed4T/glibc")->Threads(4)->UseRealTime();
+BENCHMARK(BM_MimallocThreads<Mix::kMixed>)->Name("Mixed4T/mimalloc")->Threads(4)->UseRealTime();
 BENCHMARK(BM_GlobalHeapThreads<Mix::kMixed>)->Name("Mixed4T/GlobalHeap")->Threads(4)->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,12 @@
-// The framework's inflater against zlib's uncompress, on the same streams
-// (made by zlib at its default level), by output bytes per second.
+// The framework's inflater against zlib and libdeflate on the same streams
+// (made by zlib at its default level), by output bytes per second. Our
+// inflater does not compare the Adler-32 trailer, so the like-for-like
+// anchors are the raw deflate decoders: zlib's inflate on the deflate data
+// (window bits -15) and libdeflate's deflate decompressor, its fastest
+// peer. zlib's uncompress and libdeflate's zlib decompressor, which both
+// check the trailer, are shown beside them.
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -111,6 +117,61 @@ void BM_ZlibUncompress(benchmark::State& state) {
   SetLabel(state, sample);
 }
 
+// The deflate data inside a zlib stream: after the 2-byte header, before
+// the 4-byte trailer.
+constexpr size_t kZlibHeader = 2;
+constexpr size_t kZlibTrailer = 4;
+
+void BM_ZlibRawInflate(benchmark::State& state) {
+  const Sample& sample = GetSample(static_cast<int>(state.range(0)), state.range(1));
+  Bytes out(sample.data.size());
+  z_stream stream{};
+  if (inflateInit2(&stream, -15) != Z_OK) state.SkipWithError("inflateInit2 failed");
+  for (auto _ : state) {
+    inflateReset(&stream);
+    stream.next_in = const_cast<Bytef*>(sample.stream.data() + kZlibHeader);
+    stream.avail_in = static_cast<uInt>(sample.stream.size() - kZlibHeader - kZlibTrailer);
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int rc = inflate(&stream, Z_FINISH);
+    benchmark::DoNotOptimize(rc);
+    if (rc != Z_STREAM_END) state.SkipWithError("inflate failed");
+  }
+  inflateEnd(&stream);
+  if (out != sample.data) state.SkipWithError("output differs");
+  SetLabel(state, sample);
+}
+
+void BM_LibdeflateRaw(benchmark::State& state) {
+  const Sample& sample = GetSample(static_cast<int>(state.range(0)), state.range(1));
+  Bytes out(sample.data.size());
+  libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+  for (auto _ : state) {
+    const libdeflate_result rc = libdeflate_deflate_decompress(
+        decompressor, sample.stream.data() + kZlibHeader,
+        sample.stream.size() - kZlibHeader - kZlibTrailer, out.data(), out.size(), nullptr);
+    benchmark::DoNotOptimize(rc);
+    if (rc != LIBDEFLATE_SUCCESS) state.SkipWithError("libdeflate failed");
+  }
+  libdeflate_free_decompressor(decompressor);
+  if (out != sample.data) state.SkipWithError("output differs");
+  SetLabel(state, sample);
+}
+
+void BM_LibdeflateZlib(benchmark::State& state) {
+  const Sample& sample = GetSample(static_cast<int>(state.range(0)), state.range(1));
+  Bytes out(sample.data.size());
+  libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+  for (auto _ : state) {
+    const libdeflate_result rc = libdeflate_zlib_decompress(
+        decompressor, sample.stream.data(), sample.stream.size(), out.data(), out.size(), nullptr);
+    benchmark::DoNotOptimize(rc);
+    if (rc != LIBDEFLATE_SUCCESS) state.SkipWithError("libdeflate failed");
+  }
+  libdeflate_free_decompressor(decompressor);
+  SetLabel(state, sample);
+}
+
 const std::vector<std::vector<int64_t>> kCases = {{kText, kImage, kRandomish},
                                                   {1 << 10, 1 << 16, 1 << 24}};
 
@@ -118,5 +179,8 @@ const std::vector<std::vector<int64_t>> kCases = {{kText, kImage, kRandomish},
 
 BENCHMARK(BM_Inflate)->ArgsProduct(kCases);
 BENCHMARK(BM_ZlibUncompress)->ArgsProduct(kCases);
+BENCHMARK(BM_ZlibRawInflate)->ArgsProduct(kCases);
+BENCHMARK(BM_LibdeflateRaw)->ArgsProduct(kCases);
+BENCHMARK(BM_LibdeflateZlib)->ArgsProduct(kCases);
 
 BENCHMARK_MAIN();

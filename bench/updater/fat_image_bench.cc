@@ -1,14 +1,21 @@
 // Building a 256 MiB FAT32 image of 10,000 files (100 folders of 100 files,
-// 1 to 8 KiB each, half of them with long names and numeric tails) in
-// memory, against what one would otherwise do on a host: mkfs.fat and mcopy
-// of the same tree into an image file, and plain file writes of the same
-// bytes into a folder.
+// 1 to 8 KiB each, half of them with long names and numeric tails), against
+// what one would otherwise do on a host: mkfs.fat and mcopy of the same tree
+// into an image file, and plain file writes of the same bytes into a folder.
+//
+// Like with like: BM_FatImageWrittenOut builds each image in fresh memory
+// and writes it out to an image file of the volume's size, sparse where the
+// image holds only zeros, as mkfs.fat leaves its file; the in-memory row
+// shows the builder's own cost.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -75,50 +82,99 @@ uint64_t TotalBytes() {
   return total;
 }
 
-void BM_FatImageInMemory(benchmark::State& state) {
+// The tree as host files (below).
+const std::string& HostTree();
+
+bool EngineReady(benchmark::State& state) {
   static const updater::AllocatorTable table = {&Alloc, &Free, &Memalign};
   if (updater::UpdaterCore::GetState() == updater::kEngineNotInitialised &&
       updater::UpdaterCore::Init(&table) != 0) {
     state.SkipWithError("engine init");
-    return;
+    return false;
   }
-  std::unique_ptr<uint8_t[]> memory(new uint8_t[kVolume]);
+  return true;
+}
+
+// The whole tree as an image in `memory`; false (with the error set) when a
+// step fails.
+bool BuildImage(benchmark::State& state, uint8_t* memory) {
   const std::vector<File>& files = Files();
+  std::unique_ptr<updater::FatImage> image(new updater::FatImage());
+  if (image->Init(512, kClusterBytes, kVolume, nullptr, 0x4A5C8B20, memory,
+                  static_cast<uint32_t>(kVolume)) != 0 ||
+      image->fat_type() != updater::FatImage::kFat32) {
+    state.SkipWithError("init");
+    return false;
+  }
+  for (int d = 0; d < kFolders; ++d) {
+    uint64_t cluster = 0;
+    const std::string folder = files[d * kFilesPerFolder].folder;
+    if (image->MakeDirectory(folder.c_str(), {updater::FatEntryInfo::kDirectory, 262, 0},
+                             &cluster) != 0) {
+      state.SkipWithError("directory");
+      return false;
+    }
+    updater::FatDirPosition saved;
+    image->GetCurrentDir(&saved);
+    image->SetCurrentDir({2, cluster, cluster});
+    for (int f = 0; f < kFilesPerFolder; ++f) {
+      const File& file = files[d * kFilesPerFolder + f];
+      const updater::FatEntryInfo entry = {updater::FatEntryInfo::kFile, 6,
+                                           static_cast<uint32_t>(file.data.size())};
+      if (image->AddFileFromMemory(file.name.c_str(), entry, file.data.data()) != 0) {
+        state.SkipWithError("file");
+        return false;
+      }
+    }
+    image->SetCurrentDir(saved);
+  }
+  if (image->Finish() != 0) {
+    state.SkipWithError("finish");
+    return false;
+  }
+  return true;
+}
+
+void BM_FatImageInMemory(benchmark::State& state) {
+  if (!EngineReady(state)) return;
+  std::unique_ptr<uint8_t[]> memory(new uint8_t[kVolume]);
   for (auto _ : state) {
-    std::unique_ptr<updater::FatImage> image(new updater::FatImage());
-    if (image->Init(512, kClusterBytes, kVolume, nullptr, 0x4A5C8B20, memory.get(),
-                    static_cast<uint32_t>(kVolume)) != 0 ||
-        image->fat_type() != updater::FatImage::kFat32) {
-      state.SkipWithError("init");
-      return;
-    }
-    for (int d = 0; d < kFolders; ++d) {
-      uint64_t cluster = 0;
-      const std::string folder = files[d * kFilesPerFolder].folder;
-      if (image->MakeDirectory(folder.c_str(), {updater::FatEntryInfo::kDirectory, 262, 0}, &cluster) != 0) {
-        state.SkipWithError("directory");
-        return;
-      }
-      updater::FatDirPosition saved;
-      image->GetCurrentDir(&saved);
-      image->SetCurrentDir({2, cluster, cluster});
-      for (int f = 0; f < kFilesPerFolder; ++f) {
-        const File& file = files[d * kFilesPerFolder + f];
-        const updater::FatEntryInfo entry = {updater::FatEntryInfo::kFile, 6,
-                                             static_cast<uint32_t>(file.data.size())};
-        if (image->AddFileFromMemory(file.name.c_str(), entry, file.data.data()) != 0) {
-          state.SkipWithError("file");
-          return;
-        }
-      }
-      image->SetCurrentDir(saved);
-    }
-    if (image->Finish() != 0) state.SkipWithError("finish");
+    if (!BuildImage(state, memory.get())) return;
     benchmark::DoNotOptimize(memory.get());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes()));
 }
 BENCHMARK(BM_FatImageInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Writes the image to `path` at the volume's size, skipping runs of zeros
+// (the file is sized first, so they read back as zeros).
+bool WriteSparse(const std::string& path, const uint8_t* image) {
+  constexpr size_t kRun = 64 << 10;
+  static const std::vector<uint8_t> zeros(kRun, 0);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = ::ftruncate(fd, static_cast<off_t>(kVolume)) == 0;
+  for (uint64_t at = 0; ok && at < kVolume; at += kRun) {
+    if (std::memcmp(image + at, zeros.data(), kRun) == 0) continue;
+    ok = ::pwrite(fd, image + at, kRun, static_cast<off_t>(at)) == static_cast<ssize_t>(kRun);
+  }
+  return ::close(fd) == 0 && ok;
+}
+
+void BM_FatImageWrittenOut(benchmark::State& state) {
+  if (!EngineReady(state)) return;
+  const std::string path = HostTree() + "/image-ours.fat";
+  for (auto _ : state) {
+    // Fresh memory each time, as a run of the program has.
+    std::unique_ptr<uint8_t[]> memory(new uint8_t[kVolume]);
+    if (!BuildImage(state, memory.get())) return;
+    if (!WriteSparse(path, memory.get())) {
+      state.SkipWithError("write-out");
+      return;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes()));
+}
 
 // The tree as host files, written once for the comparisons and removed at
 // exit.
@@ -164,6 +220,7 @@ void BM_MkfsFatAndMcopy(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes()));
 }
+BENCHMARK(BM_FatImageWrittenOut)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 // Wall time: the work happens in the child processes.
 BENCHMARK(BM_MkfsFatAndMcopy)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -1,7 +1,10 @@
 // A whole update of 256 MiB of plain parts on a simulated unit (virtual
 // clock, requests that finish at their first poll), against copying the same
-// package with cp. Each iteration starts from a fresh unit.
+// package with cp. Each iteration starts from a fresh unit whose program
+// file is the real program, and every set-up flushes what it wrote before
+// the timed part starts, so that neither side pays for the other's writes.
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <benchmark/benchmark.h>
@@ -94,11 +97,12 @@ void BM_WholeUpdate(benchmark::State& state, Place place) {
     state.PauseTiming();
     fs::remove_all(unit);
     if (Spawn({MAKE_UNIT_PATH, unit.string(), "--set", "service_polls=0", "--set", "update_mode=0x30",
-               "--package", package.string(), "--program", package.string()},
+               "--package", package.string(), "--program", QRT2SWU_PATH},
               {}) != 0) {
       state.SkipWithError("make-unit failed");
       return;
     }
+    ::sync();
     state.ResumeTiming();
     if (Spawn({QRT2SWU_PATH}, {"QRT_UNIT_ROOT=" + unit.string(), "QRT_CLOCK=virtual",
                                "QRT_DISPLAY=none"}) != 0) {
@@ -115,6 +119,7 @@ void BM_CopyWithCp(benchmark::State& state, Place place) {
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove(target);
+    ::sync();
     state.ResumeTiming();
     if (Spawn({"cp", package.string(), target.string()}, {}) != 0) {
       state.SkipWithError("cp failed");
