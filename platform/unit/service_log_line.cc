@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -119,21 +120,44 @@ int32_t ServiceLogLine::Finish(int32_t result) {
 }
 
 void AppendServiceLog(const std::string& line) {
+  // The log stays open between lines: a run writes hundreds. It is opened
+  // again when the unit changes, or when its file is no longer the one
+  // open (removed or replaced).
+  struct OpenLog {
+    int fd = -1;
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+  };
+  static OpenLog* const log = new OpenLog();  // never destroyed: calls may come late at exit
   const std::string path = UnitPath("service.log");
   std::lock_guard<std::mutex> lock(LogMutex());
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return;
+  struct stat info {};
+  const bool same = log->fd >= 0 && path == log->path && ::stat(path.c_str(), &info) == 0 &&
+                    info.st_dev == log->device && info.st_ino == log->inode;
+  if (!same) {
+    if (log->fd >= 0) ::close(log->fd);
+    log->fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (log->fd < 0) return;
+    if (::fstat(log->fd, &info) != 0) {
+      ::close(log->fd);
+      log->fd = -1;
+      return;
+    }
+    log->path = path;
+    log->device = info.st_dev;
+    log->inode = info.st_ino;
+  }
   // One write keeps the line whole even against writers outside this lock;
   // only an interrupted or short write (which a regular file does not give
   // for lines this small) needs the rest sent after it.
   size_t done = 0;
   while (done < line.size()) {
-    const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+    const ssize_t n = ::write(log->fd, line.data() + done, line.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  ::close(fd);
 }
 
 }  // namespace platform

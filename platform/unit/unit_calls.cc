@@ -1,8 +1,12 @@
 #include "platform/unit/unit_calls.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <atomic>
+#include <ctime>
 #include <mutex>
+#include <string>
 
 #include "platform/unit/unit.h"
 #include "platform/unit/unit_calls_testing.h"
@@ -52,7 +56,10 @@ class CallBook {
 
   UnitCallEntry Enter(UnitCall call) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Sync(/*read_now=*/true);
+    // The settings as they stand now: read again unless the file is the
+    // very one last read (a stat costs far less than a reading, and a run
+    // makes hundreds of these calls).
+    Sync(/*read_now=*/!FileAsLastRead());
     std::optional<int32_t> fault = CountLocked(UnitCallIndex(call));
     return UnitCallEntry{std::shared_ptr<const UnitConfig>(reading_, &reading_->config), fault};
   }
@@ -104,6 +111,7 @@ class CallBook {
     if (new_unit) {
       for (std::atomic<uint32_t>& count : counts_) count.store(0, std::memory_order_relaxed);
     }
+    NoteFileVersion();
     auto reading = std::make_shared<Reading>();
     reading->config = LoadUnitConfig();
     for (const UnitCallInfo& info : kUnitCallTable) {
@@ -114,6 +122,32 @@ class CallBook {
     for (size_t index = 0; index < kUnitCallCount; ++index) UpdateQuiet(index);
     synced_generation_.store(generation, std::memory_order_release);
     synced_changes_.store(changes, std::memory_order_release);
+  }
+
+  // Whether unit.conf is still the file of the last reading: the same
+  // file (not replaced), of the same size and modification time, and
+  // changed last before the clock tick of that reading. The file's time
+  // stamps come from that same coarse clock, so a file changed within the
+  // tick might change again unseen; it is read every time until it is older.
+  bool FileAsLastRead() const {
+    if (!version_trusted_ || version_path_ != UnitPath("unit.conf")) return false;
+    struct stat info {};
+    if (::stat(version_path_.c_str(), &info) != 0) return false;
+    return info.st_dev == version_.st_dev && info.st_ino == version_.st_ino &&
+           info.st_size == version_.st_size &&
+           info.st_mtim.tv_sec == version_.st_mtim.tv_sec &&
+           info.st_mtim.tv_nsec == version_.st_mtim.tv_nsec;
+  }
+
+  // Before a reading: which file it reads.
+  void NoteFileVersion() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    version_path_ = UnitPath("unit.conf");
+    version_trusted_ = ::stat(version_path_.c_str(), &version_) == 0 &&
+                       (version_.st_mtim.tv_sec != now.tv_sec
+                            ? version_.st_mtim.tv_sec < now.tv_sec
+                            : version_.st_mtim.tv_nsec < now.tv_nsec);
   }
 
   void UpdateQuiet(size_t index) {
@@ -148,6 +182,10 @@ class CallBook {
   std::array<std::atomic<bool>, kUnitCallCount> quiet_;
   std::array<ArrangedFault, kUnitCallCount> arranged_{};  // guarded by mutex_
   std::shared_ptr<const Reading> reading_;                // guarded by mutex_
+  // The file the last reading read (guarded by mutex_).
+  std::string version_path_;
+  struct stat version_ {};
+  bool version_trusted_ = false;
 };
 
 }  // namespace

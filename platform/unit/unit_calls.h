@@ -19,7 +19,9 @@
 // UnitCallFault looks at unit.conf as last read: it is read when the unit
 // changes, at every EnterUnitCall, when the platform saves it, and when a
 // test that rewrote it says so (NoteUnitConfigWrittenForTesting), so that a
-// call that runs often costs no system call. EnterUnitCall reads it afresh.
+// call that runs often costs no system call. EnterUnitCall reads it afresh
+// unless a stat shows the very file it read last (same file, size and
+// modification time, changed before the clock tick of that reading).
 //
 // What makes a call fail, checked in this order:
 //   - a fault arranged in code (ArrangeUnitCallFault): the nth call from the

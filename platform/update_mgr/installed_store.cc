@@ -12,9 +12,14 @@
 namespace platform {
 namespace {
 
+// A part goes to its file in pieces of at most this size: one write of a
+// whole 4 MiB part into a fresh page cache stalls while the kernel finds and
+// zeroes that much memory at once, where pieces keep it flowing.
+constexpr size_t kWritePiece = 256 << 10;
+
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
+    const ssize_t n = ::write(fd, data, size < kWritePiece ? size : kWritePiece);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     data += n;

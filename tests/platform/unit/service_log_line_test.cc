@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
@@ -51,6 +52,26 @@ TEST(ServiceLogLineTest, FinishAppendsTheResultAndWritesTheLine) {
   EXPECT_EQ(0, ServiceLogLine("tovJeqGetFlag").Number(0).Finish(0));
   EXPECT_EQ("tovUpdateMgrCheckA 0x8 0x0 -> 0x800f0233\ntovJeqGetFlag 0x0 -> 0x0\n",
             unit.ReadFile("service.log"));
+}
+
+// The log stays open between lines, yet a log that is removed or replaced
+// meanwhile gets the next line, as does the log of the next unit.
+TEST(ServiceLogLineTest, ALogRemovedOrReplacedGetsTheNextLine) {
+  TempUnit unit;
+  (void)ServiceLogLine("first").Finish(0);
+  std::filesystem::remove(unit.Path("service.log"));
+  (void)ServiceLogLine("second").Finish(0);
+  EXPECT_EQ("second -> 0x0\n", unit.ReadFile("service.log"));
+  unit.WriteFile("other.log", "");
+  std::filesystem::rename(unit.Path("other.log"), unit.Path("service.log"));
+  (void)ServiceLogLine("third").Finish(0);
+  EXPECT_EQ("third -> 0x0\n", unit.ReadFile("service.log"));
+  {
+    TempUnit next;
+    (void)ServiceLogLine("fourth").Finish(0);
+    EXPECT_EQ("fourth -> 0x0\n", next.ReadFile("service.log"));
+  }
+  EXPECT_EQ("third -> 0x0\n", unit.ReadFile("service.log"));
 }
 
 TEST(ServiceLogLineTest, LinesFromManyThreadsStayWhole) {

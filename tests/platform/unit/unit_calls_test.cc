@@ -130,6 +130,32 @@ TEST_F(UnitCallsTest, ACallThatReadsTheSettingsRenewsTheReadingOfTheOthers) {
       << "the platform's own writes renew it too";
 }
 
+// EnterUnitCall keeps its reading while the file stays the one it read;
+// writes behind the platform's back of the same size, one right after the
+// other, a replaced file and a removed one are each seen at the next call.
+TEST_F(UnitCallsTest, EnterSeesEveryWriteBehindThePlatformsBack) {
+  TempUnit unit("sc_version = 0x11\n");
+  const auto version = [] {
+    return EnterUnitCall(UnitCall::tovKisBridgeGetMode).config->GetNumber("sc_version", 7);
+  };
+  EXPECT_EQ(0x11u, version());
+  EXPECT_EQ(0x11u, version()) << "the same file again";
+  for (uint32_t value : {0x22u, 0x33u, 0x44u}) {
+    std::ofstream out(unit.Path("unit.conf"), std::ios::trunc);
+    out << "sc_version = 0x" << std::hex << value << "\n";
+    out.close();
+    EXPECT_EQ(value, version()) << "rewritten in place, same size";
+  }
+  {
+    std::ofstream out(unit.Path("next.conf"));
+    out << "sc_version = 0x55\n";
+  }
+  std::filesystem::rename(unit.Path("next.conf"), unit.Path("unit.conf"));
+  EXPECT_EQ(0x55u, version()) << "replaced";
+  std::filesystem::remove(unit.Path("unit.conf"));
+  EXPECT_EQ(7u, version()) << "removed";
+}
+
 TEST_F(UnitCallsTest, EnterGivesTheSettingsAsTheyStandNow) {
   TempUnit unit("bridge_mode = 1\nfault.tovKisBridgeGetMode = 2:0x80010002\n");
   const UnitCallEntry first = EnterUnitCall(UnitCall::tovKisBridgeGetMode);
