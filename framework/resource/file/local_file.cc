@@ -100,7 +100,9 @@ int32_t LocalFile::CloseAsync() {
 }
 
 bool LocalFile::IsOpened() {
-  ScopedLock<RecursiveMutex> hold(lock_);
+  // No lock: the handle is the file's for its whole life, and its open
+  // state is an atomic flag that only changes under the lock. A buffered
+  // reader asks at every read.
   return handle_ != nullptr && handle_->IsOpened();
 }
 

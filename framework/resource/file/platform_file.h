@@ -3,6 +3,7 @@
 // contract). Only LocalFile uses it; its callers hold LocalFile's lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "framework/resource/file/platform_file_base.h"
@@ -31,7 +32,8 @@ class PlatformFile final : public PlatformFileBase {
   [[nodiscard]] int32_t SyncAsync() override;
   [[nodiscard]] int32_t WaitAsync(int64_t* result) override;
   [[nodiscard]] int32_t PollAsync(int64_t* result) override;
-  bool IsOpened() override { return opened_ != 0; }
+  // Safe without the owner's lock: the flag is an atomic one.
+  bool IsOpened() override { return opened_.load(std::memory_order_acquire) != 0; }
   bool IsEof() override;
   [[nodiscard]] int32_t CancelAsync() override;
   [[nodiscard]] int64_t GetSize() override;
@@ -49,7 +51,9 @@ class PlatformFile final : public PlatformFileBase {
   // Takes the completed request's result, releases its id and applies it.
   void FinishRequest(int64_t* result, bool hand_descriptor);
 
-  uint8_t opened_ = 0;
+  // Changes only under the owner's lock (open, close and their completions);
+  // read by IsOpened without it.
+  std::atomic<uint8_t> opened_{0};
   int32_t descriptor_ = -1;
   // The platform writes the request's 64-bit result into it.
   TovIoRequestArea request_area_{};
