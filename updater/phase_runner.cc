@@ -19,6 +19,15 @@ constexpr uint32_t kImageWriteParam = 4;
   return EngineService().SetSystemParam(kImageWriteParam, &value, 1);
 }
 
+// Once the mode leaves the pending states the console starts no further run,
+// so the result file must already hold the run's result: a power cut between
+// the mode change and the end of the program would otherwise leave the
+// "not set" code of the start behind. The end of the program writes it again
+// (as it then stands) in any case.
+void WriteResultBeforeTheModeEnds(const UpdateContext* context) {
+  (void)UpdaterCore::SetResult(context->result == kResultNotSet ? 0 : context->result);
+}
+
 }  // namespace
 
 uint8_t AdvanceUpdateMode(uint8_t mode) {
@@ -132,6 +141,7 @@ int32_t ChangeUpdateMode(UpdateContext* context) {
 
   int32_t result = 0;
   if (context->clearUpdateMode == 1) {
+    WriteResultBeforeTheModeEnds(context);
     rc = UpdaterCore::SetUpdateMode(0xFF);
     if (rc != 0) {
       SetContextResult(context, rc);
@@ -152,7 +162,11 @@ int32_t ChangeUpdateMode(UpdateContext* context) {
   } else {
     uint8_t mode = 0;
     rc = UpdaterCore::GetUpdateMode(&mode);
-    if (rc == 0) rc = UpdaterCore::SetUpdateMode(AdvanceUpdateMode(mode));
+    if (rc == 0) {
+      const uint8_t next = AdvanceUpdateMode(mode);
+      if (next == 0xFF) WriteResultBeforeTheModeEnds(context);
+      rc = UpdaterCore::SetUpdateMode(next);
+    }
     if (rc != 0) {
       context->clearUpdateMode = 0;
       context->modeChangeFailed = 1;

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <mutex>
 #include <string>
+#include <unistd.h>
 
 #include "platform/unit/unit.h"
 #include "platform/unit/unit_calls_testing.h"
@@ -27,6 +28,7 @@ struct ArrangedFault {
 struct Reading {
   UnitConfig config;
   std::array<std::optional<std::string>, kUnitCallCount> fault_specs;  // fault.<name> lines
+  uint32_t exit_at = 0;  // fault.exit: the logged call that ends the process; 0 for none
 };
 
 // The calls' counts, their arranged faults and the last reading of unit.conf.
@@ -60,6 +62,8 @@ class CallBook {
     // very one last read (a stat costs far less than a reading, and a run
     // makes hundreds of these calls).
     Sync(/*read_now=*/!FileAsLastRead());
+    // Every call that enters here is one that the service log records.
+    if (++logged_calls_ == reading_->exit_at) _exit(kUnitFaultExitStatus);
     std::optional<int32_t> fault = CountLocked(UnitCallIndex(call));
     return UnitCallEntry{std::shared_ptr<const UnitConfig>(reading_, &reading_->config), fault};
   }
@@ -110,6 +114,7 @@ class CallBook {
     }
     if (new_unit) {
       for (std::atomic<uint32_t>& count : counts_) count.store(0, std::memory_order_relaxed);
+      logged_calls_ = 0;
     }
     NoteFileVersion();
     auto reading = std::make_shared<Reading>();
@@ -118,6 +123,7 @@ class CallBook {
       reading->fault_specs[UnitCallIndex(info.call)] =
           reading->config.Get(std::string("fault.") + info.name);
     }
+    reading->exit_at = reading->config.GetNumber(kUnitFaultExitKey, 0);
     reading_ = std::move(reading);
     for (size_t index = 0; index < kUnitCallCount; ++index) UpdateQuiet(index);
     synced_generation_.store(generation, std::memory_order_release);
@@ -186,6 +192,7 @@ class CallBook {
   std::string version_path_;
   struct stat version_ {};
   bool version_trusted_ = false;
+  uint32_t logged_calls_ = 0;                             // guarded by mutex_
 };
 
 }  // namespace

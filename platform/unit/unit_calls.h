@@ -30,6 +30,13 @@
 //     Nth call of that name on the current unit, counted from 1.
 // Every call is counted, failed or not; the counts start afresh whenever the
 // unit changes (platform::UnitGeneration).
+//
+// Crash points. EnterUnitCall is the entry of exactly the calls that the
+// service log records, and a unit.conf line `fault.exit = N` ends the process
+// at the Nth of them on the current unit, before that call does anything or
+// logs its line: _exit with kUnitFaultExitStatus, no destructors, no atexit
+// handlers, no flush of the program's own buffers. What the process had
+// written to files stays, as after a power cut that leaves the page cache.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +49,11 @@
 
 namespace platform {
 
+// The unit.conf key of the crash point, and the exit status it ends with (what
+// a shell shows for a process killed by SIGKILL).
+inline constexpr const char* kUnitFaultExitKey = "fault.exit";
+inline constexpr int kUnitFaultExitStatus = 137;
+
 // What a call starts with.
 struct UnitCallEntry {
   std::shared_ptr<const UnitConfig> config;  // unit.conf as it stands now
@@ -51,7 +63,8 @@ struct UnitCallEntry {
 // Counts the call and answers the code it must fail with, if any.
 [[nodiscard]] std::optional<int32_t> UnitCallFault(UnitCall call);
 
-// The same, with the current unit's settings read now.
+// The same, with the current unit's settings read now, for a call that the
+// service log records (the crash point of `fault.exit` counts these).
 [[nodiscard]] UnitCallEntry EnterUnitCall(UnitCall call);
 
 // The current unit's settings file, read now, for a caller that changes and

@@ -45,20 +45,22 @@ std::optional<uint64_t> RecordsOffset(std::span<const uint8_t> segment) {
   return x;
 }
 
-// Inflates exactly `expected` bytes from `packed`, appending them to *out.
+// Inflates exactly `expected` bytes from `packed`, appending them to *out, or
+// only checking that they come out when `out` is null.
 int32_t Inflate(std::span<const uint8_t> packed, uint64_t expected, std::vector<uint8_t>* out) {
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return kTovUpdateMgrErrorNoMemory;
-  const size_t start = out->size();
+  const size_t start = out != nullptr ? out->size() : 0;
   z.next_in = const_cast<Bytef*>(packed.data());
   z.avail_in = static_cast<uInt>(packed.size());
   int32_t rc = kTovUpdateMgrOk;
   int zrc = Z_OK;
   // The output grows as data appears, so a damaged size field costs no more
-  // memory than the stream really holds.
+  // memory than the stream really holds; a check reuses one piece.
   constexpr size_t kStep = 1 << 20;
+  std::vector<uint8_t> scratch;
+  uint64_t produced = 0;
   while (zrc != Z_STREAM_END) {
-    const size_t produced = out->size() - start;
     if (produced == expected) {
       // All expected bytes are out; the stream must end here.
       uint8_t probe;
@@ -69,18 +71,26 @@ int32_t Inflate(std::span<const uint8_t> packed, uint64_t expected, std::vector<
       break;
     }
     const size_t grow = std::min<uint64_t>(kStep, expected - produced);
+    uint8_t* piece = nullptr;
     try {
-      out->resize(out->size() + grow);
+      if (out != nullptr) {
+        out->resize(start + produced + grow);
+        piece = out->data() + start + produced;
+      } else {
+        if (scratch.size() < grow) scratch.resize(grow);
+        piece = scratch.data();
+      }
     } catch (const std::bad_alloc&) {
       rc = kTovUpdateMgrErrorNoMemory;
       break;
     }
-    z.next_out = out->data() + start + produced;
+    z.next_out = piece;
     z.avail_out = static_cast<uInt>(grow);
     zrc = inflate(&z, Z_NO_FLUSH);
-    out->resize(out->size() - z.avail_out);
+    produced += grow - z.avail_out;
+    if (out != nullptr) out->resize(start + produced);
     if (zrc == Z_STREAM_END) {
-      if (out->size() - start != expected) rc = kTovUpdateMgrErrorBadSegment;
+      if (produced != expected) rc = kTovUpdateMgrErrorBadSegment;
       break;
     }
     if (zrc != Z_OK) {
@@ -93,6 +103,26 @@ int32_t Inflate(std::span<const uint8_t> packed, uint64_t expected, std::vector<
   return rc;
 }
 
+// What the descriptor and part info say of a segment's data.
+struct SegmentData {
+  uint64_t x;                      // the records' offset
+  std::span<const uint8_t> bytes;  // the data bytes the part info counts
+  uint64_t unpacked;               // the unpacked size
+  bool packed;                     // the descriptor's two sizes differ
+};
+
+std::optional<SegmentData> ReadSegmentData(std::span<const uint8_t> segment) {
+  const std::optional<uint64_t> x = RecordsOffset(segment);
+  if (!x) return std::nullopt;
+  const uint8_t* d = segment.data() + *x;
+  const uint64_t count = Read64(d + kCountField);
+  const uint64_t available = segment.size() - *x - kRecordsSize;
+  if (count > available) return std::nullopt;
+  const uint64_t unpacked = Read64(d + kUnpackedSizeField);
+  return SegmentData{*x, segment.subspan(*x + kRecordsSize, count), unpacked,
+                     unpacked != Read64(d + kStoredSizeField)};
+}
+
 }  // namespace
 
 std::optional<SegmentPlace> ReadSegmentPlace(std::span<const uint8_t> segment) {
@@ -102,34 +132,38 @@ std::optional<SegmentPlace> ReadSegmentPlace(std::span<const uint8_t> segment) {
   return SegmentPlace{Read64(d + kTargetField), Read64(d + kPartField)};
 }
 
+int32_t CheckSegmentData(std::span<const uint8_t> segment) {
+  const std::optional<SegmentData> data = ReadSegmentData(segment);
+  if (!data) return kTovUpdateMgrErrorBadSegment;
+  if (!data->packed) {
+    return data->bytes.size() == data->unpacked ? kTovUpdateMgrOk : kTovUpdateMgrErrorBadSegment;
+  }
+  if (data->unpacked > kMaxUnpacked) return kTovUpdateMgrErrorBadSegment;
+  return Inflate(data->bytes, data->unpacked, nullptr);
+}
+
 int32_t UnpackSegment(std::span<const uint8_t> segment, std::vector<uint8_t>* area) {
   area->clear();
-  const std::optional<uint64_t> x = RecordsOffset(segment);
-  if (!x) return kTovUpdateMgrErrorBadSegment;
-  const uint8_t* d = segment.data() + *x;
-  const uint64_t count = Read64(d + kCountField);
-  const uint64_t available = segment.size() - *x - kRecordsSize;
-  if (count > available) return kTovUpdateMgrErrorBadSegment;
-  const std::span<const uint8_t> data = segment.subspan(*x + kRecordsSize, count);
-  const uint64_t unpacked = Read64(d + kUnpackedSizeField);
-  const bool packed = unpacked != Read64(d + kStoredSizeField);
+  const std::optional<SegmentData> data = ReadSegmentData(segment);
+  if (!data) return kTovUpdateMgrErrorBadSegment;
+  const uint64_t head = data->x + kRecordsSize;
   try {
-    area->assign(segment.begin(), segment.begin() + static_cast<ptrdiff_t>(*x + kRecordsSize));
-    if (!packed) {
-      area->insert(area->end(), data.begin(), data.end());
+    area->assign(segment.begin(), segment.begin() + static_cast<ptrdiff_t>(head));
+    if (!data->packed) {
+      area->insert(area->end(), data->bytes.begin(), data->bytes.end());
       return kTovUpdateMgrOk;
     }
   } catch (const std::bad_alloc&) {
     area->clear();
     return kTovUpdateMgrErrorNoMemory;
   }
-  if (unpacked > kMaxUnpacked) return kTovUpdateMgrErrorBadSegment;
-  const int32_t rc = Inflate(data, unpacked, area);
+  if (data->unpacked > kMaxUnpacked) return kTovUpdateMgrErrorBadSegment;
+  const int32_t rc = Inflate(data->bytes, data->unpacked, area);
   if (rc != kTovUpdateMgrOk) {
     area->clear();
     return rc;
   }
-  Write64(area->data() + *x + kCountField, unpacked);
+  Write64(area->data() + data->x + kCountField, data->unpacked);
   return kTovUpdateMgrOk;
 }
 

@@ -26,6 +26,13 @@ struct SegmentPlace {
 // lie inside it.
 std::optional<SegmentPlace> ReadSegmentPlace(std::span<const uint8_t> segment);
 
+// Checks a segment as the service does before it stores it: its records lie
+// inside it, the part info's count of data bytes lies inside it too, and the
+// data is what the descriptor says: a plain part holds exactly its unpacked
+// size, a packed part inflates completely to exactly its unpacked size.
+// Answers 0, kTovUpdateMgrErrorBadSegment or kTovUpdateMgrErrorNoMemory.
+[[nodiscard]] int32_t CheckSegmentData(std::span<const uint8_t> segment);
+
 // Builds the unpack result area of a segment into *area. Answers 0,
 // kTovUpdateMgrErrorBadSegment for records or data outside the segment or
 // packed data that does not inflate to exactly the unpacked size, or

@@ -18,7 +18,11 @@
 // `service_polls` polls (default 2; 0 = finished at the first poll); the poll
 // after that waits for the work and answers the request's result, so the
 // number of polls is the same on every run.
-//   - A write stores the segment (the first `length` bytes of its buffer) as
+//   - A write first checks the segment's data as the real service does (a
+//     plain part's count equals its unpacked size, a packed part inflates to
+//     exactly that size) and finishes with kTovUpdateMgrErrorBadSegment,
+//     storing nothing, when it is not so. Then it stores the segment (the
+//     first `length` bytes of its buffer) as
 //     <unit>/installed/<step id>/<target>-<part>, with target and part read
 //     from the segment's descriptor and part info, through a temporary file
 //     and a rename. A write that finishes with a failure stores nothing.
@@ -52,8 +56,9 @@
   /* A null or malformed argument, an unknown handle, request or value number,              \
      or a result larger than the caller's capacity. */                                      \
   X(kTovUpdateMgrErrorInvalid, 0x800F0216)                                                  \
-  /* A request result: the segment's records lie outside it, or its packed data             \
-     does not inflate to the unpacked size. */                                              \
+  /* A request result: the segment's records or data lie outside it, a plain part's         \
+     data count differs from its unpacked size, or its packed data does not inflate         \
+     completely to the unpacked size (a write stores nothing then). */                      \
   X(kTovUpdateMgrErrorBadSegment, 0x800F0227)                                               \
   /* CheckA (8, 0) while the unit is in release check mode. */                              \
   X(kTovUpdateMgrErrorReleaseCheck, 0x800F0233)                                             \

@@ -163,7 +163,11 @@ int32_t UpdateService::RunWork(const Work& work, std::vector<uint8_t>* area) {
   if (!place) return kTovUpdateMgrErrorBadSegment;
   const InstalledStore store(work.unit_root);
   const std::string path = store.PathFor(work.step_id, *place);
-  if (work.kind == kTovUpdateMgrRequestWrite) return store.Store(path, segment);
+  if (work.kind == kTovUpdateMgrRequestWrite) {
+    // What the service would refuse to install is never stored.
+    const int32_t rc = CheckSegmentData(segment);
+    return rc != kTovUpdateMgrOk ? rc : store.Store(path, segment);
+  }
   return store.Matches(path, segment) ? kTovUpdateMgrResultInPlace : kTovUpdateMgrOk;
 }
 

@@ -11,7 +11,8 @@
 #define UPDATER_ENGINE_RESULTS(X)                                                              \
   X(kEngineOk, 0x00000000)                                                                     \
   X(kEngineErrorNoMemory, 0x80180001)                                                          \
-  /* The engine's state word does not allow the operation. */                                  \
+  /* The engine's state word does not allow the operation, or a verify run */                  \
+  /* left a part neither to be written nor in place. */                                        \
   X(kEngineErrorBadState, 0x80180002)                                                          \
   /* The package has no segment (or no part) for the asked step. */                            \
   X(kEngineErrorNoSegment, 0x80180004)                                                         \

@@ -297,9 +297,16 @@ int32_t ImageSegmentWriter::UnpackRecord(int32_t fd, const SegmentRecord& record
 }
 
 int32_t ImageSegmentWriter::WriteRawPart(int32_t fd) {
-  const SegmentRecord* first = part(0);
+  // The raw part is the first by part number: a retry, whose part list has
+  // the parts found in place moved to its end, writes the same one as a
+  // first run.
+  uint32_t index = 0;
+  for (uint32_t i = 1; i < part_count(); ++i) {
+    if (part(i)->part < part(index)->part) index = i;
+  }
+  const SegmentRecord* first = part(index);
   if (first == nullptr) return kEngineErrorNoSegment;
-  const uint32_t step = GetServiceStepId(0);
+  const uint32_t step = GetServiceStepId(index);
   const RequestTables tables = {&TranslateRawWriteStartFailure, &TranslateRawWriteWaitFailure,
                                 &TranslateRawWriteResult, nullptr, step, 1411};
   return RunRequest(fd, *first, RequestKind::kWrite, step, tables, nullptr);

@@ -43,7 +43,8 @@ class ImageSegmentWriter : public SegmentWriter {
   // Unpacks one record's segment through the service into `destination`,
   // which holds the record's unpacked size.
   [[nodiscard]] int32_t UnpackRecord(int32_t fd, const SegmentRecord& record, uint8_t* destination);
-  // Writes part 0's segment through the service.
+  // Writes the segment of the part with the lowest part number (part 1 of a
+  // well-formed package) through the service, wherever it stands in the list.
   [[nodiscard]] int32_t WriteRawPart(int32_t fd);
   // One 'F' entry: the file `path` of the archives, into the image (as
   // `target`, a name of the current directory) or directly (as `target`, a

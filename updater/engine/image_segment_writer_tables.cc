@@ -52,15 +52,9 @@ constexpr CodeOffset kRawStartRow22[] = {
     {kServiceError0223, 0x35}, {kServiceErrorNoMemory, 0x36},
     {kServiceError0224, 0x37}, {kServiceError0202, 0x38}};
 
-// A listed code becomes base + offset; any other code, and every code of a
-// type or step without rows (base 0), passes unchanged.
 template <size_t N>
 [[nodiscard]] int32_t Translate(uint32_t base, const CodeOffset (&row)[N], int32_t code) {
-  if (base == 0) return code;
-  for (const CodeOffset& entry : row) {
-    if (entry.code == code) return static_cast<int32_t>(base + entry.offset);
-  }
-  return code;
+  return TranslateWithRow(base, row, N, code);
 }
 
 // Bases by record type (unpack) or step id (raw write): 4, 21, 22.

@@ -150,7 +150,10 @@ int32_t UpdateController::ReadSegmentTable(int32_t fd) {
     uint32_t at = 0;
     ENGINE_RETURN_IF_FAILED(ReadAround(fd, offset, kSegmentHeaderSize, work.get(), &at, 1734));
     const uint64_t records = ReadLe64(work.get() + at + kSegmentHeaderRecordsOffset);
-    if (records > size || size - records < 2 * kSegmentRecordSize) {
+    // The records lie after the segment header, never inside it: the service
+    // refuses such a segment, so it must not install as something else.
+    if (records < kSegmentHeaderSize || records > size ||
+        size - records < 2 * kSegmentRecordSize) {
       return RefuseOutOfBounds(id, offset, size, records, 1738);
     }
     ENGINE_RETURN_IF_FAILED(

@@ -180,12 +180,20 @@ int32_t SegmentWriter::PostPartTask(int32_t fd, uint32_t index, int32_t kind,
   return kEngineOk;
 }
 
+int32_t SegmentWriter::RefuseOutOfRun(const SegmentRecord& p) {
+  LogFailure(kSourceSegmentStreams, 1990, " : target %llu : part %llu\n",
+             static_cast<unsigned long long>(p.target), static_cast<unsigned long long>(p.part));
+  return kEngineErrorUnsupportedSegment;
+}
+
 int32_t SegmentWriter::OrderParts(bool* needed) {
   *needed = false;
   const uint32_t n = parts_.count();
   if (n == 0) return kEngineOk;
   if (n == 1) {
-    *needed = part(0)->status == kPartToWrite;
+    const SegmentRecord* only = part(0);
+    if (only->status != kPartInPlace && only->part != 1) return RefuseOutOfRun(*only);
+    *needed = only->status == kPartToWrite;
     return kEngineOk;
   }
 
@@ -235,13 +243,8 @@ int32_t SegmentWriter::OrderParts(bool* needed) {
 
   for (uint32_t i = 0; i < n; ++i) {
     const SegmentRecord* p = part(i);
-    if (p->status != kPartInPlace && placed.Get(i) == nullptr) {
-      // Dropping it would install the target without one of its parts.
-      LogFailure(kSourceSegmentStreams, 1990, " : target %llu : part %llu\n",
-                 static_cast<unsigned long long>(p->target),
-                 static_cast<unsigned long long>(p->part));
-      return kEngineErrorUnsupportedSegment;
-    }
+    // Dropping it would install the target without one of its parts.
+    if (p->status != kPartInPlace && placed.Get(i) == nullptr) return RefuseOutOfRun(*p);
   }
   for (uint32_t i = 0; i < n; ++i) {
     SegmentRecord* p = part(i);

@@ -40,8 +40,14 @@ class SegmentWriter : public CoreObject {
   // Producer side of the verify run: every part is read into a service
   // buffer and posted to the worker, which verifies it (VerifyPart).
   [[nodiscard]] virtual int32_t VerifySegment(int32_t fd);
-  // Worker side of one verify task.
+  // Worker side of one verify task. A failure that no table row translates
+  // passes unchanged and fails the run; only the service's in-place answers
+  // leave a part in place.
   [[nodiscard]] int32_t VerifyPart(WriteTask* task);
+  // After a verify run every part is either to be written or in place; a part
+  // left in neither state fails with 0x80180002 (and a log line naming it),
+  // so that no part is ever dropped without a word.
+  [[nodiscard]] int32_t CheckPartsVerified() const;
 
   // A copy of the record joins the parts, with status 0. No memory: 0x80180001.
   [[nodiscard]] int32_t AddPart(const SegmentRecord& record);
@@ -67,7 +73,8 @@ class SegmentWriter : public CoreObject {
   // place last) and tells whether there is anything to write. Parts in place
   // keep their numbers in their target's run. A part that must be written but
   // does not continue its target's run from 1 fails with 0x8018000D (and a
-  // log line naming the target), leaving the order alone.
+  // log line naming the target), leaving the order alone; a writer's only
+  // part is held to the same rule.
   [[nodiscard]] int32_t OrderParts(bool* needed);
   // Polls a request every 10 ms until it finishes; *result gets its result.
   // Answers 0, or the failure of a poll or a delay.
@@ -102,6 +109,10 @@ class SegmentWriter : public CoreObject {
   uint64_t part_bytes_ = 0;
   uint64_t to_write_bytes_ = 0;
   uint64_t verified_bytes_ = 0;
+
+ private:
+  // Logs a part that does not continue its target's run and answers 0x8018000D.
+  [[nodiscard]] static int32_t RefuseOutOfRun(const SegmentRecord& p);
 };
 
 // Tests: sees every read that CopyToServiceBuffer makes (the package

@@ -71,13 +71,31 @@ int32_t SegmentWriter::VerifyPart(WriteTask* task) {
       return kEngineOk;
     }
     code = TranslateVerifyResult(step, result);
+    if (!MeansInPlace(step, code)) {
+      LogFailure(kSourceSegmentStreams, 2109, " : %u : %x : %x\n", step,
+                 static_cast<unsigned>(result), static_cast<unsigned>(code));
+    }
   }
   if (MeansInPlace(step, code)) {
     MarkInPlace(p);
     verified_bytes_ += p->size;
     return kEngineOk;
   }
+  // Every code that reaches here is a failure: the tables never turn one
+  // into success.
   return code;
+}
+
+int32_t SegmentWriter::CheckPartsVerified() const {
+  for (uint32_t i = 0; i < parts_.count(); ++i) {
+    const SegmentRecord* p = part(i);
+    if (p->status == kPartToWrite || p->status == kPartInPlace) continue;
+    LogFailure(kSourceSegmentStreams, 2118, " : %u : target %llu : part %llu : status %u\n",
+               p->type, static_cast<unsigned long long>(p->target),
+               static_cast<unsigned long long>(p->part), p->status);
+    return kEngineErrorBadState;
+  }
+  return kEngineOk;
 }
 
 }  // namespace updater

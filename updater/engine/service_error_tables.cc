@@ -104,7 +104,7 @@ template <size_t N>
 
 int32_t TranslateWithRow(uint32_t base, const CodeOffset* row, uint32_t row_length,
                          int32_t code) {
-  if (base == 0) return kEngineOk;
+  if (base == 0) return code;
   for (uint32_t i = 0; i < row_length; ++i) {
     if (row[i].code == code) return static_cast<int32_t>(base + row[i].offset);
   }

@@ -1,10 +1,11 @@
 // Translation of the service's 0x800F02xx codes into updater codes, one table
 // for each place where a part's verify or write can fail.
 //
-// Each table maps (service step id, code) to a result. A step without rows
-// turns every code, success included, into 0; within a row a listed code
-// becomes the step's base plus the code's offset, and a code the row does not
-// list passes unchanged.
+// Each table maps (service step id, code) to a result. Within a row a listed
+// code becomes the step's base plus the code's offset, and a code the row
+// does not list passes unchanged. A step without rows passes every code
+// unchanged: a failure that no row translates is still a failure (and an
+// in-place answer still means in place), never success.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +38,9 @@ struct CodeOffset {
   uint32_t offset;
 };
 
-// One table over a row's base: `base` is 0 for a step without rows. Listed
-// codes become base + offset, others pass unchanged.
+// One table over a row's base: `base` is 0 for a step without rows, which
+// passes every code unchanged. Listed codes become base + offset, others pass
+// unchanged.
 [[nodiscard]] int32_t TranslateWithRow(uint32_t base, const CodeOffset* row, uint32_t row_length,
                                        int32_t code);
 

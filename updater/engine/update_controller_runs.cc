@@ -70,6 +70,8 @@ int32_t UpdateController::Verify(const char* path) {
     for (SegmentWriter* writer : slots_) {
       if (writer == nullptr) continue;
       bool needed = false;
+      rc = writer->CheckPartsVerified();
+      if (rc < 0) break;
       rc = writer->OrderParts(&needed);
       if (rc < 0) break;
       if (!needed) continue;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -230,6 +231,50 @@ TEST_F(UnitCallsTest, ClearingDropsOneStandInsArrangedFaultsOrAll) {
   ArrangeUnitCallFault(UnitCall::tovSysmemAllocBlock, 0, -2);
   EXPECT_EQ(std::nullopt, UnitCallFault(UnitCall::tovSysmemAllocBlock))
       << "a shape that arranges nothing replaces what was there";
+}
+
+// The crash point ends the process at the Nth call that enters as a logged
+// call, whatever its name, and only there; other calls do not count.
+TEST_F(UnitCallsTest, TheCrashPointEndsTheProcessAtTheNthLoggedCall) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* name;
+    const char* conf;
+    int logged_calls;  // calls made through EnterUnitCall
+    bool ends;
+  };
+  const Case cases[] = {
+      {"the third of three", "fault.exit = 3\n", 3, true},
+      {"the first", "fault.exit = 1\n", 1, true},
+      {"a count not reached", "fault.exit = 4\n", 3, false},
+      {"zero is no crash point", "fault.exit = 0\n", 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempUnit unit(c.conf);
+    const auto run = [&c] {
+      for (int i = 0; i < 5; ++i) (void)UnitCallFault(UnitCall::tovIoRead);
+      for (int i = 0; i < c.logged_calls; ++i) {
+        (void)EnterUnitCall(i % 2 == 0 ? UnitCall::tovJeqGetFlag : UnitCall::tovUpdateMgrOpen);
+      }
+      std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(c.ends ? kUnitFaultExitStatus : 0), "");
+  }
+}
+
+TEST_F(UnitCallsTest, TheCrashPointCountsFromTheStartOfEachUnit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto run = [] {
+    {
+      TempUnit first("fault.exit = 2\n");
+      (void)EnterUnitCall(UnitCall::tovJeqGetFlag);
+    }
+    TempUnit second("fault.exit = 2\n");
+    (void)EnterUnitCall(UnitCall::tovJeqGetFlag);
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "") << "one call on each unit";
 }
 
 TEST(FaultForCountTest, ReadsTheSpecOfOneLine) {

@@ -56,6 +56,37 @@ inline std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
   return data;
 }
 
+struct DamagedSegment {
+  const char* name;
+  std::vector<uint8_t> segment;
+};
+
+// A packed part of `spec` (which must be packed), damaged in each way the
+// service must notice: its stream, its unpacked size, its count of data bytes.
+inline std::vector<DamagedSegment> DamagedPackedSegments(const SegmentSpec& spec) {
+  const std::vector<uint8_t> good = MakeSegment(spec);
+  const size_t x = spec.records_offset;
+  const uint64_t size = spec.data.size();
+  std::vector<DamagedSegment> cases;
+  const auto with = [&](const char* name, auto change) {
+    std::vector<uint8_t> s = good;
+    change(s);
+    cases.push_back({name, std::move(s)});
+  };
+  with("corrupt stream", [&](std::vector<uint8_t>& s) { s[x + 128 + 10] ^= 0xFF; });
+  with("garbage instead of a stream", [&](std::vector<uint8_t>& s) {
+    for (size_t i = x + 128; i < s.size(); ++i) s[i] = static_cast<uint8_t>(i * 13 + 5);
+  });
+  with("more data than the unpacked size", [&](std::vector<uint8_t>& s) { Put64(s, x + 0x18, size - 1); });
+  with("less data than the unpacked size", [&](std::vector<uint8_t>& s) { Put64(s, x + 0x18, size + 1); });
+  with("an unpacked size of 100", [&](std::vector<uint8_t>& s) { Put64(s, x + 0x18, 100); });
+  with("an unpacked size of 4 GiB - 2", [&](std::vector<uint8_t>& s) { Put64(s, x + 0x18, 0xFFFFFFFEull); });
+  with("an unpacked size of 2^40", [&](std::vector<uint8_t>& s) { Put64(s, x + 0x18, 1ull << 40); });
+  with("a count past the segment", [&](std::vector<uint8_t>& s) { Put64(s, x + 0x58, s.size()); });
+  with("a truncated stream", [&](std::vector<uint8_t>& s) { Put64(s, x + 0x58, 20); });
+  return cases;
+}
+
 inline std::string AsString(const std::vector<uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }

@@ -222,6 +222,45 @@ TEST(UpdateMgrRequestTest, AFailedWriteStoresNothing) {
   EXPECT_EQ(test::AsString(a), unit.ReadFile("installed/9/1-1")) << "what was there stays";
 }
 
+// The service stores only what it could install: a packed part that does not
+// inflate completely to its unpacked size, or a plain part whose count of
+// data bytes is not its size, fails the write and leaves what was there.
+TEST(UpdateMgrRequestTest, AWriteOfDamagedDataFailsAndStoresNothing) {
+  const SegmentSpec packed{.data = Pattern(5000, 6), .packed = true};
+  std::vector<test::DamagedSegment> cases = test::DamagedPackedSegments(packed);
+  const SegmentSpec plain{.data = Pattern(300, 2)};
+  const size_t x = plain.records_offset;
+  {
+    std::vector<uint8_t> s = MakeSegment(plain);
+    test::Put64(s, x + 0x58, 299);
+    cases.push_back({"a plain part counting less than its size", s});
+  }
+  {
+    std::vector<uint8_t> s = MakeSegment(plain);
+    s.push_back(0);
+    test::Put64(s, x + 0x58, 301);
+    cases.push_back({"a plain part counting more than its size", s});
+  }
+  {
+    std::vector<uint8_t> s = MakeSegment(plain);
+    test::Put64(s, x + 0x18, 301);
+    test::Put64(s, x + 0x20, 301);
+    cases.push_back({"a plain part whose sizes exceed its data", s});
+  }
+  for (const test::DamagedSegment& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempUnit unit;
+    unit.WriteFile("installed/9/1-1", "what was there");
+    EXPECT_EQ(kTovUpdateMgrErrorBadSegment, test::Write(9, c.segment));
+    EXPECT_EQ("what was there", unit.ReadFile("installed/9/1-1"));
+    EXPECT_FALSE(unit.Exists("installed/9/1-1.tmp"));
+  }
+  TempUnit unit;
+  const std::vector<uint8_t> good = MakeSegment(packed);
+  EXPECT_EQ(kTovUpdateMgrOk, test::Write(9, good)) << "the same part undamaged";
+  EXPECT_EQ(test::AsString(good), unit.ReadFile("installed/9/1-1"));
+}
+
 TEST(UpdateMgrRequestTest, VerifyResultsCanBeSetPerStepAndPerCount) {
   TempUnit unit("verify.8 = 0x800F0227\nfault.result.verify = 3:0x800F020C\n");
   const std::vector<uint8_t> segment = MakeSegment({.data = Pattern(64, 10)});

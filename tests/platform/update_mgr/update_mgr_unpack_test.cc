@@ -119,45 +119,8 @@ TEST(UpdateMgrUnpackTest, FetchOnlyAfterTheRequestHasFinishedWell) {
 }
 
 TEST(UpdateMgrUnpackTest, DamagedPartsFailTheRequest) {
-  const SegmentSpec spec{.data = Pattern(5000, 6), .packed = true};
-  const std::vector<uint8_t> good = MakeSegment(spec);
-  const size_t x = spec.records_offset;
-  struct Case {
-    const char* name;
-    std::vector<uint8_t> segment;
-  };
-  std::vector<Case> cases;
-  {
-    std::vector<uint8_t> s = good;
-    s[x + 128 + 10] ^= 0xFF;
-    cases.push_back({"corrupt stream", s});
-  }
-  {
-    std::vector<uint8_t> s = good;
-    test::Put64(s, x + 0x18, 4999);
-    cases.push_back({"more data than the unpacked size", s});
-  }
-  {
-    std::vector<uint8_t> s = good;
-    test::Put64(s, x + 0x18, 5001);
-    cases.push_back({"less data than the unpacked size", s});
-  }
-  {
-    std::vector<uint8_t> s = good;
-    test::Put64(s, x + 0x18, 0xFFFFFFFFFFull);
-    cases.push_back({"an absurd unpacked size", s});
-  }
-  {
-    std::vector<uint8_t> s = good;
-    test::Put64(s, x + 0x58, s.size());
-    cases.push_back({"a count past the segment", s});
-  }
-  {
-    std::vector<uint8_t> s = good;
-    test::Put64(s, x + 0x58, 20);
-    cases.push_back({"a truncated stream", s});
-  }
-  for (const Case& c : cases) {
+  for (const test::DamagedSegment& c :
+       test::DamagedPackedSegments({.data = Pattern(5000, 6), .packed = true})) {
     SCOPED_TRACE(c.name);
     TempUnit unit;
     EXPECT_EQ(kTovUpdateMgrErrorBadSegment, RunUnpack(c.segment).result);

@@ -90,7 +90,7 @@ TEST_F(ImageSegmentWriterUnitTest, ASecondRunOfAMultiPartImageFindsItsArchivesIn
   tools::ImageSegmentOptions options;
   options.type = 22;
   options.part_size = 8192;
-  Package(options);
+  const std::vector<tools::ZepSegment> segments = Package(options);
   ASSERT_EQ(0, Run());
   ExpectSoundVolume("int-lp-ign-kis");
   // Part 1 is installed now, so the verify puts it last; the archives are
@@ -108,6 +108,10 @@ TEST_F(ImageSegmentWriterUnitTest, ASecondRunOfAMultiPartImageFindsItsArchivesIn
   ExpectSoundVolume("int-lp-ign-kis");
   const std::string log = unit_->ReadFile("service.log");
   EXPECT_NE(std::string::npos, log.find("tovKisBridgeQueryB 0x300 null 0x0"));
+  // The raw write is part 1 again, as in the first run, not the list's head.
+  EXPECT_FALSE(unit_->Exists("installed/22/1-2"));
+  const std::vector<uint8_t> part1 = tools::ZepBuilder::SegmentBytes(segments[1]);
+  EXPECT_EQ(std::string(part1.begin(), part1.end()), unit_->ReadFile("installed/22/1-1"));
 }
 
 TEST_F(ImageSegmentWriterUnitTest, AType28IsCopiedIntoTheMountedPartition) {

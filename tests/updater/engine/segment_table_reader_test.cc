@@ -238,6 +238,26 @@ TEST_F(SegmentTableReaderTest, RecordsPastTheSegmentEndAreRefused) {
   EXPECT_EQ(kEngineErrorSegmentOutOfBounds, Walk());
 }
 
+// A records offset inside the 48-byte segment header would read the
+// descriptor from the header itself: the segment is damaged, and the walk
+// refuses it rather than skipping it and installing the rest.
+TEST_F(SegmentTableReaderTest, RecordsInsideTheSegmentHeaderAreRefused) {
+  for (const uint8_t records : {0, 8, 47}) {
+    SCOPED_TRACE(static_cast<int>(records));
+    Restart();
+    tools::ZepBuilder builder;
+    builder.AddSegment(PlainPart(9, 1, 1, 256));
+    builder.AddSegment(PlainPart(12, 2, 1, 256, 0x301));
+    std::vector<uint8_t> bytes = builder.Build();
+    const size_t second = bytes.size() - (64 + 128 + 256);
+    bytes[second + 0x10] = records;
+    WritePackageBytes(bytes);
+    EXPECT_EQ(kEngineErrorSegmentOutOfBounds, Walk());
+    EXPECT_FALSE(controller().table_read());
+    EXPECT_NE(std::string::npos, LogText().find("ERROR : 0xf1080714 (1738) : 301 : ")) << LogText();
+  }
+}
+
 TEST_F(SegmentTableReaderTest, AWalkAfterAFailedOneStartsFromEmptySlots) {
   tools::ZepBuilder broken;
   broken.AddSegment(PlainPart(9, 1, 1, 64));

@@ -124,6 +124,10 @@ TEST_F(SegmentWriterTest, APartOutsideItsTargetsRunFailsInsteadOfBeingDropped) {
        "ERROR : 0xb4624c3a (1990) : target 8 : part 1\n"},
       {"a gap behind a part in place", {{3, 1, kPartInPlace}, {3, 3, kPartToWrite}},
        "ERROR : 0xb4624c3a (1990) : target 3 : part 3\n"},
+      {"the only part is part 2", {{1, 2, kPartToWrite}},
+       "ERROR : 0xb4624c3a (1990) : target 1 : part 2\n"},
+      {"the only part is part 0", {{4, 0, kPartAdded}},
+       "ERROR : 0xb4624c3a (1990) : target 4 : part 0\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -136,6 +140,30 @@ TEST_F(SegmentWriterTest, APartOutsideItsTargetsRunFailsInsteadOfBeingDropped) {
     EXPECT_EQ(kEngineErrorUnsupportedSegment, writer->OrderParts(&needed));
     EXPECT_FALSE(needed);
     EXPECT_EQ(before, PartOrder(writer));
+    EXPECT_EQ(c.line, LogText());
+  }
+}
+
+TEST_F(SegmentWriterTest, AfterAVerifyRunEveryPartIsToWriteOrInPlace) {
+  struct Case {
+    const char* name;
+    std::vector<std::tuple<uint64_t, uint64_t, uint32_t>> parts;
+    int32_t expected;
+    const char* line;
+  };
+  const Case kCases[] = {
+      {"both decided", {{1, 1, kPartToWrite}, {1, 2, kPartInPlace}}, kEngineOk, ""},
+      {"one left undecided", {{1, 1, kPartToWrite}, {2, 1, kPartAdded}}, kEngineErrorBadState,
+       "ERROR : 0xb4624c3a (2118) : 9 : target 2 : part 1 : status 0\n"},
+      {"one already written", {{5, 1, kPartWritten}}, kEngineErrorBadState,
+       "ERROR : 0xb4624c3a (2118) : 9 : target 5 : part 1 : status 3\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(0, UpdaterLog::Close());
+    ASSERT_EQ(0, UpdaterLog::Open());
+    controller_.reset(new UpdateController());
+    EXPECT_EQ(c.expected, WriterWith(c.parts)->CheckPartsVerified());
     EXPECT_EQ(c.line, LogText());
   }
 }

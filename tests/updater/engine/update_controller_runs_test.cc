@@ -132,21 +132,34 @@ TEST_F(RunsTest, VerifyAnswersAreTranslatedByStep) {
       {"step 9 start refused", 9, 0, kServiceErrorInvalid, 0, static_cast<int32_t>(0x80180232), 0},
       {"step 15 poll without memory", 15, 0, 0, kServiceErrorNoMemory,
        static_cast<int32_t>(0x80180472), 0},
-      // Record type 4 has service step id 0, whose tables turn every code into 0.
-      {"step 0 start refused", 4, 0, kServiceErrorInvalid, 0, 0, kPartAdded},
+      // Record type 4 has service step id 0 and record type 28 step 28, which
+      // have no rows: their failures pass unchanged and fail the run, and their
+      // in-place answers still mean in place.
+      {"step 0 start refused", 4, 0, kServiceErrorInvalid, 0, kServiceErrorInvalid, 0},
+      {"step 0 request failed", 4, kServiceErrorIo, 0, 0, kServiceErrorIo, 0},
+      {"step 0 poll failed", 4, 0, 0, kServiceErrorNoMemory, kServiceErrorNoMemory, 0},
+      {"step 0 in place", 4, kServiceResultInPlace, 0, 0, 0, kPartInPlace},
+      {"step 28 request failed", 28, kServiceErrorIo, 0, 0, kServiceErrorIo, 0},
+      {"step 28 start refused", 28, 0, kServiceErrorBusy, 0, kServiceErrorBusy, 0},
+      {"step 28 in place", 28, kServiceResultInPlace, 0, 0, 0, kPartInPlace},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Restart();
     service_.ResetScript();
-    service_.SetRequestResult(RequestKind::kVerify, c.type, c.result);
+    // The service knows record type 4 by step id 0.
+    service_.SetRequestResult(RequestKind::kVerify, c.type == 4 ? 0 : c.type, c.result);
     if (c.start_refusal != 0) service_.FailStart(RequestKind::kVerify, 1, c.start_refusal);
     if (c.poll_failure != 0) service_.FailPolls(1, c.poll_failure);
     Package({PlainPart(c.type, 1, 1, 128)});
     EXPECT_EQ(c.expected, UpdaterCore::VerifyPackage(PackagePath()));
     if (c.expected == 0) {
-      const uint32_t slot =
-          c.type == 9 ? 0 : c.type == 11 ? 18 : c.type == 12 ? 11 : c.type == 4 ? 2 : 15;
+      const uint32_t slot = c.type == 9    ? 0
+                            : c.type == 11 ? 18
+                            : c.type == 12 ? 11
+                            : c.type == 4  ? 2
+                            : c.type == 28 ? 9
+                                           : 15;
       ASSERT_NE(nullptr, controller().slot(slot));
       EXPECT_EQ(c.status, controller().slot(slot)->part(0)->status);
       EXPECT_EQ(c.status == kPartToWrite ? 1u : 0u, controller().phase_count());
