@@ -11,7 +11,7 @@
 
 #include "tests/support/temp_unit.h"
 #include "tests/updater/engine/image_host_support.h"
-#include "tools/make_package/zep_builder.h"
+#include "tests/updater/sample_package.h"
 
 namespace updater {
 namespace {
@@ -20,15 +20,9 @@ namespace fs = std::filesystem;
 
 TEST(ImageRunTest, TheSamplePackageInstallsItsImageAndItsTree) {
   qrt_test::TempUnit unit("service_polls = 1\nfirmware_version = 0x03650000\nupdate_mode = 0x30\n");
-  const fs::path samples = fs::path(QRT_SOURCE_DIR) / "samples";
-  std::ifstream description(samples / "sample-package.txt");
-  std::ostringstream text;
-  text << description.rdbuf();
-  tools::ZepBuilder builder;
-  std::string error;
-  ASSERT_TRUE(tools::ParseZepDescription(text.str(), samples.string(), &builder, &error)) << error;
-  const std::vector<uint8_t> package = builder.Build();
-  unit.WriteFile("ud0/QRT2UPDATE/QRT2UPDAT.ZEP", std::string(package.begin(), package.end()));
+  const fs::path samples = qrt_test::SamplesFolder();
+  unit.WriteFile("ud0/QRT2UPDATE/QRT2UPDAT.ZEP", qrt_test::SamplePackage());
+  ASSERT_FALSE(HasFailure());
   unit.WriteFile("ud0/QRT2UPDATE/qrt2swu.self", "program file");
   qrt_test::MakeRawDevices(unit.Path("sdstor0"));
 
