@@ -12,7 +12,10 @@ function(qrt_apply_flags target)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
   if(QRT_FUZZ)
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+    # Undefined behaviour ends the run like any other crash, so the fuzzer
+    # keeps the input instead of printing a line and going on.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                                             -fno-sanitize-recover=undefined)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
 endfunction()

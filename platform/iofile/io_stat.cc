@@ -24,21 +24,6 @@ struct timespec FromStatx(const struct statx_timestamp& t) {
   return time;
 }
 
-// The kept creation time, read through either form of the file.
-bool ParseCreated(const char* text, ssize_t length, struct timespec* time) {
-  if (length <= 0 || length >= 64) return false;
-  char buffer[64];
-  std::memcpy(buffer, text, static_cast<size_t>(length));
-  buffer[length] = '\0';
-  long long seconds = 0;
-  long nanoseconds = 0;
-  if (std::sscanf(buffer, "%lld.%ld", &seconds, &nanoseconds) != 2) return false;
-  if (nanoseconds < 0 || nanoseconds >= 1000000000L) return false;
-  time->tv_sec = static_cast<time_t>(seconds);
-  time->tv_nsec = nanoseconds;
-  return true;
-}
-
 void FillStat(const struct statx& sx, uint32_t unit_mode, const struct timespec* created,
               TovIoStat* stat) {
   std::memset(stat, 0, sizeof(*stat));
@@ -99,6 +84,20 @@ bool TimespecFromDate(const TovIoDate& date, struct timespec* time) {
   return true;
 }
 
+bool ParseCreatedAttribute(const char* text, ssize_t length, struct timespec* time) {
+  if (length <= 0 || length >= 64) return false;
+  char buffer[64];
+  std::memcpy(buffer, text, static_cast<size_t>(length));
+  buffer[length] = '\0';
+  long long seconds = 0;
+  long nanoseconds = 0;
+  if (std::sscanf(buffer, "%lld.%ld", &seconds, &nanoseconds) != 2) return false;
+  if (nanoseconds < 0 || nanoseconds >= 1000000000L) return false;
+  time->tv_sec = static_cast<time_t>(seconds);
+  time->tv_nsec = nanoseconds;
+  return true;
+}
+
 int32_t StatOfHostPath(const std::string& host_path, TovIoStat* stat) {
   struct statx sx {};
   if (::statx(AT_FDCWD, host_path.c_str(), 0, kStatxMask, &sx) != 0) return LastIoError();
@@ -106,7 +105,7 @@ int32_t StatOfHostPath(const std::string& host_path, TovIoStat* stat) {
   struct timespec created {};
   const ssize_t length = ::getxattr(host_path.c_str(), kCreatedAttribute, text, sizeof(text));
   FillStat(sx, UnitModeOf(host_path, sx.stx_mode),
-           ParseCreated(text, length, &created) ? &created : nullptr, stat);
+           ParseCreatedAttribute(text, length, &created) ? &created : nullptr, stat);
   return 0;
 }
 
@@ -117,7 +116,7 @@ int32_t StatOfHostFd(int host_fd, TovIoStat* stat) {
   struct timespec created {};
   const ssize_t length = ::fgetxattr(host_fd, kCreatedAttribute, text, sizeof(text));
   FillStat(sx, UnitModeOfFd(host_fd, sx.stx_mode),
-           ParseCreated(text, length, &created) ? &created : nullptr, stat);
+           ParseCreatedAttribute(text, length, &created) ? &created : nullptr, stat);
   return 0;
 }
 

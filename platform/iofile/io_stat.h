@@ -6,6 +6,8 @@
 // or the modification time where the file system has none.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -20,6 +22,11 @@ namespace platform {
 // Applies what the mask selects (mode, created, accessed, modified).
 [[nodiscard]] int32_t ChangeHostStat(const std::string& host_path, const TovIoStat& stat,
                                      uint32_t change_mask);
+
+// Reads the kept creation time: `length` bytes (below 64, no NUL needed) of
+// "SECONDS.NANOSECONDS", nanoseconds below 10^9. False for a failed read
+// (length below 1) or any other text.
+bool ParseCreatedAttribute(const char* text, ssize_t length, struct timespec* time);
 
 TovIoDate DateFromTimespec(const struct timespec& time);
 // False for a date that names no moment (month 13, second 61, ...).

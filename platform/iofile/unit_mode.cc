@@ -14,7 +14,17 @@ namespace {
 
 constexpr const char kModeAttribute[] = "user.qrt.mode";
 
-bool ParseMode(const char* text, ssize_t length, uint32_t* mode) {
+int FormatMode(uint32_t unit_mode, char (&text)[16]) {
+  return std::snprintf(text, sizeof(text), "%o", unit_mode & kTovIoModePermMask);
+}
+
+// A file system without user attributes keeps no unit mode; the host mode
+// then stands for it.
+int KeptOrUnsupported(int rc) { return rc == 0 || errno == ENOTSUP ? 0 : -1; }
+
+}  // namespace
+
+bool ParseUnitModeAttribute(const char* text, ssize_t length, uint32_t* mode) {
   if (length <= 0 || length >= 16) return false;
   char buffer[16];
   for (ssize_t i = 0; i < length; ++i) {
@@ -25,16 +35,6 @@ bool ParseMode(const char* text, ssize_t length, uint32_t* mode) {
   *mode = static_cast<uint32_t>(std::strtoul(buffer, nullptr, 8)) & kTovIoModePermMask;
   return true;
 }
-
-int FormatMode(uint32_t unit_mode, char (&text)[16]) {
-  return std::snprintf(text, sizeof(text), "%o", unit_mode & kTovIoModePermMask);
-}
-
-// A file system without user attributes keeps no unit mode; the host mode
-// then stands for it.
-int KeptOrUnsupported(int rc) { return rc == 0 || errno == ENOTSUP ? 0 : -1; }
-
-}  // namespace
 
 mode_t HostModeFor(uint32_t unit_mode, bool directory) {
   return static_cast<mode_t>(unit_mode & kTovIoModePermMask) | (directory ? 0700 : 0600);
@@ -60,14 +60,14 @@ uint32_t UnitModeOf(const std::string& host_path, mode_t host_mode) {
   char text[16];
   uint32_t mode = 0;
   const ssize_t length = ::getxattr(host_path.c_str(), kModeAttribute, text, sizeof(text));
-  return ParseMode(text, length, &mode) ? mode : (host_mode & kTovIoModePermMask);
+  return ParseUnitModeAttribute(text, length, &mode) ? mode : (host_mode & kTovIoModePermMask);
 }
 
 uint32_t UnitModeOfFd(int host_fd, mode_t host_mode) {
   char text[16];
   uint32_t mode = 0;
   const ssize_t length = ::fgetxattr(host_fd, kModeAttribute, text, sizeof(text));
-  return ParseMode(text, length, &mode) ? mode : (host_mode & kTovIoModePermMask);
+  return ParseUnitModeAttribute(text, length, &mode) ? mode : (host_mode & kTovIoModePermMask);
 }
 
 }  // namespace platform

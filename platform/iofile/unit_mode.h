@@ -28,4 +28,9 @@ mode_t HostModeFor(uint32_t unit_mode, bool directory);
 uint32_t UnitModeOf(const std::string& host_path, mode_t host_mode);
 uint32_t UnitModeOfFd(int host_fd, mode_t host_mode);
 
+// Reads the kept attribute: `length` bytes of octal digits (1 to 15 of them,
+// no NUL needed) into the unit's permission bits. False for a failed read
+// (length below 1) or any other text.
+bool ParseUnitModeAttribute(const char* text, ssize_t length, uint32_t* mode);
+
 }  // namespace platform

@@ -22,7 +22,7 @@ namespace {
 // key, so these bytes alone open nothing.
 constexpr uint8_t kChainingValue[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
                                         0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F};
-constexpr uint8_t kKeyBlocks[2][32] = {
+constexpr uint8_t kKeyBlocks[kSystemIndexKeyBlocks][32] = {
     {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F,
      0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x2B, 0x2C, 0x2D, 0x2E, 0x2F},
     {0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F,
@@ -86,10 +86,8 @@ class WipedBlock {
   size_t size_;
 };
 
-// Decrypts the whole blocks of `file` in place with the key of one key block
-// and checks the digest. 0 when it matches, kSystemIndexFailed when not, or
-// the code of the step that failed.
 [[nodiscard]] int32_t DecryptAndCheck(const uint8_t (&key_block)[32], uint8_t* file, size_t size) {
+  if (size < kSha256DigestSize) return Fail(kSiteRead, kSystemIndexFailed);
   AesContext aes{};
   {
     WipedBlock key(kKeySize);
@@ -217,6 +215,11 @@ const char* SystemIndexResultName(int32_t code) {
 
 void ClearSystemIndexRecords(SystemIndexRecords& records) {
   for (SystemIndexRecord& record : records) record = SystemIndexRecord();
+}
+
+int32_t DecryptSystemIndexFile(int key_block, uint8_t* file, size_t size) {
+  if (key_block < 0 || key_block >= kSystemIndexKeyBlocks) return kSystemIndexFailed;
+  return DecryptAndCheck(kKeyBlocks[key_block], file, size);
 }
 
 int32_t ParseSystemIndexText(const char* text, size_t size, SystemIndexRecords& records) {

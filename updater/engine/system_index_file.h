@@ -67,6 +67,17 @@ using SystemIndexRecords = SystemIndexRecord[kSystemIndexRecordCount];
 // the engine must hold an allocator table. On failure every record is empty.
 [[nodiscard]] int32_t readSystemIndexFile(SystemIndexRecords& records);
 
+// The program's key blocks, tried in this order.
+inline constexpr int kSystemIndexKeyBlocks = 2;
+
+// The layer of readSystemIndexFile under the text: decrypts the whole 16-byte
+// blocks of the `size` bytes of `file` in place with the key that the bridge
+// (EngineService) derives from key block `key_block` (0 or 1), and checks the
+// digest in its first 32 bytes against the rest. 0 when it matches;
+// kSystemIndexFailed when it does not, for a file shorter than the digest or
+// another key block number; kSystemIndexNoMemory, or the bridge's code.
+[[nodiscard]] int32_t DecryptSystemIndexFile(int key_block, uint8_t* file, size_t size);
+
 // The part of readSystemIndexFile that follows a matching digest: splits
 // `size` bytes of decrypted text (the file after its digest) into lines and
 // records and checks the "release" line against the installed firmware
