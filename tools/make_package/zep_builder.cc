@@ -62,7 +62,8 @@ std::vector<uint8_t> ZepBuilder::SegmentBytes(const ZepSegment& s) {
   const size_t p = records + kSegmentRecordSize;
   Put64(out, p + kPartInfoCountOffset, stored.size());
   Put64(out, p + kPartInfoPartOffset, s.part);
-  std::memcpy(out.data() + data_at, stored.data(), stored.size());
+  // An empty part has no data (and may have no storage to copy from).
+  if (!stored.empty()) std::memcpy(out.data() + data_at, stored.data(), stored.size());
   return out;
 }
 
