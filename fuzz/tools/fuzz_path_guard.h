@@ -4,16 +4,19 @@
 // (an absolute path, a way up with "..", a device file).
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 
 namespace fuzz_support {
 
 // True when every path a text may name after one of `markers` is relative
 // and goes nowhere up.
-inline bool NamesOnlyLocalPaths(std::string_view text, std::initializer_list<std::string_view> markers) {
+inline bool NamesOnlyLocalPaths(std::string_view text,
+                                std::initializer_list<std::string_view> markers) {
   if (text.find("..") != std::string_view::npos) return false;
   for (std::string_view marker : markers) {
-    for (size_t at = text.find(marker); at != std::string_view::npos; at = text.find(marker, at + 1)) {
+    for (size_t at = text.find(marker); at != std::string_view::npos;
+         at = text.find(marker, at + 1)) {
       const size_t path = at + marker.size();
       if (path < text.size() && (text[path] == '/' || text[path] == '~')) return false;
     }

@@ -77,11 +77,14 @@ inline std::vector<DamagedSegment> DamagedPackedSegments(const SegmentSpec& spec
   with("garbage instead of a stream", [&](std::vector<uint8_t>& s) {
     for (size_t i = x + 128; i < s.size(); ++i) s[i] = static_cast<uint8_t>(i * 13 + 5);
   });
-  with("more data than the unpacked size", [&](std::vector<uint8_t>& s) { Put64(s, x + 0x18, size - 1); });
-  with("less data than the unpacked size", [&](std::vector<uint8_t>& s) { Put64(s, x + 0x18, size + 1); });
-  with("an unpacked size of 100", [&](std::vector<uint8_t>& s) { Put64(s, x + 0x18, 100); });
-  with("an unpacked size of 4 GiB - 2", [&](std::vector<uint8_t>& s) { Put64(s, x + 0x18, 0xFFFFFFFEull); });
-  with("an unpacked size of 2^40", [&](std::vector<uint8_t>& s) { Put64(s, x + 0x18, 1ull << 40); });
+  const auto unpacked = [&](const char* name, uint64_t value) {
+    with(name, [&](std::vector<uint8_t>& s) { Put64(s, x + 0x18, value); });
+  };
+  unpacked("more data than the unpacked size", size - 1);
+  unpacked("less data than the unpacked size", size + 1);
+  unpacked("an unpacked size of 100", 100);
+  unpacked("an unpacked size of 4 GiB - 2", 0xFFFFFFFEull);
+  unpacked("an unpacked size of 2^40", 1ull << 40);
   with("a count past the segment", [&](std::vector<uint8_t>& s) { Put64(s, x + 0x58, s.size()); });
   with("a truncated stream", [&](std::vector<uint8_t>& s) { Put64(s, x + 0x58, 20); });
   return cases;
