@@ -25,7 +25,7 @@ enum class TexelKind : uint8_t {
   kDxt1,
   kDxt3,
   kDxt5,
-  kIndex4,     // two texels a byte, the first in the high nibble
+  kIndex4,     // two texels a byte, the first in the low nibble (as the images hold them)
   kIndex8,
   kYuv420P2,   // luma plane, then one plane of interleaved U, V
   kYuv420P3,   // luma plane, then a U plane and a V plane

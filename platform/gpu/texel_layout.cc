@@ -133,12 +133,18 @@ LevelGeometry LevelOf(const TextureDescription& d, const TexelFormat& format, ui
   for (uint32_t k = 0; k <= level; ++k) {
     const uint64_t pitch = std::max<uint64_t>(1, pitch0 >> k);
     const uint64_t rows = std::max<uint32_t>(1, d.height >> k);
+    // Block levels take whole blocks, so the levels below 4 x 4 texels do
+    // not overlap.
+    const uint64_t bytes =
+        format.block ? uint64_t{std::max<uint32_t>(1, ((d.width + 3) / 4) >> k)} *
+                           std::max<uint32_t>(1, ((d.height + 3) / 4) >> k) * format.block_bytes
+                     : pitch * rows;
     if (k == level) {
       g.pitch = static_cast<uint32_t>(pitch);
-      g.bytes = pitch * rows;
+      g.bytes = bytes;
       break;
     }
-    g.offset += pitch * rows;
+    g.offset += bytes;
   }
   g.width = std::max<uint32_t>(1, d.width >> level);
   g.height = std::max<uint32_t>(1, d.height >> level);

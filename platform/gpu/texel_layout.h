@@ -3,7 +3,9 @@
 //
 // Levels follow each other from the address: level k takes
 // (pitch >> k, at least 1) x (height >> k, at least 1) bytes, where the pitch
-// is the bytes of row_length texels. Inside a level:
+// is the bytes of row_length texels; a level of a block format takes its
+// whole blocks ((width / 4) >> k by (height / 4) >> k, each at least 1, the
+// quarters rounded up). Inside a level:
 // - linear: rows at the level's pitch (for 4 x 4 block formats a row of
 //   blocks spans four texel rows of the pitch);
 // - swizzled: elements (texels, or blocks for the block formats) of a

@@ -83,7 +83,7 @@ std::vector<uint8_t> ExpandIndex(const TexelFormat& format, const LevelGeometry&
       uint32_t index = 0;
       if (format.kind == TexelKind::kIndex4) {
         const uint8_t byte = row[x / 2];
-        index = (x & 1) == 0 ? byte >> 4 : byte & 0xF;
+        index = (x & 1) == 0 ? byte & 0xF : byte >> 4;
       } else {
         index = row[x];
       }

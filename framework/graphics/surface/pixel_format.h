@@ -2,38 +2,42 @@
 // bits-per-pixel shift and GPU texture-format word, the layouts surfaces
 // hold their pixels in, and what a surface is for.
 //
-// The image core keeps a bits-per-pixel table of its own, and the Qgl
-// textures a format-word table of their own; they differ from this one for
-// some codes, and each path keeps its table.
+// The codes themselves are the image core's (PixelFormat, MemoryLayout);
+// the names below are their surface-side spellings. The image core keeps a
+// bits-per-pixel table of its own, and the Qgl textures a format-word table
+// of their own; they differ from this one for some codes, and each path keeps
+// its table.
 #pragma once
 
 #include <cstdint>
 
+#include "framework/resource/image/pixel_format.h"
+
 namespace qel {
 
 namespace pixel_format {
-inline constexpr int32_t kRgb565 = 0;
-inline constexpr int32_t kRgba5551 = 1;
-inline constexpr int32_t kRgba4444 = 2;
-inline constexpr int32_t kPlain32 = 3;
-inline constexpr int32_t kRgba8888 = 4;
-inline constexpr int32_t kRgba8888Alt = 5;
-inline constexpr int32_t kBgra8888 = 6;
-inline constexpr int32_t kPlain64 = 7;
-inline constexpr int32_t kPlain128 = 8;
-inline constexpr int32_t kAlpha8 = 14;
-inline constexpr int32_t kLuminance8 = 15;
-inline constexpr int32_t kDxt1 = 16;
-inline constexpr int32_t kDxt3 = 18;
-inline constexpr int32_t kDxt5 = 20;
-inline constexpr int32_t kIndex4 = 21;
-inline constexpr int32_t kIndex8 = 22;
-inline constexpr int32_t kIndex16 = 23;
-inline constexpr int32_t kIndex32 = 24;
-inline constexpr int32_t kYuv420P2 = 27;
-inline constexpr int32_t kYuv420P3 = 28;
-inline constexpr int32_t kDepth16 = 100;
-inline constexpr int32_t kDepthF32 = 101;
+inline constexpr int32_t kRgb565 = PixelFormat::Rgb565;
+inline constexpr int32_t kRgba5551 = PixelFormat::Rgba5551;
+inline constexpr int32_t kRgba4444 = PixelFormat::Rgba4444;
+inline constexpr int32_t kPlain32 = PixelFormat::Plain32;
+inline constexpr int32_t kRgba8888 = PixelFormat::Rgba8888;
+inline constexpr int32_t kRgba8888Alt = PixelFormat::Rgba8888Alt;
+inline constexpr int32_t kBgra8888 = PixelFormat::Bgra8888;
+inline constexpr int32_t kPlain64 = PixelFormat::Plain64;
+inline constexpr int32_t kPlain128 = PixelFormat::Plain128;
+inline constexpr int32_t kAlpha8 = PixelFormat::Alpha8;
+inline constexpr int32_t kLuminance8 = PixelFormat::Luminance8;
+inline constexpr int32_t kDxt1 = PixelFormat::Dxt1;
+inline constexpr int32_t kDxt3 = PixelFormat::Dxt3;
+inline constexpr int32_t kDxt5 = PixelFormat::Dxt5;
+inline constexpr int32_t kIndex4 = PixelFormat::Index4;
+inline constexpr int32_t kIndex8 = PixelFormat::Index8;
+inline constexpr int32_t kIndex16 = PixelFormat::Index16;
+inline constexpr int32_t kIndex32 = PixelFormat::Index32;
+inline constexpr int32_t kYuv420P2 = PixelFormat::Yuv420P2;
+inline constexpr int32_t kYuv420P3 = PixelFormat::Yuv420P3;
+inline constexpr int32_t kDepth16 = PixelFormat::Depth16;
+inline constexpr int32_t kDepthF32 = PixelFormat::DepthF32;
 
 // 4 x 4 block formats.
 constexpr bool IsBlock(int32_t format) { return format >= 16 && format <= 20; }
@@ -43,10 +47,10 @@ constexpr bool IsYuv(int32_t format) { return format == 27 || format == 28; }
 }  // namespace pixel_format
 
 namespace memory_layout {
-inline constexpr int32_t kNone = 0;
-inline constexpr int32_t kLinear = 1;
-inline constexpr int32_t kSwizzled = 2;
-inline constexpr int32_t kTiled = 3;
+inline constexpr int32_t kNone = MemoryLayout::None;
+inline constexpr int32_t kLinear = MemoryLayout::Linear;
+inline constexpr int32_t kSwizzled = MemoryLayout::Swizzled;
+inline constexpr int32_t kTiled = MemoryLayout::Tiled;
 }  // namespace memory_layout
 
 namespace surface_usage {

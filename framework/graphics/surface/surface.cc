@@ -489,12 +489,21 @@ int32_t Surface::GetLevelHeight(int32_t level) const {
   return std::max(1, static_cast<int32_t>(padded_height_) >> level);
 }
 
+size_t Surface::GetLevelBytes(int32_t level) const {
+  if (pixel_format::IsBlock(format_)) {
+    // Whole blocks: a level below 4 x 4 pixels still takes one block.
+    const size_t block_bytes = format_ == pixel_format::kDxt1 ? 8 : 16;
+    const auto across = static_cast<size_t>(std::max(1, ((padded_width_ + 3) / 4) >> level));
+    const auto down = static_cast<size_t>(std::max(1, ((padded_height_ + 3) / 4) >> level));
+    return across * down * block_bytes;
+  }
+  return static_cast<size_t>(GetLevelPitch(level)) * static_cast<size_t>(GetLevelHeight(level));
+}
+
 void* Surface::GetLevelPixels(int32_t index, int32_t level) const {
   auto* pixels = static_cast<uint8_t*>(GetBufferPixels(index));
   if (pixels == nullptr) return nullptr;
-  for (int32_t k = 0; k < level; ++k) {
-    pixels += static_cast<size_t>(GetLevelPitch(k)) * static_cast<size_t>(GetLevelHeight(k));
-  }
+  for (int32_t k = 0; k < level; ++k) pixels += GetLevelBytes(k);
   return pixels;
 }
 

@@ -20,12 +20,18 @@
 
 #include "framework/graphics/surface/pixel_format.h"
 #include "framework/runtime/heap/global_heap.h"
+#include "framework/runtime/memory/ref_counted.h"
+#include "framework/runtime/memory/shared_ref.h"
 
 namespace qel {
 
+class File;
+class Image;
 class SurfaceClut;
 class SurfacePool;
 class SurfaceRenderTarget;
+struct SurfaceImageOptions;
+struct SurfaceLevel;
 
 class Surface : public PixelFormatInfo, public GlobalHeapObject {
  public:
@@ -58,6 +64,56 @@ class Surface : public PixelFormatInfo, public GlobalHeapObject {
                                int32_t layout, int32_t usage, int32_t buffer_count,
                                uint32_t alignment, int32_t size_per_buffer, int32_t pitch,
                                int32_t mip_count);
+
+  // ---- Surfaces from images (surface_image.cc) ------------------------------------
+  // Each makes a surface of the (clipped, scaled, turned, converted, bordered)
+  // image's size, format and level count in `pool`, writes every level of its
+  // first page into buffer 0, repeats the edges into the padding and gives a
+  // palette image its colour table. Options may be null (all defaults); when
+  // given, their result code receives the answer. On failure nothing is left
+  // behind and `out` is empty. Codes: 0x80AF2200 no surface, table or pixel
+  // memory; 0x80AF2201 a format or layout that cannot be written; 0x80AF2202
+  // an empty clip rectangle; 0x80AF2206 a null out pointer or file; 0x80AF2208
+  // encoded data over the size limit; the image core's 0x80AF55xx codes for
+  // data that does not decode.
+  [[nodiscard]] static int32_t CreateFromImage(RefPtr<Surface>* out, SurfacePool* pool,
+                                               const void* data, uint32_t size,
+                                               SurfaceImageOptions* options);
+  // Reads the file (or, with the stream flag, decodes from it) and makes the
+  // surface as above; the options receive the size of the data read.
+  [[nodiscard]] static int32_t CreateFromFile(RefPtr<Surface>* out, SurfacePool* pool,
+                                              const SharedRef<File>& file,
+                                              SurfaceImageOptions* options);
+  [[nodiscard]] static int32_t CreateFromImageObject(SurfacePool* pool,
+                                                     SurfaceImageOptions* options,
+                                                     RefPtr<Surface>* out,
+                                                     const SharedRef<Image>& image);
+
+  // ---- Pixel transfer (surface_pixels.cc) ----------------------------------------
+  // Writes one level of one buffer from `data`: rows of the level's picture
+  // (the surface's width and height halved per level, rounding up) at
+  // `source_pitch` bytes (0: rows without padding), in `source_layout`. A
+  // negative level writes level 0 and then builds the further levels from it.
+  // Linear sources go into linear, swizzled or tiled surfaces; a swizzled
+  // source only into a swizzled surface, where the level is copied as it
+  // stands. The padding is left as it was (PadLevelEdges fills it). The GPU
+  // is told of the write. Codes: 0x80AF2202 a bad buffer, level or null
+  // data; 0x80AF2200 no pixel memory; 0x80AF2201 a layout pairing that cannot
+  // be written; 0x80AF2203 a format the swizzled layout cannot take;
+  // 0x80AF2206 a YUV write with a pitch other than the surface's or a level.
+  [[nodiscard]] int32_t WritePixels(int32_t buffer_index, const void* data, int32_t source_pitch,
+                                    int32_t source_layout, int32_t level);
+  // Fills the padding of a level (columns right of the picture, rows below
+  // it): by repeating the picture's last column and last row, or with `fill`
+  // (formats 4 and 6: the 32-bit value; 14, 15 and 22: its low byte; 21: its
+  // low nibble), in the surface's own layout. 0x80AF2201 for a fill the
+  // format cannot take, 0x80AF2202 for a bad buffer or level, 0x80AF2200
+  // without pixel memory.
+  [[nodiscard]] int32_t PadLevelEdges(int32_t buffer_index, const uint32_t* fill, int32_t level);
+  // Levels 1 .. mip count - 1 of the current buffer, each the previous one
+  // halved (2 x 2 averages); 32-bit formats only (else 0x80AF2201). 0x80AF2200
+  // without pixel memory (0 when the buffers have no size).
+  [[nodiscard]] int32_t BuildMipLevels();
 
   // ---- Reference counting -------------------------------------------------------
   int32_t AddRef();
@@ -99,9 +155,14 @@ class Surface : public PixelFormatInfo, public GlobalHeapObject {
   // ---- Size and memory ---------------------------------------------------------------
   [[nodiscard]] int32_t Resize(int16_t width, int16_t height);
   void* GetBufferPixels(int32_t index) const;
+  // Levels are packed one after the other: level k takes GetLevelPitch(k) x
+  // GetLevelHeight(k) bytes, except that a level of the block formats is
+  // counted in whole blocks (never less than one block across and down), so
+  // the smallest levels of a chain do not overlap.
   void* GetLevelPixels(int32_t index, int32_t level) const;
   int32_t GetLevelPitch(int32_t level) const;
   int32_t GetLevelHeight(int32_t level) const;
+  size_t GetLevelBytes(int32_t level) const;
 
   // ---- Nine-slice division ------------------------------------------------------------
   void SetDivMode(uint16_t mode);
@@ -173,6 +234,22 @@ class Surface : public PixelFormatInfo, public GlobalHeapObject {
   void SetUpTextureRecords();
   void FreeTextureRecords();
   void Unlist();
+
+  // Where level `level` (negative: 0) of buffer `index` lies and what of it
+  // the picture covers.
+  SurfaceLevel DescribeLevel(int32_t index, int32_t level) const;
+  [[nodiscard]] int32_t WriteLevel(int32_t buffer_index, const void* data, size_t data_bytes,
+                                   int32_t source_pitch, int32_t source_layout, int32_t level);
+  [[nodiscard]] int32_t WriteYuv(int32_t buffer_index, const void* data, size_t data_bytes,
+                                 int32_t source_pitch, int32_t source_layout, int32_t level);
+  [[nodiscard]] int32_t BuildMipLevelsOf(int32_t buffer_index);
+  // Decode options, clip rectangle and output size.
+  [[nodiscard]] static int32_t ApplyImageOptions(Image* image, const SurfaceImageOptions& options);
+  // Every level of the image's first page into buffer 0, padded.
+  [[nodiscard]] int32_t WriteImage(Image* image, uint32_t mip_count);
+  // The colour table of a palette format (or, for 8-bit indices without a
+  // palette, the alpha format).
+  [[nodiscard]] int32_t AttachPalette(SurfacePool* clut_pool, bool replay, Image* image);
 
   Surface* next_ = nullptr;
   Surface* previous_ = nullptr;

@@ -120,8 +120,8 @@ TEST_F(TextureUploadTest, IndexFormatsExpandThroughTheirPaletteAgainWhenItIsWrit
   rgba = Read(0, &w, &h);
   ExpectNear({200, 55, 99, 255}, At(rgba, w, 3, 0));
 
-  // Index4: the first texel of a byte in its high nibble.
-  const uint8_t index4[2] = {0x12, 0x3F};
+  // Index4: the first texel of a byte in its low nibble.
+  const uint8_t index4[2] = {0x21, 0xF3};
   std::memcpy(Memory() + 512, index4, 2);
   ASSERT_EQ(0, tovRvxTextureInitA(record_, Memory() + 512, 0x94000000, 4, 1, 1, 8));
   ASSERT_EQ(0, tovRvxTextureSetPalette(record_, palette));
