@@ -18,8 +18,8 @@
 #include "framework/runtime/heap/heap_allocator.h"
 #include "framework/runtime/memory/ref_counted.h"
 #include "platform/kernel/debug_capture.h"
-#include "tests/framework/graphics/fake_gpu_device.h"
 #include "tests/framework/graphics/surface/image_fixtures.h"
+#include "tests/framework/graphics/surface/surface_fixture.h"
 #include "tests/framework/resource/image/fake_sized_file.h"
 
 namespace qel {
@@ -30,16 +30,14 @@ using qrt::tools::WritePikImage;
 using test::PictureBmp;
 using test::PictureRgba;
 
-class SurfaceImageTest : public ::testing::Test {
+class SurfaceImageTest : public test::SurfaceFixture {
  protected:
   void SetUp() override {
-    region_.assign(8 << 20, 0);
-    pool_ = std::make_unique<SurfacePool>(region_.data(), 8 << 20, "TovQelTestPool", &no_abort_, 0);
-    listed_before_ = Surface::ListedCountForTesting();
+    SurfaceFixture::SetUp();
     tables_before_ = SurfaceClut::ListedCountForTesting();
   }
   void TearDown() override {
-    EXPECT_EQ(listed_before_, Surface::ListedCountForTesting()) << "a surface was left behind";
+    SurfaceFixture::TearDown();
     EXPECT_EQ(tables_before_, SurfaceClut::ListedCountForTesting());
   }
   int32_t Create(const std::vector<uint8_t>& data, RefPtr<Surface>* out,
@@ -53,11 +51,6 @@ class SurfaceImageTest : public ::testing::Test {
     return v;
   }
 
-  test::FakeGpuDevice gpu_;
-  std::vector<uint8_t> region_;
-  HeapAllocatorOptions no_abort_{{}, 1, 0, 0};
-  std::unique_ptr<SurfacePool> pool_;
-  size_t listed_before_ = 0;
   size_t tables_before_ = 0;
 };
 

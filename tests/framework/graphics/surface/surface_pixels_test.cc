@@ -10,26 +10,12 @@
 #include "framework/graphics/surface/surface_pool.h"
 #include "framework/graphics/surface/surface_result.h"
 #include "framework/runtime/memory/ref_counted.h"
-#include "tests/framework/graphics/fake_gpu_device.h"
+#include "tests/framework/graphics/surface/surface_fixture.h"
 
 namespace qel {
 namespace {
 
-class SurfacePixelsTest : public testing::Test {
- protected:
-  void SetUp() override {
-    region_.assign(4 << 20, 0);
-    pool_ = std::make_unique<SurfacePool>(region_.data(), 4 << 20, "TovQelTestPool", &no_abort_, 0);
-  }
-  RefPtr<Surface> Make(int16_t w, int16_t h, int32_t format, int32_t layout, int32_t buffers = 1,
-                       int32_t mips = 1) {
-    return RefPtr<Surface>(new Surface(pool_.get(), w, h, format, layout, buffers, mips));
-  }
-  test::FakeGpuDevice gpu_;
-  std::vector<uint8_t> region_;
-  HeapAllocatorOptions no_abort_{{}, 1, 0, 0};
-  std::unique_ptr<SurfacePool> pool_;
-};
+using SurfacePixelsTest = test::SurfaceFixture;
 
 // Four-byte texels (x, y) -> x | y << 12 | 0xAB << 24.
 std::vector<uint32_t> Texels(uint32_t w, uint32_t h) {
