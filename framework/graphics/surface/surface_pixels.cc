@@ -294,12 +294,25 @@ int32_t Surface::WriteLevel(int32_t buffer_index, const void* data, size_t data_
     // Rows of the picture: texel rows, or rows of blocks for the block
     // formats (four texel rows of the source pitch each).
     const size_t row_bytes = ElementRowBytes(v, v.picture_columns);
+    // A row of blocks narrower than 4 texels still takes one block.
     const size_t stride = source_pitch == 0 ? row_bytes
-                          : v.block          ? size_t{4} * static_cast<size_t>(source_pitch)
-                                             : static_cast<size_t>(source_pitch);
-    if (stride < row_bytes) return kSurfaceErrorInvalidArgument;
+                          : v.block ? std::max(size_t{4} * static_cast<size_t>(source_pitch), row_bytes)
+                                    : static_cast<size_t>(source_pitch);
+    if (stride < row_bytes) {
+      LogFailure("WritePixels", "the source pitch is shorter than a row",
+                 kSurfaceErrorInvalidArgument);
+      return kSurfaceErrorInvalidArgument;
+    }
     const size_t needed = (size_t{v.picture_rows} - 1) * stride + row_bytes;
-    if (needed > data_bytes) {
+    std::vector<uint8_t> staged;
+    if (needed > data_bytes && v.block) {
+      // The image core counts a level below 4 x 4 texels in texel bytes,
+      // fewer than its one block holds: what the source has is taken and the
+      // rest of the block is zero.
+      staged.assign(needed, 0);
+      std::memcpy(staged.data(), source, data_bytes);
+      source = staged.data();
+    } else if (needed > data_bytes) {
       LogFailure("WritePixels", "the source is smaller than the level's picture",
                  kSurfaceErrorInvalidArgument);
       return kSurfaceErrorInvalidArgument;

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/arl/rvx/graph_mem.h"
 #include "framework/graphics/surface/pixel_copy.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_pool.h"
 #include "framework/runtime/memory/ref_counted.h"
 #include "platform/gpu/gpu_testing.h"
+#include "tests/framework/graphics/surface/gl_surface_fixture.h"
 #include "platform/gpu/tov_rvx.h"
 #include "platform/kernel/debug_capture.h"
 #include "tests/framework/graphics/png_dump.h"
@@ -39,34 +39,7 @@ std::vector<uint8_t> Picture(uint32_t w, uint32_t h) {
   return rgba;
 }
 
-class SurfaceGlTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    ASSERT_EQ(0, tovRvxInitialize());
-    TovRvxContextParams params{};
-    ASSERT_EQ(0, tovRvxCreateContext(&params, &context_));
-  }
-  static void TearDownTestSuite() {
-    EXPECT_EQ(0, tovRvxDestroyContext(context_));
-    EXPECT_EQ(0, tovRvxTerminate());
-  }
-  void SetUp() override {
-    platform::SetGpuCheckForTesting(true);
-    memory_ = GraphMem::Alloc(0, kPoolBytes, "TovQelTestSurfaces", nullptr);
-    ASSERT_NE(nullptr, memory_);
-    pool_ = std::make_unique<SurfacePool>(memory_, kPoolBytes, "TovQelTestPool", nullptr, 0);
-  }
-  void TearDown() override {
-    pool_ = nullptr;
-    GraphMem::Free(0, memory_);
-    platform::SetGpuCheckForTesting(false);
-  }
-  static constexpr uint32_t kPoolBytes = 8 << 20;
-  static inline TovRvxContext* context_ = nullptr;
-  void* memory_ = nullptr;
-  std::unique_ptr<SurfacePool> pool_;
-};
+using SurfaceGlTest = test::GlSurfaceFixture;
 
 TEST_F(SurfaceGlTest, EveryLayoutReadsBackAsThePicture) {
   struct Case {

@@ -164,6 +164,28 @@ TEST_F(SurfaceImageTest, PikImagesIgnoreClipAndSizeAndKeepTheirLevels) {
   EXPECT_EQ(PictureRgba(19 + 7, 11), v);
 }
 
+TEST_F(SurfaceImageTest, ABlockChainDownToOneTexelIsWrittenWhole) {
+  // The image counts the levels below 4 x 4 texels in fewer bytes than a
+  // block; each still lands in a block of its own.
+  PikBlock block;
+  block.format = 8;  // DXT1
+  block.width = 16;
+  block.height = 16;
+  block.level_count = 5;
+  for (int32_t l = 0; l < 5; ++l) {
+    const int32_t blocks = std::max(1, 4 >> l);
+    block.entries.push_back(std::vector<uint8_t>(static_cast<size_t>(blocks) * blocks * 8,
+                                                 static_cast<uint8_t>(0x40 + l)));
+  }
+  RefPtr<Surface> surface;
+  ASSERT_EQ(0, Create(WritePikImage(block), &surface));
+  EXPECT_EQ(2, surface->GetLayout());
+  EXPECT_EQ(5, surface->GetMipCount());
+  for (int32_t l = 0; l < 5; ++l) {
+    EXPECT_EQ(0x40 + l, static_cast<const uint8_t*>(surface->GetLevelPixels(0, l))[0]) << l;
+  }
+}
+
 TEST_F(SurfaceImageTest, PaletteImagesGetTheirTableOrBecomeAlpha) {
   RefPtr<Surface> surface;
   ASSERT_EQ(0, Create(test::PaletteBmp(9, 4, 8, [](int32_t x, int32_t y) { return x * 20 + y; }),
