@@ -1,7 +1,7 @@
 // Writes the seed inputs of the image fuzz targets under a corpus folder:
 //   make-image-seeds fuzz/corpus
 // BMP seeds of every bit count and row order, PIK seeds of several formats,
-// and pipeline seeds (a control head, then an image). Each target's input
+// and pipeline and surface seeds (a control head, then an image). Each target's input
 // layout is described in its fuzz_*.cc.
 #include <cstdint>
 #include <cstdio>
@@ -127,6 +127,24 @@ int main(int argc, char** argv) {
     Save(corpus / "fuzz_pik_decoder", name, bytes);
     Save(corpus / "fuzz_image_pipeline", name, WithHead(heads[n % heads.size()], bytes));
     ++n;
+  }
+  // Surface target: a 16-byte control head (flags, clip x, y, width, height,
+  // output width, height, scale mode, turns, flip, target, option, border,
+  // size limit, read offset, read length), then the image.
+  const std::vector<std::vector<uint8_t>> surface_heads = {
+      {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+      {1 | 2 | 4, 1, 1, 3, 2, 8, 8, 2, 1, 1, 1, 0, 1, 0, 0, 0},
+      {8 | 16, 0, 0, 0, 0, 0, 0, 1, 0, 2, 4, 1, 0, 4, 0, 0},
+      {32, 0, 0, 0, 0, 0, 0, 1, 3, 0, 2, 3, 2, 0, 0, 0},
+      {32 | 64, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+  };
+  int m = 0;
+  for (const auto& seeds : {BmpSeeds(), PikSeeds()}) {
+    for (const auto& [name, bytes] : seeds) {
+      Save(corpus / "fuzz_surface_from_image", name,
+           WithHead(surface_heads[m % surface_heads.size()], bytes));
+      ++m;
+    }
   }
   return 0;
 }
