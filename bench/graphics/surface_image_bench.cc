@@ -1,10 +1,14 @@
 // Making a surface of a 1024 x 1024 image beside decoding the image alone:
 // the surface's own share (the level write, padding and the notice to the
 // GPU) should stay within 1.2x of the decode. The image is a 24-bit BMP
-// until the PNG decoder is in; the ratio of the two rows is the figure.
+// until the PNG decoder is in; the ratio of the rows is the figure. The BMP
+// decode is so quick that one copy of the decoded 4 MiB weighs more than it
+// will beside a PNG decode, so a third row decodes and copies the pixels
+// once, the floor of any path that keeps the surface apart from the decode.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -37,6 +41,19 @@ void BM_DecodeAlone(benchmark::State& state) {
   }
 }
 
+void BM_DecodeAndCopy(benchmark::State& state) {
+  const std::vector<uint8_t>& bmp = Bmp();
+  std::vector<uint8_t> copy(size_t{kSize} * kSize * 4);
+  for (auto _ : state) {
+    qel::SharedRef<qel::Image> image =
+        qel::Image::CreateFromMemory(bmp.data(), static_cast<uint32_t>(bmp.size()), nullptr);
+    const qel::ImageEntry pixels = image ? image->GetPixels() : qel::ImageEntry{};
+    if (pixels.data == nullptr || pixels.size > copy.size()) return state.SkipWithError("decode");
+    std::memcpy(copy.data(), pixels.data, pixels.size);
+    benchmark::DoNotOptimize(copy.data());
+  }
+}
+
 void BM_SurfaceCreateFromImage(benchmark::State& state) {
   const std::vector<uint8_t>& bmp = Bmp();
   constexpr uint32_t kPoolBytes = 8u << 20;
@@ -55,5 +72,6 @@ void BM_SurfaceCreateFromImage(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DecodeAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAndCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceCreateFromImage)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
