@@ -355,6 +355,9 @@ TEST_F(SurfaceImageTest, RefusedImagesLeaveNothingBehind) {
             Surface::CreateFromImage(&surface, &tiny, big.data(), static_cast<uint32_t>(big.size()), nullptr));
   EXPECT_EQ(kSurfaceErrorBadPointer,
             Surface::CreateFromImage(nullptr, pool_.get(), big.data(), static_cast<uint32_t>(big.size()), nullptr));
+  SurfaceImageOptions o;
+  EXPECT_EQ(kSurfaceErrorBadPointer, Surface::CreateFromImageObject(pool_.get(), &o, &surface, {}));
+  EXPECT_EQ(kSurfaceErrorBadPointer, o.result);
 }
 
 TEST_F(SurfaceImageTest, DataOverTheSizeLimit) {
