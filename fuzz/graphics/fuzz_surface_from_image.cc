@@ -1,6 +1,7 @@
 // Surfaces from any image with any options, into a small pool: detection,
 // decoding, clip and size, the converters, the level writers, padding and
-// colour tables. Input: a 16-byte control head, then the image.
+// colour tables. The GPU stand-in only describes the texture records; no
+// texture is used, so nothing reaches GL. Input: a 16-byte control head, then the image.
 //   0  flags: 1 clip, 2 output size, 4 keep aspect, 8 tiled layout request,
 //      16 size limit, 32 through a file, 64 streamed from the file
 //   1-4  clip x, y (signed), width, height    5-6  output width, height
@@ -10,7 +11,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/graphics/arl/rvx/gpu_device.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_image_options.h"
 #include "framework/graphics/surface/surface_pool.h"
@@ -19,53 +19,10 @@
 
 namespace {
 
-// A GPU that accepts everything and remembers nothing.
-class NullGpuDevice final : public qel::GpuDevice {
- public:
-  int32_t SysmemAllocBlock(const char*, uint32_t, uint32_t, const qel::SysmemBlockOptions*) override {
-    return -1;
-  }
-  int32_t SysmemGetBlockBase(int32_t, void**) override { return -1; }
-  int32_t SysmemFreeBlock(int32_t) override { return 0; }
-  int32_t MapMemory(void*, uint32_t, uint32_t) override { return 0; }
-  int32_t MapMemoryE(void*, uint32_t, uint32_t*) override { return 0; }
-  int32_t MapMemoryD(void*, uint32_t, uint32_t*) override { return 0; }
-  int32_t UnmapMemory(void*) override { return 0; }
-  int32_t UnmapMemoryD(void*) override { return 0; }
-  int32_t UnmapMemoryE(void*) override { return 0; }
-  int32_t CreateContext(const TovRvxContextParams*, TovRvxContext**) override { return -1; }
-  int32_t DestroyContext(TovRvxContext*) override { return 0; }
-  int32_t GetContextSize() override { return 0; }
-  int32_t Finish(TovRvxContext*) override { return 0; }
-  int32_t PatcherCreate(const TovRvxPatcherParams*, TovRvxShaderPatcher**) override { return -1; }
-  int32_t PatcherDestroy(TovRvxShaderPatcher*) override { return 0; }
-  int32_t TextureInitA(void*, const void*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) override {
-    return 0;
-  }
-  int32_t TextureInitB(void*, const void*, uint32_t, uint32_t, uint32_t, uint32_t) override { return 0; }
-  int32_t TextureInitD(void*, const void*, uint32_t, uint32_t, uint32_t, uint32_t) override { return 0; }
-  int32_t TextureInitG(void*, const void*, uint32_t, uint32_t, uint32_t, uint32_t) override { return 0; }
-  int32_t TextureSetMipMode(void*, uint32_t) override { return 0; }
-  int32_t TextureSetFilterA(void*, uint32_t) override { return 0; }
-  int32_t TextureSetFilterB(void*, uint32_t) override { return 0; }
-  int32_t TextureSetAddrModeA(void*, uint32_t) override { return 0; }
-  int32_t TextureSetAddrModeB(void*, uint32_t) override { return 0; }
-  int32_t TextureSetLodBias(void*, uint32_t) override { return 0; }
-  int32_t TextureSetPalette(void*, const void*) override { return 0; }
-  void NotifyCpuWrite(const void*, size_t) override {}
-  void SyncForCpu(const void*, size_t) override {}
-};
-
 constexpr int32_t kTargets[] = {-1, 4, 16, 18, 20, 0, 22};
 constexpr uint32_t kPoolBytes = 4u << 20;
 
 qel::SurfacePool& Pool() {
-  static NullGpuDevice device;
-  static const bool installed = [] {
-    qel::SetGpuDevice(&device);
-    return true;
-  }();
-  static_cast<void>(installed);
   static std::vector<uint8_t> region(kPoolBytes);
   static const qel::HeapAllocatorOptions no_abort{{}, 1, 0, 0};
   static qel::SurfacePool pool(region.data(), kPoolBytes, "TovQelFuzzPool", &no_abort, 0);

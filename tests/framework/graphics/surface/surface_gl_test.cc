@@ -14,10 +14,10 @@
 #include "framework/graphics/surface/surface_pool.h"
 #include "framework/runtime/memory/ref_counted.h"
 #include "platform/gpu/gpu_testing.h"
-#include "tests/framework/graphics/surface/gl_surface_fixture.h"
 #include "platform/gpu/tov_rvx.h"
 #include "platform/kernel/debug_capture.h"
 #include "tests/framework/graphics/png_dump.h"
+#include "tests/framework/graphics/surface/gl_surface_fixture.h"
 
 namespace qel {
 namespace {
