@@ -10,10 +10,11 @@ namespace platform::gpu {
 namespace {
 
 int32_t Init(void* record, const void* address, uint32_t format, uint32_t width, uint32_t height,
-             uint32_t levels, uint32_t row_length, TexelLayout layout) {
+             uint32_t levels, uint32_t row_length, TexelLayout layout, uint32_t type) {
   if (record == nullptr) return kTovRvxErrorInvalidArgument;
   TextureRecord made{};
   made.magic = TextureRecord::kMagic;
+  made.type = type;
   made.description.address = static_cast<const uint8_t*>(address);
   made.description.format = format;
   made.description.width = width;
@@ -23,6 +24,12 @@ int32_t Init(void* record, const void* address, uint32_t format, uint32_t width,
   made.description.layout = layout;
   std::memcpy(record, &made, sizeof(made));
   return 0;
+}
+
+template <typename Get>
+uint32_t Ask(const void* record, Get get) {
+  const TextureRecord* typed = RecordOf(record);
+  return typed != nullptr ? get(*typed) : 0;
 }
 
 template <typename Set>
@@ -42,19 +49,20 @@ using platform::gpu::TextureRecord;
 int32_t tovRvxTextureInitA(void* record, const void* address, uint32_t format, uint32_t width,
                            uint32_t height, uint32_t levels, uint32_t row_length) {
   return platform::gpu::Init(record, address, format, width, height, levels,
-                             row_length == 0 ? width : row_length, TexelLayout::kLinear);
+                             row_length == 0 ? width : row_length, TexelLayout::kLinear,
+                             kTovRvxTextureTypeLinear);
 }
 
 int32_t tovRvxTextureInitB(void* record, const void* address, uint32_t format, uint32_t width,
                            uint32_t height, uint32_t levels) {
   return platform::gpu::Init(record, address, format, width, height, levels, width,
-                             TexelLayout::kSwizzled);
+                             TexelLayout::kSwizzled, kTovRvxTextureTypeSwizzled);
 }
 
 int32_t tovRvxTextureInitD(void* record, const void* address, uint32_t format, uint32_t width,
                            uint32_t height, uint32_t levels) {
   return platform::gpu::Init(record, address, format, width, height, levels, width,
-                             TexelLayout::kTiled);
+                             TexelLayout::kTiled, kTovRvxTextureTypeTiled);
 }
 
 int32_t tovRvxTextureInitG(void* record, const void* address, uint32_t format, uint32_t width,
@@ -62,7 +70,41 @@ int32_t tovRvxTextureInitG(void* record, const void* address, uint32_t format, u
   const platform::gpu::TexelFormat texel = platform::gpu::LookUpTexelFormat(format);
   const uint32_t row_length = texel.bits != 0 ? stride * 8 / texel.bits : width;
   return platform::gpu::Init(record, address, format, width, height, 1, row_length,
-                             TexelLayout::kLinear);
+                             TexelLayout::kLinear, kTovRvxTextureTypeStrided);
+}
+
+int32_t tovRvxTextureInitC(void* record, const void* address, uint32_t format, uint32_t width,
+                           uint32_t height, uint32_t levels) {
+  return platform::gpu::Init(record, address, format, width, height, levels, width,
+                             TexelLayout::kLinear, kTovRvxTextureTypeC);
+}
+
+int32_t tovRvxTextureInitE(void* record, const void* address, uint32_t format, uint32_t width,
+                           uint32_t height, uint32_t levels) {
+  return platform::gpu::Init(record, address, format, width, height, levels, width,
+                             TexelLayout::kLinear, kTovRvxTextureTypeE);
+}
+
+int32_t tovRvxTextureInitF(void* record, const void* address, uint32_t format, uint32_t width,
+                           uint32_t height, uint32_t levels) {
+  return platform::gpu::Init(record, address, format, width, height, levels, width,
+                             TexelLayout::kLinear, kTovRvxTextureTypeF);
+}
+
+uint32_t tovRvxTextureGetFormat(const void* record) {
+  return platform::gpu::Ask(record, [](const TextureRecord& r) { return r.description.format; });
+}
+uint32_t tovRvxTextureGetWidth(const void* record) {
+  return platform::gpu::Ask(record, [](const TextureRecord& r) { return r.description.width; });
+}
+uint32_t tovRvxTextureGetHeight(const void* record) {
+  return platform::gpu::Ask(record, [](const TextureRecord& r) { return r.description.height; });
+}
+uint32_t tovRvxTextureGetMipCount(const void* record) {
+  return platform::gpu::Ask(record, [](const TextureRecord& r) { return r.description.levels; });
+}
+uint32_t tovRvxTextureGetType(const void* record) {
+  return platform::gpu::Ask(record, [](const TextureRecord& r) { return r.type; });
 }
 
 int32_t tovRvxTextureSetMipMode(void* record, uint32_t mode) {

@@ -38,6 +38,7 @@ struct SamplerSettings {
 struct TextureRecord {
   static constexpr uint32_t kMagic = 0x54585652;  // "RVXT"
   uint32_t magic;
+  uint32_t type;  // the set-up's type word (kTovRvxTextureType*)
   TextureDescription description;
   SamplerSettings sampler;
 };

@@ -195,6 +195,33 @@ int32_t tovRvxTextureInitD(void* record, const void* address, uint32_t format, u
                            uint32_t height, uint32_t levels);
 int32_t tovRvxTextureInitG(void* record, const void* address, uint32_t format, uint32_t width,
                            uint32_t height, uint32_t stride);
+// The three set-ups that texture files name by their type word. The host's
+// GL copy takes each as linear rows of `width` texels; a level count of 0
+// counts as 1.
+int32_t tovRvxTextureInitC(void* record, const void* address, uint32_t format, uint32_t width,
+                           uint32_t height, uint32_t levels);
+int32_t tovRvxTextureInitE(void* record, const void* address, uint32_t format, uint32_t width,
+                           uint32_t height, uint32_t levels);
+int32_t tovRvxTextureInitF(void* record, const void* address, uint32_t format, uint32_t width,
+                           uint32_t height, uint32_t levels);
+
+// The type word each set-up gives a record, as tovRvxTextureGetType answers it.
+inline constexpr uint32_t kTovRvxTextureTypeLinear = 0x60000000;    // A
+inline constexpr uint32_t kTovRvxTextureTypeSwizzled = 0x00000000;  // B
+inline constexpr uint32_t kTovRvxTextureTypeTiled = 0x80000000;     // D
+inline constexpr uint32_t kTovRvxTextureTypeStrided = 0xC0000000;   // G
+inline constexpr uint32_t kTovRvxTextureTypeC = 0xE0000000;
+inline constexpr uint32_t kTovRvxTextureTypeE = 0x40000000;
+inline constexpr uint32_t kTovRvxTextureTypeF = 0xA0000000;
+
+// What a record was set up with: the format word, the level-0 size, the
+// level count (at least 1) and the type word. A record that was never set up
+// answers 0 to each.
+uint32_t tovRvxTextureGetFormat(const void* record);
+uint32_t tovRvxTextureGetWidth(const void* record);
+uint32_t tovRvxTextureGetHeight(const void* record);
+uint32_t tovRvxTextureGetMipCount(const void* record);
+uint32_t tovRvxTextureGetType(const void* record);
 
 // Sampler settings, kept in the record and applied when it is bound.
 int32_t tovRvxTextureSetMipMode(void* record, uint32_t mode);

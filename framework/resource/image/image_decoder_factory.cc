@@ -3,10 +3,17 @@
 #include "framework/resource/file/file.h"
 #include "framework/resource/image/bmp/bmp_decoder.h"
 #include "framework/resource/image/bmp/bmp_image_info.h"
+#include "framework/resource/image/dds/dds_decoder.h"
+#include "framework/resource/image/gif/gif_decoder.h"
 #include "framework/resource/image/image_format.h"
 #include "framework/resource/image/image_info.h"
 #include "framework/resource/image/image_result.h"
+#include "framework/resource/image/jpeg/jpeg_decoder.h"
+#include "framework/resource/image/jpeg/jpeg_image_info.h"
 #include "framework/resource/image/pik/pik_decoder.h"
+#include "framework/resource/image/png/png_decoder.h"
+#include "framework/resource/image/rvt/rvt_decoder.h"
+#include "framework/resource/image/tiff/tiff_decoder.h"
 #include "framework/runtime/memory/mem_buffer.h"
 #include "framework/runtime/memory/mem_buffer_view.h"
 #include "platform/kernel/tov_kernel.h"
@@ -50,8 +57,35 @@ std::unique_ptr<ImageDecoder> CreateImageDecoder(const SharedRef<MemBuffer>& hea
       decoder.reset(new PikDecoder());
       made = new ImageInfo();
       break;
+    case ImageFileFormat::Png:
+      decoder.reset(new PngDecoder());
+      made = new ImageInfo();
+      break;
+    case ImageFileFormat::Jpeg: {
+      auto* jpeg = new JpegDecoder();
+      auto* jpeg_info = new JpegImageInfo();
+      if (jpeg != nullptr) jpeg->SetOwnInfo(jpeg_info);
+      decoder.reset(jpeg);
+      made = jpeg_info;
+      break;
+    }
+    case ImageFileFormat::Tiff:
+      decoder.reset(new TiffDecoder());
+      made = new ImageInfo();
+      break;
+    case ImageFileFormat::Gif:
+      decoder.reset(new GifDecoder());
+      made = new ImageInfo();
+      break;
+    case ImageFileFormat::Dds:
+      decoder.reset(new DdsDecoder());
+      made = new ImageInfo();
+      break;
+    case ImageFileFormat::Rvt:
+      decoder.reset(new RvtDecoder());
+      made = new ImageInfo();
+      break;
     default:
-      // PNG, JPEG, TIFF, GIF, DDS and RVT have no decoder in this build.
       break;
   }
   if (decoder == nullptr || made == nullptr) {

@@ -1,0 +1,150 @@
+#include "framework/resource/image/png/png_reader.h"
+
+#include <csetjmp>
+
+#include "framework/runtime/heap/global_heap.h"
+#include "framework/runtime/heap/heap_allocator.h"
+#include "platform/kernel/tov_kernel.h"
+
+namespace qel {
+namespace {
+
+png_voidp PngAlloc(png_structp png, png_alloc_size_t size) {
+  auto* heap = static_cast<HeapAllocator*>(png_get_mem_ptr(png));
+  return heap != nullptr ? heap->Alloc(size) : GlobalAlloc(size);
+}
+
+void PngFree(png_structp, png_voidp block) { GlobalFree(block); }
+
+// libpng's messages go to the debug print; an error then jumps back to the
+// guarded call that is running.
+[[noreturn]] void PngErrorExit(png_structp png, png_const_charp message) {
+  tovKernelPrintf("[ERROR]PngDecoder: %s\n", message != nullptr ? message : "");
+  png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp message) {
+  tovKernelPrintf("[WARNING]PngDecoder: %s: %x\n", message != nullptr ? message : "", 0u);
+}
+
+void PngStreamRead(png_structp png, png_bytep data, size_t count) {
+  auto* stream = static_cast<ImageStream*>(png_get_io_ptr(png));
+  if (stream == nullptr || stream->Read(data, count) != static_cast<int64_t>(count)) {
+    png_error(png, "unexpected end of data");
+  }
+}
+
+}  // namespace
+
+bool PngReader::Create(HeapAllocator* reader_heap) {
+  heap = reader_heap;
+  read = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PngErrorExit, PngWarning,
+                                  heap, PngAlloc, PngFree);
+  if (read != nullptr) {
+    png_set_mem_fn(read, heap, PngAlloc, PngFree);
+    info = png_create_info_struct(read);
+    end_info = png_create_info_struct(read);
+  }
+  if (read == nullptr || info == nullptr || end_info == nullptr) {
+    failed = true;
+    Destroy();
+    return false;
+  }
+  png_set_read_status_fn(read, nullptr);
+  png_set_read_fn(read, &stream, PngStreamRead);
+  created = true;
+  return true;
+}
+
+void PngReader::Destroy() {
+  GlobalFree(row_buffer);
+  row_buffer = nullptr;
+  if (read != nullptr) {
+    png_destroy_read_struct(&read, info != nullptr ? &info : nullptr,
+                            end_info != nullptr ? &end_info : nullptr);
+  }
+  read = nullptr;
+  info = nullptr;
+  end_info = nullptr;
+  created = false;
+}
+
+bool PngReader::ReadInfo() {
+  if (!created) return false;
+  if (info_read) return true;
+  if (setjmp(png_jmpbuf(read)) != 0) {
+    failed = true;
+    return false;
+  }
+  png_read_info(read, info);
+  png_uint_32 w = 0;
+  png_uint_32 h = 0;
+  int depth = 0;
+  int colour = 0;
+  int interlace_type = 0;
+  png_get_IHDR(read, info, &w, &h, &depth, &colour, &interlace_type, nullptr, nullptr);
+  width = w;
+  height = h;
+  bit_depth = depth;
+  colour_type = colour;
+  interlace = interlace_type;
+  png_colorp colours = nullptr;
+  int count = 0;
+  if (png_get_PLTE(read, info, &colours, &count) != 0) {
+    palette = colours;
+    palette_count = count;
+  }
+  info_read = true;
+  return true;
+}
+
+bool PngReader::ApplyTransforms(uint32_t flags) {
+  if (!created) return false;
+  if (setjmp(png_jmpbuf(read)) != 0) return false;
+  if ((flags & PngTransform::kStripAlpha) != 0) png_set_strip_alpha(read);
+  if ((flags & PngTransform::kPacking) != 0) png_set_packing(read);
+  if ((flags & PngTransform::kFillerAfter) != 0) png_set_filler(read, 0xFF, PNG_FILLER_AFTER);
+  if ((flags & PngTransform::kStrip16) != 0) png_set_strip_16(read);
+  if ((flags & PngTransform::kGreyToRgb) != 0) png_set_gray_to_rgb(read);
+  if ((flags & PngTransform::kExpand) != 0) png_set_expand(read);
+  return true;
+}
+
+bool PngReader::StartImage(uint32_t* row_bytes, int32_t* passes) {
+  if (!created) return false;
+  if (setjmp(png_jmpbuf(read)) != 0) return false;
+  const int pass_count = png_set_interlace_handling(read);
+  png_start_read_image(read);
+  const size_t bytes = png_get_rowbytes(read, info);
+  if (bytes > UINT32_MAX) return false;
+  *row_bytes = static_cast<uint32_t>(bytes);
+  if (passes != nullptr) *passes = pass_count;
+  return true;
+}
+
+bool PngReader::ReadRow(uint8_t* row) {
+  if (!created) return false;
+  if (setjmp(png_jmpbuf(read)) != 0) return false;
+  png_read_row(read, row, nullptr);
+  ++rows_read;
+  return true;
+}
+
+bool PngReader::ReadEnd() {
+  if (!created) return false;
+  if (setjmp(png_jmpbuf(read)) != 0) return false;
+  png_read_end(read, end_info);
+  return true;
+}
+
+bool PngReader::GetTransparency(png_bytep* alphas, int32_t* count) {
+  if (!created) return false;
+  int n = 0;
+  png_bytep trans = nullptr;
+  if (png_get_tRNS(read, info, &trans, &n, nullptr) == 0 || trans == nullptr) return false;
+  *alphas = trans;
+  *count = n;
+  return true;
+}
+
+}  // namespace qel

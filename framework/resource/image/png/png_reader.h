@@ -1,0 +1,71 @@
+// PngReader: one open libpng read over an image stream, with libpng's memory
+// on the decoder's heap. Internal to the PNG decoder.
+//
+// libpng reports failures by a long jump to the read record's jump buffer;
+// the guarded calls below each arm it and answer false when it fires. They
+// hold no object with a destructor, so the jump skips nothing that needs
+// running, and whatever libpng allocated is freed by Destroy.
+#pragma once
+
+#include <png.h>
+
+#include <cstdint>
+
+#include "framework/resource/image/source/image_stream.h"
+
+namespace qel {
+
+class HeapAllocator;
+
+struct PngReader : GlobalHeapObject {
+  ImageStream stream;
+  png_structp read = nullptr;
+  png_infop info = nullptr;
+  png_infop end_info = nullptr;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  int32_t bit_depth = 0;
+  int32_t colour_type = 0;
+  int32_t interlace = 0;
+  png_colorp palette = nullptr;
+  int32_t palette_count = 0;
+  uint8_t* row_buffer = nullptr;  // rows of row mode, or the packed rows of a decode
+  uint32_t rows_read = 0;
+  bool created = false;
+  bool info_read = false;
+  bool failed = false;
+  HeapAllocator* heap = nullptr;  // Borrowed; null for the global heap.
+
+  // Makes the libpng records over the stream, which the caller has set and
+  // positioned. False (and the reader failed) when libpng cannot be set up.
+  bool Create(HeapAllocator* reader_heap);
+  // Frees the row buffer and the libpng records.
+  void Destroy();
+
+  // Reads the chunks up to the image data, once: size, depth, colour type,
+  // interlacing and palette.
+  bool ReadInfo();
+  bool ApplyTransforms(uint32_t flags);
+  // png_start_read_image; then the row size libpng will write goes to
+  // `row_bytes`. `passes` (when given) gets the interlace pass count.
+  bool StartImage(uint32_t* row_bytes, int32_t* passes);
+  bool ReadRow(uint8_t* row);
+  bool ReadEnd();
+  // The tRNS alphas, when the chunk is there.
+  bool GetTransparency(png_bytep* alphas, int32_t* count);
+};
+
+// Bits of the libpng transforms the header read chooses, applied in this
+// order.
+struct PngTransform {
+  enum : uint32_t {
+    kStripAlpha = 1,
+    kPacking = 2,
+    kFillerAfter = 4,
+    kStrip16 = 8,
+    kGreyToRgb = 16,
+    kExpand = 32,
+  };
+};
+
+}  // namespace qel
