@@ -21,25 +21,20 @@ void PngWrite(png_structp png, png_bytep data, size_t count) {
 }
 void PngFlush(png_structp) {}
 
-bool WritePngInto(const PngImage& image, png_structp png, png_infop info,
-                  std::vector<uint8_t>* out) {
+// Holds no object with a destructor: libpng's long jump lands here.
+bool WritePngInto(const PngImage& image, png_structp png, png_infop info, png_colorp colours,
+                  int colour_count, png_bytepp rows, std::vector<uint8_t>* out) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
   png_set_write_fn(png, out, PngWrite, PngFlush);
   png_set_IHDR(png, info, image.width, image.height, image.bit_depth, image.colour_type,
                image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  std::vector<png_color> colours;
-  for (size_t i = 0; i + 2 < image.palette.size(); i += 3) {
-    colours.push_back({image.palette[i], image.palette[i + 1], image.palette[i + 2]});
-  }
-  if (!colours.empty()) png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+  if (colour_count != 0) png_set_PLTE(png, info, colours, colour_count);
   if (!image.trns.empty()) {
     png_set_tRNS(png, info, image.trns.data(), static_cast<int>(image.trns.size()), nullptr);
   }
   png_write_info(png, info);
-  std::vector<png_bytep> rows;
-  for (const auto& row : image.rows) rows.push_back(const_cast<png_bytep>(row.data()));
-  png_write_image(png, rows.data());
+  png_write_image(png, rows);
   png_write_end(png, nullptr);
   return true;
 }
@@ -141,9 +136,17 @@ int TiffQuiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 std::vector<uint8_t> WritePng(const PngImage& image) {
   std::vector<uint8_t> out;
+  std::vector<png_color> colours;
+  for (size_t i = 0; i + 2 < image.palette.size(); i += 3) {
+    colours.push_back({image.palette[i], image.palette[i + 1], image.palette[i + 2]});
+  }
+  std::vector<png_bytep> rows;
+  for (const auto& row : image.rows) rows.push_back(const_cast<png_bytep>(row.data()));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  const bool ok = info != nullptr && WritePngInto(image, png, info, &out);
+  const bool ok = info != nullptr &&
+                  WritePngInto(image, png, info, colours.data(), static_cast<int>(colours.size()),
+                               rows.data(), &out);
   png_destroy_write_struct(&png, &info);
   if (!ok) out.clear();
   return out;

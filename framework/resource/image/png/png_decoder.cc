@@ -237,6 +237,9 @@ bool PngDecoder::DecodeRows(PngReader* reader, ImageInfo* info, uint8_t* out, ui
     // The rows libpng writes are the file's, 2 or 4 bits a pixel.
     reader->row_buffer = static_cast<uint8_t*>(ImageAlloc(heap_, libpng_row));
     if (reader->row_buffer == nullptr) return Failed(kImageErrorNoMemory);
+    // libpng keeps the bits past a row's last pixel as it finds them: they
+    // must not carry old memory into the repacked row's last byte.
+    std::memset(reader->row_buffer, 0, libpng_row);
   } else if (libpng_row > row_bytes_) {
     tovKernelPrintf("[ERROR]PngDecoder: rows of %u bytes for %u: %08x\n", libpng_row, row_bytes_,
                     kImageErrorBrokenData);

@@ -114,7 +114,9 @@ bool PngReader::StartImage(uint32_t* row_bytes, int32_t* passes) {
   if (!created) return false;
   if (setjmp(png_jmpbuf(read)) != 0) return false;
   const int pass_count = png_set_interlace_handling(read);
-  png_start_read_image(read);
+  // Starts the image like png_start_read_image, and also brings the info's
+  // row size up to date with the transforms.
+  png_read_update_info(read, info);
   const size_t bytes = png_get_rowbytes(read, info);
   if (bytes > UINT32_MAX) return false;
   *row_bytes = static_cast<uint32_t>(bytes);

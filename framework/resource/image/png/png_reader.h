@@ -46,8 +46,8 @@ struct PngReader : GlobalHeapObject {
   // interlacing and palette.
   bool ReadInfo();
   bool ApplyTransforms(uint32_t flags);
-  // png_start_read_image; then the row size libpng will write goes to
-  // `row_bytes`. `passes` (when given) gets the interlace pass count.
+  // Starts reading the image; the size of the rows libpng will write, with
+  // the transforms applied, goes to `row_bytes`. `passes` (when given) gets the interlace pass count.
   bool StartImage(uint32_t* row_bytes, int32_t* passes);
   bool ReadRow(uint8_t* row);
   bool ReadEnd();

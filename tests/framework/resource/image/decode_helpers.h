@@ -44,7 +44,7 @@ inline Decoded CopyOut(const SharedRef<Image>& image, const ImageSetup& setup) {
     return d;
   }
   d.opened = true;
-  if (setup) setup(image.get());
+  if (setup) setup(image.Get());
   d.format = image->GetPixelFormat();
   d.palette_format = image->GetPaletteFormat();
   image->GetOutputSize(&d.width, &d.height);
