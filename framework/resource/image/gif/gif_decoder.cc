@@ -261,7 +261,11 @@ bool GifDecoder::DecodeFrom(ImageInfo* info, ImageBuffer* pixels, ImageBuffer* p
     }
   }
   stream_->Clear();
-  if (!ok && GetImageError() != 0) SetError(GetImageError());
+  if (!ok) {
+    // giflib's failures and broken frames carry no code of their own.
+    if (GetImageError() == 0) SetImageError(kImageErrorBrokenData);
+    SetError(GetImageError());
+  }
   return ok;
 }
 

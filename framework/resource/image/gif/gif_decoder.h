@@ -7,9 +7,11 @@
 // Header reads and decodes hold the decoder's lock "TovQelImageGifMutex" and
 // open and close giflib within the call. Codes: kImageErrorUnsupported for a
 // global colour map whose size does not match its depth, kImageErrorCancelled,
-// kImageErrorSourceSeek; other failures (giflib's, a frame outside the
-// screen, a graphic control block of another length, short buffers) leave
-// the general code the opening routine or the image core records.
+// kImageErrorSourceSeek; a header that giflib refuses leaves the general
+// code of the opening routine, and a decode that fails otherwise (giflib's
+// failures, a frame outside the screen, a graphic control block of another
+// length) reads as kImageErrorBrokenData. Buffers of the wrong shape fail
+// without a code.
 #pragma once
 
 #include <cstdint>

@@ -339,6 +339,14 @@ TiffDecoder::~TiffDecoder() {
   mutex_.reset();
 }
 
+bool TiffDecoder::Finished(bool ok) {
+  if (ok) return true;
+  // libtiff's read failures carry no code of their own.
+  if (GetImageError() == 0) SetImageError(kImageErrorBrokenData);
+  SetError(GetImageError());
+  return false;
+}
+
 bool TiffDecoder::Failed(int32_t code) {
   SetImageError(code);
   SetError(code);
@@ -506,8 +514,7 @@ bool TiffDecoder::Decode(const SharedRef<File>& file, uint64_t offset, uint32_t 
          DecodeFrom(tif.get(), info, pixels, palette, cancel, cancel_argument);
   }
   stream_->Clear();
-  if (!ok && GetImageError() != 0) SetError(GetImageError());
-  return ok;
+  return Finished(ok);
 }
 
 bool TiffDecoder::DecodeFromMemory(const SharedRef<MemBuffer>& memory, ImageInfo* info,
@@ -531,8 +538,7 @@ bool TiffDecoder::DecodeFromMemory(const SharedRef<MemBuffer>& memory, ImageInfo
          DecodeFrom(tif.get(), info, pixels, palette, cancel, cancel_argument);
   }
   stream_->Clear();
-  if (!ok && GetImageError() != 0) SetError(GetImageError());
-  return ok;
+  return Finished(ok);
 }
 
 bool TiffDecoder::DecodeInPlace(const SharedRef<MemBuffer>&, ImageInfo*, ImageBuffer*,

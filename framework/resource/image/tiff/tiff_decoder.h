@@ -16,8 +16,8 @@
 // decoder's lock "TovQelImageTifMutex"; the rest of a row-mode run is driven
 // by one thread. Codes: kImageErrorUnsupported (photometric, sample count,
 // palette depth, size, strip or tile size), kImageErrorCancelled,
-// kImageErrorNoMemory, kImageErrorSourceSeek; libtiff's read failures fail
-// without a code of their own.
+// kImageErrorNoMemory, kImageErrorSourceSeek; a whole decode that libtiff
+// fails reads as kImageErrorBrokenData.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +76,8 @@ class TiffDecoder final : public ImageDecoder {
 
  private:
   bool Failed(int32_t code);
+  // A whole decode's answer; a failure without a code reads as broken data.
+  bool Finished(bool ok);
   // Opens libtiff over `stream`, positioned at the image's start; null on
   // failure (with kImageErrorSourceSeek when the file refuses).
   TIFF* Open(ImageStream* stream, const SharedRef<File>& file, uint64_t offset, uint32_t length,
