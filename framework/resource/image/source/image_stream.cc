@@ -23,7 +23,12 @@ void ImageStream::SetMemory(const uint8_t* data, uint32_t size) {
   memory_size_ = data != nullptr ? size : 0;
 }
 
+ImageStream::~ImageStream() { GlobalFree(loaded_); }
+
 void ImageStream::Clear() {
+  GlobalFree(loaded_);
+  loaded_ = nullptr;
+  loaded_size_ = 0;
   file_ = SharedRef<File>();
   offset_ = 0;
   length_ = 0;
@@ -96,6 +101,32 @@ uint64_t ImageStream::Size() {
   const int64_t size = file_->GetSize();
   if (size < 0 || static_cast<uint64_t>(size) < offset_) return 0;
   return static_cast<uint64_t>(size) - offset_;
+}
+
+const uint8_t* ImageStream::Load(HeapAllocator* heap, uint64_t* size) {
+  if (memory_ != nullptr) {
+    *size = memory_size_;
+    return memory_;
+  }
+  if (loaded_ != nullptr) {
+    *size = loaded_size_;
+    return loaded_;
+  }
+  const uint64_t bytes = Size();
+  if (bytes == 0 || !file_) return nullptr;
+  auto* block = static_cast<uint8_t*>(ImageAlloc(heap, bytes));
+  if (block == nullptr) return nullptr;
+  const uint64_t kept = position_;
+  const bool read = Seek(0, kFileSeekSet) == 0 &&
+                    Read(block, static_cast<size_t>(bytes)) == static_cast<int64_t>(bytes);
+  if (Seek(static_cast<int64_t>(kept), kFileSeekSet) < 0 || !read) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  loaded_ = block;
+  loaded_size_ = bytes;
+  *size = bytes;
+  return loaded_;
 }
 
 void* ImageAlloc(HeapAllocator* heap, uint64_t size) {

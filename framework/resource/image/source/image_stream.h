@@ -24,6 +24,7 @@ struct ImageEntry;
 class ImageStream : public GlobalHeapObject {
  public:
   ImageStream() = default;
+  ~ImageStream();
   ImageStream(const ImageStream&) = delete;
   ImageStream& operator=(const ImageStream&) = delete;
 
@@ -31,7 +32,7 @@ class ImageStream : public GlobalHeapObject {
   // end.
   void SetFile(const SharedRef<File>& file, uint64_t offset, uint32_t length);
   void SetMemory(const uint8_t* data, uint32_t size);
-  // Forgets the source (the file reference goes).
+  // Forgets the source (the file reference and any loaded block go).
   void Clear();
 
   // Positions the stream at the image's start: a file is sought to 0 and
@@ -48,6 +49,11 @@ class ImageStream : public GlobalHeapObject {
   // offset (0 when the file cannot tell). The position does not move.
   uint64_t Size();
 
+  // The whole image in memory: a memory block as it is, a file region read
+  // into a block of `heap` (the global heap when null) that the stream keeps
+  // until Clear. Null, with the position unchanged, when it cannot be had.
+  const uint8_t* Load(HeapAllocator* heap, uint64_t* size);
+
   bool IsMemory() const { return memory_ != nullptr; }
   bool HasSource() const { return memory_ != nullptr || static_cast<bool>(file_); }
   const uint8_t* MemoryData() const { return memory_; }
@@ -61,6 +67,8 @@ class ImageStream : public GlobalHeapObject {
   const uint8_t* memory_ = nullptr;
   uint64_t memory_size_ = 0;
   uint64_t position_ = 0;
+  uint8_t* loaded_ = nullptr;  // Owned: a file region read whole.
+  uint64_t loaded_size_ = 0;
 };
 
 // A block of `size` bytes from `heap`, or from the global heap when it is

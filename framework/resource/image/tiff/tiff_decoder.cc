@@ -25,26 +25,48 @@ namespace {
 // host a raster row is already R, G, B, A bytes.
 static_assert(std::endian::native == std::endian::little);
 
+// libtiff's RGBA reads go on past damaged data unless told to stop; a
+// damaged strip or tile must fail the decode.
+constexpr int kStopOnError = 1;
+
 // No single block libtiff takes for one image may be larger.
 constexpr tmsize_t kMaxLibraryAlloc = tmsize_t{256} << 20;
 
+ImageStream* StreamOf(thandle_t handle) { return static_cast<TiffSource*>(handle)->stream; }
+
 tmsize_t StreamRead(thandle_t handle, void* buffer, tmsize_t count) {
   if (count <= 0) return 0;
-  return static_cast<tmsize_t>(
-      static_cast<ImageStream*>(handle)->Read(buffer, static_cast<size_t>(count)));
+  return static_cast<tmsize_t>(StreamOf(handle)->Read(buffer, static_cast<size_t>(count)));
 }
 tmsize_t StreamWrite(thandle_t, void*, tmsize_t) { return 0; }
 toff_t StreamSeek(thandle_t handle, toff_t offset, int origin) {
   // libtiff passes a backward move from the current position as a wrapped
   // unsigned offset.
-  const int64_t at =
-      static_cast<ImageStream*>(handle)->Seek(static_cast<int64_t>(offset), origin);
+  const int64_t at = StreamOf(handle)->Seek(static_cast<int64_t>(offset), origin);
   return at < 0 ? static_cast<toff_t>(-1) : static_cast<toff_t>(at);
 }
 int StreamClose(thandle_t) { return 0; }
-toff_t StreamSize(thandle_t handle) { return static_cast<ImageStream*>(handle)->Size(); }
-int StreamMap(thandle_t, void**, toff_t*) { return 0; }
+toff_t StreamSize(thandle_t handle) { return StreamOf(handle)->Size(); }
+// A memory image is mapped where it lies. libtiff reads uncompressed tiles
+// through its RGBA interface only from a mapping, so a file region holding
+// them is loaded whole (the stream frees the block).
+int StreamMap(thandle_t handle, void** base, toff_t* size) {
+  const auto* source = static_cast<TiffSource*>(handle);
+  if (!source->stream->IsMemory() && !source->load_file) return 0;
+  uint64_t bytes = 0;
+  const uint8_t* data = source->stream->Load(source->heap, &bytes);
+  if (data == nullptr) return 0;
+  *base = const_cast<uint8_t*>(data);
+  *size = bytes;
+  return 1;
+}
 void StreamUnmap(thandle_t, void*, toff_t) {}
+
+bool UncompressedTiles(TIFF* tif) {
+  uint16_t compression = 0;
+  return TIFFIsTiled(tif) != 0 && TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression) == 1 &&
+         compression == COMPRESSION_NONE;
+}
 
 int LogError(TIFF*, void*, const char* module, const char* format, va_list arguments) {
   char message[512];
@@ -196,7 +218,7 @@ bool RgbaStrips(TIFF* tif, const Target& t) {
   const uint64_t row_bytes = uint64_t{t.width} * 4;
   for (uint32_t top = 0; top < t.height; top += rows_per_strip) {
     if (Cancelled(t.cancel, t.cancel_argument)) return false;
-    if (TIFFReadRGBAStrip(tif, top, raster.As<uint32_t>()) != 1) return false;
+    if (TIFFReadRGBAStripExt(tif, top, raster.As<uint32_t>(), kStopOnError) != 1) return false;
     const uint32_t rows = std::min(rows_per_strip, t.height - top);
     // The raster runs bottom-up.
     for (uint32_t r = 0; r < rows; ++r) {
@@ -231,7 +253,7 @@ bool RgbaTiles(TIFF* tif, const Target& t) {
     const uint32_t rows = std::min(tl, t.height - y);
     for (uint32_t x = 0; x < t.width; x += tw) {
       if (Cancelled(t.cancel, t.cancel_argument)) return false;
-      if (TIFFReadRGBATile(tif, x, y, raster.As<uint32_t>()) != 1) return false;
+      if (TIFFReadRGBATileExt(tif, x, y, raster.As<uint32_t>(), kStopOnError) != 1) return false;
       const uint32_t columns = std::min(tw, t.width - x);
       // The tile's top row is the raster's last.
       for (uint32_t r = 0; r < rows; ++r) {
@@ -360,19 +382,31 @@ TIFF* TiffDecoder::Open(ImageStream* stream, const SharedRef<File>& file, uint64
     stream->SetMemory(memory->ConstData(), memory->Size());
   } else {
     stream->SetFile(file, offset, length);
-    if (!stream->Rewind()) {
-      tovKernelPrintf("[ERROR]TiffDecoder: seek to %llu: %08x\n",
-                      static_cast<unsigned long long>(offset), kImageErrorSourceSeek);
-      Failed(kImageErrorSourceSeek);
-      return nullptr;
-    }
+  }
+  TiffSource* source = stream == row_stream_.get() ? &row_source_ : &whole_source_;
+  *source = TiffSource{stream, heap_, false};
+  TIFF* tif = OpenLibrary(source);
+  if (tif != nullptr && !stream->IsMemory() && UncompressedTiles(tif)) {
+    TIFFClose(tif);
+    source->load_file = true;
+    tif = OpenLibrary(source);
+  }
+  return tif;
+}
+
+TIFF* TiffDecoder::OpenLibrary(TiffSource* source) {
+  if (!source->stream->Rewind()) {
+    tovKernelPrintf("[ERROR]TiffDecoder: the image's start cannot be reached: %08x\n",
+                    kImageErrorSourceSeek);
+    Failed(kImageErrorSourceSeek);
+    return nullptr;
   }
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (options == nullptr) return nullptr;
   TIFFOpenOptionsSetErrorHandlerExtR(options, LogError, this);
   TIFFOpenOptionsSetWarningHandlerExtR(options, LogWarning, this);
   TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxLibraryAlloc);
-  TIFF* tif = TIFFClientOpenExt("dummy", "rm", stream, StreamRead, StreamWrite, StreamSeek,
+  TIFF* tif = TIFFClientOpenExt("dummy", "r", source, StreamRead, StreamWrite, StreamSeek,
                                 StreamClose, StreamSize, StreamMap, StreamUnmap, options);
   TIFFOpenOptionsFree(options);
   return tif;
@@ -608,7 +642,7 @@ bool TiffDecoder::PrepareRows(ImageInfo* info, ImageBuffer* pixels, uint32_t* ro
 }
 
 bool TiffDecoder::DecodeRowStrip(uint32_t strip) {
-  if (TIFFReadRGBAStrip(rows_, strip * rows_per_strip_, strip_buffer_) != 1) {
+  if (TIFFReadRGBAStripExt(rows_, strip * rows_per_strip_, strip_buffer_, kStopOnError) != 1) {
     GlobalFree(strip_buffer_);
     strip_buffer_ = nullptr;
     return false;

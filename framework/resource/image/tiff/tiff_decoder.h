@@ -33,6 +33,14 @@ class HeapAllocator;
 class ImageStream;
 class Mutex;
 
+// What libtiff reads through: the image's stream, and whether a file region
+// may be loaded whole when libtiff asks to map it.
+struct TiffSource {
+  ImageStream* stream = nullptr;
+  HeapAllocator* heap = nullptr;
+  bool load_file = false;
+};
+
 class TiffDecoder final : public ImageDecoder {
  public:
   static constexpr uint32_t kMaxSide = 16383;
@@ -82,6 +90,7 @@ class TiffDecoder final : public ImageDecoder {
   // failure (with kImageErrorSourceSeek when the file refuses).
   TIFF* Open(ImageStream* stream, const SharedRef<File>& file, uint64_t offset, uint32_t length,
              const SharedRef<MemBuffer>& memory);
+  TIFF* OpenLibrary(TiffSource* source);
   bool ReadHeaderFrom(TIFF* tif, ImageInfo* info, ImageBuffer* pixels, ImageBuffer* palette);
   bool DecodeFrom(TIFF* tif, ImageInfo* info, ImageBuffer* pixels, ImageBuffer* palette,
                   ImageCancelFunction cancel, void* cancel_argument);
@@ -94,6 +103,10 @@ class TiffDecoder final : public ImageDecoder {
 
   std::unique_ptr<ImageStream> stream_;
   std::unique_ptr<ImageStream> row_stream_;
+  // What libtiff's handles read through (one for whole-image calls, one for
+  // row mode).
+  TiffSource whole_source_;
+  TiffSource row_source_;
   TIFF* rows_ = nullptr;
   uint32_t strip_count_ = 0;
   uint32_t rows_left_ = 0;      // rows of the cached strip not yet consumed
