@@ -205,10 +205,10 @@ TEST(ImageCoreTest, UnknownAndEmptyDataMakeNoImage) {
   EXPECT_EQ(kImageErrorUnsupported, GetImageError());
   EXPECT_FALSE(Image::CreateFromMemory(nullptr, 16, nullptr));
   EXPECT_FALSE(Image::CreateFromMemory(junk, 0, nullptr));
-  // Formats whose decoders this build does not have.
+  // A PNG signature over nothing that reads as a PNG.
   const uint8_t png[16] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   EXPECT_FALSE(Image::CreateFromMemory(png, sizeof(png), nullptr));
-  EXPECT_EQ(kImageErrorNotThisFormat, GetImageError());
+  EXPECT_EQ(kImageErrorBrokenData, GetImageError());
   // A BMP asked for as a PNG.
   const std::vector<uint8_t> bmp = qrt::tools::WriteBmp(
       qrt::tools::MakeBmp(2, 2, 24, [](int32_t, int32_t) { return 0u; }));
