@@ -455,3 +455,23 @@ TEST(JpegDecoderTest, DecodesAgreeWithDjpeg) {
 
 }  // namespace
 }  // namespace qel
+
+namespace qel {
+namespace {
+
+TEST(JpegDecoderTest, SizesWhoseBuffersPassFourGigabytesAreRefused) {
+  std::vector<uint8_t> bytes = WriteJpeg(MakeJpeg(8, 8, 3));
+  size_t sof = 2;
+  while (sof + 1 < bytes.size() && !(bytes[sof] == 0xFF && bytes[sof + 1] == 0xC0)) ++sof;
+  ASSERT_LT(sof + 9, bytes.size());
+  for (const size_t at : {sof + 5, sof + 7}) {  // height, width
+    bytes[at] = 0xFD;
+    bytes[at + 1] = 0xE8;  // 65000
+  }
+  const Decoded d = DecodeMemory(bytes);
+  EXPECT_FALSE(d.opened);
+  EXPECT_EQ(kImageErrorUnsupported, d.error);
+}
+
+}  // namespace
+}  // namespace qel

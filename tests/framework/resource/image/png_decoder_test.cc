@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <memory>
@@ -421,6 +422,66 @@ TEST(PngDecoderTest, PixelsMatchLibpngsOwnSimplifiedRead) {
       for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(expected[i], d.pixels[i], 1) << i;
     }
   }
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+// A PNG whose header claims `width` x `height` (the CRC made to match).
+std::vector<uint8_t> WithSize(std::vector<uint8_t> bytes, uint32_t width, uint32_t height) {
+  for (int i = 0; i < 4; ++i) {
+    bytes[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
+    bytes[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+  }
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, bytes.data() + 12, 17));
+  for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+  return bytes;
+}
+
+TEST(PngDecoderTest, SizesWhoseBuffersPassFourGigabytesAreRefused) {
+  const std::vector<uint8_t> small = WritePng(MakePng(6, 8, 2, 2, Gradient));
+  const Decoded huge = DecodeMemory(WithSize(small, 40000, 40000));
+  EXPECT_FALSE(huge.opened);
+  EXPECT_EQ(kImageErrorUnsupported, huge.error);
+  // Just under the limit the header is read (the pixels then fail).
+  const Decoded large = DecodeMemory(WithSize(small, 32768, 32767));
+  EXPECT_TRUE(large.opened);
+}
+
+TEST(PngDecoderTest, RowModeReadsOnlyInsideTheRow) {
+  const std::vector<uint8_t> bytes = WritePng(MakePng(6, 8, 8, 4, Gradient));
+  Opened o;
+  OpenHeader(bytes, &o);
+  ASSERT_NE(nullptr, o.decoder);
+  o.info->source_width = o.info->output_width;
+  o.info->source_height = o.info->output_height;
+  o.info->clip_rect = {2, 1, 4, 2};
+  const SharedRef<MemBuffer> memory =
+      MakeSharedMemBufferView(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+  ImageDecoder* decoder = o.decoder.get();
+  ASSERT_TRUE(decoder->BeginRowsFromMemory(memory, o.info));
+  uint32_t row_bytes = 0;
+  uint8_t top_down = 0;
+  ASSERT_TRUE(decoder->PrepareRows(o.info, &o.pixels, &row_bytes, &top_down));
+  EXPECT_EQ(16u, row_bytes);
+  EXPECT_EQ(1, top_down);
+  ASSERT_TRUE(decoder->SkipRow());
+  std::vector<uint8_t> row(17, 0xEE);
+  EXPECT_FALSE(decoder->ReadRow(row.data(), 15, {2, 1, 4, 2}));
+  EXPECT_FALSE(decoder->ReadRow(row.data(), 16, {5, 1, 4, 2}));
+  EXPECT_FALSE(decoder->ReadRow(row.data(), 16, {-1, 1, 4, 2}));
+  EXPECT_FALSE(decoder->ReadRow(row.data(), 16, {0, 1, 0, 2}));
+  ASSERT_TRUE(decoder->ReadRow(row.data(), 16, {2, 1, 4, 2}));
+  EXPECT_EQ(0xEE, row[16]);
+  for (uint32_t x = 0; x < 4; ++x) {
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(Gradient(x + 2, 1, c) & 0xFF, row[4 * x + c]);
+  }
+  ASSERT_TRUE(decoder->ReadRow(row.data(), 16, {2, 1, 4, 2}));
+  EXPECT_TRUE(decoder->FinishRows());
+  EXPECT_TRUE(decoder->EndRows());
 }
 
 }  // namespace
