@@ -19,7 +19,8 @@ void Check(bool condition) {
 }
 
 void Fill(const std::string& text, uint32_t size) {
-  std::vector<char> buffer(size);
+  // One byte more than the size given, so that the buffer is never null.
+  std::vector<char> buffer(size + 1);
   qel::UriParts parts;
   uint32_t used = 0;
   const int32_t result = qel::ParseUri(&parts, text.c_str(), buffer.data(), &used, size);

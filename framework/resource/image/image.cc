@@ -22,7 +22,13 @@ bool UsedAsStored(uint32_t format) {
 template <typename Source>
 SharedRef<Image> CreateInPlace(const void* data, uint32_t size, HeapAllocator* heap,
                                int32_t format) {
-  if (data == nullptr || size == 0 || DetectImageFormat(data, size) != format) return {};
+  if (data == nullptr || size == 0) return {};
+  const int32_t detected = DetectImageFormat(data, size);
+  if (detected != format) {
+    // Data of another format is refused with a reason, as data of none is.
+    if (detected != ImageFileFormat::Unknown) SetImageError(kImageErrorNotThisFormat);
+    return {};
+  }
   auto* source = new Source(data, size);
   if (source == nullptr) {
     SetImageError(kImageErrorNoMemory);

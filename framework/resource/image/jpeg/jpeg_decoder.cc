@@ -38,13 +38,13 @@ namespace {
 
 constexpr size_t kFileChunk = 8192;
 constexpr size_t kFileBufferBytes = kFileChunk + 63;
-constexpr size_t kMemoryChunk = 4096;
+constexpr size_t kEndMarkerBytes = 2;
 
 // The source manager: libjpeg's record, then ours.
 struct JpegSource {
   jpeg_source_mgr pub;
   ImageStream* stream;
-  JOCTET* buffer;  // the window refills land in
+  JOCTET* buffer;  // the window file refills land in
   size_t chunk;
   bool file;
   bool start_of_file;
@@ -74,7 +74,20 @@ void SourceInit(j_decompress_ptr cinfo) {
 
 boolean SourceFill(j_decompress_ptr cinfo) {
   auto* src = reinterpret_cast<JpegSource*>(cinfo->src);
-  const int64_t n = src->stream->Read(src->buffer, src->chunk);
+  if (!src->file) {
+    // A memory block is handed over whole, where it lies: libjpeg's fast
+    // Huffman path needs a long run of input, and a copy would only cost.
+    ImageStream* stream = src->stream;
+    const uint64_t at = stream->Position();
+    const uint64_t left = stream->MemorySize() - std::min(at, stream->MemorySize());
+    if (left != 0 && stream->Seek(0, kFileSeekEnd) >= 0) {
+      src->pub.next_input_byte = stream->MemoryData() + at;
+      src->pub.bytes_in_buffer = static_cast<size_t>(left);
+      src->start_of_file = false;
+      return TRUE;
+    }
+  }
+  const int64_t n = src->file ? src->stream->Read(src->buffer, src->chunk) : 0;
   if (n <= 0) {
     if (src->start_of_file) ERREXIT(cinfo, JERR_INPUT_EMPTY);
     if (src->file) WARNMS(cinfo, JWRN_JPEG_EOF);
@@ -122,9 +135,10 @@ void InstallSource(JpegSession* s) {
     src->buffer = reinterpret_cast<JOCTET*>(aligned);
     src->chunk = kFileChunk;
   } else {
+    // Only for the end-of-image marker that stands in for missing data.
     src->buffer = static_cast<JOCTET*>(
-        (*s->cinfo.mem->alloc_small)(common, JPOOL_PERMANENT, kMemoryChunk));
-    src->chunk = kMemoryChunk;
+        (*s->cinfo.mem->alloc_small)(common, JPOOL_PERMANENT, kEndMarkerBytes));
+    src->chunk = kEndMarkerBytes;
   }
   src->pub.init_source = SourceInit;
   src->pub.fill_input_buffer = SourceFill;

@@ -86,7 +86,8 @@ int LogWarning(TIFF*, void*, const char* module, const char* format, va_list arg
 // A block of the decoder's heap, freed when the scope ends.
 class Block {
  public:
-  Block(HeapAllocator* heap, uint64_t size) : data_(ImageAlloc(heap, size)) {}
+  Block(HeapAllocator* heap, uint64_t size)
+      : data_(size != 0 ? ImageAlloc(heap, size) : nullptr) {}
   ~Block() { GlobalFree(data_); }
   Block(const Block&) = delete;
   Block& operator=(const Block&) = delete;
@@ -207,26 +208,46 @@ uint32_t RowsPerStrip(TIFF* tif, uint32_t height) {
   return rows;
 }
 
+// Strip by strip through one RGBA reader asked for top-down rows, each strip
+// straight into the destination when its rows are packed, else through a
+// strip raster.
 bool RgbaStrips(TIFF* tif, const Target& t) {
   const uint32_t rows_per_strip = RowsPerStrip(tif, t.height);
   if (rows_per_strip == 0) return false;
-  Block raster(t.heap, uint64_t{t.width} * rows_per_strip * 4);
-  if (!raster.Ok()) {
+  const uint64_t row_bytes = uint64_t{t.width} * 4;
+  const bool packed = t.pitch == row_bytes;
+  Block raster(t.heap, packed ? 0 : uint64_t{t.width} * rows_per_strip * 4);
+  if (!packed && !raster.Ok()) {
     SetImageError(kImageErrorNoMemory);
     return false;
   }
-  const uint64_t row_bytes = uint64_t{t.width} * 4;
-  for (uint32_t top = 0; top < t.height; top += rows_per_strip) {
-    if (Cancelled(t.cancel, t.cancel_argument)) return false;
-    if (TIFFReadRGBAStripExt(tif, top, raster.As<uint32_t>(), kStopOnError) != 1) return false;
+  char message[1024] = {};
+  TIFFRGBAImage reader{};
+  if (TIFFRGBAImageOK(tif, message) != 1 ||
+      TIFFRGBAImageBegin(&reader, tif, kStopOnError, message) != 1) {
+    tovKernelPrintf("[ERROR]TiffDecoder: %s\n", message);
+    return false;
+  }
+  reader.req_orientation = ORIENTATION_TOPLEFT;
+  bool ok = true;
+  for (uint32_t top = 0; ok && top < t.height; top += rows_per_strip) {
+    if (Cancelled(t.cancel, t.cancel_argument)) {
+      ok = false;
+      break;
+    }
     const uint32_t rows = std::min(rows_per_strip, t.height - top);
-    // The raster runs bottom-up.
-    for (uint32_t r = 0; r < rows; ++r) {
-      std::memcpy(t.data + (uint64_t{top} + r) * t.pitch,
-                  raster.As<uint8_t>() + uint64_t{rows - 1 - r} * row_bytes, row_bytes);
+    reader.row_offset = static_cast<int>(top);
+    reader.col_offset = 0;
+    uint8_t* out = t.data + uint64_t{top} * t.pitch;
+    uint32_t* into = packed ? reinterpret_cast<uint32_t*>(out) : raster.As<uint32_t>();
+    ok = TIFFRGBAImageGet(&reader, into, t.width, rows) == 1;
+    for (uint32_t r = 0; ok && !packed && r < rows; ++r) {
+      std::memcpy(out + uint64_t{r} * t.pitch, raster.As<uint8_t>() + uint64_t{r} * row_bytes,
+                  row_bytes);
     }
   }
-  return true;
+  TIFFRGBAImageEnd(&reader);
+  return ok;
 }
 
 bool TileSize(TIFF* tif, uint32_t* width, uint32_t* length) {
