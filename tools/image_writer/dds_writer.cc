@@ -80,7 +80,10 @@ std::vector<uint8_t> WriteDds(const DdsImage& image) {
   for (int i = 0; i < 4; ++i) Put32(&out, 92 + 4 * i, image.masks[i]);
   Put32(&out, 108, 0x1000 | (image.mip_count > 1 ? 0x400008 : 0));
   Put32(&out, 112, image.caps2);
-  out.insert(out.end(), image.data.begin(), image.data.end());
+  // Sized first, then copied: g++ 12 misreads an insert at the end of the
+  // 128-byte header as a write past it.
+  out.resize(128 + image.data.size());
+  if (!image.data.empty()) std::memcpy(out.data() + 128, image.data.data(), image.data.size());
   return out;
 }
 
