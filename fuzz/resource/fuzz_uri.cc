@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t code = 0; code <= 13; ++code) total += copy.GetComponent(code).Length();
   for (int32_t row = -1; row <= 4; ++row) total += qel::Uri::ExtractPart(narrow, row).Length();
   total += copy.GetPath().Length() + copy.ToDisplayString().Length() + wide.ToWString().Length();
-  static volatile uint64_t sink;
-  sink = total;
+  // Kept so that the calls are not optimised away.
+  static volatile uint64_t sink = 0;
+  sink = sink + total;
   return 0;
 }
