@@ -57,7 +57,8 @@ const fs::path& BuiltPackage() {
       builder.AddSegment(std::move(part));
     }
     const fs::path out = Scratch(Place::kDisk) / "QRT2UPDAT.ZEP";
-    if (!builder.WriteTo(out.string())) std::abort();
+    std::string error;
+    if (!builder.WriteTo(out.string(), &error)) std::abort();
     return out;
   }();
   return path;

@@ -210,18 +210,49 @@ UnitCallEntry EnterUnitCall(UnitCall call) { return CallBook::Get().Enter(call);
 
 UnitConfig LoadUnitConfig() { return UnitConfig::Load(UnitPath("unit.conf")); }
 
-std::optional<int32_t> FaultForCount(std::string_view spec, uint32_t n) {
+namespace {
+
+// Calls visit(count, code) for each "N:CODE" item of a fault spec, in order,
+// and answers whether every item read as one.
+template <typename Visit>
+bool WalkFaultSpec(std::string_view spec, Visit visit) {
+  bool all_read = true;
   while (!spec.empty()) {
     const size_t comma = spec.find(',');
     const std::string_view item = spec.substr(0, comma);
     spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
     const size_t colon = item.find(':');
-    if (colon == std::string_view::npos) continue;
-    const std::optional<uint32_t> count = ParseUnitNumber(item.substr(0, colon));
-    const std::optional<uint32_t> code = ParseUnitNumber(item.substr(colon + 1));
-    if (count && code && *count == n) return static_cast<int32_t>(*code);
+    const std::optional<uint32_t> count =
+        colon == std::string_view::npos ? std::nullopt : ParseUnitNumber(item.substr(0, colon));
+    const std::optional<uint32_t> code =
+        colon == std::string_view::npos ? std::nullopt : ParseUnitNumber(item.substr(colon + 1));
+    if (!count || !code) {
+      all_read = false;
+      continue;
+    }
+    if (visit(*count, static_cast<int32_t>(*code))) break;
   }
-  return std::nullopt;
+  return all_read;
+}
+
+}  // namespace
+
+std::optional<int32_t> FaultForCount(std::string_view spec, uint32_t n) {
+  std::optional<int32_t> fault;
+  (void)WalkFaultSpec(spec, [&](uint32_t count, int32_t code) {
+    if (count == n) fault = code;
+    return fault.has_value();
+  });
+  return fault;
+}
+
+bool IsFaultSpec(std::string_view spec) {
+  bool counts_from_one = true;
+  const bool read = WalkFaultSpec(spec, [&](uint32_t count, int32_t) {
+    counts_from_one = counts_from_one && count >= 1;
+    return false;
+  });
+  return !spec.empty() && read && counts_from_one;
 }
 
 void ArrangeUnitCallFault(UnitCall call, int32_t nth, int32_t code, int32_t times) {

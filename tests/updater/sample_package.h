@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/make_package/zep_builder.h"
+#include "tools/make_package/zep_description.h"
 
 namespace qrt_test {
 

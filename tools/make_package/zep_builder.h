@@ -53,8 +53,9 @@ class ZepBuilder {
 
   // The whole package as bytes.
   std::vector<uint8_t> Build() const;
-  // Builds and writes it; answers false when the file cannot be written.
-  bool WriteTo(const std::string& path) const;
+  // Builds and writes it whole (or not at all); false with a message when
+  // the file cannot be written.
+  [[nodiscard]] bool WriteTo(const std::string& path, std::string* error) const;
 
   // The bytes of one segment as the package stores it (what the update
   // service receives).
@@ -64,10 +65,5 @@ class ZepBuilder {
   ZepHeaderFields header_;
   std::vector<ZepSegment> segments_;
 };
-
-// Reads a package description (see make_package.cc for the format); on a
-// syntax error answers false with a message.
-bool ParseZepDescription(const std::string& text, const std::string& base_dir, ZepBuilder* builder,
-                         std::string* error);
 
 }  // namespace tools

@@ -148,32 +148,33 @@ bool ParseIndexKeySeed(std::string_view hex, std::vector<uint8_t>* seed) {
   return bytes.has_value();
 }
 
-bool WriteIndexFile(const std::string& unit_dir, const IndexSpec& spec, std::string* error) {
-  if (!spec.write) return true;
-  const platform::UnitConfig config =
-      platform::UnitConfig::Load((fs::path(unit_dir) / "unit.conf").string());
+bool BuildIndexFile(const platform::UnitConfig& config, const IndexSpec& spec,
+                    std::vector<uint8_t>* bytes, std::string* error) {
   std::vector<uint8_t> seed;
   if (!ParseIndexKeySeed(config.Get("index_key_seed").value_or(""), &seed)) {
     return Fail(error, "index_key_seed is not an even number of hex digits");
   }
-
   IndexLines lines;
   if (spec.file.empty()) {
     lines = DefaultIndexLines(config.GetNumber("firmware_version", kDefaultFirmwareVersion));
   } else {
     std::ifstream in(spec.file, std::ios::binary);
-    if (!in) return Fail(error, "cannot read " + spec.file);
+    if (!in || !fs::is_regular_file(spec.file)) return Fail(error, "cannot read " + spec.file);
     std::ostringstream text;
     text << in.rdbuf();
     lines = ParseIndexLines(text.str());
   }
   for (const auto& [key, value] : spec.sets) SetIndexLine(&lines, key, value);
+  return EncryptIndexFile(IndexText(lines), seed, spec.key_block, IndexPadding::kZeroFill, bytes,
+                          error);
+}
 
+bool WriteIndexFile(const std::string& unit_dir, const IndexSpec& spec, std::string* error) {
+  if (!spec.write) return true;
+  const platform::UnitConfig config =
+      platform::UnitConfig::Load((fs::path(unit_dir) / "unit.conf").string());
   std::vector<uint8_t> bytes;
-  if (!EncryptIndexFile(IndexText(lines), seed, spec.key_block, IndexPadding::kZeroFill, &bytes,
-                        error)) {
-    return false;
-  }
+  if (!BuildIndexFile(config, spec, &bytes, error)) return false;
   const fs::path path = fs::path(unit_dir) / "vs0" / "kis" / "etc" / "index.dat";
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);

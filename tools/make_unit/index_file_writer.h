@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/unit/unit_config.h"
+
 namespace tools {
 
 // The chaining value and the two key blocks the program uses: the bytes
@@ -63,6 +65,11 @@ enum class IndexPadding {
 
 // index_key_seed as unit.conf writes it: an even number of hex digits.
 [[nodiscard]] bool ParseIndexKeySeed(std::string_view hex, std::vector<uint8_t>* seed);
+
+// The bytes of the index file for a unit whose settings are `config` (its
+// firmware version and key seed).
+[[nodiscard]] bool BuildIndexFile(const platform::UnitConfig& config, const IndexSpec& spec,
+                                  std::vector<uint8_t>* bytes, std::string* error);
 
 // Writes <unit>/vs0/kis/etc/index.dat for the unit whose unit.conf (already
 // written) names the firmware version and the key seed.

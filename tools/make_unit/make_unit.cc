@@ -19,12 +19,14 @@ int main(int argc, char** argv) {
   tools::UnitSpec spec;
   std::string error;
   if (!tools::ParseMakeUnitArgs(argc, argv, &spec, &error)) {
-    std::fprintf(stderr, "make-unit: %s\n%s", error.c_str(), tools::MakeUnitUsage().c_str());
+    std::fprintf(stderr, "make-unit: %s\nmake-unit --help says more.\n", error.c_str());
     return 2;
   }
-  if (!tools::MakeUnit(spec, &error)) {
+  std::string note;
+  if (!tools::MakeUnit(spec, &error, &note)) {
     std::fprintf(stderr, "make-unit: %s\n", error.c_str());
     return 1;
   }
+  if (!note.empty()) std::printf("make-unit: %s\n", note.c_str());
   return 0;
 }

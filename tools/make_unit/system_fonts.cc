@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <vector>
@@ -9,6 +10,12 @@
 extern char** environ;
 
 namespace tools {
+
+bool CheckSystemFontTool(std::string* error) {
+  if (::access(QRT_MAKE_SYSTEM_FONTS, X_OK) == 0) return true;
+  *error = std::string("cannot run ") + QRT_MAKE_SYSTEM_FONTS;
+  return false;
+}
 
 bool InstallSystemFonts(const std::string& unit_dir, std::string* error) {
   const std::string script = QRT_MAKE_SYSTEM_FONTS;

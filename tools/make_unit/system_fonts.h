@@ -8,6 +8,9 @@ namespace tools {
 // The folder, relative to the unit, that holds the system fonts.
 inline constexpr char kSystemFontFolder[] = "sa0/data/font/vyr";
 
+// Whether make-system-fonts is there to run; false with a message otherwise.
+[[nodiscard]] bool CheckSystemFontTool(std::string* error);
+
 // Runs make-system-fonts (beside this source) into the unit's font folder.
 [[nodiscard]] bool InstallSystemFonts(const std::string& unit_dir, std::string* error);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/common/tool_number.h"
 #include "tools/make_unit/raw_devices.h"
 #include "tools/make_unit/unit_conf_defaults.h"
 #include "tools/make_unit/unit_maker.h"
@@ -14,40 +15,6 @@ namespace {
 bool Fail(std::string* error, const std::string& message) {
   *error = message;
   return false;
-}
-
-// A size in bytes: decimal or 0x hex, optionally followed by K, M or G
-// (binary units).
-std::optional<uint64_t> ParseSize(std::string_view text) {
-  uint64_t unit = 1;
-  if (!text.empty()) {
-    switch (text.back()) {
-      case 'K': unit = uint64_t{1} << 10; break;
-      case 'M': unit = uint64_t{1} << 20; break;
-      case 'G': unit = uint64_t{1} << 30; break;
-      default: break;
-    }
-    if (unit != 1) text.remove_suffix(1);
-  }
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  }
-  if (text.empty()) return std::nullopt;
-  uint64_t value = 0;
-  for (char c : text) {
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    if (digit < 0) return std::nullopt;
-    // Files beyond 2^62 bytes are no unit's storage.
-    if (value > ((uint64_t{1} << 62) - digit) / base) return std::nullopt;
-    value = value * base + digit;
-  }
-  if (value > (uint64_t{1} << 62) / unit) return std::nullopt;
-  return value * unit;
 }
 
 bool SplitPair(std::string_view text, std::string* key, std::string* value) {
@@ -62,9 +29,11 @@ bool AddSet(std::string_view text, UnitSpec* spec, std::string* error) {
   std::string key;
   std::string value;
   if (!SplitPair(text, &key, &value)) return Fail(error, "--set needs key=value: " + std::string(text));
-  if (!IsUnitConfKey(key)) return Fail(error, "unknown unit.conf key: " + key);
   if (value.find('\n') != std::string::npos || value.find('#') != std::string::npos) {
-    return Fail(error, "a value holds no line break or '#': " + key);
+    return Fail(error, "--set " + key + ": a value holds no line break or '#'");
+  }
+  if (const std::optional<std::string> refused = CheckUnitConfValue(key, value)) {
+    return Fail(error, "--set " + *refused);
   }
   spec->sets.emplace_back(std::move(key), std::move(value));
   return true;
@@ -76,9 +45,15 @@ bool AddRawSize(std::string_view text, UnitSpec* spec, std::string* error) {
   if (!SplitPair(text, &name, &size_text)) {
     return Fail(error, "--raw-size needs NAME=SIZE: " + std::string(text));
   }
-  if (FindRawDevice(name) == nullptr) return Fail(error, "unknown raw device: " + name);
-  const std::optional<uint64_t> size = ParseSize(size_text);
-  if (!size) return Fail(error, "bad size for " + name + ": " + size_text);
+  if (FindRawDevice(name) == nullptr) {
+    return Fail(error, "--raw-size: unknown raw device " + name + " (make-unit --help lists them)");
+  }
+  // Files beyond 2^62 bytes are no unit's storage.
+  const std::optional<uint64_t> size = ParseToolSize(size_text, uint64_t{1} << 62);
+  if (!size) {
+    return Fail(error, "--raw-size " + name + "=" + size_text +
+                           ": bad size (bytes, 0x hex, or with K, M or G)");
+  }
   spec->raw_sizes[name] = *size;
   return true;
 }
@@ -115,8 +90,15 @@ std::string MakeUnitUsage() {
       "                 [--program FILE] [--raw-size NAME=SIZE ...]\n"
       "                 [--index] [--index-file FILE] [--index-set key=value ...]\n"
       "                 [--index-key-block 0|1] [--fonts]\n"
-      "Makes (or completes) the simulated unit in DIR. unit.conf is FILE, or a\n"
-      "commented default, with every --set applied.\n"
+      "Makes the simulated unit in DIR, or completes the unit that DIR holds.\n"
+      "A new unit's unit.conf is FILE, or a commented default, with every --set\n"
+      "applied. An existing unit keeps what it has: unit.conf keeps the keys not\n"
+      "given again (FILE's keys and the --set values go on top), raw devices keep\n"
+      "their contents and sizes unless --raw-size names them, and installed/,\n"
+      "service.log and the device folders stay. Every input is checked before\n"
+      "anything is written, and a new unit appears whole or not at all.\n"
+      "--package and --program copy FILE to ud0/QRT2UPDATE/QRT2UPDAT.ZEP and\n"
+      "ud0/QRT2UPDATE/qrt2swu.self.\n"
       "--index writes the system index file vs0/kis/etc/index.dat, encrypted for\n"
       "the unit's index_key_seed: by default a release that names the unit's\n"
       "firmware_version and the six values the updater publishes; --index-file\n"
@@ -125,11 +107,16 @@ std::string MakeUnitUsage() {
       "block (default 0). Each of these options implies --index.\n"
       "--fonts writes the 18 system fonts into sa0:data/font/vyr/, subset from\n"
       "the free font packages that scripts/install-deps installs.\n"
-      "Raw devices and their default sizes (SIZE: bytes, 0x hex, or with K, M, G):\n";
+      "Exit codes: 0 made, 1 the unit could not be made, 2 a bad command line.\n"
+      "\n"
+      "Raw devices, as --raw-size NAME=SIZE names them, and their default sizes\n"
+      "(SIZE: bytes, 0x hex, or with K, M, G); each is sdstor0/NAME in the unit:\n";
   for (const RawDevice& device : RawDevices()) {
-    text += "  sdstor0:" + std::string(device.name) + "  " +
-            std::to_string(device.default_size >> 20) + "M\n";
+    text += "  " + std::string(device.name) + "  " + std::to_string(device.default_size >> 20) +
+            "M\n";
   }
+  text += "\n";
+  text += UnitConfHelp();
   return text;
 }
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tools/make_package/tar_writer.h"
-#include "tools/make_package/zep_builder.h"
+#include "tools/make_package/zep_description.h"
 
 namespace tools {
 namespace {

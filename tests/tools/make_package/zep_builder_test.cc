@@ -1,5 +1,5 @@
 // The package builder's segments as the service receives them.
-#include "tools/make_package/zep_builder.h"
+#include "tools/make_package/zep_description.h"
 
 #include <gtest/gtest.h>
 

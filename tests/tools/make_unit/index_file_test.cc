@@ -75,7 +75,8 @@ class IndexFileTest : public testing::Test {
     if (!ParseMakeUnitArgs(static_cast<int>(argv.size()), argv.data(), &spec, &error)) {
       return "args: " + error;
     }
-    if (!MakeUnit(spec, &error)) return "make: " + error;
+    std::string note;
+    if (!MakeUnit(spec, &error, &note)) return "make: " + error;
     return "";
   }
 
