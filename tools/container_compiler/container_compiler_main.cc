@@ -8,27 +8,35 @@
 // 2 for bad arguments.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <string_view>
 #include <string>
 #include <vector>
 
+#include "tools/common/whole_file.h"
 #include "tools/container_compiler/container_source.h"
 #include "tools/container_compiler/embedded_source_writer.h"
 #include "tools/container_compiler/name_file_writer.h"
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: container-compiler [--name-file OUT.rcd] [--embed-cc OUT.cc --symbol NAME "
-               "[--namespace NS]] SOURCE.xml OUTPUT.rco\n");
+constexpr char kUsage[] =
+    "usage: container-compiler [--name-file OUT.rcd] [--embed-cc OUT.cc --symbol NAME\n"
+    "                          [--namespace NS]] SOURCE.xml OUTPUT.rco\n"
+    "Compiles the container source SOURCE.xml into the resource document OUTPUT.rco.\n"
+    "--name-file also writes the development name file of its named ids;\n"
+    "--embed-cc also writes a C++ source that holds the bytes as the array NAME.\n"
+    "The source format is in tools/container_compiler/FORMAT.md.\n"
+    "Exit codes: 0 written, 1 the source is refused or an output cannot be\n"
+    "written, 2 a bad command line.\n";
+
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "container-compiler: %s\n%s", why.c_str(), kUsage);
   return 2;
 }
 
 bool WriteFile(const std::string& path, const void* data, size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-  return static_cast<bool>(out);
+  std::string error;
+  return tools::WriteWholeFile(path, std::string_view(static_cast<const char*>(data), size), &error);
 }
 
 }  // namespace
@@ -46,21 +54,24 @@ int main(int argc, char** argv) {
       *into = argv[++i];
       return true;
     };
-    if (arg == "--name-file") {
-      if (!take(&name_file)) return Usage();
-    } else if (arg == "--embed-cc") {
-      if (!take(&embed_cc)) return Usage();
-    } else if (arg == "--symbol") {
-      if (!take(&symbol)) return Usage();
-    } else if (arg == "--namespace") {
-      if (!take(&name_space)) return Usage();
-    } else if (arg.rfind("--", 0) == 0) {
-      return Usage();
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--name-file" || arg == "--embed-cc" || arg == "--symbol" || arg == "--namespace") {
+      std::string* into = arg == "--name-file"  ? &name_file
+                          : arg == "--embed-cc" ? &embed_cc
+                          : arg == "--symbol"   ? &symbol
+                                                : &name_space;
+      if (!take(into)) return Usage(arg + " needs a value");
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return Usage("unknown option " + arg);
     } else {
       positional.push_back(arg);
     }
   }
-  if (positional.size() != 2 || embed_cc.empty() != symbol.empty()) return Usage();
+  if (positional.size() != 2) return Usage("a source and an output file are needed");
+  if (embed_cc.empty() != symbol.empty()) return Usage("--embed-cc and --symbol go together");
 
   tools::ContainerSource source;
   std::string error;

@@ -32,14 +32,15 @@ bool ContainerSource::ParseFile(const std::string& path, std::string* error) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const size_t slash = path.find_last_of('/');
   const bool ok = Parse(text, slash == std::string::npos ? "." : path.substr(0, slash), error);
-  path_ = path;
   if (!ok && error != nullptr) *error = path + ": " + *error;
+  if (ok) path_ = path;
   return ok;
 }
 
 bool ContainerSource::Parse(const std::string& text, const std::string& base_dir,
                             std::string* error) {
   base_dir_ = base_dir;
+  path_.clear();
   documents_.clear();
   main_name_.clear();
   if (!tree_.Parse(text, error)) return false;
@@ -88,7 +89,10 @@ bool ContainerSource::Parse(const std::string& text, const std::string& base_dir
 
 bool ContainerSource::Compile(std::vector<uint8_t>* out, NameFileWriter* names,
                               std::string* error) {
-  return Build(main_name_, out, names, error);
+  const bool ok = Build(main_name_, out, names, error);
+  // Value errors name the file as the reading of the structure does.
+  if (!ok && error != nullptr && !path_.empty()) *error = path_ + ": " + *error;
+  return ok;
 }
 
 bool ContainerSource::CompileDocument(const std::string& name, std::vector<uint8_t>* out,
@@ -109,7 +113,9 @@ bool ContainerSource::Build(const std::string& name, std::vector<uint8_t>* out,
   }
   const SourceDocument& doc = it->second;
   CxmlNode root(doc.root->name);
+  defined_ids_.emplace_back();
   bool ok = Convert(*doc.root, &root, names, error);
+  defined_ids_.pop_back();
   if (ok) {
     std::string why;
     ok = CxmlWriter::Write(root, doc.options, out, &why);
@@ -152,8 +158,11 @@ bool ContainerSource::Convert(const XmlElement& element, CxmlNode* node, NameFil
   for (const auto& [key, text] : element.attributes) {
     SourceValue parsed;
     std::string why;
-    if (!parsed.Parse(text, base_dir_, resolver, &why))
-      return fail("attribute \"" + key + "\": " + why);
+    if (!parsed.Parse(text, base_dir_, resolver, &why)) {
+      // An embedded document's own error already names its line and attribute.
+      return fail(why.rfind("line ", 0) == 0 ? why : "attribute \"" + key + "\": " + why);
+    }
+    if (!DefineId(parsed, element.line, &why)) return fail("attribute \"" + key + "\": " + why);
     if (parsed.value.type == qel::kCxmlTypeFile && key == "src") src_text = parsed.file_source;
     if (!parsed.id_name.empty()) named.push_back({parsed.value.id, parsed.id_name, key == "id"});
     node->Add(key, std::move(parsed.value));
@@ -180,6 +189,30 @@ bool ContainerSource::Convert(const XmlElement& element, CxmlNode* node, NameFil
     if (!Convert(*child, &node->AddChild(child->name), names, error)) return false;
   }
   return true;
+}
+
+bool ContainerSource::DefineId(const SourceValue& parsed, int line, std::string* why) {
+  DefinedIds& ids = defined_ids_.back();
+  int first = 0;
+  std::string written;
+  if (parsed.value.type == qel::kCxmlTypeIdString) {
+    const auto [it, fresh] = ids.texts.try_emplace(parsed.value.text, line);
+    if (fresh) return true;
+    first = it->second;
+    written = "id:" + parsed.value.text;
+  } else if (parsed.value.type == qel::kCxmlTypeIdInt) {
+    const std::string name = parsed.id_name.empty() ? "#" + std::to_string(parsed.value.id)
+                                                    : parsed.id_name;
+    const auto [it, fresh] = ids.numbers.try_emplace(parsed.value.id, name, line);
+    if (fresh) return true;
+    first = it->second.second;
+    written = "idint:" + name;
+    if (it->second.first != name) written += " (the id of idint:" + it->second.first + ")";
+  } else {
+    return true;
+  }
+  *why = written + " is defined twice; the first is on line " + std::to_string(first);
+  return false;
 }
 
 }  // namespace tools
