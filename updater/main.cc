@@ -1,5 +1,18 @@
-// qrt2swu: the system-software updater. It reads no arguments; its exit code
-// is the main function's result.
+// qrt2swu: the system-software updater. The program reads no arguments; its
+// exit code is the main function's result. The host's entry first refuses a
+// start that cannot be meant (see host_entry.h).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "updater/host_entry.h"
 #include "updater/updater_main.h"
 
-int main() { return updater::UpdaterMain(); }
+int main(int argc, char** argv) {
+  const std::string refused = updater::CheckHostStart(argc, argv, std::getenv);
+  if (!refused.empty()) {
+    std::fputs(refused.c_str(), stderr);
+    return updater::kHostStartRefused;
+  }
+  return updater::UpdaterMain();
+}

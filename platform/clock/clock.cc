@@ -34,6 +34,10 @@ int ModeFromEnvironment() {
 
 }  // namespace
 
+bool IsClockSetting(std::string_view value) {
+  return value.empty() || value == "real" || value == "virtual";
+}
+
 bool Clock::IsVirtual() {
   int mode = g_mode.load(std::memory_order_acquire);
   if (mode == kModeUnknown) {

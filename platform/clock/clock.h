@@ -11,8 +11,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string_view>
 
 namespace platform {
+
+// Whether a QRT_CLOCK value names a clock: "real", "virtual", or empty for
+// the default (real).
+bool IsClockSetting(std::string_view value);
 
 class Clock {
  public:

@@ -16,19 +16,32 @@ class NoDisplaySink final : public DisplaySink {
 
 }  // namespace
 
-std::unique_ptr<DisplaySink> CreateDisplaySink(const std::string& description) {
-  const std::string_view text(description);
-  if (text.empty() || text == "none") return std::make_unique<NoDisplaySink>();
+DisplayDescription ReadDisplayDescription(std::string_view text) {
+  if (text.empty() || text == "none") return DisplayDescription::kNone;
   if (text.substr(0, 4) == "png:") {
-    if (text.size() > 4) return std::make_unique<PngDisplaySink>(description.substr(4));
-    tovKernelPrintf("tovDisplay: \"png:\" names no folder; frames go nowhere\n");
-    return std::make_unique<NoDisplaySink>();
+    return text.size() > 4 ? DisplayDescription::kPng : DisplayDescription::kPngWithoutFolder;
   }
-  if (text == "window") {
-    tovKernelPrintf("tovDisplay: this build has no window; frames go nowhere\n");
-    return std::make_unique<NoDisplaySink>();
+  if (text == "window") return DisplayDescription::kWindow;
+  return DisplayDescription::kUnknown;
+}
+
+std::unique_ptr<DisplaySink> CreateDisplaySink(const std::string& description) {
+  switch (ReadDisplayDescription(description)) {
+    case DisplayDescription::kNone:
+      break;
+    case DisplayDescription::kPng:
+      return std::make_unique<PngDisplaySink>(description.substr(4));
+    case DisplayDescription::kPngWithoutFolder:
+      tovKernelPrintf("tovDisplay: \"png:\" names no folder; frames go nowhere\n");
+      break;
+    case DisplayDescription::kWindow:
+      tovKernelPrintf("tovDisplay: this build has no window; frames go nowhere\n");
+      break;
+    case DisplayDescription::kUnknown:
+      tovKernelPrintf("tovDisplay: unknown display \"%s\"; frames go nowhere\n",
+                      description.c_str());
+      break;
   }
-  tovKernelPrintf("tovDisplay: unknown display \"%s\"; frames go nowhere\n", description.c_str());
   return std::make_unique<NoDisplaySink>();
 }
 

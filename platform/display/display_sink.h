@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -26,6 +27,11 @@ class DisplaySink {
   // debug print; the frame still counts as shown.
   virtual void Show(const DisplayFrame& frame) = 0;
 };
+
+// What a description names. "window" names a sink this build does not have
+// (it has no window system), so it is served as "none".
+enum class DisplayDescription { kNone, kPng, kPngWithoutFolder, kWindow, kUnknown };
+DisplayDescription ReadDisplayDescription(std::string_view text);
 
 // The sink for a description. "none" and anything that cannot be served
 // (an unknown name, "window" without a window in this build, "png:" without

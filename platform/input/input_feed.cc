@@ -117,16 +117,14 @@ int32_t InputFeed::LoadScript(std::string_view text, std::string* error) {
 }
 
 int32_t InputFeed::LoadScriptFile(const std::string& path, std::string* error) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  if (file) text << file.rdbuf();
-  if (!file) {
-    const std::string message = "cannot read \"" + path + "\"";
+  std::string text;
+  std::string message;
+  if (const int32_t rc = ReadInputScriptFile(path, &text, &message); rc != kInputScriptOk) {
     InputLog("input script refused: %s", message.c_str());
     if (error != nullptr) *error = message;
-    return kInputScriptErrorFile;
+    return rc;
   }
-  return LoadScript(text.str(), error);
+  return LoadScript(text, error);
 }
 
 void InputFeed::Clear() {

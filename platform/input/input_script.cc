@@ -3,7 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <utility>
 
 #include "platform/input/tov_bt.h"
@@ -372,6 +375,19 @@ int32_t InputScript::Parse(std::string_view text, std::string* error) {
     if (rc < 0) return rc;
   }
   samples_ = std::move(samples);
+  return kInputScriptOk;
+}
+
+int32_t ReadInputScriptFile(const std::string& path, std::string* text, std::string* error) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream bytes;
+  if (file) bytes << file.rdbuf();
+  std::error_code ec;
+  if (!file || !std::filesystem::is_regular_file(path, ec)) {
+    if (error != nullptr) *error = "cannot read \"" + path + "\"";
+    return kInputScriptErrorFile;
+  }
+  *text = bytes.str();
   return kInputScriptOk;
 }
 

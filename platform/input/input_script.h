@@ -85,4 +85,9 @@ class InputScript {
   std::vector<InputSample> samples_;
 };
 
+// The text of a script file; kInputScriptErrorFile with "cannot read ..."
+// in *error when it cannot be read.
+[[nodiscard]] int32_t ReadInputScriptFile(const std::string& path, std::string* text,
+                                          std::string* error);
+
 }  // namespace platform

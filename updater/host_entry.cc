@@ -1,0 +1,84 @@
+#include "updater/host_entry.h"
+
+#include <filesystem>
+
+#include "platform/clock/clock.h"
+#include "platform/display/display_sink.h"
+#include "platform/input/input_script.h"
+
+namespace updater {
+namespace {
+
+std::string Value(const EnvironmentReader& env, const char* name) {
+  const char* value = env(name);
+  return value != nullptr ? value : "";
+}
+
+std::string Refused(const std::string& name, const std::string& value, const std::string& why) {
+  return "qrt2swu: " + name + "=" + value + ": " + why + " (qrt2swu -h shows the usage)\n";
+}
+
+std::string CheckUnitRoot(const EnvironmentReader& env) {
+  const char* set = env("QRT_UNIT_ROOT");
+  const std::string root = set != nullptr && set[0] != '\0' ? set : "./unit";
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(std::filesystem::path(root) / "unit.conf", ec)) return "";
+  return Refused("QRT_UNIT_ROOT", root,
+                 "not a unit folder (it has no unit.conf); make-unit makes one");
+}
+
+std::string CheckInputScript(const EnvironmentReader& env) {
+  const std::string path = Value(env, "QRT_INPUT");
+  if (path.empty()) return "";
+  std::string text;
+  std::string error;
+  platform::InputScript script;
+  if (platform::ReadInputScriptFile(path, &text, &error) != kInputScriptOk ||
+      script.Parse(text, &error) != kInputScriptOk) {
+    return Refused("QRT_INPUT", path, error);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string HostUsage() {
+  return "usage: qrt2swu (no arguments)\n"
+         "Runs the system-software update on a simulated unit: checks the package\n"
+         "ud0:/QRT2UPDATE/QRT2UPDAT.ZEP, writes it through the unit's update\n"
+         "service, sets the update mode and leaves the result file and the log in\n"
+         "ud0:/QRT2UPDATE. The exit code is the main function's result.\n"
+         "Environment:\n"
+         "  QRT_UNIT_ROOT  the unit folder, made by make-unit (default ./unit)\n"
+         "  QRT_CLOCK      real (the default) or virtual: delays advance a virtual\n"
+         "                 clock at once instead of sleeping\n"
+         "  QRT_DISPLAY    where shown frames go: none (the default), png:DIR, or\n"
+         "                 window (this build has no window: served as none)\n"
+         "  QRT_INPUT      an input script of timed pad, touch, motion and remote\n"
+         "                 samples (format in platform/input/input_script.h)\n"
+         "  QRT_AUDIO      where sound goes; read by nothing yet, as this build\n"
+         "                 has no sound output\n";
+}
+
+std::string CheckHostStart(int argc, const char* const* argv, const EnvironmentReader& env) {
+  if (argc > 1) {
+    return "qrt2swu: the program reads no arguments (" + std::string(argv[1]) + ")\n" +
+           HostUsage();
+  }
+  if (std::string refused = CheckUnitRoot(env); !refused.empty()) return refused;
+  if (const std::string clock = Value(env, "QRT_CLOCK"); !platform::IsClockSetting(clock)) {
+    return Refused("QRT_CLOCK", clock, "the clock is real or virtual");
+  }
+  const std::string display = Value(env, "QRT_DISPLAY");
+  switch (platform::ReadDisplayDescription(display)) {
+    case platform::DisplayDescription::kPngWithoutFolder:
+      return Refused("QRT_DISPLAY", display, "png: needs a folder (png:DIR)");
+    case platform::DisplayDescription::kUnknown:
+      return Refused("QRT_DISPLAY", display, "the display is none, png:DIR or window");
+    default:
+      break;
+  }
+  return CheckInputScript(env);
+}
+
+}  // namespace updater

@@ -1,0 +1,27 @@
+// What the host does before the program's main function runs. On the console
+// the loader starts the updater with no arguments on a unit that exists; on
+// the host the unit folder and the platform's clock and sinks come from the
+// environment, so a start that cannot be what the user meant (an argument, a
+// folder that is no unit, a setting no stand-in reads) is refused here, with
+// one line, before anything touches a unit.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace updater {
+
+// The exit code of a refused start.
+inline constexpr int kHostStartRefused = 2;
+
+// Reads one environment variable: null when it is not set.
+using EnvironmentReader = std::function<const char*(const char*)>;
+
+// What the program does and the environment it reads.
+std::string HostUsage();
+
+// Empty when the program may start; otherwise the text for stderr (one line,
+// or the usage for a command line with arguments).
+std::string CheckHostStart(int argc, const char* const* argv, const EnvironmentReader& env);
+
+}  // namespace updater
