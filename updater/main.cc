@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/clock/clock.h"
+#include "platform/unit/service_log_line.h"
 #include "updater/host_entry.h"
 #include "updater/updater_main.h"
 
@@ -14,5 +16,7 @@ int main(int argc, char** argv) {
     std::fputs(refused.c_str(), stderr);
     return updater::kHostStartRefused;
   }
+  // On the virtual clock a run must leave the same service log every time.
+  if (platform::Clock::IsVirtual()) platform::OrderServiceLogByTurns();
   return updater::UpdaterMain();
 }

@@ -34,6 +34,18 @@ int ModeFromEnvironment() {
 
 }  // namespace
 
+namespace {
+std::atomic<void (*)()> g_thread_blocks_hook{nullptr};
+}  // namespace
+
+void NoteThreadBlocks() {
+  if (void (*hook)() = g_thread_blocks_hook.load(std::memory_order_acquire)) hook();
+}
+
+void SetThreadBlocksHook(void (*hook)()) {
+  g_thread_blocks_hook.store(hook, std::memory_order_release);
+}
+
 bool IsClockSetting(std::string_view value) {
   return value.empty() || value == "real" || value == "virtual";
 }

@@ -19,6 +19,15 @@ namespace platform {
 // the default (real).
 bool IsClockSetting(std::string_view value);
 
+// A thread of the platform is about to block until another thread acts: a
+// wait on a condition, a semaphore, an event flag or a thread's end (not a
+// mutex, which its holder gives back by itself). It calls this first, so a
+// facility that lets threads act by turns (the unit's service log under the
+// virtual clock, service_log_line.h) can pass the turn on. Does nothing
+// until a hook is set; one hook, set once at start-up.
+void NoteThreadBlocks();
+void SetThreadBlocksHook(void (*hook)());
+
 class Clock {
  public:
   // Microseconds since the clock started (the process clock).

@@ -17,10 +17,15 @@ void KernelLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Waits on cv until done() holds: without limit when timeout_us is null,
 // otherwise through the platform clock for at most *timeout_us. On return
 // *timeout_us holds the time that was left (0 after a time-out). Answers
-// done().
+// done(). Its callers wait for what another thread brings about (a
+// condition, a semaphore, an event flag, a thread's end), so a thread about
+// to block says so first (NoteThreadBlocks), and whatever it holds in turn
+// can pass on. (Mutexes wait on their futex word, not here: a holder gives
+// one back by itself.)
 template <typename Pred>
 bool WaitWithTimeout(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
                      uint32_t* timeout_us, Pred done) {
+  if (!done()) NoteThreadBlocks();
   if (timeout_us == nullptr) {
     cv.wait(lock, done);
     return true;

@@ -5,9 +5,15 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <unistd.h>
 
+#include "platform/clock/clock.h"
 #include "platform/unit/unit.h"
 
 namespace platform {
@@ -17,6 +23,54 @@ std::mutex& LogMutex() {
   static std::mutex mutex;
   return mutex;
 }
+
+// The turn of OrderServiceLogByTurns. Never destroyed: threads may still end
+// (and give the turn back) while the process exits.
+struct ServiceTurn {
+  std::mutex mutex;
+  std::condition_variable passed;
+  std::thread::id holder;  // none while the turn is free
+};
+
+constexpr std::chrono::seconds kTurnPatience{5};
+
+std::atomic<bool> g_turns{false};
+
+ServiceTurn& Turn() {
+  static ServiceTurn* const turn = new ServiceTurn();
+  return *turn;
+}
+
+void PassTurn() {
+  ServiceTurn& turn = Turn();
+  std::lock_guard<std::mutex> lock(turn.mutex);
+  if (turn.holder != std::this_thread::get_id()) return;
+  turn.holder = std::thread::id();
+  turn.passed.notify_all();
+}
+
+// Gives the turn back when its thread ends.
+struct TurnReturner {
+  ~TurnReturner() { PassTurn(); }
+};
+
+}  // namespace
+
+bool ServiceLogTurnsOn() { return g_turns.load(std::memory_order_acquire); }
+
+void TakeServiceTurn() {
+  if (!ServiceLogTurnsOn()) return;
+  thread_local TurnReturner returner;
+  (void)returner;
+  ServiceTurn& turn = Turn();
+  std::unique_lock<std::mutex> lock(turn.mutex);
+  const std::thread::id self = std::this_thread::get_id();
+  if (turn.holder == self) return;
+  (void)turn.passed.wait_for(lock, kTurnPatience, [&] { return turn.holder == std::thread::id(); });
+  turn.holder = self;
+}
+
+namespace {
 
 void AppendHex(std::string& out, uint32_t value) {
   char text[16];
@@ -115,8 +169,14 @@ int32_t ServiceLogLine::Finish(int32_t result) {
   line_ += " -> ";
   AppendHex(line_, static_cast<uint32_t>(result));
   line_ += '\n';
+  TakeServiceTurn();
   AppendServiceLog(line_);
   return result;
+}
+
+void OrderServiceLogByTurns() {
+  if (g_turns.exchange(true, std::memory_order_acq_rel)) return;
+  SetThreadBlocksHook(&PassTurn);
 }
 
 void AppendServiceLog(const std::string& line) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/unit/service_log_line.h"
 #include "platform/unit/unit.h"
 #include "platform/unit/unit_calls_testing.h"
 #include "platform/unit/unit_config_changes.h"
@@ -197,6 +198,19 @@ class CallBook {
 
 }  // namespace
 
+namespace {
+
+// A call that the service log records takes its turn (OrderServiceLogByTurns)
+// as it starts, so that what it counts and hands out (fault counts, buffer
+// handles, request ids) follows the same order as its line.
+void TakeServiceTurnFor(UnitCall call) {
+  if (!ServiceLogTurnsOn()) return;
+  const std::string_view stand_in = kUnitCallTable[UnitCallIndex(call)].stand_in;
+  if (stand_in == "update_mgr" || stand_in == "kis_bridge" || stand_in == "jeq") TakeServiceTurn();
+}
+
+}  // namespace
+
 std::optional<UnitCall> FindUnitCall(std::string_view name) {
   for (const UnitCallInfo& info : kUnitCallTable) {
     if (name == info.name) return info.call;
@@ -204,9 +218,15 @@ std::optional<UnitCall> FindUnitCall(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<int32_t> UnitCallFault(UnitCall call) { return CallBook::Get().Fault(call); }
+std::optional<int32_t> UnitCallFault(UnitCall call) {
+  TakeServiceTurnFor(call);
+  return CallBook::Get().Fault(call);
+}
 
-UnitCallEntry EnterUnitCall(UnitCall call) { return CallBook::Get().Enter(call); }
+UnitCallEntry EnterUnitCall(UnitCall call) {
+  TakeServiceTurnFor(call);
+  return CallBook::Get().Enter(call);
+}
 
 UnitConfig LoadUnitConfig() { return UnitConfig::Load(UnitPath("unit.conf")); }
 
