@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "framework/resource/cxml/cxml_result.h"
 #include "framework/resource/container/resource_container.h"
 #include "framework/runtime/hash/sha1.h"
+#include "tests/support/tool_process.h"
 #include "tools/container_compiler/utf8_to_utf16.h"
 
 namespace tools {
@@ -328,11 +330,105 @@ TEST(ContainerSourceTest, ToolWritesItsOutputs) {
   EXPECT_NE(std::string::npos, cc.find("namespace demo"));
   EXPECT_NE(std::string::npos, cc.find("= {\n    0x52, 0x43, 0x4f, 0x46,"));  // "RCOF"
 
-  EXPECT_NE(0, std::system((tool + " 2>/dev/null").c_str()));
-  dir.Write("bad.xml", "<container-source/>");
-  EXPECT_NE(
-      0, std::system(
-             (tool + " " + dir.path() + "/bad.xml " + dir.path() + "/o.rco 2>/dev/null").c_str()));
+}
+
+std::string ToolPath() { return qrt_test::ToolPath("container_compiler/container-compiler"); }
+
+// The tool as a user runs it: every refused source or command line gets one
+// line naming the file (and the line and the rule) and an exit code, and no
+// output is written.
+TEST(ContainerSourceTest, ToolRefusesBadInputWithOneLineNamingTheFile) {
+  TempDir dir;
+  const std::string bad_value = dir.Write("value.xml", Source(R"(
+  <document name="main" magic="RCOF">
+    <resource version="int:abc"/>
+  </document>
+)"));
+  const std::string bad_embedded = dir.Write("embedded.xml", Source(R"(
+  <document name="main" magic="RCOF"><resource src="zdoc:strings"/></document>
+  <document name="strings" magic="RCSF">
+    <stringset><string id="idint:a" src="floats:1,x"/></stringset>
+  </document>
+)"));
+  const std::string twice = dir.Write("twice.xml", Source(R"(
+  <document name="main" magic="RCOF">
+    <resource id="idint:tex_bg">
+      <texture id="idint:tex_bg"/>
+    </resource>
+  </document>
+)"));
+  const std::string twice_text = dir.Write("twice_text.xml", Source(R"(
+  <document name="main" magic="RCOF">
+    <resource id="id:page"><page id="id:page"/></resource>
+  </document>
+)"));
+  const std::string structure = dir.Write("structure.xml", "<container-source/>\n");
+  const std::string out = dir.path() + "/o.rco";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int exit_code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a bad value", {bad_value, out}, 1, bad_value + ": line 5: attribute \"version\": bad int"},
+      {"a bad value in an embedded document", {bad_embedded, out}, 1,
+       bad_embedded + ": line 6: attribute \"src\": bad floats"},
+      {"an idint defined twice", {twice, out}, 1,
+       twice + ": line 6: attribute \"id\": idint:tex_bg is defined twice; the first is on line 5"},
+      {"an id defined twice", {twice_text, out}, 1, "id:page is defined twice"},
+      {"a structure error", {structure, out}, 1, structure + ": "},
+      {"a missing source", {dir.path() + "/none.xml", out}, 1, "cannot read"},
+      {"no arguments", {}, 2, "a source and an output file are needed"},
+      {"an option without its value", {"--symbol"}, 2, "--symbol needs a value"},
+      {"an unknown option", {"--colour", bad_value, out}, 2, "unknown option --colour"},
+      {"an embedding without a symbol", {"--embed-cc", "x.cc", bad_value, out}, 2,
+       "--embed-cc and --symbol go together"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> argv = {ToolPath()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const qrt_test::ToolRun run = qrt_test::RunTool(argv);
+    EXPECT_EQ(c.exit_code, run.exit_code);
+    EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+    if (c.exit_code == 1) {
+      EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
+TEST(ContainerSourceTest, ToolHelpPointsAtTheFormat) {
+  const qrt_test::ToolRun run = qrt_test::RunTool({ToolPath(), "--help"});
+  EXPECT_EQ(0, run.exit_code);
+  EXPECT_NE(std::string::npos, run.out.find("tools/container_compiler/FORMAT.md")) << run.out;
+  EXPECT_EQ("", run.err);
+}
+
+// The example of FORMAT.md compiles, and its name file is the one the
+// document shows.
+TEST(ContainerSourceTest, TheFormatDocumentsExampleIsWhatTheToolWrites) {
+  std::ifstream in(std::string(QRT_SOURCE_DIR) + "/tools/container_compiler/FORMAT.md");
+  const std::string format((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto block = [&format](const std::string& fence, size_t from) {
+    const size_t start = format.find(fence, from);
+    if (start == std::string::npos) return std::string();
+    const size_t body = start + fence.size();
+    return format.substr(body, format.find("```", body) - body);
+  };
+  const std::string example = block("```xml\n", 0);
+  ASSERT_FALSE(example.empty());
+  const std::string names = block("```\nk ", 0);
+  ASSERT_FALSE(names.empty());
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() + "/images");
+  dir.Write("images/bg.png", "PNG bytes");
+  const std::string source = dir.Write("example.xml", example);
+  const qrt_test::ToolRun run = qrt_test::RunTool(
+      {ToolPath(), "--name-file", dir.path() + "/example.rcd", source, dir.path() + "/example.rco"});
+  ASSERT_EQ(0, run.exit_code) << run.err;
+  EXPECT_EQ("k " + names, dir.Read("example.rcd"));
 }
 
 }  // namespace

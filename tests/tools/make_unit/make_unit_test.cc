@@ -1,10 +1,8 @@
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,9 +12,9 @@
 #include "platform/iofile/device_path.h"
 #include "platform/iofile/tov_iofile.h"
 #include "platform/unit/unit_config.h"
+#include "platform/unit/unit_call_table.h"
 #include "platform/unit/unit_testing.h"
-
-extern char** environ;
+#include "tests/support/tool_process.h"
 
 namespace {
 
@@ -36,29 +34,13 @@ class MakeUnitTest : public testing::Test {
     fs::remove_all(scratch_, ec);
   }
 
-  // Runs make-unit with the arguments; answers its exit code, -1 when it
-  // could not run.
-  static int Run(const std::vector<std::string>& args) {
-    const char* tools = std::getenv("QRT_TOOLS_DIR");
-    if (tools == nullptr) return -1;
-    const std::string tool = std::string(tools) + "/make_unit/make-unit";
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(tool.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The tool's messages would only clutter the test output.
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+  // Runs make-unit with the arguments: its exit code and what it printed.
+  static qrt_test::ToolRun RunTool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {qrt_test::ToolPath("make_unit/make-unit")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return qrt_test::RunTool(argv);
   }
+  static int Run(const std::vector<std::string>& args) { return RunTool(args).exit_code; }
 
   std::string Write(const std::string& name, const std::string& bytes) const {
     const fs::path path = scratch_ / name;
@@ -169,15 +151,6 @@ TEST_F(MakeUnitTest, RawDeviceSizesCanBeChosen) {
   EXPECT_EQ(304u << 20, fs::file_size(unit_ / "sdstor0/int-lp-ign-pidata"));
 }
 
-TEST_F(MakeUnitTest, RunningAgainKeepsWhatTheUnitHolds) {
-  ASSERT_EQ(0, Run({unit_.string()}));
-  std::ofstream(unit_ / "installed/kept") << "x";
-  ASSERT_EQ(0, Run({unit_.string(), "--set", "update_mode=0x20"}));
-  EXPECT_EQ("x", Read(unit_ / "installed/kept"));
-  EXPECT_EQ(0x20u, platform::UnitConfig::Load((unit_ / "unit.conf").string())
-                       .GetNumber("update_mode", 0));
-}
-
 TEST_F(MakeUnitTest, FontsFillsTheSystemFontFolderWithOneOutlineFaceAFile) {
   ASSERT_EQ(0, Run({unit_.string(), "--fonts"}));
   struct Font {
@@ -202,33 +175,158 @@ TEST_F(MakeUnitTest, FontsFillsTheSystemFontFolderWithOneOutlineFaceAFile) {
   }
 }
 
-TEST_F(MakeUnitTest, BadCommandLinesAndMissingFilesFail) {
+// Every refused input gets one line that names it and the rule, an exit
+// code, and leaves nothing behind.
+TEST_F(MakeUnitTest, BadInputsAreRefusedWithOneLineAndNothingIsWritten) {
   struct Case {
     const char* name;
     std::vector<std::string> args;
     int exit_code;
+    const char* message;  // a part of what stderr says
   };
   const std::string dir = unit_.string();
   const std::string missing = (scratch_ / "missing").string();
+  const std::string bad_conf = Write("bad.conf", "# mine\nlanguage = 2\nupdate_mode = banana\n");
+  const std::string no_pair = Write("nopair.conf", "language = 2\njust words\n");
+  const std::string bad_fault =
+      Write("fault.conf", "fault.tovIoRead = 1:0x80010002\nfault.tovNoSuchCall = 1:2\n");
   const Case cases[] = {
-      {"no folder", {}, 2},
-      {"two folders", {dir, dir + "2"}, 2},
-      {"unknown option", {dir, "--colour"}, 2},
-      {"option without value", {dir, "--package"}, 2},
-      {"set without equals", {dir, "--set", "update_mode"}, 2},
-      {"set of an unknown key", {dir, "--set", "updat_mode=1"}, 2},
-      {"set with a comment mark", {dir, "--set", "language=1#x"}, 2},
-      {"unknown raw device", {dir, "--raw-size", "int-xx=1M"}, 2},
-      {"bad raw size", {dir, "--raw-size", "int-lp-ina-os=12Q"}, 2},
-      {"missing settings file", {dir, "--conf", missing}, 1},
-      {"missing package", {dir, "--package", missing}, 1},
-      {"missing program", {dir, "--program", missing}, 1},
+      {"no folder", {}, 2, "no unit folder given"},
+      {"two folders", {dir, dir + "2"}, 2, "more than one folder"},
+      {"unknown option", {dir, "--colour"}, 2, "unknown option --colour"},
+      {"option without value", {dir, "--package"}, 2, "--package needs a value"},
+      {"set without equals", {dir, "--set", "update_mode"}, 2, "--set needs key=value"},
+      {"set of an unknown key", {dir, "--set", "updat_mode=1"}, 2,
+       "unknown unit.conf key: updat_mode"},
+      {"set with a comment mark", {dir, "--set", "language=1#x"}, 2, "no line break or '#'"},
+      {"a word for a number", {dir, "--set", "update_mode=banana"}, 2,
+       "update_mode = banana: a number from 0 to 0xFF"},
+      {"a number out of range", {dir, "--set", "update_mode=0x1234"}, 2,
+       "update_mode = 0x1234: a number from 0 to 0xFF"},
+      {"a 16-bit field", {dir, "--set", "hw_model=0x10000"}, 2, "hw_model = 0x10000"},
+      {"release check is 0 or 1", {dir, "--set", "release_check=2"}, 2, "a number from 0 to 1"},
+      {"an odd key seed", {dir, "--set", "index_key_seed=abc"}, 2, "an even number of hex digits"},
+      {"a fault of no call", {dir, "--set", "fault.tovIoReed=1:0x80010002"}, 2,
+       "no faultable call or request kind is named \"tovIoReed\""},
+      {"a result fault of no kind", {dir, "--set", "fault.result.erase=1:2"}, 2,
+       "named \"result.erase\""},
+      {"a fault counted from 0", {dir, "--set", "fault.tovIoRead=0:0x80010002"}, 2,
+       "counted from 1"},
+      {"a fault without a code", {dir, "--set", "fault.tovIoRead=1"}, 2, "N:CODE"},
+      {"a verify of no step", {dir, "--set", "verify.x=0x800F0227"}, 2, "needs a step number"},
+      {"a verify without a code", {dir, "--set", "verify.8=in place"}, 2, "a result code"},
+      {"unknown raw device", {dir, "--raw-size", "int-xx=1M"}, 2, "unknown raw device int-xx"},
+      {"bad raw size", {dir, "--raw-size", "int-lp-ina-os=12Q"}, 2, "bad size"},
+      {"raw size too large", {dir, "--raw-size", "int-lp-ina-os=0x7FFFFFFFFFFFFFFF"}, 2,
+       "bad size"},
+      {"a settings file value", {dir, "--conf", bad_conf}, 1,
+       "bad.conf: line 3: update_mode = banana"},
+      {"a settings file line", {dir, "--conf", no_pair}, 1,
+       "nopair.conf: line 2: not a \"key = value\" line"},
+      {"a settings file fault", {dir, "--conf", bad_fault}, 1, "line 2: fault.tovNoSuchCall"},
+      {"missing settings file", {dir, "--conf", missing}, 1, "cannot read"},
+      {"missing package", {dir, "--package", missing}, 1, "cannot read the package"},
+      {"missing program", {dir, "--program", missing}, 1, "cannot read the program"},
+      {"missing index lines", {dir, "--index-file", missing}, 1, "cannot read"},
+      {"a folder that is no unit", {scratch_.string()}, 1, "no unit folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.exit_code, Run(c.args));
+    const qrt_test::ToolRun run = RunTool(c.args);
+    EXPECT_EQ(c.exit_code, run.exit_code);
+    EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+    EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n') - (c.exit_code == 2 ? 1 : 0))
+        << run.err;
+    EXPECT_FALSE(fs::exists(unit_));
   }
-  EXPECT_EQ(0, Run({"--help"}));
+  // No half-made folder beside the unit either.
+  for (const fs::directory_entry& entry : fs::directory_iterator(scratch_)) {
+    EXPECT_EQ(std::string::npos, entry.path().filename().string().find("partial")) << entry.path();
+  }
+}
+
+TEST_F(MakeUnitTest, AFailedNewUnitLeavesNoFoldersItMadeOnTheWay) {
+  const fs::path deep = scratch_ / "a" / "b" / "unit";
+  // The fonts step runs last, after everything else is written; a missing
+  // package is found before anything is.
+  EXPECT_EQ(1, Run({deep.string(), "--package", (scratch_ / "missing").string()}));
+  EXPECT_FALSE(fs::exists(scratch_ / "a"));
+  ASSERT_EQ(0, Run({deep.string()}));
+  EXPECT_TRUE(fs::is_regular_file(deep / "unit.conf"));
+}
+
+TEST_F(MakeUnitTest, AnExistingUnitKeepsWhatItHoldsAndSaysSo) {
+  ASSERT_EQ(0, Run({unit_.string(), "--set", "language=3", "--set", "fault.tovIoRead=2:0x80010002",
+                    "--raw-size", "int-lp-ina-os=1M"}));
+  std::ofstream(unit_ / "installed/kept") << "x";
+  std::ofstream(unit_ / "service.log") << "a line\n";
+  {
+    std::fstream raw(unit_ / "sdstor0/int-lp-ign-kis", std::ios::in | std::ios::out | std::ios::binary);
+    raw.seekp(4096);
+    raw << "written";
+  }
+  const std::string conf = Write("more.conf", "# not kept: only keys go on top\nsc_version = 7\n");
+
+  const qrt_test::ToolRun run =
+      RunTool({unit_.string(), "--conf", conf, "--set", "update_mode=0x20", "--raw-size",
+               "int-lp-ign-pidata=2M"});
+  ASSERT_EQ(0, run.exit_code) << run.err;
+  EXPECT_NE(std::string::npos, run.out.find("completed the existing unit")) << run.out;
+
+  const platform::UnitConfig config = platform::UnitConfig::Load((unit_ / "unit.conf").string());
+  EXPECT_EQ(3u, config.GetNumber("language", 0));  // not given again: kept
+  EXPECT_EQ("2:0x80010002", config.Get("fault.tovIoRead").value_or(""));
+  EXPECT_EQ(7u, config.GetNumber("sc_version", 0));  // the file's key, on top
+  EXPECT_EQ(0x20u, config.GetNumber("update_mode", 0));
+  EXPECT_EQ(std::string::npos, Read(unit_ / "unit.conf").find("not kept"));
+  EXPECT_EQ("x", Read(unit_ / "installed/kept"));
+  EXPECT_EQ("a line\n", Read(unit_ / "service.log"));
+  // Raw devices keep their sizes and contents unless --raw-size names them.
+  EXPECT_EQ(1u << 20, fs::file_size(unit_ / "sdstor0/int-lp-ina-os"));
+  EXPECT_EQ(256u << 20, fs::file_size(unit_ / "sdstor0/int-lp-ign-kis"));
+  EXPECT_EQ(2u << 20, fs::file_size(unit_ / "sdstor0/int-lp-ign-pidata"));
+  std::ifstream raw(unit_ / "sdstor0/int-lp-ign-kis", std::ios::binary);
+  raw.seekg(4096);
+  std::string written(7, '\0');
+  raw.read(written.data(), 7);
+  EXPECT_EQ("written", written);
+}
+
+TEST_F(MakeUnitTest, TheSameRulesHoldForSetAndSettingsFiles) {
+  // A line that --set refuses is refused in a file too, and the other way.
+  const char* lines[] = {"update_mode = 0x1234", "fault.tovNothing = 1:2", "language = -1",
+                         "verify.8 = yes"};
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    std::string set = line;
+    set.erase(std::remove(set.begin(), set.end(), ' '), set.end());
+    EXPECT_EQ(2, Run({unit_.string(), "--set", set}));
+    EXPECT_EQ(1, Run({unit_.string(), "--conf", Write("one.conf", std::string(line) + "\n")}));
+  }
+  // And a file of every default is taken whole.
+  ASSERT_EQ(0, Run({unit_.string()}));
+  EXPECT_EQ(0, Run({(scratch_ / "second").string(), "--conf", (unit_ / "unit.conf").string()}));
+}
+
+TEST_F(MakeUnitTest, HelpListsTheFaultableCallsAndTheRawDevicesAsTheyAreAccepted) {
+  const qrt_test::ToolRun run = RunTool({"--help"});
+  ASSERT_EQ(0, run.exit_code);
+  EXPECT_EQ("", run.err);
+  std::vector<std::string> every_fault = {unit_.string()};
+  for (const platform::UnitCallInfo& info : platform::kUnitCallTable) {
+    SCOPED_TRACE(info.name);
+    EXPECT_NE(std::string::npos, run.out.find("  " + std::string(info.name) + "\n"));
+    every_fault.push_back("--set");
+    every_fault.push_back(std::string("fault.") + info.name + "=1:0x80010002");
+  }
+  // Each listed name is one --set takes.
+  EXPECT_EQ(0, Run(every_fault));
+  for (const char* device : {"int-lp-ina-os", "int-lp-ign-kis", "int-lp-ign-pidata"}) {
+    SCOPED_TRACE(device);
+    EXPECT_NE(std::string::npos, run.out.find("  " + std::string(device) + "  ")) << run.out;
+    EXPECT_EQ(0, Run({(scratch_ / (std::string(device) + "-unit")).string(), "--raw-size",
+                      std::string(device) + "=4K"}));
+  }
 }
 
 }  // namespace
