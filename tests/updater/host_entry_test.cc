@@ -1,0 +1,132 @@
+// qrt2swu's host entry as a user meets it: arguments and environment that
+// cannot be meant are refused with one line before the program touches the
+// unit; and runs on the virtual clock leave the same service log every time.
+#include "updater/host_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_unit.h"
+#include "tests/support/tool_process.h"
+#include "tests/updater/engine/image_host_support.h"
+#include "tools/make_package/zep_description.h"
+
+namespace updater {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The sample package of the README on a unit of its own.
+void PlaceSamplePackage(const qrt_test::TempUnit& unit) {
+  const fs::path samples = fs::path(QRT_SOURCE_DIR) / "samples";
+  std::ifstream description(samples / "sample-package.txt");
+  std::ostringstream text;
+  text << description.rdbuf();
+  tools::ZepBuilder builder;
+  std::string error;
+  ASSERT_TRUE(tools::ParseZepDescription(text.str(), samples.string(), &builder, &error)) << error;
+  const std::vector<uint8_t> package = builder.Build();
+  unit.WriteFile("ud0/QRT2UPDATE/QRT2UPDAT.ZEP", std::string(package.begin(), package.end()));
+  unit.WriteFile("ud0/QRT2UPDATE/qrt2swu.self", "program file");
+  qrt_test::MakeRawDevices(unit.Path("sdstor0"));
+}
+
+TEST(HostEntryTest, StartsThatCannotBeMeantAreRefusedBeforeTheUnitIsTouched) {
+  qrt_test::TempUnit unit("update_mode = 0x30\n");
+  PlaceSamplePackage(unit);
+  const std::string root = "QRT_UNIT_ROOT=" + unit.root().string();
+  unit.WriteFile("../script-bad.txt", "0 pad sideways\n");
+  unit.WriteFile("../script-good.txt", "");
+  const std::string bad_script = (unit.root().parent_path() / "script-bad.txt").string();
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"an argument", {"--help"}, {root}, "usage: qrt2swu (no arguments)"},
+      {"any argument", {"package.zep"}, {root}, "the program reads no arguments (package.zep)"},
+      {"no unit folder", {}, {"QRT_UNIT_ROOT=" + unit.outside().string()},
+       "not a unit folder (it has no unit.conf)"},
+      {"a unit root that does not exist", {}, {"QRT_UNIT_ROOT=/nonexistent/unit"},
+       "QRT_UNIT_ROOT=/nonexistent/unit: not a unit folder"},
+      {"an unknown clock", {}, {root, "QRT_CLOCK=fast"}, "QRT_CLOCK=fast: the clock is real or virtual"},
+      {"an unknown display", {}, {root, "QRT_DISPLAY=screen"},
+       "QRT_DISPLAY=screen: the display is none, png:DIR or window"},
+      {"a png display without a folder", {}, {root, "QRT_DISPLAY=png:"}, "png: needs a folder"},
+      {"a missing input script", {}, {root, "QRT_INPUT=/nonexistent/script.txt"},
+       "QRT_INPUT=/nonexistent/script.txt: cannot read"},
+      {"a malformed input script", {}, {root, "QRT_INPUT=" + bad_script}, ": line 1: "},
+  };
+  const std::string conf_before = unit.ReadFile("unit.conf");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> argv = {QRT2SWU_PATH};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const qrt_test::ToolRun run = qrt_test::RunTool(argv, c.env);
+    EXPECT_EQ(kHostStartRefused, run.exit_code);
+    EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+    if (c.args.empty()) {
+      EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+    } else {
+      // The usage names every setting the host reads.
+      for (const char* name :
+           {"QRT_UNIT_ROOT", "QRT_CLOCK", "QRT_DISPLAY", "QRT_INPUT", "QRT_AUDIO"}) {
+        EXPECT_NE(std::string::npos, run.err.find(name)) << name;
+      }
+    }
+    EXPECT_EQ("", run.out);
+    EXPECT_FALSE(unit.Exists("service.log"));
+    EXPECT_FALSE(unit.Exists("ud0/QRT2UPDATE/updatemode_result.dat"));
+    EXPECT_EQ(conf_before, unit.ReadFile("unit.conf"));
+  }
+  // The settings it takes start the program.
+  const qrt_test::ToolRun run = qrt_test::RunTool(
+      {QRT2SWU_PATH},
+      {root, "QRT_CLOCK=virtual", "QRT_DISPLAY=window",
+       "QRT_INPUT=" + (unit.root().parent_path() / "script-good.txt").string()});
+  EXPECT_EQ(0, run.exit_code) << run.err;
+  EXPECT_TRUE(unit.Exists("service.log"));
+}
+
+// The engine prepares buffers on one thread while it writes on another; on
+// the virtual clock their calls still land in the same order every run.
+TEST(HostEntryTest, VirtualClockRunsLeaveTheSameServiceLog) {
+  struct Case {
+    const char* name;
+    const char* conf;
+  };
+  const Case cases[] = {
+      {"an installing run", "update_mode = 0x30\n"},
+      {"a graphical mode, run in character mode", "update_mode = 0x21\n"},
+      {"a run whose write fails",
+       "update_mode = 0x30\nfault.result.write = 3:0x800F0216\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string first;
+    for (int run = 0; run < 3; ++run) {
+      qrt_test::TempUnit unit(c.conf);
+      PlaceSamplePackage(unit);
+      const qrt_test::ToolRun ran = qrt_test::RunTool(
+          {QRT2SWU_PATH}, {"QRT_UNIT_ROOT=" + unit.root().string(), "QRT_CLOCK=virtual"});
+      ASSERT_NE(-1, ran.exit_code);
+      const std::string log = unit.ReadFile("service.log");
+      ASSERT_NE("", log);
+      if (run == 0) {
+        first = log;
+      } else {
+        EXPECT_EQ(first, log) << "run " << run;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace updater
