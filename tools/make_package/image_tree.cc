@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tools/common/whole_file.h"
 #include "tools/make_package/tar_writer.h"
 #include "updater/package_format/image_manifest_format.h"
 
@@ -55,13 +56,12 @@ bool Walk(const fs::path& folder, const std::string& prefix, ImageTree* out, std
       out->AddDirectory(prefix + name + "/", PermissionOf(child.path()));
       if (!Walk(child.path(), prefix + name + "/", out, error)) return false;
     } else if (child.is_regular_file() && !child.is_symlink()) {
-      std::ifstream in(child.path(), std::ios::binary);
-      std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (!in.good() && !in.eof()) {
-        *error = "cannot read " + child.path().string();
-        return false;
-      }
-      out->AddFile(prefix + name, std::move(data), PermissionOf(child.path()));
+      // A file that cannot be read (one that vanished, or a special file
+      // that fails its reads) is refused with its name, not thrown.
+      std::string bytes;
+      if (!ReadWholeFile(child.path().string(), &bytes, error)) return false;
+      out->AddFile(prefix + name, std::vector<uint8_t>(bytes.begin(), bytes.end()),
+                   PermissionOf(child.path()));
     } else {
       *error = "neither a folder nor a regular file: " + child.path().string();
       return false;

@@ -84,15 +84,15 @@ std::string FullPath(const std::string& base_dir, const std::string& path) {
 }
 
 // SIZE:REST of fill: and pattern:, the size checked before anything is made.
-bool ReadSizedForm(const std::string& spec, size_t prefix, uint64_t rest_max, uint64_t* size,
-                   uint64_t* rest, std::string* error) {
+bool ReadSizedForm(const std::string& spec, size_t prefix, uint64_t size_max, uint64_t rest_max,
+                   uint64_t* size, uint64_t* rest, std::string* error) {
   const size_t colon = spec.find(':', prefix);
   if (colon == std::string::npos) return Fail(error, "bad data: " + spec + " (SIZE:VALUE)");
   const std::string size_text = spec.substr(prefix, colon - prefix);
-  const std::optional<uint64_t> parsed_size = ParseToolNumber(size_text, kMaxSegmentData);
+  const std::optional<uint64_t> parsed_size = ParseToolNumber(size_text, size_max);
   if (!parsed_size) {
-    return Fail(error, "bad size: " + spec + " (a segment holds at most " +
-                           MaxText(kMaxSegmentData) + " bytes)");
+    return Fail(error, "bad size: " + spec + " (a segment holds at most " + MaxText(size_max) +
+                           " bytes)");
   }
   const std::optional<uint64_t> parsed_rest = ParseToolNumber(spec.substr(colon + 1), rest_max);
   if (!parsed_rest) {
@@ -103,16 +103,16 @@ bool ReadSizedForm(const std::string& spec, size_t prefix, uint64_t rest_max, ui
   return true;
 }
 
-bool ReadData(const std::string& spec, const std::string& base_dir, std::vector<uint8_t>* data,
-              std::string* error) {
+bool ReadData(const std::string& spec, const std::string& base_dir, uint64_t size_max,
+              std::vector<uint8_t>* data, std::string* error) {
   if (spec.rfind("@", 0) == 0) {
     const std::string path = FullPath(base_dir, spec.substr(1));
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return Fail(error, "cannot read " + path);
     const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxSegmentData) {
-      return Fail(error, "bad size: " + path + " (a segment holds at most " +
-                             MaxText(kMaxSegmentData) + " bytes)");
+    if (ec || size > size_max) {
+      return Fail(error,
+                  "bad size: " + path + " (a segment holds at most " + MaxText(size_max) + " bytes)");
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) return Fail(error, "cannot read " + path);
@@ -122,12 +122,12 @@ bool ReadData(const std::string& spec, const std::string& base_dir, std::vector<
   uint64_t size = 0;
   uint64_t value = 0;
   if (spec.rfind("fill:", 0) == 0) {
-    if (!ReadSizedForm(spec, 5, kMaxU8, &size, &value, error)) return false;
+    if (!ReadSizedForm(spec, 5, size_max, kMaxU8, &size, &value, error)) return false;
     data->assign(size, static_cast<uint8_t>(value));
     return true;
   }
   if (spec.rfind("pattern:", 0) == 0) {  // a repeatable byte pattern
-    if (!ReadSizedForm(spec, 8, kMaxU32, &size, &value, error)) return false;
+    if (!ReadSizedForm(spec, 8, size_max, kMaxU32, &size, &value, error)) return false;
     data->resize(size);
     uint32_t x = static_cast<uint32_t>(value) * 2654435761u + 1;
     for (uint8_t& b : *data) {
@@ -181,7 +181,7 @@ std::vector<NumberField> SegmentFields(ZepSegment* s) {
   };
 }
 
-std::vector<NumberField> ImageFields(ImageSegmentOptions* o) {
+std::vector<NumberField> ImageFields(ImageSegmentOptions* o, uint64_t part_max) {
   return {
       {"type", kMaxU32, [o](uint64_t n) { o->type = static_cast<uint32_t>(n); }},
       {"target", kMaxU64, [o](uint64_t n) { o->target = n; }},
@@ -191,7 +191,7 @@ std::vector<NumberField> ImageFields(ImageSegmentOptions* o) {
       {"device", kMaxU32, [o](uint64_t n) { o->device = static_cast<uint32_t>(n); }},
       {"version1", kMaxU32, [o](uint64_t n) { o->version1 = static_cast<uint32_t>(n); }},
       {"version2", kMaxU32, [o](uint64_t n) { o->version2 = static_cast<uint32_t>(n); }},
-      {"part_size", kMaxSegmentData, [o](uint64_t n) { o->part_size = static_cast<size_t>(n); }},
+      {"part_size", part_max, [o](uint64_t n) { o->part_size = static_cast<size_t>(n); }},
   };
 }
 
@@ -199,8 +199,9 @@ std::vector<NumberField> ImageFields(ImageSegmentOptions* o) {
 // line, and the bytes of the package they make.
 class DescriptionReader {
  public:
-  DescriptionReader(const std::string& base_dir, ZepBuilder* builder)
-      : base_dir_(base_dir), builder_(builder) {}
+  DescriptionReader(const std::string& base_dir, const DescriptionLimits& limits,
+                    ZepBuilder* builder)
+      : base_dir_(base_dir), limits_(limits), builder_(builder) {}
 
   bool Line(int number, std::istringstream& words, const std::string& kind, std::string* error) {
     if (kind == "header") return Header(number, words, error);
@@ -242,7 +243,7 @@ class DescriptionReader {
       if (kind == WordKind::kFlag) segment.packed = true;
       if (kind == WordKind::kText) {
         if (has_data) return Fail(error, "a segment has one data=");
-        if (!ReadData(text, base_dir_, &segment.data, error)) return false;
+        if (!ReadData(text, base_dir_, limits_.segment_data, &segment.data, error)) return false;
         has_data = true;
       }
     }
@@ -254,7 +255,7 @@ class DescriptionReader {
 
   bool Image(int number, std::istringstream& words, std::string* error) {
     ImageSegmentOptions options;
-    const std::vector<NumberField> fields = ImageFields(&options);
+    const std::vector<NumberField> fields = ImageFields(&options, limits_.segment_data);
     std::string tree;
     std::string word;
     while (words >> word) {
@@ -281,16 +282,19 @@ class DescriptionReader {
         return Fail(error, "segment id " + MaxText(segment.id) + " is already used on line " +
                                std::to_string(used->second));
       }
-      if (segment.data.size() > kMaxSegmentData) {
+      if (segment.data.size() > limits_.segment_data) {
         return Fail(error, "bad size: a segment of " + std::to_string(segment.data.size()) +
-                               " bytes (at most " + MaxText(kMaxSegmentData) + ")");
+                               " bytes (at most " + MaxText(limits_.segment_data) + ")");
       }
-      // The segment with its records and placement: a bound, not the exact size.
-      bytes += updater::kZepEntrySize + segment.data.size() + 3 * kMaxSegmentPlacement;
+      // The segment with its entry, records and placement, its data as stored
+      // (zlib may grow it a little): a bound, not the exact size.
+      const uint64_t stored = segment.data.size() + (segment.packed ? segment.data.size() / 1000 + 64 : 0);
+      bytes += updater::kZepEntrySize + std::max<uint64_t>(segment.records_offset, 48) +
+               2 * updater::kSegmentRecordSize + stored + segment.align + segment.misalign;
     }
-    if (bytes > kMaxPackageSize - package_bytes_) {
-      return Fail(error, "the package would be larger than " + MaxText(kMaxPackageSize) +
-                             " bytes");
+    if (package_bytes_ > limits_.package || bytes > limits_.package - package_bytes_) {
+      return Fail(error,
+                  "the package would be larger than " + MaxText(limits_.package) + " bytes");
     }
     package_bytes_ += bytes;
     for (ZepSegment& segment : segments) {
@@ -301,6 +305,7 @@ class DescriptionReader {
   }
 
   const std::string& base_dir_;
+  const DescriptionLimits& limits_;
   ZepBuilder* builder_;
   std::map<uint64_t, int> id_lines_;
   uint64_t package_bytes_ = updater::kZepHeaderSize;
@@ -310,8 +315,9 @@ class DescriptionReader {
 }  // namespace
 
 bool ParseZepDescription(const std::string& text, const std::string& base_dir, ZepBuilder* builder,
-                         std::string* error, std::vector<std::string>* warnings) {
-  DescriptionReader reader(base_dir, builder);
+                         std::string* error, std::vector<std::string>* warnings,
+                         const DescriptionLimits& limits) {
+  DescriptionReader reader(base_dir, limits, builder);
   std::istringstream lines(text);
   std::string line;
   int number = 0;

@@ -15,17 +15,22 @@
 
 namespace tools {
 
-// The largest data of one segment and the largest whole package.
-inline constexpr uint64_t kMaxSegmentData = uint64_t{1} << 30;
-inline constexpr uint64_t kMaxPackageSize = uint64_t{2} << 30;
 // The largest align, misalign and records_offset.
 inline constexpr uint64_t kMaxSegmentPlacement = uint64_t{1} << 20;
+
+// How large a description may make a segment's data and the whole package
+// (the package is built in memory).
+struct DescriptionLimits {
+  uint64_t segment_data = uint64_t{1} << 30;
+  uint64_t package = uint64_t{2} << 30;
+};
 
 // Reads a description into *builder. False with "line N: ..." in *error for
 // the first refused line; lines that are taken but worth a word (no header)
 // add a message to *warnings when it is given.
 [[nodiscard]] bool ParseZepDescription(const std::string& text, const std::string& base_dir,
                                        ZepBuilder* builder, std::string* error,
-                                       std::vector<std::string>* warnings = nullptr);
+                                       std::vector<std::string>* warnings = nullptr,
+                                       const DescriptionLimits& limits = DescriptionLimits());
 
 }  // namespace tools

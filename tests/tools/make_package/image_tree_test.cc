@@ -144,6 +144,19 @@ TEST_F(ImageTreeTest, NamesAManifestLineCannotCarryAreRefused) {
   }
 }
 
+// A file whose reads fail is refused by name instead of ending the tool.
+// The kernel's own folders hold such files (write-only knobs); none of ours
+// can, as the tests run as root.
+TEST_F(ImageTreeTest, AFileThatFailsItsReadsIsRefusedByName) {
+  const std::string folder = "/sys/kernel/mm/hugepages";
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) GTEST_SKIP() << "no " << folder << " here";
+  ImageTree tree;
+  std::string error;
+  if (ImageTree::FromFolder(folder, &tree, &error)) GTEST_SKIP() << "every file there reads";
+  EXPECT_EQ(0u, error.find("cannot read /sys/kernel/mm/hugepages/")) << error;
+}
+
 TEST_F(ImageTreeTest, DescriptionImageLines) {
   Write("tree/x.txt", "x");
   struct Case {
