@@ -69,7 +69,9 @@ constexpr std::string_view kFooter =
     "#   fault.<call name> = N:CODE      the Nth call of that platform call answers CODE\n"
     "#   fault.result.<kind> = N:CODE    the Nth accepted write, verify or unpack request\n"
     "#                                   finishes with CODE\n"
-    "#   verify.<step id> = CODE         every verify request for that step answers CODE\n";
+    "#   verify.<step id> = CODE         every verify request for that step answers CODE\n"
+    "#   fault.exit = N                  the process ends at the Nth call that service.log\n"
+    "#                                   records, before it acts (a crash point)\n";
 
 constexpr std::string_view kFaultPrefix = "fault.";
 constexpr std::string_view kVerifyPrefix = "verify.";
@@ -116,6 +118,10 @@ std::string DefaultUnitConf() {
 std::optional<std::string> CheckUnitConfValue(std::string_view key, std::string_view value) {
   for (const KeyRule& rule : kKeys) {
     if (rule.key == key) return CheckRule(rule, value);
+  }
+  if (key == platform::kUnitFaultExitKey) {
+    if (platform::ParseUnitNumber(value)) return std::nullopt;
+    return Refused(key, value, "the count of the logged call that ends the process (0: none)");
   }
   if (key.substr(0, kFaultPrefix.size()) == kFaultPrefix) {
     const std::string_view call = key.substr(kFaultPrefix.size());
@@ -170,6 +176,7 @@ std::string UnitConfHelp() {
   text +=
       "  fault.<call> = N:CODE[,N:CODE]  the Nth call of <call> answers CODE\n"
       "  verify.<step id> = CODE         every verify request of that step answers CODE\n"
+      "  fault.exit = N                  the process ends at the Nth call service.log records\n"
       "Faultable calls (result.<kind>: the Nth accepted request of that kind\n"
       "finishes with CODE):\n";
   for (const platform::UnitCallInfo& info : platform::kUnitCallTable) {

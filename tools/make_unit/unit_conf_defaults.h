@@ -16,7 +16,7 @@ std::string DefaultUnitConf();
 // nullopt when `value` may stand for `key`; otherwise the rule it breaks, as
 // one line naming the key ("update_mode = banana: a number from 0 to 0xFF").
 // The families are fault.<call> = N:CODE[,N:CODE] for a call of the unit's
-// fault table, and verify.<step id> = CODE.
+// fault table and verify.<step id> = CODE; fault.exit = N is the crash point.
 std::optional<std::string> CheckUnitConfValue(std::string_view key, std::string_view value);
 
 // The first refused line of a unit.conf text, as "line N: <rule>"; nullopt

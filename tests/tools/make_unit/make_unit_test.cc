@@ -213,6 +213,8 @@ TEST_F(MakeUnitTest, BadInputsAreRefusedWithOneLineAndNothingIsWritten) {
       {"a fault counted from 0", {dir, "--set", "fault.tovIoRead=0:0x80010002"}, 2,
        "counted from 1"},
       {"a fault without a code", {dir, "--set", "fault.tovIoRead=1"}, 2, "N:CODE"},
+      {"a crash point that is no count", {dir, "--set", "fault.exit=soon"}, 2,
+       "fault.exit = soon: the count of the logged call"},
       {"a verify of no step", {dir, "--set", "verify.x=0x800F0227"}, 2, "needs a step number"},
       {"a verify without a code", {dir, "--set", "verify.8=in place"}, 2, "a result code"},
       {"unknown raw device", {dir, "--raw-size", "int-xx=1M"}, 2, "unknown raw device int-xx"},
@@ -257,6 +259,7 @@ TEST_F(MakeUnitTest, AFailedNewUnitLeavesNoFoldersItMadeOnTheWay) {
 
 TEST_F(MakeUnitTest, AnExistingUnitKeepsWhatItHoldsAndSaysSo) {
   ASSERT_EQ(0, Run({unit_.string(), "--set", "language=3", "--set", "fault.tovIoRead=2:0x80010002",
+                    "--set", "fault.exit=12",
                     "--raw-size", "int-lp-ina-os=1M"}));
   std::ofstream(unit_ / "installed/kept") << "x";
   std::ofstream(unit_ / "service.log") << "a line\n";
@@ -276,6 +279,7 @@ TEST_F(MakeUnitTest, AnExistingUnitKeepsWhatItHoldsAndSaysSo) {
   const platform::UnitConfig config = platform::UnitConfig::Load((unit_ / "unit.conf").string());
   EXPECT_EQ(3u, config.GetNumber("language", 0));  // not given again: kept
   EXPECT_EQ("2:0x80010002", config.Get("fault.tovIoRead").value_or(""));
+  EXPECT_EQ(12u, config.GetNumber("fault.exit", 0));
   EXPECT_EQ(7u, config.GetNumber("sc_version", 0));  // the file's key, on top
   EXPECT_EQ(0x20u, config.GetNumber("update_mode", 0));
   EXPECT_EQ(std::string::npos, Read(unit_ / "unit.conf").find("not kept"));
