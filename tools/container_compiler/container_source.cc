@@ -201,8 +201,8 @@ bool ContainerSource::DefineId(const SourceValue& parsed, int line, std::string*
     first = it->second;
     written = "id:" + parsed.value.text;
   } else if (parsed.value.type == qel::kCxmlTypeIdInt) {
-    const std::string name = parsed.id_name.empty() ? "#" + std::to_string(parsed.value.id)
-                                                    : parsed.id_name;
+    std::string name = parsed.id_name;
+    if (name.empty()) name.append("#").append(std::to_string(parsed.value.id));
     const auto [it, fresh] = ids.numbers.try_emplace(parsed.value.id, name, line);
     if (fresh) return true;
     first = it->second.second;

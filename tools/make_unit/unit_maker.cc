@@ -38,8 +38,18 @@ bool CheckReadable(const std::string& path, const char* what, std::string* error
   return Fail(error, std::string("cannot read the ") + what + " " + path);
 }
 
+// Whether a folder holds nothing but folders (a build makes the folders of
+// the files it expects before it runs the command that writes them).
+bool HoldsOnlyFolders(const fs::path& dir) {
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_symlink(ec) || !it->is_directory(ec)) return false;
+  }
+  return !ec;
+}
+
 // Whether DIR is a unit already; false with a message when DIR is something
-// make-unit must not touch.
+// make-unit must not touch. A folder of empty folders becomes a new unit.
 bool FindExistingUnit(const std::string& dir, bool* existing, std::string* error) {
   std::error_code ec;
   *existing = false;
@@ -50,8 +60,8 @@ bool FindExistingUnit(const std::string& dir, bool* existing, std::string* error
     *existing = true;
     return true;
   }
-  if (fs::is_empty(dir, ec) && !ec) return true;
-  return Fail(error, dir + " is not empty and holds no unit.conf: it is no unit folder");
+  if (HoldsOnlyFolders(dir)) return true;
+  return Fail(error, dir + " holds files but no unit.conf: it is no unit folder");
 }
 
 // unit.conf: for a new unit the given file (or the default); for an existing
@@ -163,7 +173,7 @@ fs::path FirstMissingFolder(const fs::path& dir) {
 }
 
 // A new unit: made whole in a folder beside DIR, then renamed to DIR (which
-// may be an empty folder). On failure nothing of it stays behind.
+// may be a folder of empty folders). On failure nothing of it stays behind.
 bool MakeNewUnit(const UnitSpec& spec, const UnitPlan& plan, std::string* error) {
   const fs::path dir = fs::path(spec.dir).lexically_normal();
   const fs::path made_parents = FirstMissingFolder(dir);
@@ -192,6 +202,8 @@ bool MakeNewUnit(const UnitSpec& spec, const UnitPlan& plan, std::string* error)
   }
   fs::permissions(partial, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec, ec);
+  // A folder of empty folders where the unit goes gives way to it.
+  if (fs::exists(dir, ec) && HoldsOnlyFolders(dir)) fs::remove_all(dir, ec);
   fs::rename(partial, dir, ec);
   if (ec) {
     undo(partial);

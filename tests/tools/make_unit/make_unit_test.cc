@@ -230,7 +230,7 @@ TEST_F(MakeUnitTest, BadInputsAreRefusedWithOneLineAndNothingIsWritten) {
       {"missing package", {dir, "--package", missing}, 1, "cannot read the package"},
       {"missing program", {dir, "--program", missing}, 1, "cannot read the program"},
       {"missing index lines", {dir, "--index-file", missing}, 1, "cannot read"},
-      {"a folder that is no unit", {scratch_.string()}, 1, "no unit folder"},
+      {"a folder that is no unit", {scratch_.string()}, 1, "holds files but no unit.conf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,6 +255,16 @@ TEST_F(MakeUnitTest, AFailedNewUnitLeavesNoFoldersItMadeOnTheWay) {
   EXPECT_FALSE(fs::exists(scratch_ / "a"));
   ASSERT_EQ(0, Run({deep.string()}));
   EXPECT_TRUE(fs::is_regular_file(deep / "unit.conf"));
+}
+
+// A build makes the folders of a command's outputs before it runs it.
+TEST_F(MakeUnitTest, AFolderOfEmptyFoldersBecomesANewUnit) {
+  fs::create_directories(unit_ / "sa0/data/font/vyr");
+  const qrt_test::ToolRun run = RunTool({unit_.string()});
+  ASSERT_EQ(0, run.exit_code) << run.err;
+  EXPECT_EQ("", run.out);  // a new unit, not a completed one
+  EXPECT_TRUE(fs::is_regular_file(unit_ / "unit.conf"));
+  EXPECT_TRUE(fs::is_directory(unit_ / "ud0/QRT2UPDATE"));
 }
 
 TEST_F(MakeUnitTest, AnExistingUnitKeepsWhatItHoldsAndSaysSo) {
