@@ -7,6 +7,7 @@
 // layout is described in its fuzz_*.cc.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,11 +25,19 @@ namespace {
 using qrt::tools::BmpImage;
 using qrt::tools::PikBlock;
 
+// Writes one seed; a folder or file that cannot be written ends the tool
+// with a message naming it.
 void Save(const std::filesystem::path& folder, const std::string& name,
           const std::vector<uint8_t>& bytes) {
-  std::filesystem::create_directories(folder);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
   std::ofstream out(folder / name, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (ec || !out) {
+    std::fprintf(stderr, "make-image-seeds: cannot write %s\n", (folder / name).c_str());
+    std::exit(1);
+  }
 }
 
 std::vector<uint8_t> WithHead(std::vector<uint8_t> head, const std::vector<uint8_t>& image) {
@@ -277,9 +286,18 @@ Seeds UriSeeds() {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: make-image-seeds CORPUS-FOLDER\n"
+    "Writes the seeds of the image fuzz targets into CORPUS-FOLDER/<target>/.\n";
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make-image-seeds CORPUS-FOLDER\n");
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == '-') {
+    std::fprintf(stderr, "make-image-seeds: %s\n%s",
+                 argc != 2 ? "one corpus folder is needed" : "unknown option", kUsage);
     return 2;
   }
   const std::filesystem::path corpus = argv[1];
