@@ -18,7 +18,9 @@ namespace qel::widget {
   /* class has not filled was asked for a draw object's texture or text. */ \
   X(kWidgetCallbackRemoved, 0x80AF4101)                                     \
   /* A texture loader that finished without a surface it can give. */       \
-  X(kWidgetTextureGone, 0x80AF5022)
+  X(kWidgetTextureGone, 0x80AF5022)                                         \
+  /* No image decoder is installed to turn a file into a surface. */        \
+  X(kWidgetNoDecoder, 0x80AF4102)
 
 #define X(name, value) inline constexpr int32_t name = static_cast<int32_t>(value);
 QEL_WIDGET_RESULTS(X)

@@ -190,6 +190,8 @@ class Surface : public PixelFormatInfo, public GlobalHeapObject {
   int32_t GetBufferSize() const { return buffer_size_; }
   int32_t GetPitch() const { return pitch_; }
   uint8_t GetFlags() const { return flags_; }
+  // Makes the next Clear of this buffer do nothing (it counts as cleared).
+  void MarkCleared() { flags_ |= kFlagCleared; }
   int16_t GetMipCount() const { return mip_count_; }
   int16_t GetBufferCount() const { return buffer_count_; }
   int16_t GetCurrentBuffer() const { return current_buffer_; }

@@ -220,7 +220,7 @@ int32_t WidgetBase::SetParent(WidgetBase* parent, WidgetBase* sibling) {
   (void)SetScreen(parent->screen_);
   (void)SetEnvironment(parent->environment_);
   MarkTransformDirty(kWorldDirty);
-  if (take_focus_again) (void)SetFocus(this, 0, 0);
+  if (take_focus_again) (void)SetFocus(0, 0);
   (void)ApplyOrientation(parent->orientation_, 1, 1);
   RequestLayoutByFilter();
   (void)ApplyAlpha(alpha_);

@@ -43,6 +43,7 @@
 #include "framework/runtime/containers/array.h"
 #include "framework/runtime/maths/matrix4.h"
 #include "framework/runtime/maths/quaternion.h"
+#include "framework/runtime/maths/rect.h"
 #include "framework/runtime/maths/vector4.h"
 #include "framework/runtime/timer/timer.h"
 #include "framework/widget/animation/animation_callback.h"
@@ -309,8 +310,54 @@ class WidgetBase : public EventHandler {
   // in both halves): the parent's layouter and the widget's own.
   void RequestLayoutByFilter();
 
-  // ---- Focus, touch tracking and other operations of the input Parts.
-  int32_t SetFocus(WidgetBase* widget, int32_t slot, int32_t flags);
+  // ---- Focus.
+  // 0; -1 refused or no candidate; -2 not focusable; -3 no environment.
+  // With search set the best candidate in the widget's subtree takes it.
+  int32_t SetFocus(uint8_t search, uintptr_t word);
+  // Sets stateFlags0 bit 0x04, posting 0x401 / 0x402 and raising the
+  // matching immediate callback when it changes.
+  void SetFocused(uint8_t on);
+  // 0; -1 for no target or a target being deleted.
+  int32_t SetFocusTarget(WidgetBase* target, uint8_t propagate);
+  WidgetBase* FindFocusCandidate(int32_t slot, uint32_t direction, uint8_t descend);
+  WidgetBase* FindFocusCandidateInChildren(int32_t slot, uint32_t direction, WidgetBase* skip);
+  // The focus scorer's answer for this widget (invokes focusScorer).
+  int32_t ScoreAsFocusCandidate(int32_t slot, uint32_t direction, WidgetBase* current);
+  int32_t SetTouchWatch(uint8_t state);
+  int32_t SetTouchRegion(uint8_t on);
+
+  // ---- Touch routing.
+  int32_t FireDeferredCallback(WidgetEvent* event);
+  // 2 found by the search, 1 held inside this subtree (or a margin
+  // candidate taken), 0 nothing, -1 without environment, screen or camera.
+  int32_t DispatchTouchRay(WidgetEvent* event);
+  int32_t ContinueTouch(WidgetEvent* event, TouchRay* ray, HitRecord* record);
+  int32_t ApplyTouchCapturePolicy(WidgetEvent* event);
+  // The tree search, delivery and capture operations of the touch: until
+  // they are built no widget is found under a touch and none captures one.
+  int32_t HitTest(uint8_t mode, WidgetEvent* event, uint32_t mask, const Vector4& ray_point,
+                  const Vector4& ray_origin, HitRecord* record);
+  int32_t FindTouchTarget(WidgetEvent* event, TouchRay* ray, HitRecord* record);
+  void DeliverTouch(WidgetEvent* event, TouchRay* ray, HitRecord* record);
+  void TrackTouchHit(WidgetEvent* event, int32_t panel, int32_t pointer, HitRecord* record);
+  void OfferTouchToAncestors(WidgetEvent* event, TouchRay* ray, uint8_t notice);
+  int32_t CaptureTouch(int32_t panel, int32_t pointer, uint8_t notify);
+  int32_t ReleaseCaptureEntry(int32_t key, uint8_t notify);
+  int32_t ReleaseTouchCapture(int32_t panel, int32_t pointer, uint8_t notify);
+  void StartPadGestures(int32_t port, uint32_t flags);
+
+  // ---- Screen rectangles and the touch area.
+  bool IsTilted(uint8_t about_x, uint8_t about_y, uint8_t about_z, float threshold);
+  Rect GetScreenRect();
+  Vector4 GetTouchExtent(int32_t mode);
+  Vector4 GetTouchCentre();
+  Rect GetTouchScreenRect();
+  // 1 and the record filled; -1 for a ray along the plane or no record.
+  int32_t IntersectRay(const Vector4& a, const Vector4& b, const Vector4& plane_point,
+                       const Vector4& plane_normal, HitRecord* record);
+  bool TakesTouches() const;
+
+  // ---- Touch tracking modes.
   void SetTouchTrackMode(uint16_t mode);
   void SetTwoPointerMode(uint16_t mode);
   static int32_t ScoreFocusCandidate(FunctionCallback* holder, uintptr_t user_word, uintptr_t,

@@ -59,4 +59,8 @@ void WidgetGlobals::ForgetWidget(WidgetBase* widget) {
 
 const LayoutRecord& DefaultLayoutRecord() { return G().default_record; }
 
+std::unique_ptr<Timer> NewWidgetTimer(float ms, uint32_t curve) {
+  return std::unique_ptr<Timer>(new Timer(curve, kTimerModeOnce, kTimerRepeatForever, ms, nullptr));
+}
+
 }  // namespace qel::widget

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/runtime/maths/vector4.h"
 #include "framework/runtime/timer/timer.h"
 #include "framework/widget/base/draw_obj_hooks.h"
 #include "framework/widget/widget_forward.h"
@@ -62,5 +63,15 @@ class WidgetGlobals {
 // operations, and one step of every pending-map timer.
 void RunTreeOperations();
 void ProcessPendingWidgetDeletes();
+// A one-shot timer of ms milliseconds on the curve, as the widget core
+// makes its own.
+std::unique_ptr<Timer> NewWidgetTimer(float ms, uint32_t curve = 0);
+
+// The front panel's touch margin for this frame, then the draw objects
+// replaced during the last frame are let go.
+void UpdateTouchMargins();
+// v enlarged by this frame's touch margin (its y raised to the minimum
+// height when below the threshold).
+Vector4 AddTouchMargin(const Vector4& v);
 
 }  // namespace qel::widget

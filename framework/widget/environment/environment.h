@@ -24,12 +24,16 @@
 
 #include "framework/resource/resource_id.h"
 #include "framework/runtime/containers/array.h"
+#include "framework/runtime/maths/rect.h"
 #include "framework/runtime/maths/vector4.h"
 #include "framework/runtime/memory/shared_ref.h"
 #include "framework/runtime/timer/timer.h"
+#include "framework/widget/base/page_interface.h"
 #include "framework/widget/environment/display_mode_entry.h"
 #include "framework/widget/environment/environment_records.h"
+#include "framework/widget/environment/texture_loader.h"
 #include "framework/widget/event/widget_event_queue.h"
+#include "framework/widget/input/listener_table.h"
 #include "framework/widget/widget_forward.h"
 
 namespace qel {
@@ -50,7 +54,7 @@ struct PendingAttachment {
 // A texture assignment waiting for its texture: a counted loader (one
 // reference held), the widget, the draw-object slot id and texture index.
 struct PendingTexture {
-  void* texture = nullptr;
+  TextureLoader* texture = nullptr;  // one reference held
   WidgetBase* widget = nullptr;
   uint8_t index = 0;
   uint8_t subIndex = 0;
@@ -98,6 +102,7 @@ class Environment : public GlobalHeapObject {
   // deletion delay 2.
   void Reset();
 
+  // ---- Display modes.
   // The first entry of the table with that id; null for a null table or a
   // count of 0 or less.
   static const DisplayModeEntry* FindEntryById(const DisplayModeEntry* table, int32_t count,
@@ -105,19 +110,108 @@ class Environment : public GlobalHeapObject {
   const DisplayModeEntry* FindEntryById(int32_t id) const {
     return FindEntryById(mode_table_, mode_count_, id);
   }
+  // The id of the first entry named so, or the family of the first whose
+  // layout name it is; -1 when none.
+  static int32_t FindModeIdByName(const DisplayModeEntry* table, int32_t count,
+                                  const ResourceId& name);
+  // The name of the mode with that id, or the layout name of the family;
+  // an empty name with id 0 otherwise.
+  static ResourceId GetModeName(const DisplayModeEntry* table, int32_t count, int32_t id);
 
-  // ---- Bookkeeping that the widgets call into (focus, hits, touch
-  // watchers and regions, pending textures).
-  void ReleaseFocus(WidgetBase* widget);
-  void ForgetWidgetHits(WidgetBase* widget);
-  void ForgetFocusMove(int32_t slot, WidgetBase* widget);
+  // ---- The frame, in the main loop's order.
+  void Update();
+  void UpdateDisplayMode();
+  void DispatchInput();
+  void UpdateWidgets();
+  void Render();
+  void UpdateEffects();
+  // 0, or negative: the main loop then ends.
+  [[nodiscard]] int32_t UpdateTiming();
+  void BeginFrame();
+  // 1 once every root widget and attachment is gone after FlushPending.
+  uint8_t IsIdle() const;
+  void FlushPending();
+  void RebuildDrawOrder();
+  void UpdateModeChange();
+  void PrepareNextFrame();
+
+  // ---- Pending textures.
+  // 0; -1 for a null widget or one whose deletion has begun.
+  [[nodiscard]] int32_t AddPendingTexture(WidgetBase* widget, TextureLoader* texture, uint8_t index,
+                                          uint8_t sub_index);
+  // 0 when an entry was dropped, -1 when none matched.
+  int32_t RemovePendingTexture(WidgetBase* widget, uint8_t index, uint8_t sub_index);
+  void RemovePendingTexturesOf(WidgetBase* widget);
+  // The entry's texture with one reference added, or null.
+  TextureLoader* FindPendingTexture(WidgetBase* widget, uint8_t index, uint8_t sub_index);
+  void UpdatePendingTextures();
+
+  // ---- Input routing and root widgets.
+  void TranslateTouch(WidgetEvent* event);
+  // 0; -1 for a null page or a layer outside 0..65535.
+  [[nodiscard]] int32_t AddRootWidget(PageInterface* page, int32_t layer, WidgetBase* sibling);
+  [[nodiscard]] int32_t RemoveRootWidget(PageInterface* page);
+  [[nodiscard]] int32_t AddTouchWatcher(WidgetBase* widget, uint32_t pass_through);
+  int32_t RemoveTouchWatcher(WidgetBase* widget);
+  // The new key, or -1.
+  int32_t InsertTouchWatcher(WidgetBase* widget, uint32_t pass_through);
+  // The key of the widget among the entries, or -1.
+  int32_t ComputeWatchKey(WatchEntry* out, WidgetBase* widget, const WatchEntry* entries,
+                          int32_t count);
+  void UpdateTouchWatchers();
+  Array<WatchEntry>& CurrentWatchers() { return touch_watchers_.entries[touch_watchers_.current]; }
   // 0; a negative answer when the region table is full.
   [[nodiscard]] int32_t AddTouchRegion(WidgetBase* widget);
   void RemoveTouchRegion(WidgetBase* widget);
-  void RemoveTouchWatcher(WidgetBase* widget);
-  void RemovePendingTexturesOf(WidgetBase* widget);
+  void UpdateTouchRegions();
+  // 0; -1 for a null record.
+  int32_t RecordTouchHit(uint32_t panel, uint32_t pointer, HitRecord* record, uint8_t at_back);
+  // 0 and the record copied; -1 when the widget is not in the hit log.
+  int32_t FindTouchCapture(HitRecord* out, WidgetBase* widget) const;
+  void ForgetWidgetHits(WidgetBase* widget);
+  CaptureEntry* AcquireCapture(uint32_t panel, uint32_t pointer, WidgetBase* widget);
+  int32_t ReleaseCapture(uint32_t panel, uint32_t pointer, uint8_t notify);
+  int32_t ReleaseOtherCaptures(uint32_t panel, uint8_t notify, WidgetBase* widget);
+  ManipulationRecord* AcquireManipulation(CaptureEntry* entry);
+  int32_t SetMotionSample(const float* sample);
+  float GetCameraAngle();
+  // The environment's screen rectangle (of its own view), or an empty one.
+  Rect ScreenViewRect() const;
+
+  // ---- Focus slots and highlight.
+  WidgetBase* GetFocusWidget(int32_t slot) const;
+  // 0; -1 for a slot of 2 or more (a negative slot means slot 0).
+  int32_t SetFocusWidget(WidgetBase* widget, int32_t slot);
+  // 0; -1 for a null widget or one that is no slot's focus.
+  int32_t ReleaseFocus(WidgetBase* widget);
+  void UpdateFocusHighlight(int32_t slot, float duration_ms);
+  void HideHighlights(int32_t slot);
+  void ForgetFocusMove(int32_t slot, WidgetBase* widget);
+  FocusSlot& focus_slot(int32_t slot) { return focus_slots_[slot == 1 ? 1 : 0]; }
 
   WidgetEventQueue& event_queue() { return event_queue_; }
+  HitRecord& current_hit(int32_t panel, int32_t pointer) { return pointers_[panel][pointer].hit; }
+  CaptureEntry& capture(int32_t panel, int32_t pointer) {
+    return pointers_[panel][pointer].capture;
+  }
+  ListenerTable* TouchSource(int32_t panel) const;
+  // Every page of every root widget, from the highest layer down, each
+  // layer's pages in child order.
+  template <typename F>
+  void ForEachScreenPage(F&& f) {
+    for (auto it = layer_map_.rbegin(); it != layer_map_.rend(); ++it) {
+      if (it->second == nullptr) continue;
+      for (WidgetBase* child = it->second->first_child_; child != nullptr;
+           child = child->next_sibling_) {
+        if (child->GetTypeName() == PageInterface::StaticTypeName()) {
+          f(static_cast<PageInterface*>(child));
+        }
+      }
+    }
+  }
+  // Registers the pad source with the input manager (the application does
+  // so once the framework is built); the destructor removes it again.
+  [[nodiscard]] int32_t RegisterPadSource();
 
   // ---- Fields, in their order.
   uint8_t motion_sample_present_ = 0;
@@ -129,11 +223,11 @@ class Environment : public GlobalHeapObject {
   std::list<PendingTexture> textures_to_add_;
   std::list<PendingTexture> textures_to_remove_;
   uint8_t processing_textures_ = 0;
-  SharedRef<InputSource> pad_source_;
-  SharedRef<InputSource> front_touch_source_;
-  SharedRef<InputSource> rear_touch_source_;
-  SharedRef<InputSource> motion_source_;
-  SharedRef<InputSource> remote_source_;
+  SharedRef<ListenerTable> pad_source_;
+  SharedRef<ListenerTable> front_touch_source_;
+  SharedRef<ListenerTable> rear_touch_source_;
+  SharedRef<ListenerTable> motion_source_;
+  SharedRef<ListenerTable> remote_source_;
   const DisplayModeEntry* mode_table_ = nullptr;
   const DisplayModeEntry* current_mode_ = nullptr;
   int32_t mode_count_ = 0;
@@ -156,6 +250,7 @@ class Environment : public GlobalHeapObject {
   WatchList touch_watchers_;
   FocusSlot focus_slots_[2];
   Surface* highlight_surface_ = nullptr;  // counted
+
   WidgetEventQueue event_queue_{kEventQueueCapacity};
   PendingEventList pending_events_;
   PendingEventList deferred_events_;
@@ -164,11 +259,14 @@ class Environment : public GlobalHeapObject {
   // The touch group.
   PointerTouchState pointers_[kTouchPanels][kTouchPointers];
   TwoPointerState two_pointer_state_;
-  std::vector<HitRecord> hit_log_;
-  std::vector<WidgetBase*> ancestor_list_;
+  std::list<HitRecord> hit_log_;
+  std::list<WidgetBase*> ancestor_list_;
   uint32_t touch_region_mask_ = 0;
   uint32_t previous_touch_region_mask_ = 0;
   WidgetBase* region_widgets_[6] = {};
+  // The sources this environment registered with the input manager.
+  bool front_touch_registered_ = false;
+  bool pad_registered_ = false;
 };
 
 }  // namespace qel::widget

@@ -111,12 +111,18 @@ class Frames {
     for (int i = 0; i < frames; ++i) Run();
   }
 
-  // Delivers every queued event to its target's handler; answers how many.
+  // Delivers every queued event to its target's handler, and every deferred
+  // callback as the dispatch would; answers how many queued events.
   int Drain() {
     if (environment_ == nullptr) return 0;
     int delivered = 0;
     WidgetEvent event;
-    while (environment_->event_queue().Pop(&event) == 0) {
+    for (;;) {
+      if (environment_->deferred_events_.TakeBack(&event)) {
+        if (event.target != nullptr) (void)event.target->FireDeferredCallback(&event);
+        continue;
+      }
+      if (environment_->event_queue().Pop(&event) != 0) break;
       ++delivered;
       if (event.target != nullptr) (void)event.target->DispatchEvent(&event);
     }

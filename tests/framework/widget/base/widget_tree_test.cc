@@ -66,12 +66,13 @@ TEST_F(TreeTest, CountersFollowChildrenAndStayInRange) {
   WidgetBase* c = new WidgetBase(nullptr);
   c->SetFocusable(1);
   ASSERT_EQ(0, c->SetParent(b, nullptr));
+  // b counts for a and the page, c for b, a and the page.
   EXPECT_EQ(1, b->focusable_count_);
+  EXPECT_EQ(2, a->focusable_count_);
+  EXPECT_EQ(2, page->focusable_count_);
+  ASSERT_EQ(0, c->SetParent(nullptr, nullptr));
   EXPECT_EQ(1, a->focusable_count_);
   EXPECT_EQ(1, page->focusable_count_);
-  ASSERT_EQ(0, c->SetParent(nullptr, nullptr));
-  EXPECT_EQ(0, a->focusable_count_);
-  EXPECT_EQ(0, page->focusable_count_);
   // Removing more than was counted stops at 0.
   a->AddChildCounters(-5, -5);
   EXPECT_EQ(0, a->focusable_count_);

@@ -1,0 +1,54 @@
+// InputListener: what a listener table offers the frame's input to (the
+// gesture recognizers and the other per-pointer listeners). A listener sits
+// on one or more channels of one table (channelMask, channelCount) and names
+// the identity it reports to (listenerId, counted in ListenerIdMap), so that
+// it can tell when its widget is gone.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/runtime/heap/global_heap.h"
+#include "framework/runtime/input/input_record.h"
+
+namespace qel::widget {
+
+class ListenerTable;
+class GestureParams;
+
+// Result bits of Update, OR-ed over one channel pass.
+inline constexpr uint32_t kListenerHandled = 0x01;
+inline constexpr uint32_t kListenerCapture = 0x02;
+inline constexpr uint32_t kListenerCallHook = 0x04;
+inline constexpr uint32_t kListenerRemoveSelf = 0x10;
+inline constexpr uint32_t kListenerRemoveAfter = 0x20;
+inline constexpr uint32_t kListenerRemoveBefore = 0x40;
+
+class InputListener : public GlobalHeapObject {
+ public:
+  InputListener() = default;
+  InputListener(const InputListener&) = delete;
+  InputListener& operator=(const InputListener&) = delete;
+  // Gives up the listener's identity.
+  virtual ~InputListener();                                           // 0, 1
+  virtual void Poll() {}                                              // 2
+  virtual void PrepareFrame() {}                                      // 3
+  virtual uint32_t Update(const InputRecord* input, int32_t channel) { return 0; }  // 4
+  virtual void SetParameters(GestureParams* params) {}               // 5
+
+  // Leaves a channel: the new channelCount, or -1 when the listener sits on
+  // no channel or not on this one.
+  int32_t LeaveChannel(int32_t channel);
+  // Counts one use of id (registering it) in place of the current one.
+  void BindListenerId(uintptr_t id);
+  bool HasChannel(int32_t channel) const {
+    return channel_count_ != 0 && (channel_mask_ & (1u << channel)) != 0;
+  }
+
+  ListenerTable* owner_ = nullptr;  // the table it was last added to
+  uint8_t paused_ = 0;
+  uint32_t channel_mask_ = 0;
+  int32_t channel_count_ = 0;
+  uintptr_t listener_id_ = 0;
+};
+
+}  // namespace qel::widget
