@@ -30,6 +30,9 @@ class PageInterface : public WidgetBase {
     return type_id == kPageTypeName ? 1 : WidgetBase::IsKindOf(type_id);
   }
   const char* GetTypeName() override { return kPageTypeName; }
+  // A page is the screen of its own tree wherever it is linked (under a
+  // layer's root widget, or loose).
+  int32_t SetScreen(WidgetBase* screen) override { return WidgetBase::SetScreen(this); }
 
   // The priority the page was attached with.
   virtual int32_t GetLayer() = 0;

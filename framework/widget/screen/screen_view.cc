@@ -136,7 +136,7 @@ int32_t ScreenView::Pop(ScreenView* view) {
 int32_t ScreenView::Clear() {
   if ((clearFlags_ & 0xF0) == 0 || surface_ == nullptr) return 0;
   if ((surface_->GetFlags() & Surface::kFlagCleared) != 0) return 0;
-  const uint32_t mask = ((clearFlags_ & 0x10) != 0 ? 4u : 0u) + ((clearFlags_ & 0x20) != 0 ? 1u : 0u);
+  const uint32_t mask = ClearMask(clearFlags_);
   const float colour[4] = {clearColour_.x, clearColour_.y, clearColour_.z, clearColour_.w};
   (void)surface_->Clear(colour, mask);
   return 0;

@@ -57,6 +57,10 @@ class ScreenView : public GlobalHeapObject {
   // 0. Clears the surface by clearFlags unless there is none to clear.
   int32_t Clear();
 
+  // The clear mask of clearFlags (colour 4, depth 1).
+  static uint32_t ClearMask(uint32_t clear_flags) {
+    return ((clear_flags & 0x10) != 0 ? 4u : 0u) + ((clear_flags & 0x20) != 0 ? 1u : 0u);
+  }
   // The clip corners of this view in surface pixels (min x, min y, max x,
   // max y), as push and pop give them to the render target.
   void ComputeClip(int32_t out[4]) const;
