@@ -170,3 +170,4 @@ void BM_UpdaterShapedFrame(benchmark::State& state) {
 BENCHMARK(BM_UpdaterShapedFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+BENCHMARK_MAIN();

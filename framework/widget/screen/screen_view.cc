@@ -64,7 +64,7 @@ Surface* ScreenView::SetSurface(Surface* surface) {
   return previous;
 }
 
-void ScreenView::ComputeClip(int32_t out[4]) const {
+std::array<int32_t, 4> ScreenView::ComputeClip() const {
   const float wa = screenRect_.GetWidth();
   const float ha = screenRect_.GetHeight();
   float min_x = 0.0f;
@@ -88,16 +88,14 @@ void ScreenView::ComputeClip(int32_t out[4]) const {
     max_x = std::clamp(cx + w / 2.0f, 0.0f, surfaceSize_[0]);
     max_y = std::clamp(cy + h / 2.0f, 0.0f, surfaceSize_[1]);
   }
-  out[0] = static_cast<int32_t>(min_x);
-  out[1] = static_cast<int32_t>(min_y);
-  out[2] = static_cast<int32_t>(static_cast<uint32_t>(max_x));
-  out[3] = static_cast<int32_t>(static_cast<uint32_t>(max_y));
+  return {static_cast<int32_t>(min_x), static_cast<int32_t>(min_y),
+          static_cast<int32_t>(static_cast<uint32_t>(max_x)),
+          static_cast<int32_t>(static_cast<uint32_t>(max_y))};
 }
 
 void ScreenView::ApplyClipAndBegin() {
   if (surface_ == nullptr) return;
-  int32_t clip[4];
-  ComputeClip(clip);
+  const std::array<int32_t, 4> clip = ComputeClip();
   if (SurfaceRenderTarget* target = surface_->AsRenderTarget(); target != nullptr) {
     target->SetClipRect(clip[0], clip[1], clip[2], clip[3], 0);
   }

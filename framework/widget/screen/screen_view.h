@@ -11,6 +11,7 @@
 // thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "framework/runtime/containers/array.h"
@@ -63,7 +64,7 @@ class ScreenView : public GlobalHeapObject {
   }
   // The clip corners of this view in surface pixels (min x, min y, max x,
   // max y), as push and pop give them to the render target.
-  void ComputeClip(int32_t out[4]) const;
+  std::array<int32_t, 4> ComputeClip() const;
 
   Surface* surface() const { return surface_; }
 

@@ -133,16 +133,15 @@ TEST(ScreenViewTest, ClipAndClearMasks) {
   view.surfaceSize_[1] = 544;
   view.screenRect_ = Rect(0, 0, 960, 544);
   view.visibleRect_ = Rect(0, 0, 480, 272);
-  int32_t clip[4];
-  view.ComputeClip(clip);
-  EXPECT_EQ((std::vector<int32_t>{240, 136, 720, 408}), std::vector<int32_t>(clip, clip + 4));
+  std::array<int32_t, 4> clip = view.ComputeClip();
+  EXPECT_EQ((std::vector<int32_t>{240, 136, 720, 408}), std::vector<int32_t>(clip.begin(), clip.end()));
   view.visibleRect_ = Rect(2000, -2000, 480, 272);
-  view.ComputeClip(clip);
-  EXPECT_EQ((std::vector<int32_t>{960, 544, 960, 544}), std::vector<int32_t>(clip, clip + 4))
+  clip = view.ComputeClip();
+  EXPECT_EQ((std::vector<int32_t>{960, 544, 960, 544}), std::vector<int32_t>(clip.begin(), clip.end()))
       << "corners held to the surface";
   view.screenRect_ = Rect(0, 0, 0, 0);
-  view.ComputeClip(clip);
-  EXPECT_EQ((std::vector<int32_t>{0, 0, 960, 544}), std::vector<int32_t>(clip, clip + 4))
+  clip = view.ComputeClip();
+  EXPECT_EQ((std::vector<int32_t>{0, 0, 960, 544}), std::vector<int32_t>(clip.begin(), clip.end()))
       << "a zero-sized screen rectangle leaves the clip alone";
   EXPECT_EQ(5u, ScreenView::ClearMask(0xF0));
   EXPECT_EQ(0u, ScreenView::ClearMask(0x40));
