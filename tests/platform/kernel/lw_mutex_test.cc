@@ -117,14 +117,25 @@ TEST_F(LwMutexTest, CreatedHeldByInitialCount) {
 }
 
 TEST_F(LwMutexTest, DeleteWakesWaiters) {
-  Create(0x2000);
   created_ = false;
-  ASSERT_EQ(kTovKernelOk, tovKernelLockLwMutex(&work_, 1, nullptr));
-  std::thread waiter(
-      [&] { EXPECT_EQ(kTovKernelErrorDeleted, tovKernelLockLwMutex(&work_, 1, nullptr)); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_EQ(kTovKernelOk, tovKernelDeleteLwMutex(&work_));
-  waiter.join();
+  // A waiter that reaches its lock only after the delete finds no mutex
+  // (illegal id) instead of being woken; a loaded machine can delay it past
+  // any pause, so the scenario is repeated until a waiter was really asleep.
+  bool woken_by_delete = false;
+  for (int attempt = 0; attempt < 50 && !woken_by_delete; ++attempt) {
+    Create(0x2000);
+    ASSERT_EQ(kTovKernelOk, tovKernelLockLwMutex(&work_, 1, nullptr));
+    int32_t waiter_result = kTovKernelOk;
+    std::thread waiter([&] { waiter_result = tovKernelLockLwMutex(&work_, 1, nullptr); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(kTovKernelOk, tovKernelDeleteLwMutex(&work_));
+    waiter.join();
+    if (waiter_result != kTovKernelErrorIllegalId) {
+      EXPECT_EQ(kTovKernelErrorDeleted, waiter_result);
+      woken_by_delete = true;
+    }
+  }
+  EXPECT_TRUE(woken_by_delete);
 }
 
 TEST(LwMutexIdTest, WorkAreasNeverCreatedOrDeletedAnswerIllegalId) {
