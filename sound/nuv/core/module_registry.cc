@@ -6,15 +6,14 @@
 #include "sound/nuv/render/buss_module.h"
 #include "sound/nuv/render/core_module.h"
 #include "sound/nuv/reverb/reverb_rack.h"
+#include "sound/nuv/synth/synth_rack.h"
 
 namespace nuv {
 namespace {
 
-// The synthesizer rack ("SYNTH", between BUSS and MASTER) is not part of
-// this build yet; its name finds no class until it is.
 const ModuleClass* const kRegistry[] = {
-    &kCoreModuleClass,   &kBussModuleClass,  &kMasterModuleClass,
-    &kReverbModuleClass, &kMixerModuleClass, nullptr,
+    &kCoreModuleClass,   &kBussModuleClass,   &kSynthModuleClass, &kMasterModuleClass,
+    &kReverbModuleClass, &kMixerModuleClass,  nullptr,
 };
 
 }  // namespace

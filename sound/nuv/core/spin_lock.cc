@@ -77,6 +77,14 @@ uint32_t AsSetBits(uint32_t* word, uint32_t bits) {
 
 uint32_t AsTakeBits(uint32_t* word) { return Word(word).exchange(0, std::memory_order_acq_rel); }
 
+uint32_t AsClearBits(uint32_t* word, uint32_t bits) {
+  return Word(word).fetch_and(~bits, std::memory_order_acq_rel);
+}
+
+uint32_t AsLoadBits(const uint32_t* word) {
+  return std::atomic_ref<uint32_t>(*const_cast<uint32_t*>(word)).load(std::memory_order_acquire);
+}
+
 int32_t AsTryAddRef(int32_t* count) {
   std::atomic_ref<int32_t> ref(*count);
   int32_t value = ref.load(std::memory_order_relaxed);

@@ -37,6 +37,10 @@ void AsUnlockAll(uint32_t* word);
 uint32_t AsSetBits(uint32_t* word, uint32_t bits);
 // Swaps the word for 0; answers the old word.
 uint32_t AsTakeBits(uint32_t* word);
+// Clears bits atomically; answers the old word.
+uint32_t AsClearBits(uint32_t* word, uint32_t bits);
+// The word as it stands (an atomic load).
+uint32_t AsLoadBits(const uint32_t* word);
 
 // Increments the count unless it is negative: 1 on success, 0 when negative.
 int32_t AsTryAddRef(int32_t* count);

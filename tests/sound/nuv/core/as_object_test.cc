@@ -29,6 +29,9 @@ struct ClassCase {
 const ClassCase kInstanceTexts[] = {
     {"CORE", "numGranularities=256"},
     {"BUSS", "numGranularities=2048 numBusses=2 "},
+    {"SYNTH",
+     "numVoices=8 numVoiceSources=2 numVoiceEnvelopes=0 numVoiceFilters=0 numVoiceVolumes=2 "
+     "numVoiceSends=2 "},
     {"PVERB", " "},
     {"MIXER", "numInputs=2"},
     {"MASTER", "numBuffers=2"},
@@ -42,10 +45,11 @@ TEST(AsObjectTest, RegistryHoldsTheClassesInSearchOrder) {
     EXPECT_EQ(0u, (*c)->reserved0);
     EXPECT_EQ(0u, (*c)->reserved1);
   }
-  EXPECT_EQ((std::vector<std::string>{"CORE", "BUSS", "MASTER", "PVERB", "MIXER"}), names);
+  EXPECT_EQ((std::vector<std::string>{"CORE", "BUSS", "SYNTH", "MASTER", "PVERB", "MIXER"}),
+            names);
   EXPECT_EQ(0x434F5245u, AsFindModuleClass("CORE")->classId);
   EXPECT_EQ(0x42555353u, AsFindModuleClass("BUSS")->classId);
-  for (const char* rack : {"MASTER", "PVERB", "MIXER"}) {
+  for (const char* rack : {"SYNTH", "MASTER", "PVERB", "MIXER"}) {
     EXPECT_EQ(0x5241434Bu, AsFindModuleClass(rack)->classId) << rack;
   }
 }
@@ -78,7 +82,7 @@ TEST(AsObjectTest, MeasuredSizeBuildsAndOneByteMoreOrLessFails) {
 }
 
 TEST(AsObjectTest, UnknownClassFailsInBothPasses) {
-  for (const char* name : {"SYNTH", "core", "MIXER_ORX", "", "CORES"}) {
+  for (const char* name : {"SYNTH_ORX", "core", "MIXER_ORX", "", "CORES"}) {
     SCOPED_TRACE(name);
     uint32_t size = 0;
     EXPECT_EQ(kAsErrorUnknown, AsQueryMemorySize(name, "", &size));
