@@ -105,6 +105,8 @@
   CALL(update_mgr, tovUpdateMgrSegmentOpC)        \
   CALL(update_mgr, tovUpdateMgrPollStatus)        \
   CALL(update_mgr, tovUpdateMgrSegmentOpD)        \
+  CALL(audio, tovAudioOpenPort)                   \
+  CALL(audio, tovAudioOpenPortExt)                \
   RESULT(update_mgr, write)                       \
   RESULT(update_mgr, verify)                      \
   RESULT(update_mgr, unpack)

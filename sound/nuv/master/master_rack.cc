@@ -106,9 +106,13 @@ void ApplyDynamics(const MasterDynamics& record, float sample_rate, MasterParams
 
 int32_t MasterUpdate(AsHandle* handle, RenderContext* context) {
   MasterRack* rack = MasterOf(handle);
-  const uint32_t changed = AsRackBeginUpdate(&rack->rack);
-  if (changed == 0) return kAsOk;
   MasterParams* params = rack->params;
+  const uint32_t changed = AsRackBeginUpdate(&rack->rack);
+  if (changed == 0) {
+    context->outputChannels =
+        static_cast<uint8_t>(MasterFrameSamples(*params, context->numChannels));
+    return kAsOk;
+  }
   if ((changed & kBitInputs) != 0) AsPortUpdateInputs(&rack->layout, &params->ports);
   if ((changed & kBitDynamics) != 0) {
     ApplyDynamics(rack->dynamics.record, static_cast<float>(context->sampleRate), params);
@@ -123,7 +127,15 @@ int32_t MasterUpdate(AsHandle* handle, RenderContext* context) {
                                       16384.0f, -32768, 32767);
   }
   AsRackEndUpdate(&rack->rack);
+  context->outputChannels = static_cast<uint8_t>(MasterFrameSamples(*params, context->numChannels));
   return kAsOk;
+}
+
+// Buffers the job makes: numBuffers, at most what its accumulators hold.
+uint32_t BuffersMade(const MasterParams& params, uint32_t channels) {
+  if (channels == 0 || channels > kMasterMaxAccumulators) return 0;
+  const uint32_t most = kMasterMaxAccumulators / channels;
+  return params.numBuffers < most ? params.numBuffers : most;
 }
 
 // The detector's level over one chunk of buffer 0's channels.
@@ -200,6 +212,12 @@ void OutputGainStage(int32_t out_gain, int32_t* const* accumulators, uint32_t co
 
 }  // namespace
 
+uint32_t MasterFrameSamples(const MasterParams& params, uint32_t channels) {
+  const uint32_t made = BuffersMade(params, channels);
+  const uint32_t used = params.buffersUsed < made ? params.buffersUsed : made;
+  return used == 0 ? channels : channels * used;
+}
+
 const ModuleClass kMasterModuleClass = {
     kAsClassRack,
     "MASTER",
@@ -219,8 +237,7 @@ int32_t MasterJob(const RenderContext* context, const uintptr_t* arguments, uint
   const uint32_t k = context->numChannels;
   const uint32_t n = context->granularity;
   if (k == 0 || k > kMasterMaxAccumulators || n > kAsJobMaxFrames) return kAsOk;
-  uint32_t buffers = params.numBuffers;
-  if (buffers > kMasterMaxAccumulators / k) buffers = kMasterMaxAccumulators / k;
+  const uint32_t buffers = BuffersMade(params, k);
 
   int32_t memory[kMasterMaxAccumulators][kAsJobMaxFrames];
   int32_t* accumulators[kMasterMaxAccumulators];

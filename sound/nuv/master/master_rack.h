@@ -84,4 +84,11 @@ extern const ModuleClass kMasterModuleClass;
 
 int32_t MasterJob(const RenderContext* context, const uintptr_t* arguments, uint32_t extra);
 
+// The 16-bit samples of one output frame: the render's channels times the
+// buffers in use (at least one buffer's worth: a MASTER without buffers
+// writes silence). Update hands this to the render cycle as the output's
+// frame, so that each sub-block's output lands after the previous one's
+// also while two buffers are written.
+uint32_t MasterFrameSamples(const MasterParams& params, uint32_t channels);
+
 }  // namespace nuv
