@@ -134,8 +134,9 @@ int32_t NuvBuildGraph(const NuvSettings& s, void* memory, uint32_t* total,
   }
   uint64_t size = kNuvRecordBytes + 2 * uint64_t{s.numVoices};
 
-  char texts[4 + kNuvMaxReverbs][kModuleTextBytes];
-  ModuleSpec modules[4 + kNuvMaxReverbs];
+  // CORE, BUSS, SYNTH, the reverbs, MIXER and MASTER.
+  char texts[5 + kNuvMaxReverbs][kModuleTextBytes];
+  ModuleSpec modules[5 + kNuvMaxReverbs];
   uint32_t count = 0;
   std::snprintf(texts[count], kModuleTextBytes, "numGranularities=256");
   modules[count++] = {"CORE", false, &inst->core};
