@@ -244,5 +244,6 @@ int32_t WaveMainThread(uint32_t arg_size, void* arg_block) {
 
 uint32_t WaveStateForTesting() { return Global().state; }
 int32_t WaveEventFlagForTesting() { return Global().eventFlag; }
+nuv::NuvInstance* WaveInstanceForTesting() { return Global().instance; }
 
 }  // namespace sound

@@ -16,6 +16,10 @@
 
 #include <cstdint>
 
+namespace nuv {
+struct NuvInstance;
+}  // namespace nuv
+
 namespace sound {
 
 inline constexpr int32_t kWaveVoices = 8;
@@ -47,5 +51,6 @@ int32_t WaveMainThread(uint32_t arg_size, void* arg_block);
 // For tests: the layer's state and the event flag's id (-1 when none).
 uint32_t WaveStateForTesting();
 int32_t WaveEventFlagForTesting();
+nuv::NuvInstance* WaveInstanceForTesting();
 
 }  // namespace sound

@@ -17,6 +17,7 @@
 #include "sound/nuv/render/core_module.h"
 #include "sound/nuv/reverb/reverb_rack.h"
 #include "sound/nuv/synth/synth_rack.h"
+#include "tests/tools/make_zub/zub_reference.h"
 #include "tools/make_zub/zub_encoder.h"
 
 namespace nuv {
@@ -355,36 +356,6 @@ TEST(NuvApiTest, EffectControls) {
   EXPECT_EQ(kNuvErrorNoInstance, NuvSetOutputMode(nullptr, 0));
 }
 
-// The decoder's arithmetic, written out again: what the first render must
-// hold sample for sample.
-std::vector<int16_t> DecodeZub(const std::vector<uint8_t>& blocks) {
-  static const int32_t kCoefficients[29][2] = {
-      {0, 0},         {7680, 0},       {14720, -6656},  {12544, -7040},  {15616, -7680},
-      {14731, -7059}, {14507, -7366},  {13920, -7522},  {13133, -7680},  {12028, -7680},
-      {10764, -7680}, {9359, -7680},   {7832, -7680},   {6201, -7680},   {4488, -7680},
-      {2717, -7680},  {910, -7680},    {-910, -7680},   {-2717, -7680},  {-4488, -7680},
-      {-6201, -7680}, {-7832, -7680},  {-9359, -7680},  {-10764, -7680}, {-12028, -7680},
-      {-13133, -7680}, {-13920, -7522}, {-14507, -7366}, {-14731, -7059}};
-  std::vector<int16_t> out;
-  int32_t h1 = 0, h2 = 0;
-  for (size_t b = 0; b + 16 <= blocks.size(); b += 16) {
-    const uint32_t shift = blocks[b] & 0xF;
-    const uint32_t predictor = (blocks[b] >> 4) | (blocks[b + 1] & 0xF0);
-    EXPECT_LT(predictor, 29u);
-    for (int i = 0; i < 28; ++i) {
-      const uint8_t byte = blocks[b + 2 + i / 2];
-      const int32_t code = static_cast<int32_t>(((i & 1) ? byte >> 4 : byte & 0xF) << 28) >> 28;
-      const int32_t raw = static_cast<int32_t>(static_cast<uint32_t>(code) << 28) >> (16 + shift);
-      const int32_t sample = AsSat16(
-          raw + ((int64_t{kCoefficients[predictor][0]} * h1 + int64_t{kCoefficients[predictor][1]} * h2) >> 13));
-      h2 = h1;
-      h1 = sample;
-      out.push_back(static_cast<int16_t>(sample));
-    }
-  }
-  return out;
-}
-
 TEST(NuvApiTest, FirstRenderOfEightVoicesIsBitExact) {
   Instance inst("numVoices=8 numReverbs=0");
   NuvInstance* i = inst.get();
@@ -392,7 +363,7 @@ TEST(NuvApiTest, FirstRenderOfEightVoicesIsBitExact) {
   const std::vector<int16_t> tone = qrt_tools::MakeSine(440.0, 48000, 2000, 12000.0);
   const std::vector<uint8_t> blocks =
       qrt_tools::EncodeZubBlocks(tone.data(), tone.size(), qrt_tools::ZubEncodeOptions{});
-  const std::vector<int16_t> decoded = DecodeZub(blocks);
+  const std::vector<int16_t> decoded = testing::ReferenceDecodeZub(blocks);
   ASSERT_EQ(kNuvOk, NuvSetVoiceData(i, 3, blocks.data(), static_cast<uint32_t>(blocks.size()), 0));
   ASSERT_EQ(kNuvOk, NuvSetVoiceVolume(i, 3, 4096, 4096, 0, 0));
   ASSERT_EQ(kNuvOk, NuvKeyOn(i, 3));
