@@ -110,13 +110,13 @@ std::vector<uint8_t> EncodeZubBlocks(const int16_t* samples, size_t count,
 
 std::vector<uint8_t> MakeZubFile(const std::vector<uint8_t>& blocks, uint32_t sample_rate,
                                  const ZubEncodeOptions& options) {
-  std::vector<uint8_t> file(kZubHeaderBytes, 0);
+  std::vector<uint8_t> file(kZubHeaderBytes + blocks.size(), 0);
   std::memcpy(file.data(), "ZUBp", 4);
   PutBe32(&file[4], 1);
   PutBe32(&file[8], static_cast<uint32_t>(blocks.size()));
   PutBe32(&file[12], sample_rate);
   PutBe32(&file[16], options.loop ? options.loopStart : 0xFFFFFFFFu);
-  file.insert(file.end(), blocks.begin(), blocks.end());
+  if (!blocks.empty()) std::memcpy(file.data() + kZubHeaderBytes, blocks.data(), blocks.size());
   return file;
 }
 
