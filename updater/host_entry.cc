@@ -56,8 +56,8 @@ std::string HostUsage() {
          "                 window (this build has no window: served as none)\n"
          "  QRT_INPUT      an input script of timed pad, touch, motion and remote\n"
          "                 samples (format in platform/input/input_script.h)\n"
-         "  QRT_AUDIO      where sound goes; read by nothing yet, as this build\n"
-         "                 has no sound output\n";
+         "  QRT_AUDIO      where sound goes: none (the default), wav:FILE or sdl;\n"
+         "                 nothing in the program plays sound yet\n";
 }
 
 std::string CheckHostStart(int argc, const char* const* argv, const EnvironmentReader& env) {

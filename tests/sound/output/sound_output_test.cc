@@ -7,7 +7,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "sound/nuv/synth/synth_rack.h"
 #include "sound/output/wave_layer.h"
 #include "sound/output/wave_result.h"
+#include "tests/support/temp_unit.h"
 #include "tests/tools/make_zub/zub_reference.h"
 #include "tools/make_zub/zub_encoder.h"
 
@@ -83,6 +86,9 @@ TEST_F(SoundOutputTest, ModeTwoNeverOpens) {
 }
 
 TEST_F(SoundOutputTest, ASoundPlayedWhileTheThreadSleepsStartsAtFrameEight) {
+  qrt_test::TempUnit unit;
+  const std::string wav = (unit.outside() / "sound.wav").string();
+  platform::SetAudioSinkForTesting("wav:" + wav);
   platform::KeepAudioBlocksForTesting(true);
   const std::vector<uint8_t> sound = ZubSound(2400, false);
   std::vector<uint8_t> blocks(sound.begin() + 48, sound.end());
@@ -101,8 +107,18 @@ TEST_F(SoundOutputTest, ASoundPlayedWhileTheThreadSleepsStartsAtFrameEight) {
     output.WaitAllVoicesEnd();
     EXPECT_EQ(kSlotFree, output.slot(0).state);
   }
+  platform::SetAudioSinkForTesting("");
   const std::vector<int16_t> kept = platform::KeptAudioForTesting();
   ASSERT_GE(kept.size(), 3u * 2048u);
+  // The WAV file holds the same blocks.
+  std::ifstream in(wav, std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(44 + 2 * kept.size(), file.size());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const uint16_t sample = static_cast<uint16_t>(static_cast<uint8_t>(file[44 + 2 * i]) |
+                                                  (static_cast<uint8_t>(file[45 + 2 * i]) << 8));
+    ASSERT_EQ(static_cast<uint16_t>(kept[i]), sample) << i;
+  }
   for (size_t f = 0; f < 3 * 1024; ++f) {
     const int32_t expected = f < 8 || f - 8 >= decoded.size() ? 0 : decoded[f - 8];
     ASSERT_EQ(expected, kept[2 * f]) << f;
