@@ -246,7 +246,7 @@ void RunSoundOutput(const std::vector<uint8_t>& tail, uint8_t rate) {
   const size_t size = 4 + (tail.size() < 60 ? tail.size() : 60);
   std::vector<uint8_t> sound(size);
   std::memcpy(sound.data(), "ZUBp", 4);
-  std::memcpy(sound.data() + 4, tail.data(), size - 4);
+  if (size > 4) std::memcpy(sound.data() + 4, tail.data(), size - 4);
   {
     sound::SoundOutput output(0);
     output.Play(sound.data(), static_cast<uint32_t>(sound.size()), 8000 + 400 * rate, 1, 1.0f);
