@@ -25,14 +25,6 @@ struct VoiceMarks {
   bool fadeIn = false;
 };
 
-void RenderSource(const SynthVoiceParams* p, SynthVoiceState* s, int16_t* work, int16_t* out,
-                  uint32_t n) {
-  const uint32_t needed = SynthSamplesNeeded(p->pitch, s->frac, n);
-  std::memcpy(work, s->tailSamples, sizeof(s->tailSamples));
-  SynthProduceSource(p, s, work + kSynthTailSamples, needed);
-  SynthResample(s, p->pitch, work, out, n);
-}
-
 VoiceMarks StartVoice(const SynthVoiceParams* p, SynthVoiceState* s) {
   VoiceMarks marks;
   if (s->keyOnSeen != p->keyOnCount) {
@@ -130,7 +122,7 @@ void RenderVoice(SynthIterator* it, int16_t* signal, int16_t* work, uint32_t n) 
   if (paused) {
     std::memset(signal, 0, sizeof(int16_t) * n);
   } else {
-    RenderSource(p, s, work, signal, n);
+    SynthRenderSource(it, p, s, work, signal, n);
     if (p->adsrEnable == 0) {
       s->level = kSynthLevelOne;
     } else {
@@ -164,6 +156,14 @@ void RenderVoice(SynthIterator* it, int16_t* signal, int16_t* work, uint32_t n) 
 }
 
 }  // namespace
+
+void SynthRenderSource(const SynthIterator*, const SynthVoiceParams* params, SynthVoiceState* state,
+                       int16_t* work, int16_t* out, uint32_t n) {
+  const uint32_t needed = SynthSamplesNeeded(params->pitch, state->frac, n);
+  std::memcpy(work, state->tailSamples, sizeof(state->tailSamples));
+  SynthProduceSource(params, state, work + kSynthTailSamples, needed);
+  SynthResample(state, params->pitch, work, out, n);
+}
 
 SynthVoiceParams* SynthParamsOf(const SynthIterator* it) {
   return reinterpret_cast<SynthVoiceParams*>(it->args->paramsBase +

@@ -43,6 +43,11 @@ SynthVoiceStatus* SynthStatusOf(const SynthIterator* it);
 int32_t* const* SynthBusChannels(SynthIterator* it, uint32_t bus, bool* was_touched);
 void SynthClearUntouchedBusses(SynthIterator* it);
 
+// n resampled source samples into out: the tail and `needed` new source
+// samples go to the work buffer (4n + 148 samples), then the resampler.
+void SynthRenderSource(const SynthIterator* it, const SynthVoiceParams* params,
+                       SynthVoiceState* state, int16_t* work, int16_t* out, uint32_t n);
+
 // Largest |sample| of the signal into status->peak.
 void SynthMeasurePeak(SynthVoiceStatus* status, const int16_t* signal, uint32_t n);
 
