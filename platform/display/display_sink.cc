@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/display/png_display_sink.h"
+#include "platform/display/window_display_sink.h"
 #include "platform/kernel/tov_kernel.h"
 
 namespace platform {
@@ -35,7 +36,7 @@ std::unique_ptr<DisplaySink> CreateDisplaySink(const std::string& description) {
       tovKernelPrintf("tovDisplay: \"png:\" names no folder; frames go nowhere\n");
       break;
     case DisplayDescription::kWindow:
-      tovKernelPrintf("tovDisplay: this build has no window; frames go nowhere\n");
+      if (std::unique_ptr<WindowDisplaySink> window = WindowDisplaySink::Open()) return window;
       break;
     case DisplayDescription::kUnknown:
       tovKernelPrintf("tovDisplay: unknown display \"%s\"; frames go nowhere\n",

@@ -34,8 +34,8 @@ enum class DisplayDescription { kNone, kPng, kPngWithoutFolder, kWindow, kUnknow
 DisplayDescription ReadDisplayDescription(std::string_view text);
 
 // The sink for a description. "none" and anything that cannot be served
-// (an unknown name, "window" without a window in this build, "png:" without
-// a folder) give the sink that keeps nothing; the latter with one debug line.
+// (an unknown name, "window" where SDL opens no window, "png:" without a
+// folder) give the sink that keeps nothing; the latter with one debug line.
 std::unique_ptr<DisplaySink> CreateDisplaySink(const std::string& description);
 
 }  // namespace platform

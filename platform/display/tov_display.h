@@ -3,8 +3,10 @@
 // A frame handed to the display goes to the sink that QRT_DISPLAY names:
 //   none      nothing is kept (the default for tests)
 //   png:DIR   every shown frame becomes DIR/frame-NNNNN.png
-//   window    an SDL window (when the build has it; otherwise as none, with
-//             one debug line)
+//   window    an SDL window that shows every frame, whose keyboard and mouse
+//             act as the pad and the front touch panel (window_input.h);
+//             closing it ends the run. Where SDL opens no window, as none,
+//             with one debug line.
 // QRT_DISPLAY is read once. A frame record that the display cannot take (no
 // memory, a pixel format other than 0, a size of 0 or above 4096, a pitch
 // below the width) is refused with kTovDisplayErrorInvalidValue and a debug
