@@ -120,8 +120,8 @@ DisplayFrame WindowDisplaySink::ReadPixels() {
     pixels.pixels.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
     const size_t row = static_cast<size_t>(rgba->w) * 4;
     for (int y = 0; y < rgba->h; ++y) {
-      std::memcpy(&pixels.pixels[y * row], static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                  row);
+      std::memcpy(&pixels.pixels[y * row],
+                  static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, row);
     }
     SDL_FreeSurface(rgba);
   });

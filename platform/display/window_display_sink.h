@@ -76,7 +76,7 @@ class WindowDisplaySink final : public DisplaySink {
   bool opened_ = false;
   bool stop_ = false;
   bool has_frame_ = false;
-  DisplayFrame frame_;  // the newest frame not yet drawn
+  DisplayFrame frame_;       // the newest frame not yet drawn
   uint32_t wake_event_ = 0;  // SDL user event types
   uint32_t call_event_ = 0;
   uint32_t window_id_ = 0;

@@ -17,15 +17,24 @@ struct KeyButton {
 };
 
 constexpr KeyButton kKeys[] = {
-    {SDLK_UP, kTovCtrlUp},         {SDLK_DOWN, kTovCtrlDown},
-    {SDLK_LEFT, kTovCtrlLeft},     {SDLK_RIGHT, kTovCtrlRight},
-    {SDLK_x, kTovCtrlFace1},       {SDLK_z, kTovCtrlFace2},
-    {SDLK_a, kTovCtrlFace3},       {SDLK_s, kTovCtrlFace4},
-    {SDLK_q, kTovCtrlL},           {SDLK_w, kTovCtrlR},
-    {SDLK_RETURN, kTovCtrlStart},  {SDLK_BACKSPACE, kTovCtrlSelect},
-    {SDLK_TAB, kTovCtrlSelect},    {SDLK_h, kTovCtrlHome},
-    {SDLK_PLUS, kTovCtrlVolumeUp}, {SDLK_EQUALS, kTovCtrlVolumeUp},
-    {SDLK_KP_PLUS, kTovCtrlVolumeUp}, {SDLK_MINUS, kTovCtrlVolumeDown},
+    {SDLK_UP, kTovCtrlUp},
+    {SDLK_DOWN, kTovCtrlDown},
+    {SDLK_LEFT, kTovCtrlLeft},
+    {SDLK_RIGHT, kTovCtrlRight},
+    {SDLK_x, kTovCtrlFace1},
+    {SDLK_z, kTovCtrlFace2},
+    {SDLK_a, kTovCtrlFace3},
+    {SDLK_s, kTovCtrlFace4},
+    {SDLK_q, kTovCtrlL},
+    {SDLK_w, kTovCtrlR},
+    {SDLK_RETURN, kTovCtrlStart},
+    {SDLK_BACKSPACE, kTovCtrlSelect},
+    {SDLK_TAB, kTovCtrlSelect},
+    {SDLK_h, kTovCtrlHome},
+    {SDLK_PLUS, kTovCtrlVolumeUp},
+    {SDLK_EQUALS, kTovCtrlVolumeUp},
+    {SDLK_KP_PLUS, kTovCtrlVolumeUp},
+    {SDLK_MINUS, kTovCtrlVolumeDown},
     {SDLK_KP_MINUS, kTovCtrlVolumeDown},
 };
 

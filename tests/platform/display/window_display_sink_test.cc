@@ -41,9 +41,7 @@ class WindowSinkTest : public ::testing::Test {
     ResetInputForTesting();
   }
 
-  void Push(SDL_Event event) {
-    ASSERT_EQ(1, SDL_PushEvent(&event));
-  }
+  void Push(SDL_Event event) { ASSERT_EQ(1, SDL_PushEvent(&event)); }
   void Key(SDL_Keycode key, bool down) {
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -134,11 +132,20 @@ TEST_F(WindowSinkTest, KeysHoldPadButtons) {
     uint32_t button;
   };
   const Case cases[] = {
-      {SDLK_UP, kTovCtrlUp},          {SDLK_DOWN, kTovCtrlDown},    {SDLK_LEFT, kTovCtrlLeft},
-      {SDLK_RIGHT, kTovCtrlRight},    {SDLK_x, kTovCtrlFace1},      {SDLK_z, kTovCtrlFace2},
-      {SDLK_a, kTovCtrlFace3},        {SDLK_s, kTovCtrlFace4},      {SDLK_q, kTovCtrlL},
-      {SDLK_w, kTovCtrlR},            {SDLK_RETURN, kTovCtrlStart}, {SDLK_BACKSPACE, kTovCtrlSelect},
-      {SDLK_h, kTovCtrlHome},         {SDLK_EQUALS, kTovCtrlVolumeUp},
+      {SDLK_UP, kTovCtrlUp},
+      {SDLK_DOWN, kTovCtrlDown},
+      {SDLK_LEFT, kTovCtrlLeft},
+      {SDLK_RIGHT, kTovCtrlRight},
+      {SDLK_x, kTovCtrlFace1},
+      {SDLK_z, kTovCtrlFace2},
+      {SDLK_a, kTovCtrlFace3},
+      {SDLK_s, kTovCtrlFace4},
+      {SDLK_q, kTovCtrlL},
+      {SDLK_w, kTovCtrlR},
+      {SDLK_RETURN, kTovCtrlStart},
+      {SDLK_BACKSPACE, kTovCtrlSelect},
+      {SDLK_h, kTovCtrlHome},
+      {SDLK_EQUALS, kTovCtrlVolumeUp},
       {SDLK_MINUS, kTovCtrlVolumeDown},
   };
   for (const Case& c : cases) {
