@@ -8,6 +8,7 @@
 
 #include "platform/gpu/program_store.h"
 #include "platform/gpu/rvx_context_state.h"
+#include "platform/gpu/rvx_display.h"
 #include "platform/gpu/rvx_state.h"
 #include "platform/gpu/texture_registry.h"
 #include "platform/gpu/tov_rvx.h"
@@ -32,9 +33,18 @@ bool RvxState::OnGlThread() const {
 
 using platform::gpu::State;
 
-int32_t tovRvxInitialize() {
+int32_t tovRvxInitialize() { return tovRvxInitialize(nullptr, 0, 0, 0); }
+
+int32_t tovRvxInitialize(const TovRvxInitializeParams* params, uint32_t /*parameter_buffer_size*/,
+                         uint32_t /*word2*/, uint32_t /*word3*/) {
   auto& state = State();
   if (state.initialized) return kTovRvxErrorAlreadyInitialized;
+  if (params != nullptr && params->display_callback != nullptr &&
+      (params->display_record_size == 0 ||
+       params->display_record_size > platform::gpu::kMaxDisplayRecordSize)) {
+    tovKernelPrintf("tovRvxInitialize: display record size %u\n", params->display_record_size);
+    return kTovRvxErrorInvalidArgument;
+  }
   const char* check = std::getenv("QRT_GPU_CHECK");
   state.check = check != nullptr && std::strcmp(check, "1") == 0;
   auto get_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
@@ -52,12 +62,17 @@ int32_t tovRvxInitialize() {
   }
   state.display = display;
   state.initialized = true;
+  if (params != nullptr && params->display_callback != nullptr) {
+    platform::gpu::DisplayQueue::Get().Start(params->display_callback, params->display_record_size);
+  }
   return 0;
 }
 
 int32_t tovRvxTerminate() {
   auto& state = State();
   if (!state.initialized) return kTovRvxErrorUninitialized;
+  platform::gpu::DisplayQueue::Get().Stop();
+  platform::gpu::DropSharedBuffers();
   if (state.context != nullptr) {
     platform::gpu::TextureRegistry::Get().DropAll();
     platform::gpu::ProgramStore::Get().DropGl();

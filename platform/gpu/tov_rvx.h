@@ -145,12 +145,36 @@ struct TovRvxRenderTargetParams {
   int32_t memory_block;  // the block that holds the target's memory
 };
 
+struct TovRvxSyncObject;
+
+// The function the library runs for each queued display entry, on the
+// library's display thread, with its copy of the entry's record.
+using TovRvxDisplayCallback = void (*)(const void* record);
+
+// The library start record (20 bytes on the console; the callback is
+// pointer-sized here).
+struct TovRvxInitializeParams {
+  uint32_t flags;  // the display's way of working: 2, 6 or 10
+  uint32_t word1;
+  TovRvxDisplayCallback display_callback;  // null: no display queue
+  uint32_t display_record_size;            // bytes of each entry's record, at most 256
+  uint32_t parameter_buffer_size;
+};
+
 // ---- Library start and GPU context ------------------------------------------
 
-// Opens EGL on the surfaceless platform. A second call without
-// tovRvxTerminate answers kTovRvxErrorAlreadyInitialized.
+// Opens EGL on the surfaceless platform. With a display callback the
+// display queue starts too (see the display section). A second call without
+// tovRvxTerminate answers kTovRvxErrorAlreadyInitialized; a record whose
+// display callback comes without a record size (or with one above 256)
+// answers kTovRvxErrorInvalidArgument. The last three arguments are the
+// console's memory words and are kept only.
+int32_t tovRvxInitialize(const TovRvxInitializeParams* params, uint32_t parameter_buffer_size,
+                         uint32_t word2, uint32_t word3);
+// The same without a display queue.
 int32_t tovRvxInitialize();
-// Closes EGL; contexts still open are destroyed first.
+// Runs the display entries still queued, stops the display thread and
+// closes EGL; contexts still open are destroyed first.
 int32_t tovRvxTerminate();
 // Makes a GLES 3.2 context current on the calling thread and writes its
 // handle. kTovRvxErrorUninitialized before tovRvxInitialize.
@@ -399,3 +423,38 @@ int32_t tovRvxBeginScene(TovRvxContext* context, uint32_t flags,
 // back when the CPU asks, tovRvxHostSyncForCpu). Notifications are recorded.
 int32_t tovRvxEndScene(TovRvxContext* context, const void* notification_a,
                        const void* notification_b);
+
+// ---- Sync objects and the display queue -----------------------------------------
+//
+// A sync object stands for one colour buffer: a scene begun with it renders
+// into that buffer, and the sync object remembers the memory it rendered.
+// tovRvxDisplayQueueAddEntry (GL thread) waits for the GPU, reads the memory
+// that the new buffer's sync object last rendered back from GL, copies the
+// record and queues the entry; the library's display thread then runs the
+// display callback for each entry in queue order, without GL. Entries are
+// never dropped: tovRvxQueryF and tovRvxTerminate wait for those queued.
+// A client of a shared frame buffer takes the sync objects of the shared
+// buffers by number instead of making its own; an owner registers its own
+// under the buffer numbers it gives them.
+
+int32_t tovRvxSyncObjectCreate(TovRvxSyncObject** sync);
+int32_t tovRvxSyncObjectDestroy(TovRvxSyncObject* sync);
+// Queues a frame that switches from the buffer of `old_sync` (may be null)
+// to that of `new_sync`. kTovRvxErrorUninitialized without a display queue.
+int32_t tovRvxDisplayQueueAddEntry(TovRvxSyncObject* old_sync, TovRvxSyncObject* new_sync,
+                                   const void* record);
+// Returns once every queued entry's callback has returned.
+int32_t tovRvxQueryF(TovRvxContext* context);
+// Owner: the sync object of shared buffer `number` (1-based) is `sync`.
+int32_t tovRvxRegisterBufferA(uint32_t number, TovRvxSyncObject* sync);
+// Owner: drops the registration of `sync`.
+int32_t tovRvxQueryA(TovRvxSyncObject* sync);
+// Client: the sync object of shared buffer `number`, made by the library
+// when no owner registered one. The same number gives the same object.
+int32_t tovRvxRegisterBufferB(uint32_t number, TovRvxSyncObject** sync);
+// Client: lets go of the sync object of shared buffer `number`.
+int32_t tovRvxQueryB(uint32_t number);
+
+// Host call of ours: the scene code tells the sync object which memory a
+// scene begun with it renders ([address, address + size)).
+void tovRvxHostSyncObjectTarget(TovRvxSyncObject* sync, const void* address, size_t size);
