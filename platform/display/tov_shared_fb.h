@@ -57,7 +57,7 @@ struct TovSharedFbFrame {
   uint32_t height;
   uint32_t color_format;   // the colour format word of a supplied frame
   uint32_t buffer_number;  // 1-based
-  uint32_t sync;           // a supplied frame's sync word
+  void* sync;  // a supplied frame's sync object
   // Set to 1 by a client whose content is ready to be shown.
   uint32_t display_request;
 };

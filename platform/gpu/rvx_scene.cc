@@ -211,7 +211,7 @@ int32_t tovRvxQueryC(TovRvxRenderTarget* target) {
 
 int32_t tovRvxBeginScene(TovRvxContext* context, uint32_t /*flags*/,
                          const TovRvxRenderTarget* target, const void* /*word_a*/,
-                         const void* /*word_b*/, void* /*sync*/, const void* color_surface,
+                         const void* /*word_b*/, void* sync, const void* color_surface,
                          const void* depth_stencil_surface) {
   using namespace platform::gpu;
   if (context == nullptr) return kTovRvxErrorInvalidArgument;
@@ -238,6 +238,11 @@ int32_t tovRvxBeginScene(TovRvxContext* context, uint32_t /*flags*/,
   uint32_t height = 0;
   const uint32_t texture = TextureRegistry::Get().UseForRender(d, &level, &width, &height);
   if (texture == 0) return kTovRvxErrorTarget;
+  // The buffer the scene renders: what the display queue reads back when it
+  // queues a frame of this sync object.
+  const uint32_t texel_bits = LookUpTexelFormat(d.format).bits;
+  tovRvxHostSyncObjectTarget(static_cast<TovRvxSyncObject*>(sync), color->data,
+                             size_t{color->stride} * color->height * texel_bits / 8);
 
   if (context->framebuffer == 0) glGenFramebuffers(1, &context->framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, context->framebuffer);

@@ -411,7 +411,8 @@ int32_t tovRvxQueryC(TovRvxRenderTarget* target);
 
 // Opens a scene: draws go into the colour surface's texture (the GL texture
 // of the memory, or the level of a texture whose memory holds it) with the
-// depth-stencil surface's depth, if any. `sync` and the two words before it
+// depth-stencil surface's depth, if any. A sync object given as `sync`
+// learns the colour memory (see the display queue); the two words before it
 // are recorded. kTovRvxErrorState while a scene is open, kTovRvxErrorInvalidArgument
 // without a render target or colour surface, kTovRvxErrorTarget when GL
 // cannot render into the format.
@@ -455,6 +456,7 @@ int32_t tovRvxRegisterBufferB(uint32_t number, TovRvxSyncObject** sync);
 // Client: lets go of the sync object of shared buffer `number`.
 int32_t tovRvxQueryB(uint32_t number);
 
-// Host call of ours: the scene code tells the sync object which memory a
-// scene begun with it renders ([address, address + size)).
+// Host call of ours: the sync object's buffer is [address, address + size).
+// tovRvxBeginScene sets it from the colour surface of a scene begun with a
+// sync object.
 void tovRvxHostSyncObjectTarget(TovRvxSyncObject* sync, const void* address, size_t size);

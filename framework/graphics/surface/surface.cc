@@ -237,8 +237,40 @@ void Surface::SetUpTextureRecords() {
 }
 
 int32_t Surface::SetUpTextureRecord(int32_t index) {
+  if (pixels_ == nullptr) return kSurfaceErrorInvalidArgument;
+  return SetUpTextureRecordAt(index, GetBufferPixels(index));
+}
+
+void Surface::TakeSize(int16_t width, int16_t height) {
+  ScopedLock<RecursiveMutex> lock(SurfaceListLock());
+  width_ = width;
+  height_ = height;
+  ComputeLayout(0, width, height);
+}
+
+void Surface::SetClearedThisFrame(bool cleared) {
+  if (cleared) {
+    flags_ |= kFlagCleared;
+  } else {
+    flags_ &= static_cast<uint8_t>(~kFlagCleared);
+  }
+}
+
+bool Surface::TryLockBit() {
+  ScopedLock<Mutex> lock(SurfacePixelLock());
+  if ((flags_ & kFlagLocked) != 0) return false;
+  flags_ |= kFlagLocked;
+  return true;
+}
+
+void Surface::ClearLockBit() {
+  ScopedLock<Mutex> lock(SurfacePixelLock());
+  flags_ &= static_cast<uint8_t>(~kFlagLocked);
+}
+
+int32_t Surface::SetUpTextureRecordAt(int32_t index, const void* address) {
   void* record = GetTextureRecord(index);
-  if (record == nullptr || pixels_ == nullptr) return kSurfaceErrorInvalidArgument;
+  if (record == nullptr || address == nullptr) return kSurfaceErrorInvalidArgument;
   GpuDevice& gpu = Gpu();
   const auto word = static_cast<uint32_t>(GetGpuTextureFormat());
   uint32_t levels = static_cast<uint32_t>(mip_count_);
@@ -247,7 +279,6 @@ int32_t Surface::SetUpTextureRecord(int32_t index) {
   const auto h = static_cast<uint32_t>(std::max<int16_t>(padded_height_, 0));
   const uint32_t row_length =
       shift_ != 0 ? static_cast<uint32_t>((static_cast<int64_t>(pitch_) * 8) >> shift_) : w;
-  const void* address = GetBufferPixels(index);
   switch (layout_) {
     case memory_layout::kLinear:
       return gpu.TextureInitA(record, address, word, w, h, levels, row_length);
@@ -276,6 +307,8 @@ void Surface::Unlist() {
 }
 
 Surface::~Surface() {
+  // Textures of the frame-buffer copy may alias this surface's buffers.
+  if (QglContext* context = QglContext::Get()) context->ForgetSurface(this);
   {
     ScopedLock<RecursiveMutex> lock(SurfaceListLock());
     if (pool_ != nullptr && pixels_ != nullptr) pool_->Free(pixels_);
@@ -364,6 +397,25 @@ void Surface::Unlock() {
 }
 
 int32_t Surface::ResetTexture() { return kSurfaceErrorNotPossible; }
+
+int32_t Surface::BeginFrame() { return kSurfaceErrorNotPossible; }
+int32_t Surface::Flip() { return kSurfaceErrorNotPossible; }
+
+int32_t Surface::BeginFrameLocked(Surface* surface) {
+  ScopedLock<RecursiveMutex> lock(SurfaceListLock());
+  if (surface == nullptr || surface->usage_ == surface_usage::kTexture) {
+    return kSurfaceErrorBadState;
+  }
+  return surface->BeginFrame();
+}
+
+int32_t Surface::FlipLocked(Surface* surface) {
+  ScopedLock<RecursiveMutex> lock(SurfaceListLock());
+  if (surface == nullptr || surface->usage_ == surface_usage::kTexture) {
+    return kSurfaceErrorBadState;
+  }
+  return surface->Flip();
+}
 
 void* Surface::GetTextureRecord(int32_t buffer_index) const {
   if (records_ == nullptr || buffer_index < 0 || buffer_index >= buffer_count_) return nullptr;

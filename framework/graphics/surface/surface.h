@@ -137,6 +137,16 @@ class Surface : public PixelFormatInfo, public GlobalHeapObject {
   [[nodiscard]] virtual int32_t ResetTexture();
   // The render target this surface is, or null for a plain surface.
   virtual SurfaceRenderTarget* AsRenderTarget() { return nullptr; }
+  // A display surface's frame: its start and its flip (display_surface.h);
+  // other surfaces answer kSurfaceErrorNotPossible.
+  [[nodiscard]] virtual int32_t BeginFrame();
+  [[nodiscard]] virtual int32_t Flip();
+
+  // The environment's per-frame entries: BeginFrame and Flip of `surface`
+  // under "TovQelSurfaceList"; kSurfaceErrorBadState for a surface of usage
+  // 0 (or none).
+  [[nodiscard]] static int32_t BeginFrameLocked(Surface* surface);
+  [[nodiscard]] static int32_t FlipLocked(Surface* surface);
 
   // ---- Use as a texture -------------------------------------------------------------
   [[nodiscard]] int32_t PrepareTexture(uint32_t word, float u0, float v0, float u1, float v1);
@@ -224,6 +234,17 @@ class Surface : public PixelFormatInfo, public GlobalHeapObject {
   // Sets up buffer `index`'s texture record over its pixels again; the GPU
   // library's result (0x80AF2201 for a layout without records).
   [[nodiscard]] int32_t SetUpTextureRecord(int32_t index);
+  // The same over another address (a frame the display hands the surface).
+  [[nodiscard]] int32_t SetUpTextureRecordAt(int32_t index, const void* address);
+  // The surface takes a new size: the sizing rules run again over its
+  // format, layout and usage (its memory, if any, is the caller's concern).
+  void TakeSize(int16_t width, int16_t height);
+  // The cleared-in-this-frame bit (see Clear and NextBuffer).
+  void SetClearedThisFrame(bool cleared);
+  // The locked bit alone, under "TovQelSurface": TryLockBit sets it and
+  // answers true, or answers false when it is set already.
+  bool TryLockBit();
+  void ClearLockBit();
   // Takes a reference on `depth` and releases the previous depth surface.
   void SetDepthSurface(Surface* depth);
   Surface* GetDepthSurface() const { return depth_; }

@@ -72,6 +72,14 @@ void SurfaceRenderTarget::Build(int32_t depth_format, int32_t depth_layout, void
 }
 
 int32_t SurfaceRenderTarget::SetUpGpuObjects() {
+  int32_t rc = SetUpColorSurfaces();
+  if (rc < 0) return rc;
+  rc = MakeRenderTarget(kMemoryType);
+  if (rc < 0) return rc;
+  return SetUpDepthStencil();
+}
+
+int32_t SurfaceRenderTarget::SetUpColorSurfaces() {
   GpuDevice& gpu = Gpu();
   const int32_t format_word = GetColorSurfaceFormat(GetFormat());
   const int32_t type_word = GetColorSurfaceType(GetLayout());
@@ -87,6 +95,22 @@ int32_t SurfaceRenderTarget::SetUpGpuObjects() {
         GetBufferPixels(i));
     if (rc < 0) return Fail("SurfaceRenderTarget", rc);
   }
+  return kSurfaceOk;
+}
+
+int32_t SurfaceRenderTarget::SetUpColorSurfaceAt(int32_t buffer, uint32_t width, uint32_t height,
+                                                 uint32_t row_length, void* address) {
+  const int32_t format_word = GetColorSurfaceFormat(GetFormat());
+  const int32_t type_word = GetColorSurfaceType(GetLayout());
+  void* record = GetColorSurface(buffer);
+  if (format_word < 0 || type_word < 0 || record == nullptr) return kSurfaceErrorBadState;
+  return Gpu().ColorSurfaceInit(record, static_cast<uint32_t>(format_word),
+                                static_cast<uint32_t>(type_word), 0, 0, width, height,
+                                row_length, address);
+}
+
+int32_t SurfaceRenderTarget::MakeRenderTarget(uint32_t memory_type) {
+  GpuDevice& gpu = Gpu();
   TovRvxRenderTargetParams params{};
   params.width = static_cast<uint16_t>(GetWidth());
   params.height = static_cast<uint16_t>(GetHeight());
@@ -95,7 +119,7 @@ int32_t SurfaceRenderTarget::SetUpGpuObjects() {
   uint32_t size = 0;
   int32_t rc = gpu.GetRenderTargetMemSize(&params, &size);
   if (rc >= 0) {
-    params.memory_block = gpu.SysmemAllocBlock("TovQelSurfaceRenderTarget", kMemoryType, size,
+    params.memory_block = gpu.SysmemAllocBlock("TovQelSurfaceRenderTarget", memory_type, size,
                                                nullptr);
     rc = params.memory_block;
   }
@@ -108,28 +132,36 @@ int32_t SurfaceRenderTarget::SetUpGpuObjects() {
     return Fail("SurfaceRenderTarget", rc);
   }
   created_ = 1;
-  if (GetDepthSurface() != nullptr && depth_record_ != nullptr) {
-    rc = gpu.DepthStencilSurfaceInit(depth_record_,
-                                     static_cast<uint32_t>(GetDepthStencilFormat(
-                                         GetDepthSurface()->GetFormat())),
-                                     0, static_cast<uint32_t>(GetDepthSurface()->GetWidth()),
-                                     depth_memory_);
-    if (rc < 0) return Fail("SurfaceRenderTarget", rc);
-  }
   return kSurfaceOk;
+}
+
+int32_t SurfaceRenderTarget::SetUpDepthStencil() {
+  if (GetDepthSurface() == nullptr || depth_record_ == nullptr) return kSurfaceOk;
+  return SetUpDepthStencilAt(depth_memory_);
+}
+
+int32_t SurfaceRenderTarget::SetUpDepthStencilAt(void* memory) {
+  if (GetDepthSurface() == nullptr || depth_record_ == nullptr) return kSurfaceOk;
+  const int32_t rc = Gpu().DepthStencilSurfaceInit(
+      depth_record_, static_cast<uint32_t>(GetDepthStencilFormat(GetDepthSurface()->GetFormat())),
+      0, static_cast<uint32_t>(GetDepthSurface()->GetWidth()), memory);
+  return rc < 0 ? Fail("SurfaceRenderTarget", rc) : kSurfaceOk;
+}
+
+void SurfaceRenderTarget::DestroyRenderTarget() {
+  if (created_ == 0) return;
+  GpuDevice& gpu = Gpu();
+  int32_t block = -1;
+  (void)gpu.GetInfoA(render_target_, &block);
+  (void)gpu.QueryC(render_target_);
+  if (block >= 0) (void)gpu.SysmemFreeBlock(block);
+  render_target_ = nullptr;
+  created_ = 0;
 }
 
 SurfaceRenderTarget::~SurfaceRenderTarget() {
   SetDepthSurface(nullptr);
-  if (created_ != 0) {
-    GpuDevice& gpu = Gpu();
-    int32_t block = -1;
-    (void)gpu.GetInfoA(render_target_, &block);
-    (void)gpu.QueryC(render_target_);
-    if (block >= 0) (void)gpu.SysmemFreeBlock(block);
-    render_target_ = nullptr;
-    created_ = 0;
-  }
+  DestroyRenderTarget();
   GlobalFree(depth_record_);
   GlobalFree(color_records_);
 }

@@ -60,6 +60,9 @@ class SurfaceRenderTarget : public Surface {
   TovRvxRenderTarget* GetRenderTargetHandle() const { return render_target_; }
   bool RenderTargetCreated() const { return created_ != 0; }
   void* GetDepthMemory() const { return depth_memory_; }
+  // Sets up the GPU objects of usage 1 for a target made with another usage;
+  // the result is also kept as GetSetupResult.
+  [[nodiscard]] int32_t MakeGpuObjects() { return setup_result_ = SetUpGpuObjects(); }
   // The result of the colour-surface set-up at construction.
   int32_t GetSetupResult() const { return setup_result_; }
 
@@ -73,9 +76,23 @@ class SurfaceRenderTarget : public Surface {
                       int32_t buffer_count, int32_t mip_count, int32_t usage);
   void Build(int32_t depth_format, int32_t depth_layout, void* memory);
 
- private:
+  // The GPU objects of usage 1, in order: colour surfaces, the render target
+  // (memory type 0x0C208060), the depth-stencil record.
   int32_t SetUpGpuObjects();
+  // Every buffer's colour surface over its pixels.
+  int32_t SetUpColorSurfaces();
+  // One buffer's colour surface over other memory with its own size.
+  int32_t SetUpColorSurfaceAt(int32_t buffer, uint32_t width, uint32_t height,
+                              uint32_t row_length, void* address);
+  // A render target of the surface's size in a block of the memory type.
+  int32_t MakeRenderTarget(uint32_t memory_type);
+  void DestroyRenderTarget();
+  // The depth-stencil record over the depth memory (or other memory); 0
+  // without a depth surface.
+  int32_t SetUpDepthStencil();
+  int32_t SetUpDepthStencilAt(void* memory);
 
+ private:
   uint8_t* color_records_ = nullptr;  // buffer count records of kTovRvxColorSurfaceRecordSize
   TovRvxRenderTarget* render_target_ = nullptr;
   void* depth_record_ = nullptr;

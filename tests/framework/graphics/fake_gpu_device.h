@@ -113,6 +113,73 @@ class FakeGpuDevice : public GpuDevice {
   int32_t UnmapMemoryD(void* base) override { return Unmap("tovRvxUnmapMemoryD", base); }
   int32_t UnmapMemoryE(void* base) override { return Unmap("tovRvxUnmapMemoryE", base); }
 
+  // ---- Library start and the display queue: the display callback runs at
+  // once, on the calling thread, with a copy of the record.
+  int32_t Initialize(const TovRvxInitializeParams* params, uint32_t parameter_buffer_size,
+                     uint32_t word2, uint32_t word3) override {
+    int32_t rc = 0;
+    if (!Failing("tovRvxInitialize", &rc) && params != nullptr) {
+      last_initialize_ = *params;
+      display_callback_ = params->display_callback;
+      display_record_size_ = params->display_record_size;
+    }
+    return Record("tovRvxInitialize",
+                  params != nullptr
+                      ? std::vector<uint64_t>{params->flags, params->word1,
+                                              Addr(reinterpret_cast<void*>(params->display_callback)),
+                                              params->display_record_size,
+                                              params->parameter_buffer_size, parameter_buffer_size,
+                                              word2, word3}
+                      : std::vector<uint64_t>{},
+                  rc);
+  }
+  int32_t Terminate() override {
+    display_callback_ = nullptr;
+    return Record("tovRvxTerminate", {}, 0);
+  }
+  int32_t SyncObjectCreate(TovRvxSyncObject** sync) override {
+    int32_t rc = 0;
+    if (!Failing("tovRvxSyncObjectCreate", &rc)) {
+      sync_objects_.push_back(std::make_unique<int>(0));
+      *sync = reinterpret_cast<TovRvxSyncObject*>(sync_objects_.back().get());
+    }
+    return Record("tovRvxSyncObjectCreate", {rc == 0 ? Addr(*sync) : 0}, rc);
+  }
+  int32_t SyncObjectDestroy(TovRvxSyncObject* sync) override {
+    return Record("tovRvxSyncObjectDestroy", {Addr(sync)}, 0);
+  }
+  int32_t DisplayQueueAddEntry(TovRvxSyncObject* old_sync, TovRvxSyncObject* new_sync,
+                               const void* record) override {
+    int32_t rc = display_callback_ != nullptr ? 0 : kTovRvxErrorUninitialized;
+    if (rc == 0 && !Failing("tovRvxDisplayQueueAddEntry", &rc)) {
+      const auto* bytes = static_cast<const uint8_t*>(record);
+      queued_records_.emplace_back(bytes, bytes + display_record_size_);
+    }
+    Record("tovRvxDisplayQueueAddEntry", {Addr(old_sync), Addr(new_sync)}, rc);
+    if (rc == 0 && run_display_callback_) display_callback_(queued_records_.back().data());
+    return rc;
+  }
+  int32_t QueryF(TovRvxContext*) override { return Record("tovRvxQueryF", {}, 0); }
+  int32_t RegisterBufferA(uint32_t number, TovRvxSyncObject* sync) override {
+    return Record("tovRvxRegisterBufferA", {number, Addr(sync)}, 0);
+  }
+  int32_t QueryA(TovRvxSyncObject* sync) override {
+    return Record("tovRvxQueryA", {Addr(sync)}, 0);
+  }
+  int32_t RegisterBufferB(uint32_t number, TovRvxSyncObject** sync) override {
+    sync_objects_.push_back(std::make_unique<int>(static_cast<int>(number)));
+    *sync = reinterpret_cast<TovRvxSyncObject*>(sync_objects_.back().get());
+    return Record("tovRvxRegisterBufferB", {number, Addr(*sync)}, 0);
+  }
+  int32_t QueryB(uint32_t number) override { return Record("tovRvxQueryB", {number}, 0); }
+
+  const TovRvxInitializeParams& LastInitialize() const { return last_initialize_; }
+  // The records of the entries queued so far, as the library copied them.
+  const std::vector<std::vector<uint8_t>>& QueuedRecords() const { return queued_records_; }
+  // Off: queued entries wait; RunQueuedCallback runs the oldest not yet run.
+  void SetRunDisplayCallback(bool on) { run_display_callback_ = on; }
+  void RunQueuedCallback(size_t index) { display_callback_(queued_records_[index].data()); }
+
   int32_t CreateContext(const TovRvxContextParams* params, TovRvxContext** context) override {
     int32_t rc = 0;
     if (!Failing("tovRvxCreateContext", &rc)) {
@@ -425,6 +492,12 @@ class FakeGpuDevice : public GpuDevice {
   uint32_t next_program_ = 1;
   uint64_t reservations_ = 0;
   uint64_t program_token_[64] = {};
+  TovRvxInitializeParams last_initialize_{};
+  TovRvxDisplayCallback display_callback_ = nullptr;
+  uint32_t display_record_size_ = 0;
+  bool run_display_callback_ = true;
+  std::vector<std::vector<uint8_t>> queued_records_;
+  std::vector<std::unique_ptr<int>> sync_objects_;
   std::vector<FakeGpuCall> calls_;
   std::map<std::string, std::pair<int, int32_t>> failures_;
   std::map<int32_t, Block> blocks_;

@@ -45,6 +45,26 @@ class GpuDevice {
   [[nodiscard]] virtual int32_t UnmapMemoryD(void* base) = 0;
   [[nodiscard]] virtual int32_t UnmapMemoryE(void* base) = 0;
 
+  // ---- Library start ---------------------------------------------------------
+  [[nodiscard]] virtual int32_t Initialize(const TovRvxInitializeParams* params,
+                                           uint32_t parameter_buffer_size, uint32_t word2,
+                                           uint32_t word3) = 0;
+  [[nodiscard]] virtual int32_t Terminate() = 0;
+
+  // ---- Sync objects and the display queue -------------------------------------
+  [[nodiscard]] virtual int32_t SyncObjectCreate(TovRvxSyncObject** sync) = 0;
+  [[nodiscard]] virtual int32_t SyncObjectDestroy(TovRvxSyncObject* sync) = 0;
+  // The library runs the display callback given at Initialize with its copy
+  // of `record`, later and on a thread of its own.
+  [[nodiscard]] virtual int32_t DisplayQueueAddEntry(TovRvxSyncObject* old_sync,
+                                                     TovRvxSyncObject* new_sync,
+                                                     const void* record) = 0;
+  [[nodiscard]] virtual int32_t QueryF(TovRvxContext* context) = 0;
+  [[nodiscard]] virtual int32_t RegisterBufferA(uint32_t number, TovRvxSyncObject* sync) = 0;
+  [[nodiscard]] virtual int32_t QueryA(TovRvxSyncObject* sync) = 0;
+  [[nodiscard]] virtual int32_t RegisterBufferB(uint32_t number, TovRvxSyncObject** sync) = 0;
+  [[nodiscard]] virtual int32_t QueryB(uint32_t number) = 0;
+
   // ---- Context and shader patcher -------------------------------------------
   [[nodiscard]] virtual int32_t CreateContext(const TovRvxContextParams* params,
                                               TovRvxContext** context) = 0;

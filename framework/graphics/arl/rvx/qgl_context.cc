@@ -195,8 +195,14 @@ int32_t QglContext::Init(const QglContextParams& params) {
   if (makers.solid != nullptr) {
     default_textures_[0] = makers.solid(allocator_, 0xFFFFFFFF, 16, 16, 0);
     default_textures_[1] = makers.solid(allocator_, 0x000000FF, 16, 16, 0);
+  } else {
+    tovKernelPrintf("[INFO]QglContext::Init: no solid texture maker registered; skipped\n");
   }
-  if (makers.noise != nullptr) default_textures_[2] = makers.noise(allocator_, 64, 64, 0);
+  if (makers.noise != nullptr) {
+    default_textures_[2] = makers.noise(allocator_, 64, 64, 0);
+  } else {
+    tovKernelPrintf("[INFO]QglContext::Init: no noise texture maker registered; skipped\n");
+  }
 
   // 13.
   return gpu.GetContextSize();

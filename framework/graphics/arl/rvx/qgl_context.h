@@ -146,8 +146,25 @@ class QglContext : public GlobalHeapObject {
   bool IsEnabled(uint32_t capability) const;
   uint32_t GetDepthFunc(int face) const { return depth_func_[face]; }
 
+  // The clear pass's colour.
   void SetClearColor(const float colour[4]);
-  void Clear(uint32_t flags) { last_clear_flags_ = flags; }
+  // Fills the current target with the clear colour when flag value 4 is
+  // set (the clear pass); other bits are ignored.
+  void Clear(uint32_t flags);
+  uint32_t GetLastClearFlags() const { return last_clear_flags_; }
+
+  // ---- The frame-buffer copy --------------------------------------------------------
+  // The texture over the bound target surface's current buffer (flag bit 0
+  // clear) or its other buffer (bit 0 set); null before any target surface
+  // was bound.
+  SharedRef<QglTexture>* UnbindTarget(uint32_t flags);
+  // Copies the bound target surface's current buffer into `texture`, scaled
+  // to its size.
+  void BindTarget(const SharedRef<QglTexture>& texture);
+  // A surface that goes: the frame-buffer copy stops aliasing it.
+  void ForgetSurface(const Surface* surface);
+  ClearBase* GetClearPass() const { return clear_; }
+  FrameBufferCopy* GetFrameBufferCopy() const { return frame_buffer_copy_; }
   void ReserveRenderTargets(int32_t width, int32_t height, uint32_t flags, uint32_t count);
 
   // ---- Frame step and queries of the bound target surface ------------------------------

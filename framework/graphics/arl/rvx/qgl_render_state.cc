@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/graphics/arl/rvx/clear_base.h"
+#include "framework/graphics/arl/rvx/frame_buffer_copy.h"
 #include "framework/graphics/arl/rvx/framebuffer_object.h"
 #include "framework/graphics/arl/rvx/gpu_device.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
@@ -55,6 +57,24 @@ void QglContext::SetDrawColour(const float colour[4]) {
 
 void QglContext::SetClearColor(const float colour[4]) {
   std::memcpy(clear_colour_, colour, sizeof(clear_colour_));
+  if (clear_ != nullptr) clear_->SetColor(colour);
+}
+
+void QglContext::Clear(uint32_t flags) {
+  last_clear_flags_ = flags;
+  if (clear_ != nullptr) clear_->clear(this, flags);
+}
+
+SharedRef<QglTexture>* QglContext::UnbindTarget(uint32_t flags) {
+  return frame_buffer_copy_ != nullptr ? frame_buffer_copy_->PopTarget(this, flags) : nullptr;
+}
+
+void QglContext::BindTarget(const SharedRef<QglTexture>& texture) {
+  if (frame_buffer_copy_ != nullptr) frame_buffer_copy_->PushTarget(this, texture);
+}
+
+void QglContext::ForgetSurface(const Surface* surface) {
+  if (frame_buffer_copy_ != nullptr) frame_buffer_copy_->ForgetSurface(surface);
 }
 
 // ---- Viewports and scissor ----------------------------------------------------------

@@ -35,6 +35,31 @@ class RvxGpuDevice final : public GpuDevice {
   int32_t UnmapMemoryD(void* base) override { return tovRvxUnmapMemoryD(base); }
   int32_t UnmapMemoryE(void* base) override { return tovRvxUnmapMemoryE(base); }
 
+  int32_t Initialize(const TovRvxInitializeParams* params, uint32_t parameter_buffer_size,
+                     uint32_t word2, uint32_t word3) override {
+    return tovRvxInitialize(params, parameter_buffer_size, word2, word3);
+  }
+  int32_t Terminate() override { return tovRvxTerminate(); }
+  int32_t SyncObjectCreate(TovRvxSyncObject** sync) override {
+    return tovRvxSyncObjectCreate(sync);
+  }
+  int32_t SyncObjectDestroy(TovRvxSyncObject* sync) override {
+    return tovRvxSyncObjectDestroy(sync);
+  }
+  int32_t DisplayQueueAddEntry(TovRvxSyncObject* old_sync, TovRvxSyncObject* new_sync,
+                               const void* record) override {
+    return tovRvxDisplayQueueAddEntry(old_sync, new_sync, record);
+  }
+  int32_t QueryF(TovRvxContext* context) override { return tovRvxQueryF(context); }
+  int32_t RegisterBufferA(uint32_t number, TovRvxSyncObject* sync) override {
+    return tovRvxRegisterBufferA(number, sync);
+  }
+  int32_t QueryA(TovRvxSyncObject* sync) override { return tovRvxQueryA(sync); }
+  int32_t RegisterBufferB(uint32_t number, TovRvxSyncObject** sync) override {
+    return tovRvxRegisterBufferB(number, sync);
+  }
+  int32_t QueryB(uint32_t number) override { return tovRvxQueryB(number); }
+
   int32_t CreateContext(const TovRvxContextParams* params, TovRvxContext** context) override {
     return tovRvxCreateContext(params, context);
   }

@@ -1,0 +1,95 @@
+#include "framework/graphics/drawer/progress_signal_programs.h"
+
+#include "framework/graphics/arl/rvx/gpu_device.h"
+#include "framework/graphics/arl/rvx/qgl_context.h"
+#include "framework/graphics/arl/rvx/qgl_vertex_buffer.h"
+#include "framework/graphics/drawer/draw_parameters.h"
+#include "framework/graphics/drawer/drawer_result.h"
+#include "framework/graphics/drawer/qgl_draw_record.h"
+#include "framework/graphics/surface/surface.h"
+#include "framework/graphics/surface/surface_result.h"
+
+namespace qel {
+namespace {
+
+constexpr uint32_t kStrip = 0x0C000000;
+constexpr float kNoOffset[2] = {0.0f, 0.0f};
+constexpr float kUnitScale[2] = {1.0f, 1.0f};
+
+}  // namespace
+
+ProgressSignalVpBinding::ProgressSignalVpBinding()
+    : EmbeddedShaderBinding("qel/cg/drawobj/progress_signal.vp") {
+  mvp.Init(this);
+  uv_offset.Init(this);
+  uv_scale.Init(this);
+}
+
+void ProgressSignalVpBinding::ResolveParams() {
+  mvp.Resolve("MVP", ShaderParam::kUniform, 0);
+  uv_offset.Resolve("UVOffset", ShaderParam::kUniform, 0);
+  uv_scale.Resolve("UVScale", ShaderParam::kUniform, 0);
+}
+
+void ProgressSignalVpBinding::BindAll() {
+  mvp.Send();
+  uv_offset.Send();
+  uv_scale.Send();
+}
+
+ProgressSignalFpBinding::ProgressSignalFpBinding()
+    : EmbeddedShaderBinding("qel/cg/drawobj/progress_signal.fp") {
+  color.Init(this);
+  texture0.Init(this);
+}
+
+void ProgressSignalFpBinding::ResolveParams() {
+  color.Resolve("Color", ShaderParam::kUniform, 0);
+  texture0.Resolve("Texture0", 1, 0);
+}
+
+void ProgressSignalFpBinding::BindAll() {
+  color.Send();
+  texture0.Send();
+}
+
+void ProgressSignalPrograms::Create(QglContext* context, const SharedRef<QglVertexLayout>& layout) {
+  CreateProgramPair(&vertex, context, context->GetPatcherRef(), layout, nullptr, nullptr, nullptr);
+  fragment.Create(context, context->GetPatcherRef());
+}
+
+ProgressSignalDrawer::~ProgressSignalDrawer() { delete programs_; }
+
+int32_t ProgressSignalDrawer::Draw(const QglDrawRecord& request) {
+  if (request.textures == nullptr || request.textures[0] == nullptr) return kDrawerErrorBadRequest;
+  if (programs_ == nullptr && (request.streams == nullptr || request.streamCount == 0)) {
+    return kDrawerErrorBadRequest;
+  }
+  QglContext* context = QglContext::Get();
+  if (context == nullptr) return kSurfaceErrorNoContext;
+  if (programs_ == nullptr) {
+    programs_ = new ProgressSignalPrograms();
+    if (programs_ == nullptr) return kDrawerErrorNoMemory;
+    programs_->Create(context, request.streams[0].GetLayout());
+  }
+  Surface* image = request.textures[0];
+  (void)image->PrepareTexture(0, 0.0f, 0.0f, 1.0f, 1.0f);
+  const Matrix4 mvp = ModelViewProjection(context);
+  programs_->vertex_binding.mvp.Set(mvp.m);
+  programs_->vertex_binding.uv_offset.Set(request.region != nullptr ? request.region : kNoOffset);
+  programs_->vertex_binding.uv_scale.Set(request.region != nullptr ? request.region + 2
+                                                                   : kUnitScale);
+  programs_->fragment_binding.color.Set(context->GetDrawColour());
+  programs_->fragment_binding.texture0.Set(nullptr, image);
+  programs_->vertex.Bind();
+  programs_->fragment.Bind();
+  for (uint32_t i = 0; i < request.streamCount; ++i) {
+    (void)Gpu().SetVertexStream(context->GetGpuContext(), 0, request.streams[i].Data());
+    (void)context->DrawIndexed(kStrip, 0, request.indexCount);
+  }
+  programs_->fragment.Unbind();
+  programs_->vertex.Unbind();
+  return kDrawerOk;
+}
+
+}  // namespace qel
