@@ -243,6 +243,7 @@ class FakeGpuDevice : public GpuDevice {
   void AddParameter(const std::string& name, int32_t resource_index) {
     parameters_[name] = {name, resource_index};
   }
+  void ClearParameters() { parameters_.clear(); }
   void AddInput(uint32_t semantic, uint32_t index, int32_t location) {
     inputs_[{semantic, index}] = {"input", location};
   }

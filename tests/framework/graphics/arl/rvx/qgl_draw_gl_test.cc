@@ -17,6 +17,7 @@
 #include "framework/graphics/surface/surface_render_target.h"
 #include "platform/gpu/gpu_testing.h"
 #include "platform/gpu/tov_rvx.h"
+#include "tests/framework/graphics/gl_frame_fixture.h"
 #include "tests/framework/graphics/png_dump.h"
 #include "tests/framework/graphics/test_bindings.h"
 
@@ -42,18 +43,8 @@ std::vector<Vertex> Quad(float x0, float y0, float x1, float y1) {
 
 class QglDrawGlTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    ASSERT_EQ(0, tovRvxInitialize());
-    GraphMem::Init(32u << 20, 0, false);
-    const QglContextParams params{4194304, 0};
-    ASSERT_GE(QglContext::Create(&params), 0);
-  }
-  static void TearDownTestSuite() {
-    QglContext::Destroy();
-    GraphMem::Term();
-    EXPECT_EQ(0, tovRvxTerminate());
-  }
+  static void SetUpTestSuite() { test::StartGlContext(); }
+  static void TearDownTestSuite() { test::StopGlContext(); }
 
   void SetUp() override {
     context_ = QglContext::Get();
