@@ -244,6 +244,26 @@ class FakeGpuDevice : public GpuDevice {
     parameters_[name] = {name, resource_index};
   }
   void ClearParameters() { parameters_.clear(); }
+  // The floats of each tovRvxSetUniformDataF call for a parameter, in order.
+  std::vector<std::vector<float>> UniformsSent(const std::string& parameter) const {
+    std::vector<std::vector<float>> sent;
+    for (const FakeGpuCall& call : calls_) {
+      if (call.name != "tovRvxSetUniformDataF" || call.text != parameter) continue;
+      std::vector<float> values;
+      for (size_t i = 3; i < call.args.size(); ++i) {
+        const auto bits = static_cast<uint32_t>(call.args[i]);
+        float value;
+        std::memcpy(&value, &bits, 4);
+        values.push_back(value);
+      }
+      sent.push_back(values);
+    }
+    return sent;
+  }
+  std::vector<float> LastUniformSent(const std::string& parameter) const {
+    const std::vector<std::vector<float>> sent = UniformsSent(parameter);
+    return sent.empty() ? std::vector<float>() : sent.back();
+  }
   void AddInput(uint32_t semantic, uint32_t index, int32_t location) {
     inputs_[{semantic, index}] = {"input", location};
   }

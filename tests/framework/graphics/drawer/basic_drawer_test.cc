@@ -84,21 +84,7 @@ class BasicDrawerTest : public testing::Test {
     }
     return primitives;
   }
-  // The float values of the last send of a parameter.
-  std::vector<float> LastSent(const std::string& name) const {
-    std::vector<float> values;
-    for (const test::FakeGpuCall& call : gpu_.CallsNamed("tovRvxSetUniformDataF")) {
-      if (call.text != name) continue;
-      values.clear();
-      for (size_t i = 3; i < call.args.size(); ++i) {
-        const auto bits = static_cast<uint32_t>(call.args[i]);
-        float value;
-        std::memcpy(&value, &bits, 4);
-        values.push_back(value);
-      }
-    }
-    return values;
-  }
+  std::vector<float> LastSent(const std::string& name) const { return gpu_.LastUniformSent(name); }
   std::vector<BasicDrawer::Slot> Made() const {
     std::vector<BasicDrawer::Slot> slots;
     for (uint32_t s = 0; s < BasicDrawer::kSlotCount; ++s) {
@@ -296,18 +282,7 @@ TEST_F(BasicDrawerTest, AShadowedImageDrawsEachStreamInTheShadowThenTheImage) {
   ASSERT_EQ(kDrawerOk, drawer_->Draw(request));
   // Fragment binds alternate shadow, image per stream; each bind sends its
   // Color.
-  std::vector<std::vector<float>> colours;
-  for (const test::FakeGpuCall& call : gpu_.CallsNamed("tovRvxSetUniformDataF")) {
-    if (call.text != "Color") continue;
-    std::vector<float> values;
-    for (size_t i = 3; i < call.args.size(); ++i) {
-      const auto bits = static_cast<uint32_t>(call.args[i]);
-      float value;
-      std::memcpy(&value, &bits, 4);
-      values.push_back(value);
-    }
-    colours.push_back(values);
-  }
+  const std::vector<std::vector<float>> colours = gpu_.UniformsSent("Color");
   const std::vector<float> s(shadow, shadow + 4);
   const std::vector<float> c(colour, colour + 4);
   EXPECT_EQ((std::vector<std::vector<float>>{s, c, s, c}), colours);
