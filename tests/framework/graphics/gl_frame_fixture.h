@@ -21,6 +21,7 @@
 #include "platform/gpu/gpu_testing.h"
 #include "platform/gpu/tov_rvx.h"
 #include "tests/framework/graphics/png_dump.h"
+#include "tests/framework/graphics/test_images.h"
 
 namespace qel::test {
 
@@ -99,25 +100,11 @@ class GlFrameTest : public ::testing::Test {
     targets_.clear();
   }
 
-  // A w x h image of RGBA texels, texel(x, y) from the function; the test
-  // keeps it until TearDown.
+  // An image of the fixture's pool (test_images.h), kept until TearDown.
   template <typename Texel>
   Surface* Image(int16_t w, int16_t h, Texel texel) {
-    auto* surface = new Surface(pool_, w, h, 4, 1, 1, 1);
-    surface->AddRef();
+    Surface* surface = MakeImage(pool_, w, h, texel);
     images_.push_back(surface);
-    auto* memory = static_cast<uint8_t*>(surface->Lock(0));
-    EXPECT_NE(nullptr, memory);
-    for (int16_t y = 0; y < h && memory != nullptr; ++y) {
-      for (int16_t x = 0; x < w; ++x) {
-        const uint32_t value = texel(x, y);
-        std::memcpy(memory + static_cast<size_t>(y) * surface->GetPitch() + x * 4, &value, 4);
-      }
-    }
-    surface->Unlock();
-    // Nearest: each texel lands exactly.
-    (void)surface->SetFilterMode(0);
-    (void)surface->SetFilter(0);
     return surface;
   }
 

@@ -18,6 +18,7 @@
 #include "framework/graphics/drawer/qgl_draw_record.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_pool.h"
+#include "tests/framework/graphics/test_images.h"
 
 namespace qel::test {
 
@@ -144,22 +145,6 @@ class UpdaterFrame {
   Surface* Background() const { return background_; }
 
  private:
-  template <typename Texel>
-  static Surface* MakeImage(SurfacePool* pool, int16_t w, int16_t h, Texel texel) {
-    auto* surface = new Surface(pool, w, h, 4, 1, 1, 1);
-    surface->AddRef();
-    auto* memory = static_cast<uint8_t*>(surface->Lock(0));
-    for (int16_t y = 0; y < h && memory != nullptr; ++y) {
-      for (int16_t x = 0; x < w; ++x) {
-        const uint32_t value = texel(x, y);
-        std::memcpy(memory + static_cast<size_t>(y) * surface->GetPitch() + x * 4, &value, 4);
-      }
-    }
-    surface->Unlock();
-    (void)surface->SetFilterMode(0);
-    (void)surface->SetFilter(0);
-    return surface;
-  }
   size_t AddQuad(int x0, int y0, int x1, int y1) {
     const float quad[4][4] = {{static_cast<float>(x0), static_cast<float>(y0), 0, 0},
                               {static_cast<float>(x0), static_cast<float>(y1), 0, 1},
