@@ -261,7 +261,10 @@ void ApplyBlend(const TovRvxFragmentProgram* program) {
 void ApplyDepth(const TovRvxContext* context) {
   static constexpr GLenum kCompare[8] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
                                          GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-  if (context->scene.open && context->scene.depth) {
+  // A compare that always passes without writing leaves depth alone: GL need
+  // not touch the depth buffer at all.
+  const bool inert = (context->depth_compare & 7) == 7 && !context->depth_write;
+  if (context->scene.open && context->scene.depth && !inert) {
     glEnable(GL_DEPTH_TEST);
   } else {
     glDisable(GL_DEPTH_TEST);

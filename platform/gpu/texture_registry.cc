@@ -158,6 +158,17 @@ void TextureRegistry::ReadBack(Entry* entry) {
     const LevelGeometry g = LevelOf(d, entry->format, level);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, entry->texture,
                            static_cast<GLint>(level));
+    // Linear RGBA rows read straight into their memory: a frame's buffer
+    // is read back every frame, and this is the one copy it needs.
+    const uint64_t last_byte = g.offset + uint64_t{g.pitch} * (g.height - 1) + uint64_t{g.width} * 4;
+    if (entry->format.kind == TexelKind::kRgba8 && d.layout == TexelLayout::kLinear &&
+        g.pitch % 4 == 0 && g.height > 0 && last_byte <= entry->bytes) {
+      glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(g.pitch / 4));
+      glReadPixels(0, 0, static_cast<GLsizei>(g.width), static_cast<GLsizei>(g.height), GL_RGBA,
+                   GL_UNSIGNED_BYTE, const_cast<uint8_t*>(d.address) + g.offset);
+      glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+      continue;
+    }
     std::vector<uint8_t> rows(uint64_t{g.row_bytes} * g.rows);
     const uint64_t texels = uint64_t{g.width} * g.height;
     if (half_floats) {

@@ -114,6 +114,9 @@ class UpdaterFrame {
     context_->Projection().LoadMatrix(Matrix4::Ortho(0, kWidth, kHeight, 0, -1, 1));
     context_->View().LoadIdentity();
     context_->Model().LoadIdentity();
+    // A flat frame: depth compares "always" and is not written.
+    context_->Disable(3);
+    context_->SetDepthWrite(0, 3);
     context_->Disable(0);
     Plain(drawer, background_stream_, background_, kWhite);
     // The rest blends like the draw objects' default mode.

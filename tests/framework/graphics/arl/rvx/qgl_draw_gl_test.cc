@@ -144,6 +144,12 @@ class QglDrawGlTest : public testing::Test {
 };
 
 const float kOpaqueWhite[4] = {1, 1, 1, 1};
+// Quads moved towards and away from the eye, and two colours, for the depth
+// tests.
+const float kNearMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -0.5f, 1};
+const float kFarMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0.5f, 1};
+const float kRedColour[4] = {1, 0, 0, 1};
+const float kBlueColour[4] = {0, 0, 1, 1};
 
 TEST_F(QglDrawGlTest, QuadsLandWhereClipSpaceSaysWithTopRowFirst) {
   SurfaceRenderTarget* target = Target(64, 32, 0);
@@ -227,21 +233,43 @@ TEST_F(QglDrawGlTest, DepthTestKeepsTheNearerQuad) {
   context_->Enable(3);
   context_->SetDepthFunc(0x400000, 3);  // less
   context_->SetDepthWrite(1, 3);
-  const float near_matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -0.5f, 1};
-  const float far_matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0.5f, 1};
-  const float red[4] = {1, 0, 0, 1};
-  const float blue[4] = {0, 0, 1, 1};
-  vp_.mvp.Set(near_matrix);
-  DrawQuad(Quad(-1, -1, 0, 1), white_, red);
-  vp_.mvp.Set(far_matrix);
-  DrawQuad(Quad(-1, -1, 1, 1), white_, blue);  // behind the red half
+  vp_.mvp.Set(kNearMatrix);
+  DrawQuad(Quad(-1, -1, 0, 1), white_, kRedColour);
+  vp_.mvp.Set(kFarMatrix);
+  DrawQuad(Quad(-1, -1, 1, 1), white_, kBlueColour);  // behind the red half
   context_->Disable(3);                        // compare always
-  DrawQuad(Quad(0.5f, -1, 1, 1), white_, red);
+  DrawQuad(Quad(0.5f, -1, 1, 1), white_, kRedColour);
   context_->EndScene(nullptr, 1);
   const std::vector<uint32_t> p = Pixels(target, "qgl_depth");
   EXPECT_EQ(kRed, At(p, 16, 2, 8));
   EXPECT_EQ(kBlue, At(p, 16, 10, 8));
   EXPECT_EQ(kRed, At(p, 16, 14, 8));
+  Free(target);
+}
+
+TEST_F(QglDrawGlTest, AnAlwaysPassingCompareWithoutWritesLeavesTheDepthAlone) {
+  SurfaceRenderTarget* target = Target(16, 16, 100);
+  ASSERT_EQ(0, target->BeginDraw());
+  context_->BeginScene(0);
+  context_->Enable(3);
+  context_->SetDepthFunc(0x400000, 3);  // less
+  context_->SetDepthWrite(1, 3);
+  const float middle_matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const float green[4] = {0, 1, 0, 1};
+  vp_.mvp.Set(kNearMatrix);
+  DrawQuad(Quad(-1, -1, 0, 1), white_, kRedColour);  // left half near
+  context_->SetDepthFunc(0x1C00000, 3);      // always, and no writes
+  context_->SetDepthWrite(0, 3);
+  vp_.mvp.Set(kFarMatrix);
+  DrawQuad(Quad(-1, -1, 1, 1), white_, kBlueColour);  // everywhere, far, leaving no depth
+  context_->SetDepthFunc(0x400000, 3);
+  vp_.mvp.Set(middle_matrix);
+  DrawQuad(Quad(-1, -1, 1, 1), white_, green);  // passes only where nothing near was drawn
+  context_->Disable(3);
+  context_->EndScene(nullptr, 1);
+  const std::vector<uint32_t> p = Pixels(target, "qgl_depth_inert");
+  EXPECT_EQ(kBlue, At(p, 16, 4, 8)) << "the near quad's depth kept the middle one out";
+  EXPECT_EQ(kGreen, At(p, 16, 12, 8));
   Free(target);
 }
 
