@@ -9,6 +9,7 @@
 #include "framework/graphics/drawer/drawer_result.h"
 #include "framework/graphics/drawer/progress_signal_programs.h"
 #include "framework/graphics/drawer/qgl_draw_record.h"
+#include "tests/framework/graphics/drawer/draw_requests.h"
 #include "tests/framework/graphics/gl_frame_fixture.h"
 
 namespace qel {
@@ -37,16 +38,9 @@ class BasicDrawerGlTest : public test::GlFrameTest {
     GlFrameTest::TearDown();
   }
 
-  QglDrawRecord Request(uint32_t kind, const QglVertexBuffer* stream, Surface* const* textures,
-                        uint32_t texture_count) {
-    QglDrawRecord request;
-    request.kind = kind;
-    request.streams = stream;
-    request.streamCount = 1;
-    request.indexCount = 4;
-    request.textures = textures;
-    request.textureCount = texture_count;
-    return request;
+  static QglDrawRecord Request(uint32_t kind, const QglVertexBuffer* stream,
+                               Surface* const* textures, uint32_t texture_count) {
+    return test::StripRequest(kind, stream, textures, texture_count);
   }
 
   std::unique_ptr<BasicDrawer> drawer_ = std::make_unique<BasicDrawer>();

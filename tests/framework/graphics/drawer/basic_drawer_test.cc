@@ -20,7 +20,7 @@
 #include "framework/graphics/surface/surface_pool.h"
 #include "framework/graphics/surface/surface_result.h"
 #include "framework/runtime/heap/global_heap.h"
-#include "tests/framework/graphics/fake_gpu_device.h"
+#include "tests/framework/graphics/drawer/fake_draw_fixture.h"
 
 namespace qel {
 namespace {
@@ -28,18 +28,13 @@ namespace {
 constexpr uint32_t kStrip = 0x0C000000;
 constexpr uint32_t kLines = 0x04000000;
 
-class BasicDrawerTest : public testing::Test {
+class BasicDrawerTest : public test::FakeDrawTest {
  protected:
-  void SetUp() override {
-    for (const char* name : {"MVP", "Region0", "Color", "Reciprocal0"}) gpu_.AddParameter(name, 0);
-    gpu_.AddParameter("Texture0", 0);
+  BasicDrawerTest() : FakeDrawTest({"MVP", "Region0", "Color", "Reciprocal0", "Texture0"}) {
     gpu_.AddParameter("Texture1", 1);
-    GraphMem::Init(8u << 20, 0, false);
-    const QglContextParams params{4194304, 0};
-    ASSERT_GE(QglContext::Create(&params), 0);
-    context_ = QglContext::Get();
-    context_->GetDefaultAllocator(&allocator_);
-    QglVertexLayout::Lookup(&layout_, context_->LayoutCache(), 17, 0);
+  }
+  void SetUp() override {
+    FakeDrawTest::SetUp();
     QglVertexLayout::Lookup(&other_layout_, context_->LayoutCache(), 0, 0);
     const float quad[16] = {};
     // An array, as requests carry their streams.
@@ -47,36 +42,19 @@ class BasicDrawerTest : public testing::Test {
     streams_.emplace_back(allocator_, layout_, quad, 4);
     streams_.emplace_back(allocator_, layout_, quad, 4);
     streams_.emplace_back(allocator_, other_layout_, quad, 4);
-    pool_memory_ = GraphMem::Alloc(0, 1u << 20, "TovQelTestImages", nullptr);
-    pool_ = new SurfacePool(pool_memory_, 1u << 20, "TovQelTestImagePool", nullptr, 0);
-    for (Surface*& image : images_) {
-      image = new Surface(pool_, 20, 10, 4, 1, 1, 1);
-      image->AddRef();
-    }
+    for (Surface*& image : images_) image = NewImage(20, 10);
     gpu_.ClearCalls();
   }
   void TearDown() override {
     drawer_.reset();
     for (Surface* image : images_) image->Release();
-    delete pool_;
-    GraphMem::Free(0, pool_memory_);
     streams_.clear();
-    layout_ = nullptr;
     other_layout_ = nullptr;
-    allocator_ = nullptr;
-    QglContext::Destroy();
-    GraphMem::Term();
+    FakeDrawTest::TearDown();
   }
 
   // The first stream, a strip of four vertices.
-  QglDrawRecord Request(uint32_t kind) const {
-    QglDrawRecord request;
-    request.kind = kind;
-    request.streams = &streams_[0];
-    request.streamCount = 1;
-    request.indexCount = 4;
-    return request;
-  }
+  QglDrawRecord Request(uint32_t kind) const { return Strip(kind, &streams_[0]); }
   std::vector<uint64_t> Primitives() const {
     std::vector<uint64_t> primitives;
     for (const test::FakeGpuCall& call : gpu_.CallsNamed("tovRvxDraw")) {
@@ -94,14 +72,8 @@ class BasicDrawerTest : public testing::Test {
     return slots;
   }
 
-  test::FakeGpuDevice gpu_;
-  QglContext* context_ = nullptr;
-  SharedRef<QglBufferAllocator> allocator_;
-  SharedRef<QglVertexLayout> layout_;
   SharedRef<QglVertexLayout> other_layout_;
   std::vector<QglVertexBuffer> streams_;
-  void* pool_memory_ = nullptr;
-  SurfacePool* pool_ = nullptr;
   Surface* images_[2] = {};
   std::unique_ptr<BasicDrawer> drawer_ = std::make_unique<BasicDrawer>();
 };

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/arl/rvx/graph_mem.h"
-#include "framework/graphics/arl/rvx/qgl_context.h"
 #include "framework/graphics/arl/rvx/qgl_vertex_buffer.h"
 #include "framework/graphics/arl/rvx/qgl_vertex_layout.h"
 #include "framework/graphics/drawer/basic_program_bindings.h"
@@ -15,7 +13,7 @@
 #include "framework/graphics/drawer/qgl_draw_record.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_pool.h"
-#include "tests/framework/graphics/fake_gpu_device.h"
+#include "tests/framework/graphics/drawer/fake_draw_fixture.h"
 
 namespace qel {
 namespace {
@@ -32,37 +30,14 @@ class NamedSurface final : public Surface {
   const char* name_;
 };
 
-class ProgramBindingsTest : public testing::Test {
+class ProgramBindingsTest : public test::FakeDrawTest {
  protected:
+  ProgramBindingsTest() : FakeDrawTest({"MVP", "UVOffset", "UVScale", "Color", "Texture0"}) {}
   void SetUp() override {
     g_gone.clear();
-    for (const char* name : {"MVP", "UVOffset", "UVScale", "Color"}) gpu_.AddParameter(name, 0);
-    gpu_.AddParameter("Texture0", 0);
-    GraphMem::Init(8u << 20, 0, false);
-    const QglContextParams params{4194304, 0};
-    ASSERT_GE(QglContext::Create(&params), 0);
-    context_ = QglContext::Get();
-    context_->GetDefaultAllocator(&allocator_);
-    QglVertexLayout::Lookup(&layout_, context_->LayoutCache(), 17, 0);
-    pool_memory_ = GraphMem::Alloc(0, 1u << 20, "TovQelTestImages", nullptr);
-    pool_ = new SurfacePool(pool_memory_, 1u << 20, "TovQelTestImagePool", nullptr, 0);
+    FakeDrawTest::SetUp();
     gpu_.ClearCalls();
   }
-  void TearDown() override {
-    delete pool_;
-    GraphMem::Free(0, pool_memory_);
-    layout_ = nullptr;
-    allocator_ = nullptr;
-    QglContext::Destroy();
-    GraphMem::Term();
-  }
-
-  test::FakeGpuDevice gpu_;
-  QglContext* context_ = nullptr;
-  SharedRef<QglBufferAllocator> allocator_;
-  SharedRef<QglVertexLayout> layout_;
-  void* pool_memory_ = nullptr;
-  SurfacePool* pool_ = nullptr;
 };
 
 TEST_F(ProgramBindingsTest, ADualImageBindingLetsGoOfItsSecondImageFirst) {
@@ -83,15 +58,9 @@ TEST_F(ProgramBindingsTest, TheSignalDrawsWithTwoFloatOffsetsAndHoldsOneImage) {
   EXPECT_EQ(nullptr, drawer.GetPrograms()) << "no programs before the first draw";
   const float quad[16] = {};
   QglVertexBuffer stream(allocator_, layout_, quad, 4);
-  Surface* image = new Surface(pool_, 8, 8, 4, 1, 1, 1);
-  image->AddRef();
-  QglDrawRecord request;
-  request.streams = &stream;
-  request.streamCount = 1;
-  request.indexCount = 4;
+  Surface* image = NewImage(8, 8);
   Surface* textures[1] = {image};
-  request.textures = textures;
-  request.textureCount = 1;
+  QglDrawRecord request = Strip(QglDrawRecord::kPlain, &stream, textures, 1);
   const float uv[4] = {0.25f, 0.5f, 2.0f, 3.0f};
   request.region = uv;
   ASSERT_EQ(kDrawerOk, drawer.Draw(request));
@@ -121,17 +90,11 @@ TEST_F(ProgramBindingsTest, TheSignalDrawsWithTwoFloatOffsetsAndHoldsOneImage) {
 TEST_F(ProgramBindingsTest, TheSignalsProgramsGoWithItsDrawer) {
   const float quad[16] = {};
   QglVertexBuffer stream(allocator_, layout_, quad, 4);
-  Surface* image = new Surface(pool_, 8, 8, 4, 1, 1, 1);
-  image->AddRef();
+  Surface* image = NewImage(8, 8);
   {
     ProgressSignalDrawer drawer;
-    QglDrawRecord request;
-    request.streams = &stream;
-    request.streamCount = 1;
-    request.indexCount = 4;
     Surface* textures[1] = {image};
-    request.textures = textures;
-    request.textureCount = 1;
+    const QglDrawRecord request = Strip(QglDrawRecord::kPlain, &stream, textures, 1);
     ASSERT_EQ(kDrawerOk, drawer.Draw(request));
     EXPECT_EQ(2u, image->RefCount());
     QglDrawRecord no_image = request;
