@@ -3,6 +3,7 @@
 namespace qel {
 namespace {
 DefaultTextureMakers g_makers;
+EffectTextureFileLoader g_file_loader = nullptr;
 }  // namespace
 
 void SetDefaultTextureMakers(SolidTextureMaker solid, NoiseTextureMaker noise) {
@@ -11,5 +12,9 @@ void SetDefaultTextureMakers(SolidTextureMaker solid, NoiseTextureMaker noise) {
 }
 
 DefaultTextureMakers GetDefaultTextureMakers() { return g_makers; }
+
+void SetEffectTextureFileLoader(EffectTextureFileLoader loader) { g_file_loader = loader; }
+
+EffectTextureFileLoader GetEffectTextureFileLoader() { return g_file_loader; }
 
 }  // namespace qel

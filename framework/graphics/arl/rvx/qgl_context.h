@@ -195,6 +195,10 @@ class QglContext : public GlobalHeapObject {
   // What every draw does after its platform call: both program-use bits
   // set, the bound target surface marked drawn.
   void AfterDraw();
+  // The stream mask of the layout whose quad a full-screen pass has bound,
+  // 0 between draws; kept for inspection only, no draw reads it.
+  void SetRecordedStreamMask(uint32_t mask) { recorded_stream_mask_ = mask; }
+  uint32_t GetRecordedStreamMask() const { return recorded_stream_mask_; }
 
   // ---- Programs ---------------------------------------------------------------------------
   static constexpr uint32_t kFragmentUseBit = 1;
@@ -269,6 +273,7 @@ class QglContext : public GlobalHeapObject {
   uint32_t last_clear_flags_ = 0;
   float clear_colour_[4] = {};
   float draw_colour_[4] = {1.0f, 0.0f, 1.0f, 0.0f};
+  uint32_t recorded_stream_mask_ = 0;
   uint64_t time_base_ = 0;
   float frame_delta_ = 0.0f;
   SharedRef<QglBufferAllocator> allocator_;

@@ -1,0 +1,16 @@
+// One pass of a box blur along Step, radius 2 built in: the
+// 5 taps at v_uv + i * Step for i = -2 .. 2, equally weighted. Taps past the
+// texture's edge follow the source's address mode (the blur's levels clamp,
+// so the edge texel repeats).
+layout(location = 0) in vec2 v_uv;
+layout(binding = 0) uniform sampler2D Source;
+uniform vec2 Step;
+layout(location = 0) out vec4 colour;
+
+void main() {
+  vec4 sum = vec4(0.0);
+  for (int i = -2; i <= 2; ++i) {
+    sum += qel_texture(Source, 0, v_uv + float(i) * Step);
+  }
+  colour = sum / 5.0;
+}
