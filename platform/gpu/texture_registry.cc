@@ -278,7 +278,10 @@ uint32_t TextureRegistry::UseForRender(const TextureDescription& d, uint32_t* le
     if (candidate.format.kind != format.kind || candidate.description.layout != d.layout) continue;
     for (uint32_t k = 0; k < candidate.description.levels && entry == nullptr; ++k) {
       const LevelGeometry g = LevelOf(candidate.description, candidate.format, k);
-      if (candidate.description.address + g.offset == d.address && g.pitch == pitch) {
+      // The level's size must match too: a stale entry of a texture whose
+      // memory was given away may share the address and pitch of a new one.
+      if (candidate.description.address + g.offset == d.address && g.pitch == pitch &&
+          g.width == d.width && g.height == d.height) {
         entry = &candidate;
         found_level = k;
       }
