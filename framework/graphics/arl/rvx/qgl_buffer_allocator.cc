@@ -1,5 +1,7 @@
 #include "framework/graphics/arl/rvx/qgl_buffer_allocator.h"
 
+#include "framework/graphics/arl/rvx/gpu_device.h"
+
 namespace qel {
 
 QglBufferAllocator::QglBufferAllocator(const char* name, WeakRef<GraphMemHeap> heap)
@@ -14,6 +16,9 @@ void QglBufferAllocator::Alloc(QglBufferBlock* block, uint32_t size) {
 void QglBufferAllocator::Free(QglBufferBlock* block) {
   if (block->data == nullptr) return;
   bytes_in_use_ -= block->size;
+  // The memory's next owner writes it: copies the GPU holds of what it held
+  // are stale from now on, and must never be read back over it.
+  Gpu().NotifyCpuWrite(block->data, block->size);
   if (SharedRef<GraphMemHeap> heap = heap_.Lock()) heap->Free(block->data);
   block->data = nullptr;
   block->size = 0;
