@@ -97,6 +97,38 @@ TEST_F(BlurTest, ATallCaptureIsFilledFromItsLastRow) {
   EXPECT_FLOAT_EQ(0.5f, wide.destination_rect.y1);
 }
 
+// The source texture each of the last `n` draws read (unit 0).
+std::vector<const void*> SourcesOfLastDraws(const test::FakeGpuDevice& gpu, size_t n) {
+  std::vector<const void*> sources;
+  const void* bound = nullptr;
+  for (const test::FakeGpuCall& call : gpu.Calls()) {
+    if (call.name == "tovRvxSetTextureB" && call.args[0] == 0) {
+      bound = reinterpret_cast<const void*>(call.args[1]);
+    }
+    if (call.name == "tovRvxDraw") sources.push_back(bound);
+  }
+  return {sources.end() - static_cast<std::ptrdiff_t>(std::min(n, sources.size())), sources.end()};
+}
+
+TEST_F(BlurTest, TheMipsComeFromTheLevelsTheOffsetPicks) {
+  struct Case {
+    const char* name;
+    int32_t offset;
+    int32_t levels[4];  // the level each mip of the blurred texture reads
+  };
+  const Case kCases[] = {{"no offset", 0, {0, 0, 1, 2}}, {"offset 2", 2, {0, 2, 2, 2}}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Blur blur;
+    blur.level_offset = c.offset;
+    gpu_.ClearCalls();
+    blur.BuildLevels(Texture(960, 544), 960, 544);
+    const std::vector<const void*> sources = SourcesOfLastDraws(gpu_, 4);
+    ASSERT_EQ(4u, sources.size());
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(blur.GetLevel(c.levels[j])->GetRecord(), sources[j]) << j;
+  }
+}
+
 TEST_F(BlurTest, ScratchTexturesAreSharedByShapeAndFormat) {
   Blur blur;
   SharedRef<QglTexture> a, b, c;

@@ -391,6 +391,36 @@ TEST_F(TextureOpsTest, BoxBlurStepsAcrossThenDown) {
   EXPECT_TRUE(Uniform("Spread").empty());
 }
 
+TEST_F(TextureOpsTest, BoxBlurSettersStoreAndSendOnlyWhatTheirProgramHas) {
+  TextureOpsProgramSet& set = ops_->Programs();
+  const float spread = 4.5f;
+  // The fixed radius has no Spread: its setter does nothing.
+  set.BoxBlur(3).params->SetSpread(&spread);
+  // While bound with its buffer reserved, a setter sends its one value.
+  ops_->VertexInstance().Bind();
+  set.box_blur_n.instance.Bind();
+  gpu_.ClearCalls();
+  set.BoxBlur(9).params->SetSpread(&spread);
+  const auto sent = gpu_.CallsNamed("tovRvxSetUniformDataF");
+  ASSERT_EQ(1u, sent.size());
+  EXPECT_EQ("Spread", sent[0].text);
+  EXPECT_EQ(1u, sent[0].args[2]);
+  EXPECT_EQ(4.5f, set.box_blur_n.binding.spread.value[0]);
+  // A texture and a surface: the texture is bound.
+  SharedRef<QglTexture> texture = Texture(8, 8);
+  gpu_.ClearCalls();
+  set.BoxBlur(9).params->SetSource(TextureSource{texture, nullptr});
+  const auto bound = gpu_.CallsNamed("tovRvxSetTextureB");
+  ASSERT_EQ(1u, bound.size());
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(texture->GetRecord()), bound[0].args[1]);
+  // The same object again changes nothing.
+  gpu_.ClearCalls();
+  set.BoxBlur(9).params->SetSource(TextureSource{texture, nullptr});
+  EXPECT_EQ(texture.Get(), set.box_blur_n.binding.source.source.texture.Get());
+  set.box_blur_n.instance.Unbind();
+  ops_->VertexInstance().Unbind();
+}
+
 TEST_F(TextureOpsTest, NeedsFlippedQuad) {
   EXPECT_TRUE(NeedsFlippedQuad(Texture(8, 8, 4, 0x200), Texture(8, 8, 4, 0x200)));
   EXPECT_FALSE(NeedsFlippedQuad(Texture(8, 8, 4, 0x200), Texture(8, 8, 4, 0)));
