@@ -52,7 +52,10 @@ void Blur::MakeTextures(const SharedRef<QglTexture>& source) {
   const int32_t work_width = power_of_two_sizing != 0 ? power_of_two_width : source_width;
   const int32_t work_height = power_of_two_sizing != 0 ? power_of_two_height : source_height;
   const int32_t format = source->GetFormat();
-  const uint32_t flags = StorageFlags(source) | kStorageFlags;
+  // The buffer allocators of this layer carry no storage flags of their
+  // own, so the blur's textures take exactly its bits, whatever layout the
+  // captured screen's memory has.
+  const uint32_t flags = kStorageFlags;
   blurred_ = NewTexture(work_width >> 1, work_height >> 1, format, kBlurredMipLevels, flags);
   for (int32_t i = 0; i < kLevels; ++i) {
     levels_[i] = NewTexture(work_width >> (i + 2), work_height >> (i + 2), format,

@@ -45,8 +45,8 @@ class Blur : public GlobalHeapObject {
  public:
   static constexpr int32_t kLevels = 3;
   static constexpr uint32_t kBlurredMipLevels = 4;
-  // Added to the source's storage flags: mip levels (0x100), GPU-written
-  // (0x200), the colour-surface mode and the row alignment.
+  // The storage flags of the blur's textures: mip levels (0x100),
+  // GPU-written (0x200), the colour-surface mode and the row alignment.
   static constexpr uint32_t kStorageFlags = 0x2308;
   static constexpr uint32_t kClampAddress = 5;
 
