@@ -53,7 +53,8 @@ struct Layer {
     scratch = Texture(256, 128, false, qel::kTextureRenderedFlag);
     const int32_t bytes = qel::GetRenderTargetBufferSize(kScreenWidth, kScreenHeight, 4, 1);
     memory = qel::GraphMem::Alloc(0, static_cast<uint32_t>(bytes), "TovQelBenchTarget", nullptr);
-    target = qel::SurfaceRenderTarget::Create(kScreenWidth, kScreenHeight, 4, 1, 1, 0, 0, memory, 1);
+    target =
+        qel::SurfaceRenderTarget::Create(kScreenWidth, kScreenHeight, 4, 1, 1, 0, 0, memory, 1);
     target->AddRef();
     blur = new qel::Blur();
     ops = new qel::TextureOps();
@@ -124,19 +125,24 @@ const char* const kHeader =
 const char* const kCopy = "void main() { colour = texture(Source, v_uv); }\n";
 const char* const kBox =
     "uniform vec2 Step; uniform float Spread;\n"
-    "void main() { float r = clamp(Spread, 0.0, 32.0); int n = int(floor(r)); float e = r - float(n);\n"
-    "  vec4 s = vec4(0.0); for (int i = -n; i <= n; ++i) s += texture(Source, v_uv + float(i) * Step);\n"
-    "  float o = float(n + 1); s += e * (texture(Source, v_uv - o * Step) + texture(Source, v_uv + o * Step));\n"
+    "void main() { float r = clamp(Spread, 0.0, 32.0); int n = int(floor(r)); float e = r - "
+    "float(n);\n"
+    "  vec4 s = vec4(0.0); for (int i = -n; i <= n; ++i) s += texture(Source, v_uv + float(i) * "
+    "Step);\n"
+    "  float o = float(n + 1); s += e * (texture(Source, v_uv - o * Step) + texture(Source, v_uv + "
+    "o * Step));\n"
     "  colour = s / (float(2 * n + 1) + 2.0 * e); }\n";
 const char* const kBicubic =
     "layout(binding = 1) uniform highp sampler2D Table; uniform vec4 Size;\n"
     "vec4 W(float f) { float w = float(textureSize(Table, 0).x);\n"
     "  return texture(Table, vec2((f * (w - 1.0) + 0.5) / w, 0.5)); }\n"
-    "void main() { vec2 p = v_uv * Size.xy; vec2 f = fract(p - 0.5); vec4 x = W(f.x); vec4 y = W(f.y);\n"
+    "void main() { vec2 p = v_uv * Size.xy; vec2 f = fract(p - 0.5); vec4 x = W(f.x); vec4 y = "
+    "W(f.y);\n"
     "  float u0 = (p.x - x.x) * Size.z, u1 = (p.x + x.y) * Size.z;\n"
     "  float v0 = (p.y - y.x) * Size.w, v1 = (p.y + y.y) * Size.w;\n"
     "  colour = y.z * (x.z * texture(Source, vec2(u0, v0)) + x.w * texture(Source, vec2(u1, v0)))\n"
-    "         + y.w * (x.z * texture(Source, vec2(u0, v1)) + x.w * texture(Source, vec2(u1, v1))); }\n";
+    "         + y.w * (x.z * texture(Source, vec2(u0, v1)) + x.w * texture(Source, vec2(u1, v1))); "
+    "}\n";
 const char* const kLayer =
     "uniform float Alpha; uniform float Bias;\n"
     "void main() { colour = vec4(texture(Source, v_uv, Bias).rgb, Alpha); }\n";
@@ -155,7 +161,8 @@ struct Gles {
     if (texels != nullptr) {
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, texels->data());
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -191,12 +198,26 @@ struct Gles {
   }
   // One quad of `program` from `source` into level `level` of `dst` (or the
   // target) over the rectangle, reading the source rectangle.
-  void Pass(GLuint program, GLuint source, GLuint dst, int level, int w, int h,
-            const float rect[4], const float uv[4]) {
+  void Pass(GLuint program, GLuint source, GLuint dst, int level, int w, int h, const float rect[4],
+            const float uv[4]) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, dst, level);
     glViewport(0, 0, w, h);
-    const float mvp[16] = {2 * (rect[2] - rect[0]), 0, 0, 0, 0, 2 * (rect[3] - rect[1]), 0, 0,
-                           0, 0, -2, 0, 2 * rect[0] - 1, 2 * rect[1] - 1, -1, 1};
+    const float mvp[16] = {2 * (rect[2] - rect[0]),
+                           0,
+                           0,
+                           0,
+                           0,
+                           2 * (rect[3] - rect[1]),
+                           0,
+                           0,
+                           0,
+                           0,
+                           -2,
+                           0,
+                           2 * rect[0] - 1,
+                           2 * rect[1] - 1,
+                           -1,
+                           1};
     glProgramUniform4fv(vs, glGetUniformLocation(vs, "MVP"), 4, mvp);
     glProgramUniform4fv(vs, glGetUniformLocation(vs, "UV"), 1, uv);
     glUseProgramStages(pipeline, GL_FRAGMENT_SHADER_BIT, program);

@@ -95,17 +95,17 @@ void Blur::BuildLevels(const SharedRef<QglTexture>& source, int32_t width, int32
   context->Disable(kPassBlending);
 
   // Keep the captured picture's aspect in the blurred texture.
-  const float a = static_cast<float>(captured_width) *
-                  RefinedReciprocal(static_cast<float>(captured_height));
+  const float a =
+      static_cast<float>(captured_width) * RefinedReciprocal(static_cast<float>(captured_height));
   const float b = static_cast<float>(blurred_->GetWidth()) *
                   RefinedReciprocal(static_cast<float>(blurred_->GetHeight()));
   const bool wider = !(b < a);
   const float dx = wider ? a * RefinedReciprocal(b) : 1.0f;
   const float dy = wider ? 1.0f : b * RefinedReciprocal(a);
-  const float ex = static_cast<float>(captured_width) *
-                   RefinedReciprocal(static_cast<float>(source_width));
-  const float ey = static_cast<float>(captured_height) *
-                   RefinedReciprocal(static_cast<float>(source_height));
+  const float ex =
+      static_cast<float>(captured_width) * RefinedReciprocal(static_cast<float>(source_width));
+  const float ey =
+      static_cast<float>(captured_height) * RefinedReciprocal(static_cast<float>(source_height));
   const CornerRect destination{0.0f, 0.0f, dx, dy};
   const CornerRect captured{0.0f, 0.0f, ex, ey};
   ops.half(blurred_, source, 0, destination, captured);
@@ -208,9 +208,9 @@ void Blur::GetSurfaceTexture(SharedRef<QglTexture>* out, const SharedRef<QglText
       return;
     }
   }
-  SharedRef<QglTexture> texture = NewTexture(source->GetWidth(), source->GetHeight(),
-                                             source->GetFormat(), source->GetLevelCount(),
-                                             StorageFlags(source));
+  SharedRef<QglTexture> texture =
+      NewTexture(source->GetWidth(), source->GetHeight(), source->GetFormat(),
+                 source->GetLevelCount(), StorageFlags(source));
   if (!texture || !scratch_.PushBack(texture)) {
     tovKernelPrintf("[ERROR]Blur::GetSurfaceTexture: no scratch texture of %dx%d\n",
                     source->GetWidth(), source->GetHeight());

@@ -112,8 +112,8 @@ class Blur : public GlobalHeapObject {
 
  private:
   void MakeTextures(const SharedRef<QglTexture>& source);
-  SharedRef<QglTexture> NewTexture(int32_t width, int32_t height, int32_t format,
-                                   uint32_t levels, uint32_t flags) const;
+  SharedRef<QglTexture> NewTexture(int32_t width, int32_t height, int32_t format, uint32_t levels,
+                                   uint32_t flags) const;
 
   SharedRef<QglTexture> blurred_;
   SharedRef<TextureOps> texture_ops_;

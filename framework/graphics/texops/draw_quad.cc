@@ -36,8 +36,8 @@ void DrawQuad(QuadPair* pair, QuadPositions positions, QuadTexCoords tex_coords)
   for (int i = 0; i < 4; ++i) {
     for (int c = 0; c < 4; ++c) {
       float value = kUnitQuad[i][c];
-      const bool map = c < 2 ? positions == QuadPositions::kClip
-                             : tex_coords == QuadTexCoords::kSigned;
+      const bool map =
+          c < 2 ? positions == QuadPositions::kClip : tex_coords == QuadTexCoords::kSigned;
       if (map) value = (value - 0.5f) * 2.0f;
       plain[i][c] = value;
       flipped[i][c] = value;

@@ -12,16 +12,15 @@ constexpr int32_t kFaces = 6;
 
 struct FaceNames {
   FaceNames() {
-    static constexpr const char* kNames[kFaces + 1] = {"x+", "x-", "y+", "y-",
-                                                       "z+", "z-", "error"};
+    static constexpr const char* kNames[kFaces + 1] = {"x+", "x-", "y+", "y-", "z+", "z-", "error"};
     for (int32_t i = 0; i <= kFaces; ++i) names[i].Assign(kNames[i]);
   }
   String names[kFaces + 1];
 };
 
-constexpr CubeFaceColor kColors[kFaces + 1] = {
-    {{1, 0, 0, 1}}, {{0, 1, 1, 1}}, {{0, 1, 0, 1}}, {{1, 0, 1, 1}},
-    {{0, 0, 1, 1}}, {{1, 1, 0, 1}}, {{0, 0, 0, 0}}};
+constexpr CubeFaceColor kColors[kFaces + 1] = {{{1, 0, 0, 1}}, {{0, 1, 1, 1}}, {{0, 1, 0, 1}},
+                                               {{1, 0, 1, 1}}, {{0, 0, 1, 1}}, {{1, 1, 0, 1}},
+                                               {{0, 0, 0, 0}}};
 
 }  // namespace
 
@@ -46,8 +45,7 @@ void EnvCubeFace::LoadFace(const String& map_name) {
   if (EffectTextureFileLoader loader = GetEffectTextureFileLoader()) {
     loader(&texture, path, false);
   } else {
-    tovKernelPrintf("[ERROR]EnvCubeFace::LoadFace: no effect texture loader for %s\n",
-                    path.CStr());
+    tovKernelPrintf("[ERROR]EnvCubeFace::LoadFace: no effect texture loader for %s\n", path.CStr());
   }
   int32_t size = 0;
   if (texture.texture) {

@@ -14,7 +14,7 @@ namespace {
 float EstimateReciprocal(float x) {
   int exponent = 0;
   const float m = std::frexp(std::fabs(x), &exponent);  // x = m * 2^exponent, m in [0.5, 1)
-  int32_t a = static_cast<int32_t>(m * 512.0f);        // 256 .. 511
+  int32_t a = static_cast<int32_t>(m * 512.0f);         // 256 .. 511
   a = 2 * a + 1;
   const int32_t b = (1 << 19) / a;
   const int32_t r = (b + 1) / 2;  // 256 .. 511: r / 256 ~ 1 / m

@@ -45,21 +45,11 @@ TextureOps::TextureOps() {
   DrawQuad(&quads_, QuadPositions::kUnit, QuadTexCoords::kUnit);
   const SharedRef<TovRvxShaderPatcher*>& patcher = context->GetPatcherRef();
   CreateProgramPair(&vertex_, context, patcher, quads_.a.layout, nullptr, nullptr, nullptr);
-  TextureOpsProgramSet& p = *programs_;
-  FragmentProgramInstance* first[] = {
-      &p.clear.instance,        &p.bicubic.instance,           &p.bicubic_slow.instance,
-      &p.half.instance,         &p.copy.instance,              &p.pure_copy.instance,
-      &p.box_blur_n.instance,   &p.box_blur_1.instance,        &p.box_blur_2.instance,
-      &p.box_blur_3.instance,   &p.box_blur_4.instance,        &p.box_blur_5.instance,
-      &p.box_blur_n_modulate.instance, &p.box_blur_1_modulate.instance,
-      &p.box_blur_2_modulate.instance, &p.box_blur_3_modulate.instance,
-      &p.box_blur_4_modulate.instance, &p.box_blur_5_modulate.instance};
-  for (FragmentProgramInstance* instance : first) instance->Create(context, patcher);
-  p.grid_normal.instance.SetOutputWord(kGridNormalOutputWord);
-  p.grid_normal.instance.Create(context, patcher);
-  p.grid_normal_8.instance.Create(context, patcher);
-  p.flipquad.instance.Create(context, patcher);
-  p.fliptri.instance.Create(context, patcher);
+  // The grid-normal program is patched for another output word than the rest.
+  programs_->grid_normal.instance.SetOutputWord(kGridNormalOutputWord);
+  for (FragmentProgramInstance* instance : programs_->InstancesInCreationOrder()) {
+    instance->Create(context, patcher);
+  }
 
   SharedRef<QglBufferAllocator> allocator;
   context->GetDefaultAllocator(&allocator);
@@ -188,8 +178,8 @@ void TextureOps::gridNormal8(const SharedRef<QglTexture>& dst, const SharedRef<Q
   Pass("gridNormal8", dst, src, level, kWhole, kWhole, &programs_->grid_normal_8.instance,
        scene_flags, [&](bool flipped) {
          const float s = flipped ? -1.0f : 1.0f;
-         const float du_dv[4] = {RefinedReciprocal(static_cast<float>(src->GetWidth())), 0.0f,
-                                 0.0f, s * RefinedReciprocal(static_cast<float>(src->GetHeight()))};
+         const float du_dv[4] = {RefinedReciprocal(static_cast<float>(src->GetWidth())), 0.0f, 0.0f,
+                                 s * RefinedReciprocal(static_cast<float>(src->GetHeight()))};
          b.source.Set(src, nullptr);
          b.source_du_dv.Set(du_dv);
        });

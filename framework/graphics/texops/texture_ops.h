@@ -62,13 +62,12 @@ class TextureOps : public GlobalHeapObject {
   // sv1) the part of the source it shows.
   void copy(const SharedRef<QglTexture>& dst, const SharedRef<QglTexture>& src, int32_t level,
             const CornerRect& rect, const CornerRect& source, float alpha);
-  void pureCopy(const SharedRef<QglTexture>& dst, const SharedRef<QglTexture>& src,
-                int32_t level, const CornerRect& rect, const CornerRect& source);
+  void pureCopy(const SharedRef<QglTexture>& dst, const SharedRef<QglTexture>& src, int32_t level,
+                const CornerRect& rect, const CornerRect& source);
   // Sets linear filters without mipmapping on the source (they stay set).
   void half(const SharedRef<QglTexture>& dst, const SharedRef<QglTexture>& src, int32_t level,
             const CornerRect& rect, const CornerRect& source);
-  void bicubic(const SharedRef<QglTexture>& dst, const SharedRef<QglTexture>& src,
-               int32_t level);
+  void bicubic(const SharedRef<QglTexture>& dst, const SharedRef<QglTexture>& src, int32_t level);
   void bicubicSlow(const SharedRef<QglTexture>& dst, const SharedRef<QglTexture>& src,
                    int32_t level);
   // Blurs `image` horizontally into `scratch`, then vertically back into

@@ -192,10 +192,10 @@ class BoxBlurSpreadFpBinding : public BoxBlurFixedFpBinding<Params> {
   UniformParam<1> spread;
 };
 
-#define QEL_BOX_BLUR_BINDING(Name, Base, Params, file)                     \
-  class Name final : public Base<Params> {                                 \
-   public:                                                                 \
-    Name() : Base<Params>(QEL_TEXOPS_PROGRAM(file)) {}                     \
+#define QEL_BOX_BLUR_BINDING(Name, Base, Params, file) \
+  class Name final : public Base<Params> {             \
+   public:                                             \
+    Name() : Base<Params>(QEL_TEXOPS_PROGRAM(file)) {} \
   };
 
 QEL_BOX_BLUR_BINDING(BoxBlurNFpBinding, BoxBlurSpreadFpBinding, BoxBlurFragmentParams,

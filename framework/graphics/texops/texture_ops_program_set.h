@@ -5,6 +5,9 @@
 // binding.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "framework/graphics/arl/rvx/program_instance.h"
 #include "framework/graphics/texops/texture_ops_bindings.h"
 #include "framework/runtime/heap/global_heap.h"
@@ -31,6 +34,12 @@ class TextureOpsProgramSet : public GlobalHeapObject {
   // The box blur of radius n (1 .. 5 built in, any other the "Spread" one)
   // as its parameter interface and its instance.
   BoxBlurProgram BoxBlur(int32_t n);
+
+  static constexpr size_t kFragmentPrograms = 22;
+  // Every instance in the order TextureOps creates them: clear, the two
+  // bicubics, half, the two copies, the box blurs and their modulate twins,
+  // then the grid normals and the flip programs.
+  std::array<FragmentProgramInstance*, kFragmentPrograms> InstancesInCreationOrder();
 
   FragmentPair<ClearFpBinding> clear;
   FragmentPair<BicubicFpBinding> bicubic;

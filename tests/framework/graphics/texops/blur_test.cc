@@ -165,8 +165,7 @@ TEST_F(BlurTest, DrawSetsBiasAndOpacityAndDrawsQuadA) {
   ASSERT_EQ(1u, bias.size());
   EXPECT_EQ(QglTexture::LodBiasCode(look.lod_bias), bias[0].args[1]);
   EXPECT_FLOAT_EQ(look.alpha, blur.UniformBinding().alpha.value[0]);
-  EXPECT_EQ(blur.GetBlurredTexture().Get(),
-            blur.UniformBinding().blur_levels.source.texture.Get());
+  EXPECT_EQ(blur.GetBlurredTexture().Get(), blur.UniformBinding().blur_levels.source.texture.Get());
   const float* uv = blur.GetTextureOps()->QuadBinding().uv_transform.value;
   EXPECT_NEAR(0.88235f, uv[2], 1e-5f);
   EXPECT_FLOAT_EQ(1.0f, uv[3]);

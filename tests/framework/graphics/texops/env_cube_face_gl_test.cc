@@ -48,7 +48,8 @@ void DecodingLoader(TextureSource* target, const String& path, bool) {
     const size_t texel_row = size_t{std::max(1u, row >> level)} * 4;
     std::vector<uint8_t> texels(texel_row * h, 0);
     for (int32_t y = 0; y < h && entry.data != nullptr; ++y) {
-      std::memcpy(&texels[texel_row * y], entry.data + pitch * y, std::min<size_t>(pitch, texel_row));
+      std::memcpy(&texels[texel_row * y], entry.data + pitch * y,
+                  std::min<size_t>(pitch, texel_row));
     }
     (void)texture.UploadLevel(level, width >> level, h, format, static_cast<int32_t>(levels),
                               texels.data());
@@ -130,13 +131,12 @@ TEST_F(EnvCubeFaceGlTest, FacesLoadFromTheirFilesAndDraw) {
     for (int k = 0; k < 4; ++k) EXPECT_EQ(colour.rgba[k], context_->GetDrawColour()[k]);
     EXPECT_EQ(faces[i].texture.texture.Get(), copy.source.source.texture.Get());
   }
-  const test::Picture shown = Pixels(target, "texops_faces_drawn");
+  const test::Picture shown = Shown(target, "texops_faces_drawn");
   for (int32_t i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(test::PictureRgba(0, 0), shown.At(16 * i, 0));
     EXPECT_EQ(test::PictureRgba(15, 15), shown.At(16 * i + 15, 15));
   }
-  Free(target);
 }
 
 TEST_F(EnvCubeFaceGlTest, AMissingFaceKeepsAFullInset) {

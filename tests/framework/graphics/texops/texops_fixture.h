@@ -18,10 +18,10 @@ namespace qel::test {
 class TexopsFakeFixture : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"MVP", "UVtransform", "ClearColor", "SourceSize", "Alpha",
-                             "SourceDuDv", "Offset0", "Offset1", "Offset2", "Offset3",
-                             "FlipTexSize", "Step", "Spread", "Nmips", "NearFar", "Curve1",
-                             "Curve2"}) {
+    for (const char* name :
+         {"MVP", "UVtransform", "ClearColor", "SourceSize", "Alpha", "SourceDuDv", "Offset0",
+          "Offset1", "Offset2", "Offset3", "FlipTexSize", "Step", "Spread", "Nmips", "NearFar",
+          "Curve1", "Curve2"}) {
       gpu_.AddParameter(name, -1);
     }
     gpu_.AddParameter("Source", 0);

@@ -19,9 +19,11 @@ TEST(RectToMatrixTest, PlacesTheUnitQuadOnTheRectangle) {
     float expected[16];
   };
   const Case kCases[] = {
-      {"the whole target is the projection alone", {0, 0, 1, 1},
+      {"the whole target is the projection alone",
+       {0, 0, 1, 1},
        {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, -2, 0, -1, -1, -1, 1}},
-      {"a quarter to the upper right", {0.25f, 0.5f, 0.75f, 1},
+      {"a quarter to the upper right",
+       {0.25f, 0.5f, 0.75f, 1},
        {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2, 0, -0.5f, 0, -1, 1}},
       {"x1 below x0 mirrors", {1, 0, 0, 1}, {-2, 0, 0, 0, 0, 2, 0, 0, 0, 0, -2, 0, 1, -1, -1, 1}},
   };

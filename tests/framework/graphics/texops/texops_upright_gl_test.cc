@@ -15,18 +15,21 @@ namespace qel {
 namespace {
 
 using test::Channel;
+using test::kRendered;
+using test::kWhole;
 using test::Picture;
 using test::Rgba;
 
-constexpr CornerRect kWhole{};
-constexpr uint32_t kRendered = kTextureRenderedFlag;
-constexpr uint32_t kQuarters[4] = {Rgba(255, 0, 0), Rgba(0, 255, 0), Rgba(0, 0, 255),
-                                   Rgba(255, 255, 255)};  // top left, top right, bottom ...
+// Top left, top right, bottom left, bottom right.
+const uint32_t kQuarters[4] = {Rgba(255, 0, 0, 255), Rgba(0, 255, 0, 255), Rgba(0, 0, 255, 255),
+                               Rgba(255, 255, 255, 255)};
 
 Picture Quarters(int32_t w, int32_t h) {
   Picture p{w, h, {}};
   for (int32_t y = 0; y < h; ++y) {
-    for (int32_t x = 0; x < w; ++x) p.words.push_back(kQuarters[(y < h / 2 ? 0 : 2) + (x < w / 2 ? 0 : 1)]);
+    for (int32_t x = 0; x < w; ++x) {
+      p.words.push_back(kQuarters[(y < h / 2 ? 0 : 2) + (x < w / 2 ? 0 : 1)]);
+    }
   }
   return p;
 }
@@ -51,8 +54,7 @@ class TexopsUprightGlTest : public test::TexopsGlFixture {
     SurfaceRenderTarget* target = Target(128, 64);
     context_->BeginScene(0);
     ops_->pureCopy(nullptr, texture, 0, kWhole, kWhole);
-    const Picture p = Pixels(target, name);
-    Free(target);
+    const Picture p = Shown(target, name);
     return p;
   }
 };
@@ -66,17 +68,23 @@ TEST_F(TexopsUprightGlTest, EachOperationThroughQuadAAndQuadB) {
     Step step;
   };
   const Case kCases[] = {
-      {"copy", {{64, 32}, {64, 32}},
+      {"copy",
+       {{64, 32}, {64, 32}},
        [](TextureOps& o, auto& d, auto& s) { o.copy(d, s, 0, kWhole, kWhole, 1.0f); }},
-      {"pureCopy", {{64, 32}, {64, 32}},
+      {"pureCopy",
+       {{64, 32}, {64, 32}},
        [](TextureOps& o, auto& d, auto& s) { o.pureCopy(d, s, 0, kWhole, kWhole); }},
-      {"half", {{32, 16}, {16, 8}},
+      {"half",
+       {{32, 16}, {16, 8}},
        [](TextureOps& o, auto& d, auto& s) { o.half(d, s, 0, kWhole, kWhole); }},
-      {"bicubic", {{64, 32}, {128, 64}},
+      {"bicubic",
+       {{64, 32}, {128, 64}},
        [](TextureOps& o, auto& d, auto& s) { o.bicubic(d, s, 0); }},
-      {"bicubicSlow", {{64, 32}, {128, 64}},
+      {"bicubicSlow",
+       {{64, 32}, {128, 64}},
        [](TextureOps& o, auto& d, auto& s) { o.bicubicSlow(d, s, 0); }},
-      {"fliptri", {{64, 32}, {64, 32}},
+      {"fliptri",
+       {{64, 32}, {64, 32}},
        [](TextureOps& o, auto& d, auto& s) { o.fliptri(d, s, 0, 0.5f); }},
   };
   const SharedRef<QglTexture> picture = Upload(Quarters(64, 32));
@@ -111,8 +119,7 @@ TEST_F(TexopsUprightGlTest, TheBlurOfAnUploadedCapture) {
     SCOPED_TRACE(c.name);
     SurfaceRenderTarget* target = Target(256, 128);
     blur.Draw(c.amount);
-    ExpectUpright(Pixels(target, (std::string("texops_upright_blur_") + c.name).c_str()));
-    Free(target);
+    ExpectUpright(Shown(target, (std::string("texops_upright_blur_") + c.name).c_str()));
   }
 }
 

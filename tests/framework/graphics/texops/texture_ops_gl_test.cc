@@ -12,27 +12,16 @@ namespace qel {
 namespace {
 
 using test::Channel;
+using test::kRendered;
+using test::kWhole;
 using test::Picture;
 using test::Rgba;
-
-constexpr CornerRect kWhole{};
-constexpr uint32_t kRendered = kTextureRenderedFlag;
 
 class TextureOpsGlTest : public test::TexopsGlFixture {};
 
 TEST_F(TextureOpsGlTest, EveryProgramCompilesAndRegisters) {
   TextureOpsProgramSet& p = ops_->Programs();
-  const FragmentProgramInstance* all[] = {
-      &p.clear.instance,          &p.bicubic.instance,        &p.bicubic_slow.instance,
-      &p.half.instance,           &p.copy.instance,           &p.pure_copy.instance,
-      &p.grid_normal.instance,    &p.grid_normal_8.instance,  &p.flipquad.instance,
-      &p.fliptri.instance,        &p.box_blur_n.instance,     &p.box_blur_1.instance,
-      &p.box_blur_2.instance,     &p.box_blur_3.instance,     &p.box_blur_4.instance,
-      &p.box_blur_5.instance,     &p.box_blur_n_modulate.instance,
-      &p.box_blur_1_modulate.instance, &p.box_blur_2_modulate.instance,
-      &p.box_blur_3_modulate.instance, &p.box_blur_4_modulate.instance,
-      &p.box_blur_5_modulate.instance};
-  for (const FragmentProgramInstance* instance : all) {
+  for (const FragmentProgramInstance* instance : p.InstancesInCreationOrder()) {
     SCOPED_TRACE(instance->GetBinding()->ProgramPath());
     ASSERT_TRUE(instance->GetRecord());
     EXPECT_NE(0u, instance->GetRecord()->GetProgramId());
@@ -50,7 +39,7 @@ TEST_F(TextureOpsGlTest, EveryProgramCompilesAndRegisters) {
 
 TEST_F(TextureOpsGlTest, BlurAndDepthOfFieldProgramsCompile) {
   Blur blur;
-  blur.BuildLevels(Upload(Solid(64, 32, Rgba(10, 20, 30))), 64, 32);
+  blur.BuildLevels(Upload(Solid(64, 32, Rgba(10, 20, 30, 255))), 64, 32);
   ASSERT_TRUE(blur.UniformInstance().GetRecord());
   ASSERT_TRUE(blur.VariableInstance().GetRecord());
   EXPECT_EQ(2, blur.UniformBinding().blur_levels.GetResourceIndex());
@@ -99,10 +88,9 @@ TEST_F(TextureOpsGlTest, HalfAveragesFourTexels) {
       for (int32_t x = 0; x < 2; ++x) {
         const int32_t sy = c.turned ? 1 - y : y;
         for (int ch = 0; ch < 4; ++ch) {
-          const uint32_t sum = Channel(in.At(2 * x, 2 * sy), ch) +
-                               Channel(in.At(2 * x + 1, 2 * sy), ch) +
-                               Channel(in.At(2 * x, 2 * sy + 1), ch) +
-                               Channel(in.At(2 * x + 1, 2 * sy + 1), ch);
+          const uint32_t sum =
+              Channel(in.At(2 * x, 2 * sy), ch) + Channel(in.At(2 * x + 1, 2 * sy), ch) +
+              Channel(in.At(2 * x, 2 * sy + 1), ch) + Channel(in.At(2 * x + 1, 2 * sy + 1), ch);
           EXPECT_NEAR(sum / 4.0, Channel(out.At(x, y), ch), 1.0) << x << "," << y << " " << ch;
         }
       }
@@ -153,7 +141,9 @@ TEST_F(TextureOpsGlTest, BoxBlursOfAnImpulseAndALine) {
   // Radius 6.25: taps -6 .. 6 weigh 1, +-7 weigh 0.25, over 13.5. A
   // vertical line keeps its height, so the row shows the weights.
   Picture line = Solid(32, 8, 0);
-  for (int32_t y = 0; y < 8; ++y) line.words[static_cast<size_t>(y) * 32 + 16] = Rgba(255, 255, 255);
+  for (int32_t y = 0; y < 8; ++y) {
+    line.words[static_cast<size_t>(y) * 32 + 16] = Rgba(255, 255, 255, 255);
+  }
   SharedRef<QglTexture> wide = Upload(line, kRendered);
   ops_->boxBlur(wide, Empty(32, 8, kRendered), 6.25f, 1.0f);
   const Picture row = Read(wide, 0, "texops_box_blur_line");
@@ -182,9 +172,11 @@ double SplineAt(const std::vector<double>& row, int32_t out, int32_t x) {
 }
 
 TEST_F(TextureOpsGlTest, BicubicOfAStepIsTheSplineCurve) {
-  Picture step = Solid(8, 8, Rgba(0, 0, 0));
+  Picture step = Solid(8, 8, Rgba(0, 0, 0, 255));
   for (int32_t y = 0; y < 8; ++y) {
-    for (int32_t x = 4; x < 8; ++x) step.words[static_cast<size_t>(y) * 8 + x] = Rgba(255, 255, 255);
+    for (int32_t x = 4; x < 8; ++x) {
+      step.words[static_cast<size_t>(y) * 8 + x] = Rgba(255, 255, 255, 255);
+    }
   }
   const std::vector<double> row = {0, 0, 0, 0, 255, 255, 255, 255};
   struct Case {
@@ -210,7 +202,9 @@ TEST_F(TextureOpsGlTest, BicubicOfAStepIsTheSplineCurve) {
       EXPECT_NEAR(SplineAt(row, 32, x), Channel(out.At(x, 1), 0), c.tolerance) << x;
     }
     // Smooth: it rises monotonically across the step.
-    for (int32_t x = 1; x < 32; ++x) EXPECT_GE(Channel(out.At(x, 1), 0), Channel(out.At(x - 1, 1), 0));
+    for (int32_t x = 1; x < 32; ++x) {
+      EXPECT_GE(Channel(out.At(x, 1), 0), Channel(out.At(x - 1, 1), 0));
+    }
   }
 }
 
@@ -224,9 +218,9 @@ TEST_F(TextureOpsGlTest, GridNormalsLeanAwayFromTheRise) {
   ops_->gridNormal8(dst, Upload(ramp), 0, 0);
   const Picture out = Read(dst, 0, "texops_grid_normal");
   const uint32_t n = out.At(4, 4);
-  EXPECT_LT(Channel(n, 0), 128u);
+  EXPECT_LT(Channel(n, 0), 128);
   EXPECT_NEAR(128, Channel(n, 1), 1);
-  EXPECT_GT(Channel(n, 2), 128u);
+  EXPECT_GT(Channel(n, 2), 128);
   EXPECT_NEAR(4 * 32, Channel(n, 3), 1);
 }
 
@@ -242,14 +236,14 @@ TEST_F(TextureOpsGlTest, FliptriOfAFlatTextureIsTheTexture) {
 
 TEST_F(TextureOpsGlTest, DrawBlurShowsTheLevelItsAmountSelects) {
   Blur blur;
-  blur.BuildLevels(Upload(Solid(512, 512, Rgba(0, 0, 0))), 512, 512);
+  blur.BuildLevels(Upload(Solid(512, 512, Rgba(0, 0, 0, 255))), 512, 512);
   const SharedRef<QglTexture>& blurred = blur.GetBlurredTexture();
   ASSERT_EQ(256, blurred->GetWidth());
   ASSERT_EQ(4u, blurred->GetLevelCount());
   EXPECT_FLOAT_EQ(1.0f, blur.destination_rect.x1);
   // Each mip its own colour.
-  const uint32_t colours[4] = {Rgba(255, 0, 0), Rgba(0, 255, 0), Rgba(0, 0, 255),
-                               Rgba(255, 255, 0)};
+  const uint32_t colours[4] = {Rgba(255, 0, 0, 255), Rgba(0, 255, 0, 255), Rgba(0, 0, 255, 255),
+                               Rgba(255, 255, 0, 255)};
   for (uint32_t j = 0; j < 4; ++j) {
     ops_->copy(blurred, Upload(Solid(8, 8, colours[j])), static_cast<int32_t>(j), kWhole, kWhole,
                1.0f);
@@ -266,20 +260,17 @@ TEST_F(TextureOpsGlTest, DrawBlurShowsTheLevelItsAmountSelects) {
     SCOPED_TRACE(c.name);
     SurfaceRenderTarget* target = Target(256, 256);
     blur.Draw(c.amount);
-    const Picture out = Pixels(target, "texops_draw_blur");
+    const Picture out = Shown(target, "texops_draw_blur");
     const float alpha = Blur::LookOf(4, c.amount).alpha;
     for (int ch = 0; ch < 3; ++ch) {
-      EXPECT_NEAR(Channel(colours[c.level], ch) * alpha, Channel(out.At(128, 128), ch), 2.0)
-          << ch;
+      EXPECT_NEAR(Channel(colours[c.level], ch) * alpha, Channel(out.At(128, 128), ch), 2.0) << ch;
       EXPECT_NEAR(Channel(colours[c.level], ch) * alpha, Channel(out.At(3, 250), ch), 2.0) << ch;
     }
-    Free(target);
   }
   // Amount 0 shows nothing of it.
   SurfaceRenderTarget* target = Target(64, 64);
   blur.Draw(0.0f);
-  EXPECT_EQ(0u, Pixels(target, "texops_draw_blur_none").At(32, 32) & 0xFFFFFF);
-  Free(target);
+  EXPECT_EQ(0u, Shown(target, "texops_draw_blur_none").At(32, 32) & 0xFFFFFF);
 }
 
 }  // namespace

@@ -95,8 +95,8 @@ TEST(BicubicWeightTableTest, HalfConversion) {
     float value;
     uint16_t bits;
   };
-  const Case kCases[] = {{0.0f, 0}, {1.0f, 0x3C00}, {-2.0f, 0xC000}, {0.5f, 0x3800},
-                         {1e-6f, 0}, {-1e-6f, 0}, {1e10f, 0x7C00 | 0x0AA}};
+  const Case kCases[] = {{0.0f, 0},  {1.0f, 0x3C00}, {-2.0f, 0xC000},        {0.5f, 0x3800},
+                         {1e-6f, 0}, {-1e-6f, 0},    {1e10f, 0x7C00 | 0x0AA}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.value);
     uint16_t expected = c.bits;
@@ -168,22 +168,36 @@ struct OpCase {
   const char* name;
   Op op;
 };
-const OpCase kOps[] = {{"copy", Op::kCopy},           {"pureCopy", Op::kPureCopy},
-                       {"half", Op::kHalf},           {"bicubic", Op::kBicubic},
-                       {"bicubicSlow", Op::kBicubicSlow}, {"gridNormal8", Op::kGridNormal8},
-                       {"fliptri", Op::kFliptri}};
+const OpCase kOps[] = {
+    {"copy", Op::kCopy},       {"pureCopy", Op::kPureCopy},       {"half", Op::kHalf},
+    {"bicubic", Op::kBicubic}, {"bicubicSlow", Op::kBicubicSlow}, {"gridNormal8", Op::kGridNormal8},
+    {"fliptri", Op::kFliptri}};
 
 void RunOp(TextureOps& ops, Op op, const SharedRef<QglTexture>& dst,
-         const SharedRef<QglTexture>& src) {
+           const SharedRef<QglTexture>& src) {
   const CornerRect whole{};
   switch (op) {
-    case Op::kCopy: ops.copy(dst, src, 0, whole, whole, 1.0f); break;
-    case Op::kPureCopy: ops.pureCopy(dst, src, 0, whole, whole); break;
-    case Op::kHalf: ops.half(dst, src, 0, whole, whole); break;
-    case Op::kBicubic: ops.bicubic(dst, src, 0); break;
-    case Op::kBicubicSlow: ops.bicubicSlow(dst, src, 0); break;
-    case Op::kGridNormal8: ops.gridNormal8(dst, src, 0, 0); break;
-    case Op::kFliptri: ops.fliptri(dst, src, 0, 0.5f); break;
+    case Op::kCopy:
+      ops.copy(dst, src, 0, whole, whole, 1.0f);
+      break;
+    case Op::kPureCopy:
+      ops.pureCopy(dst, src, 0, whole, whole);
+      break;
+    case Op::kHalf:
+      ops.half(dst, src, 0, whole, whole);
+      break;
+    case Op::kBicubic:
+      ops.bicubic(dst, src, 0);
+      break;
+    case Op::kBicubicSlow:
+      ops.bicubicSlow(dst, src, 0);
+      break;
+    case Op::kGridNormal8:
+      ops.gridNormal8(dst, src, 0, 0);
+      break;
+    case Op::kFliptri:
+      ops.fliptri(dst, src, 0, 0.5f);
+      break;
   }
 }
 
@@ -251,8 +265,7 @@ TEST_F(TextureOpsTest, QuadValuesFollowTheRectangles) {
   EXPECT_EQ(nullptr, ops_->Programs().copy.binding.source.source.surface);
   // Without rectangles the whole source and target.
   ops_->bicubic(Texture(32, 32), src, 0);
-  EXPECT_EQ(std::vector<float>({0, 0, 1, 1}),
-            std::vector<float>(uv, uv + 4));
+  EXPECT_EQ(std::vector<float>({0, 0, 1, 1}), std::vector<float>(uv, uv + 4));
 }
 
 TEST_F(TextureOpsTest, BicubicSendsTheSourceSizeAndTheTable) {
