@@ -86,7 +86,7 @@ int32_t WriteFrameWith(TextSurface* surface, int32_t frame, const ImageFontFrame
 
 }  // namespace
 
-ImageFont::ImageFont(const char* path, uint8_t load_whole) : load_whole_(load_whole) {
+ImageFont::ImageFont(const char* path, ImageFontLoad load) : load_(load) {
   path_.Assign(path);
 }
 
@@ -128,9 +128,9 @@ int32_t ImageFont::Load() {
     if (!file) {
       tovKernelPrintf("[ERROR]ImageFont: cannot open %s: %08x\n", path_.Data(),
                       static_cast<uint32_t>(status));
-      return status < 0 ? status : kTextErrorUnavailable;
+      return kTextErrorUnavailable;
     }
-    if (load_whole_ == 0) {
+    if (load_ == ImageFontLoad::kStream) {
       file_ = file;
     } else {
       const int64_t size = file->GetSize();

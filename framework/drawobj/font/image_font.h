@@ -24,11 +24,14 @@ namespace qel {
 class File;
 class TextSurface;
 
+// Whether a font file is read into memory whole when it is opened.
+enum class ImageFontLoad : uint8_t { kStream = 0, kWhole = 1 };
+
 class ImageFont final : public FontRasterizer {
  public:
-  // Over a file: opened for reading at first need, and read into memory
-  // whole at open when `load_whole` is set.
-  ImageFont(const char* path, uint8_t load_whole);
+  // Over a file: opened for reading at first need (and read into memory
+  // whole then, with kWhole).
+  ImageFont(const char* path, ImageFontLoad load);
   // Over a copy of such a file in memory, which stays the caller's and must
   // outlive the font.
   ImageFont(const void* data, uint32_t size);
@@ -79,7 +82,7 @@ class ImageFont final : public FontRasterizer {
                                              int32_t height);
 
   String path_;
-  uint8_t load_whole_ = 0;
+  ImageFontLoad load_ = ImageFontLoad::kStream;
   const uint8_t* data_ = nullptr;
   uint32_t size_ = 0;
   bool owns_data_ = false;

@@ -1,5 +1,6 @@
 // The clock that animated text surfaces switch frames by: milliseconds since
-// a process-wide start time (GetSystemTimeBase), wrapping every 60 seconds.
+// a process-wide start time (GetSystemTimeBase, taken at the first reading),
+// wrapping every 60 seconds.
 #pragma once
 
 namespace qel {
