@@ -19,7 +19,6 @@
 namespace qel {
 namespace {
 
-constexpr uint32_t kMaxPaletteEntries = 256;
 // Frames are written from this row and column of their buffer.
 constexpr int32_t kFrameTop = 4;
 constexpr int32_t kFrameLeft = 1;
