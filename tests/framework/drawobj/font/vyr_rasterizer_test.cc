@@ -14,12 +14,32 @@
 #include "framework/runtime/heap/heap_allocator.h"
 #include "tests/framework/drawobj/font/font_test_support.h"
 #include "tests/framework/drawobj/text/text_test_support.h"
+#include "tests/framework/graphics/png_dump.h"
 
 namespace qel {
 namespace {
 
 using qel_test::MakeStyle;
 using qel_test::SurfaceHold;
+
+// With QRT_GPU_DUMP_DIR set, a 4-bit text surface is written there as white
+// coverage over black, to look at.
+void DumpRun(const std::string& name, Surface* surface) {
+  const auto w = static_cast<uint32_t>(surface->GetWidth());
+  const auto h = static_cast<uint32_t>(surface->GetHeight());
+  const auto* pixels = static_cast<const uint8_t*>(surface->GetBufferPixels(0));
+  const auto* ramp = static_cast<const uint8_t*>(surface->GetClut()->GetMemory());
+  std::vector<uint8_t> rgba;
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint8_t byte = pixels[y * static_cast<uint32_t>(surface->GetPitch()) + x / 2];
+      const uint8_t index = (x & 1) ? byte >> 4 : byte & 0x0F;
+      const uint8_t alpha = ramp[4 * index + 3];
+      rgba.insert(rgba.end(), {alpha, alpha, alpha, 255});
+    }
+  }
+  test::DumpPng(name, w, h, rgba);
+}
 
 // The graphical updater's four slot fonts, handed over in memory.
 class VyrRasterizerTest : public qel_test::TextCacheTest {
@@ -231,6 +251,7 @@ TEST_F(VyrRasterizerTest, DrawingRendersIntoAShared16LevelRamp) {
     EXPECT_EQ(0xFF, ramp[4 * k + 2]);
     EXPECT_EQ(17 * k, ramp[4 * k + 3]);
   }
+  DumpRun("vyr_rasterizer_run", s);
   const auto* pixels = static_cast<const uint8_t*>(s->GetBufferPixels(0));
   int inked = 0;
   for (int32_t i = 0; i < s->GetPitch() * s->GetHeight(); ++i) inked += pixels[i] != 0;
@@ -296,6 +317,56 @@ TEST(VyrFontSystemTest, MissingDefaultFontsEndTheStartCleanly) {
   EXPECT_EQ(nullptr, GetVyrFontSystem().library);
   EXPECT_EQ(nullptr, GetVyrFontSystem().heap);
   EXPECT_EQ(kTextOk, VyrFontSystemTerm());  // again, on nothing
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+// The built-in system fonts of a unit: slots 0 and 1 open the system's
+// default fonts, slots 2 and 3 the rows of their language and family.
+class VyrInstanceCacheTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto& file : std::filesystem::directory_iterator(qel_test::SystemFontDir())) {
+      qel_test::PutSystemFont(unit_, file.path().filename().string(),
+                              qel_test::ReadBytes(file.path()));
+    }
+    VyrFontSystemParams params{};
+    params.language = 1;
+    ASSERT_EQ(kTextOk, VyrFontSystemInit(params));
+  }
+  void TearDown() override { EXPECT_EQ(kTextOk, VyrFontSystemTerm()); }
+  static std::vector<int32_t> Keys() {
+    std::vector<int32_t> keys;
+    for (const auto& [index, instance] : GetVyrFontSystem().instances) keys.push_back(index);
+    return keys;
+  }
+  static void Load(VyrRasterizer* rasterizer, int32_t family) {
+    auto style = qel_test::MakeStyle(20.0f);
+    ASSERT_EQ(kTextOk, style->SetInt(TextStyle::kFamily, family));
+    ASSERT_EQ(kTextOk, rasterizer->SetStyle(style));
+    FontMetrics metrics;
+    ASSERT_EQ(kTextOk, rasterizer->GetFontMetrics(&metrics));
+  }
+
+  qrt_test::TempUnit unit_;
+};
+
+TEST_F(VyrInstanceCacheTest, UnheldFontsGoFromTheHighestIndexWhenFourAreCached) {
+  VyrRasterizer first;
+  VyrRasterizer second;
+  Load(&first, 0);  // Japanese and Latin defaults (0, 4), Hangul 12, Chinese 16
+  EXPECT_EQ((std::vector<int32_t>{0, 4, 12, 16}), Keys());
+  ASSERT_NE(nullptr, first.font(kVyrSlotKorean)->handle);
+  ASSERT_EQ(kTextOk, first.ClearStyle());  // nothing holds 12 and 16 now
+  Load(&second, 2);  // family 2: Chinese 17, Hangul 13
+  EXPECT_EQ((std::vector<int32_t>{0, 4, 13, 17}), Keys());
+  // While every cached font is held, a new one is added beside them.
+  Load(&first, 1);
+  EXPECT_EQ((std::vector<int32_t>{0, 4, 12, 13, 16, 17}), Keys());
 }
 
 }  // namespace
