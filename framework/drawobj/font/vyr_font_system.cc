@@ -18,6 +18,7 @@ constexpr float kDotsPerInch = 72.0f;
 constexpr char kHeapName[] = "TovQelFontRasterizerVyrHeap";
 
 std::atomic<VyrRunModeHook> g_run_mode_hook{nullptr};
+std::atomic<uint32_t> g_flush_retries{0};
 
 HeapAllocator* Heap() { return GetVyrFontSystem().heap; }
 
@@ -35,6 +36,11 @@ void FlushGlyphCache() {
   if (VyrGlyphCache* cache = GetVyrFontSystem().glyph_cache) (void)cache->Flush(true);
 }
 
+void FlushForRetry() {
+  g_flush_retries.fetch_add(1, std::memory_order_relaxed);
+  FlushGlyphCache();
+}
+
 // The library's memory: when the heap is full, the glyph cache gives its
 // blocks back and the request is tried once more.
 void* VyrHeapAlloc(uintptr_t, size_t size) {
@@ -42,7 +48,7 @@ void* VyrHeapAlloc(uintptr_t, size_t size) {
   if (heap == nullptr) return nullptr;
   void* block = heap->Alloc(size);
   if (block == nullptr) {
-    FlushGlyphCache();
+    FlushForRetry();
     block = heap->Alloc(size);
   }
   return block;
@@ -53,7 +59,7 @@ void* VyrHeapRealloc(uintptr_t, void* pointer, size_t size) {
   if (heap == nullptr) return nullptr;
   void* block = heap->Realloc(pointer, size);
   if (block == nullptr) {
-    FlushGlyphCache();
+    FlushForRetry();
     block = heap->Realloc(pointer, size);
   }
   return block;
@@ -82,6 +88,8 @@ Mutex& GetVyrFontMutex() {
 }
 
 void SetVyrRunModeHook(VyrRunModeHook hook) { g_run_mode_hook.store(hook); }
+
+uint32_t VyrHeapRetryCountForTesting() { return g_flush_retries.load(); }
 
 int32_t GetVyrRunMode() {
   const VyrRunModeHook hook = g_run_mode_hook.load();

@@ -92,4 +92,7 @@ using VyrRunModeHook = int32_t (*)();
 void SetVyrRunModeHook(VyrRunModeHook hook);
 int32_t GetVyrRunMode();
 
+// Tests: how often a library allocation emptied the glyph cache to retry.
+uint32_t VyrHeapRetryCountForTesting();
+
 }  // namespace qel

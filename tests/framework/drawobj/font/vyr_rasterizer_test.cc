@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -367,6 +368,47 @@ TEST_F(VyrInstanceCacheTest, UnheldFontsGoFromTheHighestIndexWhenFourAreCached) 
   // While every cached font is held, a new one is added beside them.
   Load(&first, 1);
   EXPECT_EQ((std::vector<int32_t>{0, 4, 12, 13, 16, 17}), Keys());
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+// A font heap too small for every glyph: the library's allocations empty the
+// glyph cache and try again, so drawing goes on.
+TEST(VyrFontHeapTest, AFullHeapEmptiesTheGlyphCacheAndRetries) {
+  qel::test::FakeGpuDevice gpu;
+  const std::string latin =
+      qel_test::ReadBytes(std::filesystem::path(QRT_TEST_FONT_DIR) / "slots" / "slot1.otf");
+  VyrFontSystemParams params{};
+  params.heap_size = 112 * 1024;
+  params.memory_fonts[0] = {latin.data(), static_cast<uint32_t>(latin.size())};
+  params.memory_fonts[1] = params.memory_fonts[0];
+  ASSERT_EQ(kTextOk, VyrFontSystemInit(params));
+  std::vector<uint8_t> memory(1 << 20);
+  {
+    TextSurfaceCache cache(memory.data(), static_cast<uint32_t>(memory.size()), "TovQelTextSurfaceCache");
+    VyrRasterizer rasterizer;
+    ASSERT_EQ(kTextOk, rasterizer.SetStyle(MakeStyle(60.0f)));
+    int failures = 0;
+    uint32_t least_free = 0xFFFFFFFF;
+    const uint32_t retries = VyrHeapRetryCountForTesting();
+    for (char16_t code = u'!'; code <= u'~'; ++code) {
+      SurfaceHold hold;
+      if (rasterizer.DrawGlyphs(&cache, 64, 90, &code, 1, code, hold.slot()) != kTextOk) ++failures;
+      const auto* pixels = static_cast<const uint8_t*>(hold.get()->GetBufferPixels(0));
+      int inked = 0;
+      for (int32_t i = 0; i < hold.get()->GetPitch() * 90; ++i) inked += pixels[i] != 0;
+      EXPECT_GT(inked, 0) << static_cast<char>(code);
+      least_free = std::min(least_free, GetVyrFontSystem().heap->GetFreeSize());
+    }
+    EXPECT_EQ(0, failures);
+    EXPECT_LT(least_free, 16u * 1024u);  // the heap did run full
+    EXPECT_LT(retries, VyrHeapRetryCountForTesting());
+  }
+  EXPECT_EQ(kTextOk, VyrFontSystemTerm());
 }
 
 }  // namespace
