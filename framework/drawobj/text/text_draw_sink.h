@@ -10,6 +10,7 @@
 
 namespace qel {
 
+class QglVertexBuffer;
 class Surface;
 
 struct TextQuad {
@@ -20,6 +21,7 @@ struct TextQuad {
   static constexpr uint32_t kEmbossedShadowed = 4;
 
   uint32_t kind = kPlain;
+  const QglVertexBuffer* mesh = nullptr;  // the unit quad; null without a GPU context
   TextRect rect;          // in text coordinates
   float model[16] = {};   // column-major: the text matrix x T(x, -y, 0) x S(w, h, 1)
   float colour[4] = {};

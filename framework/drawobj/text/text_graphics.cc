@@ -6,6 +6,7 @@
 #include "framework/drawobj/text/text_draw_sink.h"
 #include "framework/drawobj/text/text_result.h"
 #include "framework/drawobj/text/text_surface.h"
+#include "framework/drawobj/text/text_unit_quad.h"
 
 namespace qel {
 namespace {
@@ -46,7 +47,9 @@ bool HasArea(const TextRect& r) { return r.width > 0.0f && r.height > 0.0f; }
 
 TextGraphics::TextGraphics(RecursiveMutex* lock) : TextGraphicsBase(lock) { ++g_live; }
 
-TextGraphics::~TextGraphics() { --g_live; }
+TextGraphics::~TextGraphics() {
+  if (g_live.fetch_sub(1) == 1) TextUnitQuad::Release();
+}
 
 uint32_t TextGraphics::LiveCountForTesting() { return g_live.load(); }
 
@@ -136,11 +139,13 @@ void TextGraphics::Send(TextDrawSink* sink, const float text_matrix[16], TextQua
   float place[16];
   TranslateScale(quad->rect.x, -quad->rect.y, quad->rect.width, quad->rect.height, 1.0f, place);
   Multiply(text_matrix, place, quad->model);
+  quad->mesh = TextUnitQuad::Get();
   (void)sink->DrawQuad(*quad);
 }
 
 int32_t TextGraphics::Draw(const float world[16], const float colour[4], TextDrawSink* sink) {
   if (world == nullptr || colour == nullptr || sink == nullptr) return kTextErrorBadArgument;
+  (void)TextUnitQuad::Ensure();
   float text_matrix[16];
   float view[16];
   TranslateScale(-drawn_visible_pos_[0], drawn_visible_pos_[1], drawn_scale_[0], drawn_scale_[1],

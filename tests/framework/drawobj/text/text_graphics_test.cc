@@ -310,3 +310,41 @@ TEST_F(TextGraphicsTest, SetEntryRectClipsAtOnceWithoutFlags) {
 
 }  // namespace
 }  // namespace qel
+
+#include "framework/drawobj/text/text_unit_quad.h"
+#include "framework/graphics/arl/rvx/graph_mem.h"
+#include "framework/graphics/arl/rvx/qgl_context.h"
+#include "framework/graphics/arl/rvx/qgl_vertex_buffer.h"
+
+namespace qel {
+namespace {
+
+TEST(TextUnitQuadTest, TheFirstDrawMakesItAndTheLastTextLetsItGo) {
+  test::FakeGpuDevice gpu;
+  GraphMem::Init(8u << 20, 0, false);
+  const QglContextParams params{4194304, 0};
+  ASSERT_GE(QglContext::Create(&params), 0);
+  {
+    TextGraphics first(nullptr);
+    auto second = std::make_unique<TextGraphics>(nullptr);
+    EXPECT_EQ(nullptr, TextUnitQuad::Get());
+    RecordingSink sink;
+    ASSERT_EQ(kTextOk, first.Draw(kIdentity, kWhite, &sink));
+    const QglVertexBuffer* quad = TextUnitQuad::Get();
+    ASSERT_NE(nullptr, quad);
+    const auto* v = static_cast<const float*>(quad->Data());
+    const float expected[4][5] = {{0, 0, 0, 0, 0}, {0, -1, 0, 0, 1}, {1, 0, 0, 1, 0}, {1, -1, 0, 1, 1}};
+    for (int i = 0; i < 4; ++i) {
+      for (int k = 0; k < 5; ++k) EXPECT_EQ(expected[i][k], v[i * 5 + k]) << i << "," << k;
+    }
+    EXPECT_EQ(20u, quad->GetLayout()->GetStride());
+    second.reset();
+    EXPECT_EQ(quad, TextUnitQuad::Get());  // one text is left
+  }
+  EXPECT_EQ(nullptr, TextUnitQuad::Get());
+  QglContext::Destroy();
+  GraphMem::Term();
+}
+
+}  // namespace
+}  // namespace qel
