@@ -63,23 +63,27 @@ std::vector<std::u16string> MakeRuns() {
         run.push_back(static_cast<char16_t>(0x3041 + next() % 0x53));
       }
     }
-    run[0] = static_cast<char16_t>(r % 2 == 0 ? latin[r / 2 % latin.size()] : 0x3041 + r / 2 % 0x53);
+    run[0] =
+        static_cast<char16_t>(r % 2 == 0 ? latin[r / 2 % latin.size()] : 0x3041 + r / 2 % 0x53);
     runs.push_back(run);
   }
   return runs;
 }
 
 struct Fixture {
-  Fixture() : fonts{ReadFont("slot0.otf"), ReadFont("slot1.otf"), ReadFont("slot2.otf"),
-                    ReadFont("slot3.ttf")},
-              pool(kPoolBytes), runs(MakeRuns()) {
+  Fixture()
+      : fonts{ReadFont("slot0.otf"), ReadFont("slot1.otf"), ReadFont("slot2.otf"),
+              ReadFont("slot3.ttf")},
+        pool(kPoolBytes),
+        runs(MakeRuns()) {
     qel::VyrFontSystemParams params{};
     params.language = 1;
     for (int k = 0; k < qel::kVyrSlotCount; ++k) {
       params.memory_fonts[k] = {fonts[k].data(), static_cast<uint32_t>(fonts[k].size())};
     }
     if (qel::VyrFontSystemInit(params) < 0) std::abort();
-    cache = std::make_unique<qel::TextSurfaceCache>(pool.data(), kPoolBytes, "TovQelTextSurfaceCache");
+    cache =
+        std::make_unique<qel::TextSurfaceCache>(pool.data(), kPoolBytes, "TovQelTextSurfaceCache");
     style = qel::SharedRef<qel::TextStyle>::Adopt(new qel::TextStyle());
     (void)style->SetFloat(qel::TextStyle::kFontSize, kSize);
     rasterizer = std::make_unique<qel::VyrRasterizer>();
@@ -172,7 +176,8 @@ void BM_FreeTypeRunsIntoSurfaces(benchmark::State& state) {
             if (x < 0 || x >= static_cast<int>(kWidth)) continue;
             const uint8_t nibble = bitmap.buffer[row * bitmap.pitch + col] >> 4;
             uint8_t& byte = pixels[y * pitch + x / 2];
-            byte = static_cast<uint8_t>((x & 1) ? (byte & 0x0F) | (nibble << 4) : (byte & 0xF0) | nibble);
+            byte = static_cast<uint8_t>((x & 1) ? (byte & 0x0F) | (nibble << 4)
+                                                : (byte & 0xF0) | nibble);
           }
         }
         pen += static_cast<int>(face->glyph->advance.x >> 6);

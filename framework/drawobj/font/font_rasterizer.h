@@ -57,9 +57,9 @@ class FontRasterizer : public GlobalHeapObject {
   // the cache when it holds one for this style, string and key (the caller's
   // HashTextId), else newly made in it and rendered. The slot then holds it
   // (the surface held there before is released).
-  [[nodiscard]] virtual int32_t DrawGlyphs(TextSurfaceCache* cache, uint32_t width,
-                                           uint32_t height, const char16_t* text, uint32_t count,
-                                           uint32_t key, Surface** slot) = 0;
+  [[nodiscard]] virtual int32_t DrawGlyphs(TextSurfaceCache* cache, uint32_t width, uint32_t height,
+                                           const char16_t* text, uint32_t count, uint32_t key,
+                                           Surface** slot) = 0;
 };
 
 }  // namespace qel

@@ -85,9 +85,7 @@ int32_t WriteFrameWith(TextSurface* surface, int32_t frame, const ImageFontFrame
 
 }  // namespace
 
-ImageFont::ImageFont(const char* path, ImageFontLoad load) : load_(load) {
-  path_.Assign(path);
-}
+ImageFont::ImageFont(const char* path, ImageFontLoad load) : load_(load) { path_.Assign(path); }
 
 ImageFont::ImageFont(const void* data, uint32_t size)
     : data_(static_cast<const uint8_t*>(data)), size_(data != nullptr ? size : 0) {}
@@ -188,8 +186,8 @@ int32_t ImageFont::ReadCompressed(int64_t offset, int32_t compressed, uint8_t* o
   if (packed.get() == nullptr) return kTextErrorNoMemory;
   const int32_t rc = ReadAt(offset, packed.get(), static_cast<uint32_t>(compressed));
   if (rc < 0) return rc;
-  const int32_t written = Decompress(out, capacity, packed.get(), static_cast<size_t>(compressed),
-                                     kDecompressZlib);
+  const int32_t written =
+      Decompress(out, capacity, packed.get(), static_cast<size_t>(compressed), kDecompressZlib);
   if (written < 0) return kTextErrorUnavailable;
   *expanded = static_cast<uint32_t>(written);
   return kTextOk;
@@ -262,8 +260,7 @@ int32_t ImageFont::GetGlyphMetrics(char16_t code, GlyphMetrics* metrics) {
 }
 
 int32_t ImageFont::DrawGlyphs(TextSurfaceCache* cache, uint32_t width, uint32_t height,
-                              const char16_t* text, uint32_t count, uint32_t key,
-                              Surface** slot) {
+                              const char16_t* text, uint32_t count, uint32_t key, Surface** slot) {
   if (cache == nullptr || text == nullptr || count != 1 || slot == nullptr) {
     return kTextErrorBadArgument;
   }
@@ -286,8 +283,8 @@ int32_t ImageFont::DrawGlyph(const ImageFontGlyphEntry& entry, TextSurfaceCache*
   ScopedBlock header(header_size);
   if (header.get() == nullptr) return kTextErrorNoMemory;
   uint32_t expanded = 0;
-  int32_t rc = ReadCompressed(entry.offset, entry.compressed_size, header.get(), header_size,
-                              &expanded);
+  int32_t rc =
+      ReadCompressed(entry.offset, entry.compressed_size, header.get(), header_size, &expanded);
   if (rc == kTextErrorUnavailable) return Damaged("glyph header does not read", entry.code);
   if (rc < 0) return rc;
   if (expanded < kImageFontGlyphHeaderFixedSize) return Damaged("glyph header short", entry.code);
@@ -338,8 +335,8 @@ int32_t ImageFont::DrawGlyph(const ImageFontGlyphEntry& entry, TextSurfaceCache*
       rc = WriteFrameRgba(surface, frame, record, palette, glyph.palette_count, indices,
                           entry.width, entry.height);
     } else if (glyph.palette_format == kImageFontPaletteRgb) {
-      rc = WriteFrameRgb(surface, frame, record, palette, glyph.palette_count, indices,
-                         entry.width, entry.height);
+      rc = WriteFrameRgb(surface, frame, record, palette, glyph.palette_count, indices, entry.width,
+                         entry.height);
     }
     if (frames > 1) {
       (void)static_cast<AnimatedTextSurface*>(surface)->SetFrameDuration(

@@ -78,8 +78,7 @@ class ImageFont final : public FontRasterizer {
   [[nodiscard]] static int32_t WriteFrameRgb(TextSurface* surface, int32_t frame,
                                              const ImageFontFrameRecord& record,
                                              const uint8_t* palette, int32_t palette_count,
-                                             const uint8_t* indices, int32_t width,
-                                             int32_t height);
+                                             const uint8_t* indices, int32_t width, int32_t height);
 
   String path_;
   ImageFontLoad load_ = ImageFontLoad::kStream;

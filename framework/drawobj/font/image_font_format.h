@@ -33,9 +33,9 @@ inline constexpr uint8_t kImageFontPaletteRgb = 3;
 inline constexpr uint8_t kImageFontPaletteRgba = 4;
 
 struct ImageFontGlyphEntry {
-  int32_t offset;          // of the compressed glyph header
+  int32_t offset;  // of the compressed glyph header
   int16_t compressed_size;
-  int16_t header_size;     // expanded
+  int16_t header_size;  // expanded
   uint16_t code;
   int16_t width;
   int16_t height;

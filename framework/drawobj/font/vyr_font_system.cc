@@ -108,12 +108,8 @@ int32_t VyrFontSystemInit(const VyrFontSystemParams& params) {
       VyrGlyphCache::Create(&CacheAlloc, &CacheFree, &CacheCopy, kVyrGlyphCacheEntries);
   if (system.glyph_cache == nullptr) return Fail("glyph cache", kTextErrorNoMemory);
 
-  const SysFontLibraryParams library_params{0,
-                                            kVyrHandleCount,
-                                            system.glyph_cache->ops(),
-                                            0,
-                                            &VyrHeapAlloc,
-                                            &VyrHeapRealloc,
+  const SysFontLibraryParams library_params{0,           kVyrHandleCount, system.glyph_cache->ops(),
+                                            0,           &VyrHeapAlloc,   &VyrHeapRealloc,
                                             &VyrHeapFree};
   int32_t code = 0;
   {

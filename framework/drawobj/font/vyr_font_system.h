@@ -46,8 +46,8 @@ struct VyrFontMemory {
 };
 
 struct VyrFontSystemParams {
-  uint32_t heap_size;  // 0: kVyrDefaultHeapSize
-  int32_t language;    // the framework's language number
+  uint32_t heap_size;                         // 0: kVyrDefaultHeapSize
+  int32_t language;                           // the framework's language number
   VyrFontMemory memory_fonts[kVyrSlotCount];  // null data: none
   const char* paths[kVyrSlotCount];           // null or empty: none
 };

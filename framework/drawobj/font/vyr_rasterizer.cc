@@ -48,7 +48,8 @@ int32_t VyrRasterizer::SelectSlot(char16_t code) const {
   } else {
     if (hi == 0x0000 || hi == 0x0100 || hi == 0x0400) return kVyrSlotLatin;
     if (InRange(c, 0xAC00, 0xD7AF)) return kVyrSlotKorean;
-    if (language == kVyrLanguageKorean && (InRange(c, 0x4E00, 0x9FFF) || InRange(c, 0xF900, 0xFAFF))) {
+    if (language == kVyrLanguageKorean &&
+        (InRange(c, 0x4E00, 0x9FFF) || InRange(c, 0xF900, 0xFAFF))) {
       return kVyrSlotChinese;
     }
   }
@@ -86,8 +87,8 @@ void VyrRasterizer::LoadFonts(int32_t family) {
       fonts_[k] = found->second;
     } else {
       if (system.instances.size() >= static_cast<size_t>(kMaxUnheldInstances)) {
-        for (auto it = system.instances.end(); it != system.instances.begin() &&
-                                               system.instances.size() >= kMaxUnheldInstances;) {
+        for (auto it = system.instances.end();
+             it != system.instances.begin() && system.instances.size() >= kMaxUnheldInstances;) {
           --it;
           if (it->second.UseCount() < 2) it = system.instances.erase(it);
         }
@@ -99,8 +100,8 @@ void VyrRasterizer::LoadFonts(int32_t family) {
         if (slot.memory_font != nullptr) {
           handle = SysFontOpenFromMemory(system.library, slot.memory_font, slot.memory_size, &code);
         } else if (!slot.path.IsEmpty()) {
-          handle = SysFontOpenByPath(system.library, slot.path.Data(), SysFontReadMode::kStream,
-                                     &code);
+          handle =
+              SysFontOpenByPath(system.library, slot.path.Data(), SysFontReadMode::kStream, &code);
         } else {
           handle = SysFontOpenByIndex(system.library, index, SysFontReadMode::kStream, &code);
         }

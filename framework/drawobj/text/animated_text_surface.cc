@@ -10,7 +10,8 @@ AnimatedTextSurface::AnimatedTextSurface(SurfacePool* pool, int16_t width, int16
                                          int32_t format, int32_t buffer_count, uint8_t tinted)
     : TextSurface(pool, width, height, format, buffer_count, tinted) {
   if (buffer_count > 0) {
-    durations_ = static_cast<float*>(GlobalCalloc(static_cast<size_t>(buffer_count), sizeof(float)));
+    durations_ =
+        static_cast<float*>(GlobalCalloc(static_cast<size_t>(buffer_count), sizeof(float)));
   }
 }
 

@@ -22,12 +22,12 @@ struct TextQuad {
 
   uint32_t kind = kPlain;
   const QglVertexBuffer* mesh = nullptr;  // the unit quad; null without a GPU context
-  TextRect rect;          // in text coordinates
-  float model[16] = {};   // column-major: the text matrix x T(x, -y, 0) x S(w, h, 1)
+  TextRect rect;                          // in text coordinates
+  float model[16] = {};  // column-major: the text matrix x T(x, -y, 0) x S(w, h, 1)
   float colour[4] = {};
   Surface* texture = nullptr;
   bool has_region = false;
-  float region[4] = {};   // u, v, width, height of the image part shown
+  float region[4] = {};  // u, v, width, height of the image part shown
   bool has_shadow = false;
   float shadow[4] = {};
 };

@@ -63,9 +63,9 @@ int32_t TextGraphics::AddEntry(const TextRect& rect, const SharedRef<TextStyle>*
                                float glyph_offset, float glyph_width) {
   Lock();
   const SharedRef<TextStyle> no_style;
-  auto* made = new TextGraphicsEntry(rect, style != nullptr ? *style : no_style,
-                                     surface != nullptr ? *surface : nullptr, glyph_offset,
-                                     glyph_width);
+  auto* made =
+      new TextGraphicsEntry(rect, style != nullptr ? *style : no_style,
+                            surface != nullptr ? *surface : nullptr, glyph_offset, glyph_width);
   if (made == nullptr) {
     Unlock();
     return kTextErrorNoMemory;
@@ -128,7 +128,8 @@ int32_t TextGraphics::Update() {
   }
   if ((changes_ & kClipSelection) != 0) {
     drawn_selection_.clear();
-    for (const TextRect& r : selection_rects_) drawn_selection_.push_back(IntersectTextRect(window, r));
+    for (const TextRect& r : selection_rects_)
+      drawn_selection_.push_back(IntersectTextRect(window, r));
   }
   changes_ = 0;
   Unlock();
@@ -249,7 +250,8 @@ int32_t TextGraphics::Draw(const float world[16], const float colour[4], TextDra
   UnpackTextColour(caret_color_, caret);
   if (caret_visible_ != 0 && caret[3] > 0.0f && drawn_caret_height_ > 0.0f) {
     TextQuad quad;
-    quad.rect = TextRect{drawn_caret_pos_[0], drawn_caret_pos_[1], kCaretWidth, drawn_caret_height_};
+    quad.rect =
+        TextRect{drawn_caret_pos_[0], drawn_caret_pos_[1], kCaretWidth, drawn_caret_height_};
     Modulate(colour, caret, quad.colour);
     Send(sink, text_matrix, &quad);
   }

@@ -106,7 +106,9 @@ int32_t TextGraphicsBase::InvalidateAll() {
   return kTextOk;
 }
 
-void TextGraphicsBase::SetCaretColor(const float colour[4]) { caret_color_ = PackTextColour(colour); }
+void TextGraphicsBase::SetCaretColor(const float colour[4]) {
+  caret_color_ = PackTextColour(colour);
+}
 
 void TextGraphicsBase::SetSelectionColor(const float colour[4]) {
   selection_color_ = PackTextColour(colour);

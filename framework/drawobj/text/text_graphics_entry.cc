@@ -19,7 +19,10 @@ TextRect IntersectTextRect(const TextRect& a, const TextRect& b) {
 
 TextGraphicsEntry::TextGraphicsEntry(const TextRect& box, const SharedRef<TextStyle>& run_style,
                                      Surface* run_surface, float glyph_offset, float glyph_width)
-    : rect(box), glyphOffset(glyph_offset), glyphWidth(glyph_width), style(run_style),
+    : rect(box),
+      glyphOffset(glyph_offset),
+      glyphWidth(glyph_width),
+      style(run_style),
       surface(run_surface) {
   if (surface != nullptr) surface->AddRef();
 }

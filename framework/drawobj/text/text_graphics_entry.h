@@ -39,7 +39,9 @@ class TextGraphicsEntry : public GlobalHeapObject {
   TextGraphicsEntry& operator=(const TextGraphicsEntry&) = delete;
 
   // The image rectangle before clipping.
-  TextRect GlyphRect() const { return TextRect{rect.x + glyphOffset, rect.y, glyphWidth, rect.height}; }
+  TextRect GlyphRect() const {
+    return TextRect{rect.x + glyphOffset, rect.y, glyphWidth, rect.height};
+  }
   // Both clipped rectangles against `window`.
   void Clip(const TextRect& window);
 

@@ -67,9 +67,9 @@ void TextSurfaceCache::Clear() {
   count_ = 0;
 }
 
-bool TextSurfaceCache::Matches(const TextSurfaceCacheEntry& entry, uint32_t width,
-                               uint32_t height, const SharedRef<TextStyle>* style,
-                               const char16_t* text, uint32_t count, uint32_t id) const {
+bool TextSurfaceCache::Matches(const TextSurfaceCacheEntry& entry, uint32_t width, uint32_t height,
+                               const SharedRef<TextStyle>* style, const char16_t* text,
+                               uint32_t count, uint32_t id) const {
   if (entry.id != id || entry.surface == nullptr) return false;
   if (static_cast<uint32_t>(entry.surface->GetWidth()) != width ||
       static_cast<uint32_t>(entry.surface->GetHeight()) != height) {
@@ -88,8 +88,7 @@ bool TextSurfaceCache::Matches(const TextSurfaceCacheEntry& entry, uint32_t widt
 }
 
 int32_t TextSurfaceCache::Find(uint32_t width, uint32_t height, const SharedRef<TextStyle>* style,
-                               const char16_t* text, uint32_t count, uint32_t id,
-                               Surface** slot) {
+                               const char16_t* text, uint32_t count, uint32_t id, Surface** slot) {
   const auto found = index_.find(id);
   if (found == index_.end() || found->second == &lru_) return kTextErrorUnavailable;
   if (count > 0 && text == nullptr) return kTextErrorUnavailable;
@@ -124,10 +123,10 @@ int32_t TextSurfaceCache::TryCreate(uint32_t width, uint32_t height, int32_t for
   }
   const auto w = static_cast<int16_t>(width);
   const auto h = static_cast<int16_t>(height);
-  Surface* surface = buffer_count == 1
-                         ? static_cast<Surface*>(
-                               new TextSurface(pool_.get(), w, h, format, buffer_count, tinted))
-                         : new AnimatedTextSurface(pool_.get(), w, h, format, buffer_count, tinted);
+  Surface* surface =
+      buffer_count == 1
+          ? static_cast<Surface*>(new TextSurface(pool_.get(), w, h, format, buffer_count, tinted))
+          : new AnimatedTextSurface(pool_.get(), w, h, format, buffer_count, tinted);
   if (surface == nullptr) {
     if (clut != nullptr) clut->Release();
     return kTextErrorNoMemory;
@@ -191,8 +190,8 @@ int32_t TextSurfaceCache::Create(uint32_t width, uint32_t height, int32_t format
   std::map<uint32_t, Node*> kept;
   Surface* surface = nullptr;
   for (;;) {
-    const int32_t rc = TryCreate(width, height, format, buffer_count, tinted, clut_entries,
-                                 clut_slot, &surface);
+    const int32_t rc =
+        TryCreate(width, height, format, buffer_count, tinted, clut_entries, clut_slot, &surface);
     if (rc == kTextOk) break;
     if (rc == kTextErrorNoMemory || !EvictOne(&cursor, &kept)) {
       tovKernelPrintf("[ERROR]TextSurfaceCache::Create: %ux%u: %08x\n", width, height,

@@ -40,7 +40,8 @@ class ImageFontTest : public qel_test::TextCacheTest {
     return font->DrawGlyphs(cache_.get(), w, h, &code, 1, code, hold->slot());
   }
   static uint8_t Pixel(Surface* surface, int32_t buffer, int32_t x, int32_t y) {
-    return static_cast<const uint8_t*>(surface->GetBufferPixels(buffer))[y * surface->GetPitch() + x];
+    return static_cast<const uint8_t*>(
+        surface->GetBufferPixels(buffer))[y * surface->GetPitch() + x];
   }
   static uint32_t PaletteEntry(Surface* surface, int32_t k) {
     uint32_t word = 0;
@@ -94,9 +95,11 @@ TEST_F(ImageFontTest, DrawingTakesOneCharacterAndACache) {
   const char16_t two[] = {0xF010, 0xF011};
   EXPECT_EQ(kTextErrorBadArgument, font.DrawGlyphs(cache_.get(), 24, 24, two, 2, 1, hold.slot()));
   EXPECT_EQ(kTextErrorBadArgument, font.DrawGlyphs(nullptr, 24, 24, two, 1, 1, hold.slot()));
-  EXPECT_EQ(kTextErrorBadArgument, font.DrawGlyphs(cache_.get(), 24, 24, nullptr, 1, 1, hold.slot()));
+  EXPECT_EQ(kTextErrorBadArgument,
+            font.DrawGlyphs(cache_.get(), 24, 24, nullptr, 1, 1, hold.slot()));
   const char16_t missing = 0xF0FF;
-  EXPECT_EQ(kTextErrorUnavailable, font.DrawGlyphs(cache_.get(), 24, 24, &missing, 1, 1, hold.slot()));
+  EXPECT_EQ(kTextErrorUnavailable,
+            font.DrawGlyphs(cache_.get(), 24, 24, &missing, 1, 1, hold.slot()));
   EXPECT_EQ(nullptr, hold.get());
   EXPECT_EQ(0u, cache_->count());
 }
@@ -113,15 +116,15 @@ TEST_F(ImageFontTest, AFrameLandsAtRowFourColumnOneOverTheTransparentIndex) {
   EXPECT_EQ(0, static_cast<TextSurface*>(s)->IsTinted());
   EXPECT_EQ(0, Pixel(s, 0, 0, 0));
   EXPECT_EQ(0, Pixel(s, 0, 1, 3));
-  EXPECT_EQ(1, Pixel(s, 0, 1, 4));     // glyph (0, 0)
-  EXPECT_EQ(1, Pixel(s, 0, 20, 19));   // glyph (19, 15)
+  EXPECT_EQ(1, Pixel(s, 0, 1, 4));    // glyph (0, 0)
+  EXPECT_EQ(1, Pixel(s, 0, 20, 19));  // glyph (19, 15)
   EXPECT_EQ(0, Pixel(s, 0, 21, 19));
   EXPECT_EQ(0, Pixel(s, 0, 20, 20));
-  EXPECT_EQ(2, Pixel(s, 0, 6, 9));     // the rect at glyph (5, 5)
-  EXPECT_EQ(0u, PaletteEntry(s, 0));   // transparent: alpha 0 (and here colour 0)
+  EXPECT_EQ(2, Pixel(s, 0, 6, 9));    // the rect at glyph (5, 5)
+  EXPECT_EQ(0u, PaletteEntry(s, 0));  // transparent: alpha 0 (and here colour 0)
   EXPECT_EQ(0xFF0000FFu, PaletteEntry(s, 1));
   EXPECT_EQ(0x8000FF00u, PaletteEntry(s, 2));
-  EXPECT_EQ(0u, PaletteEntry(s, 3));   // past the palette: cleared
+  EXPECT_EQ(0u, PaletteEntry(s, 3));  // past the palette: cleared
   // A second draw of the same glyph comes from the cache.
   SurfaceHold again;
   ASSERT_EQ(kTextOk, Draw(&font, 0xF010, &again));
@@ -235,10 +238,13 @@ TEST_F(DamagedImageFontTest, DamagedHeadersAndEntriesFailEveryRequestCleanly) {
       {"header size 0", [](std::string* b) { Put16(b, kEntry + 6, 0); }, false},
       {"header size below its records", [](std::string* b) { Put16(b, kEntry + 6, 10); }, false},
       {"header size negative", [](std::string* b) { Put16(b, kEntry + 6, 0x8001); }, false},
-      {"header stream damaged", [](std::string* b) {
-         const uint32_t at = static_cast<uint8_t>((*b)[kEntry]) | (static_cast<uint8_t>((*b)[kEntry + 1]) << 8);
+      {"header stream damaged",
+       [](std::string* b) {
+         const uint32_t at =
+             static_cast<uint8_t>((*b)[kEntry]) | (static_cast<uint8_t>((*b)[kEntry + 1]) << 8);
          (*b)[at + 3] ^= 0x55;
-       }, false},
+       },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -265,17 +271,17 @@ std::string FontFrom(const std::string& json) {
     std::ofstream file(source);
     file << json;
   }
-  const std::string command = std::string(QRT_MAKE_IMAGE_FONT) + " '" + out.string() + "' '" +
-                              source.string() + "'";
+  const std::string command =
+      std::string(QRT_MAKE_IMAGE_FONT) + " '" + out.string() + "' '" + source.string() + "'";
   EXPECT_EQ(0, std::system(command.c_str()));
   return qel_test::ReadBytes(out);
 }
 
 TEST_F(DamagedImageFontTest, DamagedFramesMakeNoSurface) {
   // Two frames of a 4 x 2 glyph; frame records start at header byte 6.
-  const std::string good = FontFrom(
-      R"({"glyphs": [{"code": "F020", "width": 4, "height": 2, "palette": ["#000000"],)"
-      R"( "frames": [{"time": 1}, {"time": 1}]}]})");
+  const std::string good =
+      FontFrom(R"({"glyphs": [{"code": "F020", "width": 4, "height": 2, "palette": ["#000000"],)"
+               R"( "frames": [{"time": 1}, {"time": 1}]}]})");
   ASSERT_FALSE(good.empty());
   struct Case {
     const char* name;
@@ -299,14 +305,15 @@ TEST_F(DamagedImageFontTest, DamagedFramesMakeNoSurface) {
       // Rewrite the header: expand, patch the second frame record, recompress.
       // The header is small; rebuild the font from a patched description
       // instead by editing the expanded header in place through zlib.
-      const uint32_t at = static_cast<uint8_t>(bytes[kEntry]) |
-                          (static_cast<uint8_t>(bytes[kEntry + 1]) << 8);
-      const auto packed_size = static_cast<uint16_t>(static_cast<uint8_t>(bytes[kEntry + 4]) |
-                                                     (static_cast<uint8_t>(bytes[kEntry + 5]) << 8));
+      const uint32_t at =
+          static_cast<uint8_t>(bytes[kEntry]) | (static_cast<uint8_t>(bytes[kEntry + 1]) << 8);
+      const auto packed_size = static_cast<uint16_t>(
+          static_cast<uint8_t>(bytes[kEntry + 4]) | (static_cast<uint8_t>(bytes[kEntry + 5]) << 8));
       const auto size = static_cast<uint16_t>(static_cast<uint8_t>(bytes[kEntry + 6]) |
                                               (static_cast<uint8_t>(bytes[kEntry + 7]) << 8));
       std::string header(size, '\0');
-      ASSERT_EQ(size, Decompress(header.data(), size, bytes.data() + at, packed_size, kDecompressZlib));
+      ASSERT_EQ(size,
+                Decompress(header.data(), size, bytes.data() + at, packed_size, kDecompressZlib));
       const size_t record = 6 + 12;  // the second frame
       if (c.frame_field == 0) {
         Put32(&header, record, c.value);
@@ -335,7 +342,8 @@ TEST_F(DamagedImageFontTest, DamagedFramesMakeNoSurface) {
     ImageFont font(bytes.data(), static_cast<uint32_t>(bytes.size()));
     SurfaceHold hold;
     const char16_t code = 0xF020;
-    EXPECT_EQ(kTextErrorUnavailable, font.DrawGlyphs(cache_.get(), 8, 10, &code, 1, 1, hold.slot()));
+    EXPECT_EQ(kTextErrorUnavailable,
+              font.DrawGlyphs(cache_.get(), 8, 10, &code, 1, 1, hold.slot()));
     EXPECT_EQ(nullptr, hold.get());
     EXPECT_EQ(0u, cache_->count());
   }

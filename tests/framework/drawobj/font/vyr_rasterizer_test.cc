@@ -163,7 +163,8 @@ TEST_F(VyrRasterizerTest, FixedProportionsAndEffectMarginsOfTheCjkSlots) {
       {"hangul filler", 0, 0x3164, 1, -1, 19, 20},
       {"hangul bold: embolden 5 adds 2", TextStyle::kFlagBold, 0xAC00, 1, -1, 21, 20},
       {"hangul oblique: skew 15 adds 2", TextStyle::kFlagOblique, 0xAC00, 1, -1, 21, 20},
-      {"hangul bold oblique", TextStyle::kFlagBold | TextStyle::kFlagOblique, 0xAC00, 1, -1, 23, 20},
+      {"hangul bold oblique", TextStyle::kFlagBold | TextStyle::kFlagOblique, 0xAC00, 1, -1, 23,
+       20},
       {"hangul shadow adds 3", TextStyle::kFlagShadow, 0xAC00, 1, -1, 22, 20},
       {"chinese regular", 0, 0x4E00, 9, -1, 20, 20},
       {"chinese bold: embolden 3 adds 2", TextStyle::kFlagBold, 0x4E00, 9, -1, 22, 20},
@@ -237,7 +238,8 @@ TEST_F(VyrRasterizerTest, DrawingRendersIntoAShared16LevelRamp) {
   const std::u16string text = u"AB\u3042";
   const uint32_t key = HashTextId(text.data(), 3);
   SurfaceHold hold;
-  ASSERT_EQ(kTextOk, rasterizer_->DrawGlyphs(cache_.get(), 64, 28, text.data(), 3, key, hold.slot()));
+  ASSERT_EQ(kTextOk,
+            rasterizer_->DrawGlyphs(cache_.get(), 64, 28, text.data(), 3, key, hold.slot()));
   Surface* s = hold.get();
   ASSERT_NE(nullptr, s);
   EXPECT_EQ(pixel_format::kIndex4, s->GetFormat());
@@ -260,9 +262,11 @@ TEST_F(VyrRasterizerTest, DrawingRendersIntoAShared16LevelRamp) {
   // A second run shares the palette; the same run comes from the cache.
   SurfaceHold other, again;
   const std::u16string second = u"I";
-  ASSERT_EQ(kTextOk, rasterizer_->DrawGlyphs(cache_.get(), 16, 28, second.data(), 1, 5, other.slot()));
+  ASSERT_EQ(kTextOk,
+            rasterizer_->DrawGlyphs(cache_.get(), 16, 28, second.data(), 1, 5, other.slot()));
   EXPECT_EQ(palette, other.get()->GetClut());
-  ASSERT_EQ(kTextOk, rasterizer_->DrawGlyphs(cache_.get(), 64, 28, text.data(), 3, key, again.slot()));
+  ASSERT_EQ(kTextOk,
+            rasterizer_->DrawGlyphs(cache_.get(), 64, 28, text.data(), 3, key, again.slot()));
   EXPECT_EQ(s, again.get());
   EXPECT_EQ(2u, cache_->count());
 }
@@ -274,7 +278,8 @@ TEST_F(VyrRasterizerTest, OnlyControlCharactersRenderAnEmptySurface) {
   ASSERT_EQ(kTextOk, rasterizer_->DrawGlyphs(cache_.get(), 16, 16, text, 3, 1, hold.slot()));
   const auto* pixels = static_cast<const uint8_t*>(hold.get()->GetBufferPixels(0));
   for (int32_t i = 0; i < hold.get()->GetPitch() * 16; ++i) ASSERT_EQ(0, pixels[i]) << i;
-  EXPECT_EQ(kTextErrorBadArgument, rasterizer_->DrawGlyphs(nullptr, 16, 16, text, 3, 1, hold.slot()));
+  EXPECT_EQ(kTextErrorBadArgument,
+            rasterizer_->DrawGlyphs(nullptr, 16, 16, text, 3, 1, hold.slot()));
 }
 
 TEST(VyrFontSystemTest, RunModeFiveEmboldensRegularTextAndUsesMemoryKindOne) {
@@ -363,7 +368,7 @@ TEST_F(VyrInstanceCacheTest, UnheldFontsGoFromTheHighestIndexWhenFourAreCached) 
   EXPECT_EQ((std::vector<int32_t>{0, 4, 12, 16}), Keys());
   ASSERT_NE(nullptr, first.font(kVyrSlotKorean)->handle);
   ASSERT_EQ(kTextOk, first.ClearStyle());  // nothing holds 12 and 16 now
-  Load(&second, 2);  // family 2: Chinese 17, Hangul 13
+  Load(&second, 2);                        // family 2: Chinese 17, Hangul 13
   EXPECT_EQ((std::vector<int32_t>{0, 4, 13, 17}), Keys());
   // While every cached font is held, a new one is added beside them.
   Load(&first, 1);
@@ -389,7 +394,8 @@ TEST(VyrFontHeapTest, AFullHeapEmptiesTheGlyphCacheAndRetries) {
   ASSERT_EQ(kTextOk, VyrFontSystemInit(params));
   std::vector<uint8_t> memory(1 << 20);
   {
-    TextSurfaceCache cache(memory.data(), static_cast<uint32_t>(memory.size()), "TovQelTextSurfaceCache");
+    TextSurfaceCache cache(memory.data(), static_cast<uint32_t>(memory.size()),
+                           "TovQelTextSurfaceCache");
     VyrRasterizer rasterizer;
     ASSERT_EQ(kTextOk, rasterizer.SetStyle(MakeStyle(60.0f)));
     int failures = 0;

@@ -37,11 +37,11 @@ TEST_F(AnimatedTextSurfaceTest, FramesSwitchAfterTheirDurationsOneAtATime) {
     int16_t frame;     // shown after it
   };
   const Step steps[] = {
-      {0, 0},     // the first draw only starts frame 0's time
-      {99, 0},    {1, 1},   // frame 0 lasted 100 ms
-      {100, 2},             // frame 1 lasted 100 ms
-      {150, 2},   {50, 0},  // frame 2 lasted 200 ms
-      {5000, 1},            // a long pause moves only one frame on
+      {0, 0},              // the first draw only starts frame 0's time
+      {99, 0},   {1, 1},   // frame 0 lasted 100 ms
+      {100, 2},            // frame 1 lasted 100 ms
+      {150, 2},  {50, 0},  // frame 2 lasted 200 ms
+      {5000, 1},           // a long pause moves only one frame on
       {0, 1},
   };
   int step_number = 0;
@@ -70,7 +70,7 @@ TEST_F(AnimatedTextSurfaceTest, TheClockWrapsEverySixtySeconds) {
   SleepMs(59800);
   EXPECT_EQ(kTextOk, surface->Tick());  // starts at clock 59800
   EXPECT_FLOAT_EQ(59800.0f, surface->last_switch());
-  SleepMs(300);                           // the clock wraps to 0 at this reading
+  SleepMs(300);                         // the clock wraps to 0 at this reading
   EXPECT_EQ(kTextOk, surface->Tick());  // 0 - (59800 - 60000) = 200 ms: not yet
   EXPECT_EQ(0, surface->GetCurrentBuffer());
   EXPECT_FLOAT_EQ(-200.0f, surface->last_switch());

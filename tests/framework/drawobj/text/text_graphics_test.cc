@@ -97,10 +97,12 @@ TEST_F(TextGraphicsTest, SettersFlagOnlyChanges) {
       {"same caret", [](TextGraphics* g) { return g->SetCaret(0, 0, 0); }, 0},
       {"caret height", [](TextGraphics* g) { return g->SetCaret(0, 0, 9); }, 0x20},
       {"no selection again", [](TextGraphics* g) { return g->SetSelectionRects(nullptr, 0); }, 0},
-      {"a selection", [](TextGraphics* g) {
+      {"a selection",
+       [](TextGraphics* g) {
          const TextRect r{1, 2, 3, 4};
          return g->SetSelectionRects(&r, 1);
-       }, 0x40},
+       },
+       0x40},
       {"invalidate all of none", [](TextGraphics* g) { return g->InvalidateAll(); }, 0},
   };
   for (const Case& c : cases) {
@@ -116,7 +118,7 @@ TEST_F(TextGraphicsTest, EntriesAppearAndGoAtTheNextUpdate) {
   auto style = MakeStyle(20.0f);
   TextGraphicsEntry* entry = Add({10, 5, 40, 20}, style, Tinted());
   EXPECT_EQ(0x11 | 0x74, graphics_->changes());  // the position (0, 0) is no change
-  EXPECT_TRUE(DrawNow().empty());  // not before the update
+  EXPECT_TRUE(DrawNow().empty());                // not before the update
   ASSERT_EQ(kTextOk, graphics_->Update());
   EXPECT_EQ(0, graphics_->changes());
   ASSERT_EQ(1u, DrawNow().size());
@@ -142,13 +144,42 @@ TEST_F(TextGraphicsTest, ClippingTheRunsImageAndBox) {
     float region_values[4];
   };
   const Case cases[] = {
-      {"inside", {0, 0, 100, 50}, {10, 5, 40, 20}, 0, 40, {10, 5, 40, 20}, {10, 5, 40, 20}, false, {}},
-      {"half out on the left", {30, 0, 100, 50}, {10, 5, 40, 20}, 0, 40, {30, 5, 20, 20},
-       {30, 5, 20, 20}, true, {0.5f, 0, 0.5f, 1}},
-      {"image offset and cut at the bottom", {0, 0, 100, 15}, {10, 5, 40, 20}, -1, 42,
-       {9, 5, 42, 10}, {10, 5, 40, 10}, true, {0, 0, 1, 0.5f}},
-      {"wholly outside", {200, 0, 100, 50}, {10, 5, 40, 20}, 0, 40, {200, 5, 0, 20},
-       {200, 5, 0, 20}, false, {}},
+      {"inside",
+       {0, 0, 100, 50},
+       {10, 5, 40, 20},
+       0,
+       40,
+       {10, 5, 40, 20},
+       {10, 5, 40, 20},
+       false,
+       {}},
+      {"half out on the left",
+       {30, 0, 100, 50},
+       {10, 5, 40, 20},
+       0,
+       40,
+       {30, 5, 20, 20},
+       {30, 5, 20, 20},
+       true,
+       {0.5f, 0, 0.5f, 1}},
+      {"image offset and cut at the bottom",
+       {0, 0, 100, 15},
+       {10, 5, 40, 20},
+       -1,
+       42,
+       {9, 5, 42, 10},
+       {10, 5, 40, 10},
+       true,
+       {0, 0, 1, 0.5f}},
+      {"wholly outside",
+       {200, 0, 100, 50},
+       {10, 5, 40, 20},
+       0,
+       40,
+       {200, 5, 0, 20},
+       {200, 5, 0, 20},
+       false,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,7 +225,8 @@ TEST_F(TextGraphicsTest, DrawKindsFollowShadowAndEmboss) {
     Window(0, 0, 100, 50);
     auto style = MakeStyle(20.0f, c.flags);
     float shade[4];
-    for (int i = 0; i < 4; ++i) shade[i] = static_cast<float>((c.shadow_colour >> (8 * i)) & 0xFF) / 255.0f;
+    for (int i = 0; i < 4; ++i)
+      shade[i] = static_cast<float>((c.shadow_colour >> (8 * i)) & 0xFF) / 255.0f;
     ASSERT_EQ(kTextOk, style->SetColor(TextStyle::kShadowColor, shade));
     Add({0, 0, 40, 20}, style, Tinted());
     ASSERT_EQ(kTextOk, graphics_->Update());
@@ -333,7 +365,8 @@ TEST(TextUnitQuadTest, TheFirstDrawMakesItAndTheLastTextLetsItGo) {
     const QglVertexBuffer* quad = TextUnitQuad::Get();
     ASSERT_NE(nullptr, quad);
     const auto* v = static_cast<const float*>(quad->Data());
-    const float expected[4][5] = {{0, 0, 0, 0, 0}, {0, -1, 0, 0, 1}, {1, 0, 0, 1, 0}, {1, -1, 0, 1, 1}};
+    const float expected[4][5] = {
+        {0, 0, 0, 0, 0}, {0, -1, 0, 0, 1}, {1, 0, 0, 1, 0}, {1, -1, 0, 1, 1}};
     for (int i = 0; i < 4; ++i) {
       for (int k = 0; k < 5; ++k) EXPECT_EQ(expected[i][k], v[i * 5 + k]) << i << "," << k;
     }

@@ -153,7 +153,12 @@ TEST(TextStyleTest, ComparisonsSeparateFontFromLook) {
     int32_t same_font;
   };
   const Case cases[] = {
-      {"font colour", [](TextStyle* s) { const float c[4] = {1, 0, 0, 1}; (void)s->SetColor(2, c); }, 1, 1, 1},
+      {"font colour",
+       [](TextStyle* s) {
+         const float c[4] = {1, 0, 0, 1};
+         (void)s->SetColor(2, c);
+       },
+       1, 1, 1},
       {"underline flag", [](TextStyle* s) { (void)s->SetFlag(TextStyle::kUnderline, 1); }, 1, 1, 1},
       {"emboss flag", [](TextStyle* s) { (void)s->SetFlag(TextStyle::kEmboss, 1); }, 1, 1, 1},
       {"mask flag", [](TextStyle* s) { (void)s->SetFlag(TextStyle::kMask, 1); }, 1, 1, 1},

@@ -121,22 +121,21 @@ TEST_F(TextSurfaceCacheTest, EntriesWithoutStyleMatchQueriesWithoutStyle) {
   SurfaceHold made, found;
   const char16_t code = 0xF001;
   SurfaceClut* no_clut = nullptr;
-  ASSERT_EQ(kTextOk, cache_->Create(8, 8, kPlainFormat, 1, 0, nullptr, &code, 1, 9, &no_clut,
-                                    made.slot()));
+  ASSERT_EQ(kTextOk,
+            cache_->Create(8, 8, kPlainFormat, 1, 0, nullptr, &code, 1, 9, &no_clut, made.slot()));
   EXPECT_EQ(kTextOk, cache_->Find(8, 8, nullptr, &code, 1, 9, found.slot()));
   EXPECT_EQ(made.get(), found.get());
-  EXPECT_EQ(kTextErrorUnavailable,
-            cache_->Find(8, 8, nullptr, &code, 1, 9 + 1, found.slot()));
+  EXPECT_EQ(kTextErrorUnavailable, cache_->Find(8, 8, nullptr, &code, 1, 9 + 1, found.slot()));
 }
 
 TEST_F(TextSurfaceCacheTest, EmptyTextsAreStoredEmpty) {
   auto style = MakeStyle(20.0f);
   const char16_t zero[] = {0, 'a'};
   SurfaceHold hold;
-  ASSERT_EQ(kTextOk, cache_->Create(4, 4, kPlainFormat, 1, 1, &style, zero, 2, 0, nullptr,
-                                    hold.slot()));
-  ASSERT_EQ(kTextOk, cache_->Create(4, 4, kPlainFormat, 1, 1, &style, nullptr, 3, 0, nullptr,
-                                    hold.slot()));
+  ASSERT_EQ(kTextOk,
+            cache_->Create(4, 4, kPlainFormat, 1, 1, &style, zero, 2, 0, nullptr, hold.slot()));
+  ASSERT_EQ(kTextOk,
+            cache_->Create(4, 4, kPlainFormat, 1, 1, &style, nullptr, 3, 0, nullptr, hold.slot()));
   EXPECT_EQ(0u, cache_->EntryAtForTesting(0)->text.Length());
   EXPECT_EQ(0u, cache_->EntryAtForTesting(1)->text.Length());
   SurfaceHold found;
