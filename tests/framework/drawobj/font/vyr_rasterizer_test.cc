@@ -419,3 +419,40 @@ TEST(VyrFontHeapTest, AFullHeapEmptiesTheGlyphCacheAndRetries) {
 
 }  // namespace
 }  // namespace qel
+
+namespace qel {
+namespace {
+
+TEST(VyrFontSystemTest, SlotsOpenFontFilesByPath) {
+  qrt_test::TempUnit unit;
+  const char* names[kVyrSlotCount] = {"slot0.otf", "slot1.otf", "slot2.otf", "slot3.ttf"};
+  std::string paths[kVyrSlotCount];
+  VyrFontSystemParams params{};
+  params.language = 1;
+  for (int k = 0; k < kVyrSlotCount; ++k) {
+    unit.WriteFile(
+        std::string("ud0/fonts/") + names[k],
+        qel_test::ReadBytes(std::filesystem::path(QRT_TEST_FONT_DIR) / "slots" / names[k]));
+    paths[k] = std::string("ud0:/fonts/") + names[k];
+    params.paths[k] = paths[k].c_str();
+  }
+  ASSERT_EQ(kTextOk, VyrFontSystemInit(params));
+  {
+    VyrRasterizer rasterizer;
+    ASSERT_EQ(kTextOk, rasterizer.SetStyle(MakeStyle(20.0f)));
+    ASSERT_EQ(kTextOk, rasterizer.Preload());
+    FontMetrics metrics;
+    ASSERT_EQ(kTextOk, rasterizer.GetFontMetrics(&metrics));
+    EXPECT_GT(metrics.height, 20.0f);
+    for (int k = 0; k < kVyrSlotCount; ++k) {
+      ASSERT_TRUE(rasterizer.font(k)) << k;
+      EXPECT_NE(nullptr, rasterizer.font(k)->handle) << k;
+    }
+    EXPECT_EQ(nullptr, GetVyrFontSystem().slots[0].default_handle);
+  }
+  EXPECT_EQ(kTextOk, VyrFontSystemTerm());
+  EXPECT_TRUE(GetVyrFontSystem().slots[0].path.IsEmpty());
+}
+
+}  // namespace
+}  // namespace qel
