@@ -254,7 +254,14 @@ int32_t VyrRasterizer::DrawGlyphs(TextSurfaceCache* cache, uint32_t width, uint3
   }
   if (cache->Find(width, height, &style_, text, count, key, slot) == kTextOk) return kTextOk;
   ApplyStyle();
-  SurfaceClut* const shared = GetVyrFontSystem().shared_palette;
+  VyrFontSystem& system = GetVyrFontSystem();
+  // A shared palette whose pool has gone (a cache made anew) has no memory
+  // left to lend; the next rendering makes and shares a new one.
+  if (system.shared_palette != nullptr && system.shared_palette->GetMemory() == nullptr) {
+    system.shared_palette->Release();
+    system.shared_palette = nullptr;
+  }
+  SurfaceClut* const shared = system.shared_palette;
   const int32_t rc = cache->Create(width, height, pixel_format::kIndex4, 1, 1, &style_, text, count,
                                    key, &shared, slot);
   if (rc < 0) return rc;

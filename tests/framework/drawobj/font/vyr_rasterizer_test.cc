@@ -456,3 +456,28 @@ TEST(VyrFontSystemTest, SlotsOpenFontFilesByPath) {
 
 }  // namespace
 }  // namespace qel
+
+namespace qel {
+namespace {
+
+TEST_F(VyrRasterizerTest, ANewCacheGetsANewSharedPaletteWhenTheOldPoolIsGone) {
+  Styled(20.0f);
+  const char16_t a = u'A';
+  {
+    SurfaceHold hold;
+    ASSERT_EQ(kTextOk, rasterizer_->DrawGlyphs(cache_.get(), 16, 28, &a, 1, 1, hold.slot()));
+  }
+  ASSERT_NE(nullptr, GetVyrFontSystem().shared_palette);
+  cache_.reset();  // its pool goes first: the new one lies over the same memory
+  cache_ = std::make_unique<TextSurfaceCache>(memory_.data(), static_cast<uint32_t>(memory_.size()),
+                                              "TovQelTextSurfaceCache");
+  EXPECT_EQ(nullptr, GetVyrFontSystem().shared_palette->GetMemory());
+  SurfaceHold hold;
+  ASSERT_EQ(kTextOk, rasterizer_->DrawGlyphs(cache_.get(), 16, 28, &a, 1, 1, hold.slot()));
+  ASSERT_NE(nullptr, hold.get()->GetClut());
+  EXPECT_NE(nullptr, hold.get()->GetClut()->GetMemory());
+  EXPECT_EQ(hold.get()->GetClut(), GetVyrFontSystem().shared_palette);
+}
+
+}  // namespace
+}  // namespace qel
