@@ -4,6 +4,7 @@
 
 #include "framework/drawobj/text/text_colour.h"
 #include "framework/drawobj/text/text_draw_sink.h"
+#include "framework/drawobj/text/text_drawer_sink.h"
 #include "framework/drawobj/text/text_result.h"
 #include "framework/drawobj/text/text_surface.h"
 #include "framework/drawobj/text/text_unit_quad.h"
@@ -142,6 +143,12 @@ void TextGraphics::Send(TextDrawSink* sink, const float text_matrix[16], TextQua
   Multiply(text_matrix, place, quad->model);
   quad->mesh = TextUnitQuad::Get();
   (void)sink->DrawQuad(*quad);
+}
+
+int32_t TextGraphics::Draw(const float world[16], const float colour[4], Drawer* drawer) {
+  if (drawer == nullptr) return kTextErrorBadArgument;
+  TextDrawerSink sink(drawer);
+  return Draw(world, colour, &sink);
 }
 
 int32_t TextGraphics::Draw(const float world[16], const float colour[4], TextDrawSink* sink) {

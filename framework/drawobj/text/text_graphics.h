@@ -18,6 +18,8 @@
 
 namespace qel {
 
+class Drawer;
+
 class TextGraphics final : public TextGraphicsBase {
  public:
   // The caret's width in text units.
@@ -32,6 +34,8 @@ class TextGraphics final : public TextGraphicsBase {
   // `world` is the object's world matrix (column-major), `colour` its colour.
   [[nodiscard]] int32_t Draw(const float world[16], const float colour[4],
                              TextDrawSink* sink) override;
+  // The same through the draw object's drawer (TextDrawerSink).
+  [[nodiscard]] int32_t Draw(const float world[16], const float colour[4], Drawer* drawer);
   // A new entry, drawn from the next Update on. kTextErrorNoMemory when it
   // cannot be allocated.
   [[nodiscard]] int32_t AddEntry(const TextRect& rect, const SharedRef<TextStyle>* style,

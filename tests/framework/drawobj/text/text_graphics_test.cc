@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "framework/drawobj/text/text_draw_sink.h"
@@ -375,6 +376,84 @@ TEST(TextUnitQuadTest, TheFirstDrawMakesItAndTheLastTextLetsItGo) {
     EXPECT_EQ(quad, TextUnitQuad::Get());  // one text is left
   }
   EXPECT_EQ(nullptr, TextUnitQuad::Get());
+  QglContext::Destroy();
+  GraphMem::Term();
+}
+
+}  // namespace
+}  // namespace qel
+
+#include "framework/drawobj/text/text_drawer_sink.h"
+#include "framework/graphics/drawer/drawer.h"
+#include "framework/graphics/drawer/qgl_draw_record.h"
+
+namespace qel {
+namespace {
+
+// Keeps what each request asked for, and the context's colour and model top
+// at the call.
+class RecordingDrawer : public Drawer {
+ public:
+  struct Call {
+    uint32_t kind, index_count, stream_count, texture_count;
+    const QglVertexBuffer* stream;
+    Surface* texture;
+    bool region, shadow;
+    float colour[4];
+    float model[16];
+  };
+  int32_t Draw(const QglDrawRecord& r) override {
+    Call call{r.kind,
+              r.indexCount,
+              r.streamCount,
+              r.textureCount,
+              r.streams,
+              r.textureCount > 0 ? r.textures[0] : nullptr,
+              r.region != nullptr,
+              r.shadowColor != nullptr,
+              {},
+              {}};
+    QglContext* context = QglContext::Get();
+    std::memcpy(call.colour, context->GetDrawColour(), sizeof(call.colour));
+    std::memcpy(call.model, context->Model().Top().matrix.m, sizeof(call.model));
+    calls.push_back(call);
+    return 0;
+  }
+  std::vector<Call> calls;
+};
+
+TEST_F(TextGraphicsTest, TheDrawerGetsEachQuadAsAStripOfTheUnitQuad) {
+  GraphMem::Init(8u << 20, 0, false);
+  const QglContextParams params{4194304, 0};
+  ASSERT_GE(QglContext::Create(&params), 0);
+  {
+    Window(0, 0, 100, 50);
+    auto style = MakeStyle(20.0f, TextStyle::kFlagShadow);
+    const float back[4] = {0, 1, 0, 1};
+    ASSERT_EQ(kTextOk, style->SetColor(TextStyle::kBackColor, back));
+    Add({60, 0, 60, 20}, style, Tinted());  // cut by the window: a region
+    ASSERT_EQ(kTextOk, graphics_->Update());
+    RecordingDrawer drawer;
+    ASSERT_EQ(kTextOk, graphics_->Draw(kIdentity, kWhite, &drawer));
+    ASSERT_EQ(2u, drawer.calls.size());
+    const auto& background = drawer.calls[0];
+    const auto& run = drawer.calls[1];
+    EXPECT_EQ(QglDrawRecord::kPlain, background.kind);
+    EXPECT_EQ(0u, background.texture_count);
+    EXPECT_FLOAT_EQ(1.0f, background.colour[1]);
+    EXPECT_FLOAT_EQ(40.0f, background.model[0]);  // the clipped box: 60 to 100
+    EXPECT_FLOAT_EQ(60.0f, background.model[12]);
+    EXPECT_EQ(QglDrawRecord::kShadowedImage, run.kind);
+    EXPECT_EQ(4u, run.index_count);
+    EXPECT_EQ(1u, run.stream_count);
+    EXPECT_EQ(TextUnitQuad::Get(), run.stream);
+    EXPECT_EQ(Tinted(), run.texture);
+    EXPECT_TRUE(run.region);
+    EXPECT_TRUE(run.shadow);
+    EXPECT_EQ(kTextErrorBadArgument,
+              graphics_->Draw(kIdentity, kWhite, static_cast<Drawer*>(nullptr)));
+    graphics_.reset();
+  }
   QglContext::Destroy();
   GraphMem::Term();
 }
