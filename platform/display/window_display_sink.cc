@@ -135,6 +135,11 @@ void WindowDisplaySink::WindowSize(int32_t* width, int32_t* height) {
 void WindowDisplaySink::Run() {
   // Ctrl-C keeps ending the process instead of becoming a quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's surface is a plain memory framebuffer. Left to itself SDL
+  // backs it with a GL renderer, which on a host without a screen is Mesa's
+  // EGL again: the same display the GPU stand-in uses from the main thread,
+  // so the stand-in's teardown could free what this thread still reads.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   bool opened = false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     tovKernelPrintf("tovDisplay: no window (%s); frames go nowhere\n", SDL_GetError());
