@@ -5,6 +5,9 @@
 
 namespace qel {
 
+// call/
+class BoundCall;
+
 // containers/
 template <typename T>
 class Array;

@@ -1,0 +1,100 @@
+#include "framework/drawobj/pass/render_state.h"
+
+#include <cstring>
+
+#include "platform/kernel/tov_kernel.h"
+
+namespace qel {
+namespace {
+
+size_t AlignUp(size_t value, size_t alignment) {
+  return (value + alignment - 1) & ~(alignment - 1);
+}
+
+}  // namespace
+
+RenderState* RenderState::Create(RenderStateList* list, const String& name, uint32_t order,
+                                 uint32_t flags, int32_t buffer_size) {
+  auto* pass = new RenderState();
+  if (pass == nullptr) return nullptr;
+  const uint32_t size = buffer_size > 0 ? static_cast<uint32_t>(buffer_size) : 0;
+  if (size > 0) {
+    pass->buffer = static_cast<uint8_t*>(GlobalAlloc(size));
+    if (pass->buffer == nullptr) {
+      delete pass;
+      return nullptr;
+    }
+    std::memset(pass->buffer, 0, size);
+  }
+  pass->buffer_size = size;
+  pass->buffer_capacity = size;
+  pass->name = name;
+  pass->flags = flags;
+  if (list != nullptr) pass->LinkAtEnd(list);
+  pass->order = order;
+  return pass;
+}
+
+RenderState::~RenderState() {
+  DestroyCalls();
+  GlobalFree(buffer);
+}
+
+void RenderState::LinkAtEnd(RenderStateList* list) {
+  list_link.previous = list->last;
+  list_link.next = nullptr;
+  if (list->last != nullptr) {
+    list->last->list_link.next = this;
+  } else {
+    list->first = this;
+  }
+  list->last = this;
+}
+
+void RenderState::Unlink(RenderStateList* list) {
+  const bool linked = list->first == this || list_link.previous != nullptr;
+  if (!linked) return;
+  if (list_link.previous != nullptr) {
+    list_link.previous->list_link.next = list_link.next;
+  } else {
+    list->first = list_link.next;
+  }
+  if (list_link.next != nullptr) {
+    list_link.next->list_link.previous = list_link.previous;
+  } else {
+    list->last = list_link.previous;
+  }
+  list_link = RenderStateLink();
+}
+
+void* RenderState::Reserve(size_t size, size_t alignment) {
+  const size_t start = AlignUp(write_offset, alignment);
+  if (buffer == nullptr || start > buffer_size || size > buffer_size - start) {
+    if (!reported_full_) {
+      reported_full_ = true;
+      tovKernelPrintf("[WARNING]%s: %x\n", "RenderState::QueueCall: command buffer full",
+                      write_offset);
+    }
+    return nullptr;
+  }
+  return buffer + start;
+}
+
+bool RenderState::Commit(uint32_t key1, uint32_t key2, BoundCall* record, size_t size,
+                         size_t alignment) {
+  if (!entries.PushBack(RenderStateEntry{key1, key2, record})) return false;
+  record->flags = BoundCall::kQueued;
+  const size_t start = AlignUp(write_offset, alignment);
+  write_offset = static_cast<uint32_t>(start + size);
+  return true;
+}
+
+void RenderState::DestroyCalls() {
+  for (RenderStateEntry& entry : entries) {
+    if (entry.call != nullptr) entry.call->~BoundCall();
+  }
+  (void)entries.Resize(0);
+  write_offset = 0;
+}
+
+}  // namespace qel
