@@ -93,6 +93,10 @@ class DrawObj : public GlobalHeapObject {
   // Sends the render-state word to the GPU context.
   void ApplyRenderState() const;
   void SetVisible(bool visible);
+  // Sets the visible flag without restarting the redraw countdown.
+  void SetVisibleWithoutRedraw(bool visible) {
+    flags_ = visible ? (flags_ | kVisible) : (flags_ & ~kVisible);
+  }
   bool IsVisible() const { return (flags_ & kVisible) != 0; }
   void SetBusy(bool busy);
   bool IsBusy() const { return (flags_ & kBusy) != 0; }

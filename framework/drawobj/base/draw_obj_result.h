@@ -12,9 +12,9 @@ namespace qel {
   X(kDrawObjErrorNothingToMap, 0x80AF0001)                                           \
   /* No page surface to paint into, or no memory for a record. */                    \
   X(kDrawObjErrorNoMemory, 0x80AF0022)                                               \
-  /* An answer, not a failure on its own: the page surface was just made, or it */   \
-  /* already had the size asked for. */                                              \
-  X(kDrawObjSurfaceUnchanged, 0x80AF008E)
+  /* The page surface has no pixel memory (just made, or already of the size asked */ \
+  /* for, but the pool had no room): the object goes on without one. */          \
+  X(kDrawObjErrorNoPageSurface, 0x80AF008E)
 
 #define X(name, value) inline constexpr int32_t name = static_cast<int32_t>(value);
 QEL_DRAW_OBJ_RESULTS(X)
