@@ -1,0 +1,122 @@
+#include "framework/drawobj/pass/render_state.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "framework/drawobj/pass/function_render_call.h"
+#include "tests/framework/drawobj/pass/replay_render_state.h"
+
+namespace qel {
+namespace {
+
+std::vector<uintptr_t> g_calls;
+
+void Note(const uintptr_t* args) { g_calls.push_back(args[0]); }
+
+class RenderStateTest : public testing::Test {
+ protected:
+  void SetUp() override { g_calls.clear(); }
+  void TearDown() override {
+    while (list_.first != nullptr) {
+      RenderState* pass = list_.first;
+      pass->Unlink(&list_);
+      delete pass;
+    }
+  }
+  RenderState* Make(uint32_t flags, int32_t size = RenderState::kDefaultBufferSize) {
+    return RenderState::Create(&list_, String("m_rs_test"), 10, flags, size);
+  }
+  RenderStateList list_;
+};
+
+TEST_F(RenderStateTest, CreationZeroFillsTheBufferAndLinksAtTheEnd) {
+  RenderState* a = Make(0);
+  RenderState* b = Make(kRenderStateKeepCalls);
+  ASSERT_NE(nullptr, a);
+  EXPECT_EQ(a, list_.first);
+  EXPECT_EQ(b, list_.last);
+  EXPECT_EQ(b, a->list_link.next);
+  EXPECT_EQ(1u, a->mode);
+  EXPECT_EQ(0u, a->state);
+  EXPECT_EQ(-1, a->word);
+  EXPECT_EQ(10u, a->order);
+  EXPECT_EQ(16384u, a->buffer_size);
+  for (uint32_t i = 0; i < a->buffer_size; ++i) ASSERT_EQ(0, a->buffer[i]);
+  a->Unlink(&list_);
+  EXPECT_EQ(b, list_.first);
+  EXPECT_EQ(nullptr, b->list_link.previous);
+  delete a;
+}
+
+TEST_F(RenderStateTest, ReplaySortsByFirstWordThenKey) {
+  RenderState* pass = Make(0);
+  ASSERT_NE(nullptr, pass->QueueCall<FunctionRenderCall>(2, 0, &Note, 20, 0, 0, 0));
+  ASSERT_NE(nullptr, pass->QueueCall<FunctionRenderCall>(1, 5, &Note, 15, 0, 0, 0));
+  FunctionRenderCall* last = pass->QueueCall<FunctionRenderCall>(1, 3, &Note, 13, 0, 0, 0);
+  ASSERT_NE(nullptr, last);
+  EXPECT_EQ(BoundCall::kQueued, last->flags);
+  EXPECT_EQ(3, pass->entries.Count());
+  EXPECT_EQ(10, pass->entries.Capacity());
+  EXPECT_EQ(3 * sizeof(FunctionRenderCall), pass->write_offset);
+  test::ReplayRenderState(pass);
+  EXPECT_EQ((std::vector<uintptr_t>{13, 15, 20}), g_calls);
+  EXPECT_EQ(0, pass->entries.Count());
+  EXPECT_EQ(0u, pass->write_offset);
+}
+
+TEST_F(RenderStateTest, NoSortKeepsQueueOrderAndKeepCallsReplaysAgain) {
+  RenderState* pass = Make(kRenderStateNoSort | kRenderStateKeepCalls);
+  (void)pass->QueueCall<FunctionRenderCall>(2, 0, &Note, 1, 0, 0, 0);
+  (void)pass->QueueCall<FunctionRenderCall>(1, 0, &Note, 2, 0, 0, 0);
+  test::ReplayRenderState(pass);
+  test::ReplayRenderState(pass);
+  EXPECT_EQ((std::vector<uintptr_t>{1, 2, 1, 2}), g_calls);
+  EXPECT_EQ(2, pass->entries.Count());
+}
+
+TEST_F(RenderStateTest, OnlyStatesZeroAndOneTakeCalls) {
+  RenderState* pass = Make(0);
+  for (uint32_t state : {0u, 1u, 2u, 3u}) {
+    SCOPED_TRACE(state);
+    pass->state = state;
+    FunctionRenderCall* call = pass->QueueCall<FunctionRenderCall>(0, 0, &Note, 1, 0, 0, 0);
+    EXPECT_EQ(state <= 1, call != nullptr);
+  }
+  EXPECT_EQ(2, pass->entries.Count());
+}
+
+TEST_F(RenderStateTest, EntryListGrowsByTen) {
+  RenderState* pass = Make(0);
+  for (int i = 0; i < 11; ++i) (void)pass->QueueCall<FunctionRenderCall>(0, i, &Note, i, 0, 0, 0);
+  EXPECT_EQ(11, pass->entries.Count());
+  EXPECT_EQ(20, pass->entries.Capacity());
+}
+
+TEST_F(RenderStateTest, ARecordThatDoesNotFitIsDroppedNotWrittenPastTheBuffer) {
+  const auto size = static_cast<int32_t>(2 * sizeof(FunctionRenderCall) + 8);
+  RenderState* pass = Make(0, size);
+  EXPECT_NE(nullptr, pass->QueueCall<FunctionRenderCall>(0, 0, &Note, 1, 0, 0, 0));
+  EXPECT_NE(nullptr, pass->QueueCall<FunctionRenderCall>(0, 1, &Note, 2, 0, 0, 0));
+  EXPECT_EQ(nullptr, pass->QueueCall<FunctionRenderCall>(0, 2, &Note, 3, 0, 0, 0));
+  EXPECT_EQ(2, pass->entries.Count());
+  test::ReplayRenderState(pass);
+  EXPECT_EQ((std::vector<uintptr_t>{1, 2}), g_calls);
+  RenderState* empty = Make(0, 0);
+  EXPECT_EQ(nullptr, empty->QueueCall<FunctionRenderCall>(0, 0, &Note, 1, 0, 0, 0));
+}
+
+TEST(FunctionRenderCallTest, InvokeHandsTheFourWords) {
+  static uintptr_t seen[4];
+  FunctionRenderCall call(
+      [](const uintptr_t* args) {
+        for (int i = 0; i < 4; ++i) seen[i] = args[i];
+      },
+      1, 2, 3, 4);
+  EXPECT_EQ(0, call.Invoke());
+  EXPECT_EQ(4u, seen[3]);
+  EXPECT_EQ(1u, seen[0]);
+}
+
+}  // namespace
+}  // namespace qel
