@@ -80,12 +80,13 @@ int32_t WrapPieceList::Build(const WrapDescriptor& source, const WrapDescriptor&
   auto wrap = [](int64_t v, int64_t m) { return ((v % m) + m) % m; };
   int64_t y_end = wrap(Ceil(a.y), h);
   if (y_end == 0) y_end = std::clamp<int64_t>(Ceil(a.y), 0, h);
-  int64_t y_start = wrap(Floor(b.y), h);
-  if (y_start == y_end) ++y_start;
-  int64_t x_start = wrap(Floor(a.x), w);
+  // A start equal to the end is a span of the whole ring: its two pieces
+  // meet there. (Moving the start one pixel on would drop a column or row
+  // and show the rest one pixel off.)
+  const int64_t y_start = wrap(Floor(b.y), h);
+  const int64_t x_start = wrap(Floor(a.x), w);
   int64_t x_end = wrap(Ceil(b.x), w);
   if (x_end == 0) x_end = std::clamp<int64_t>(Ceil(b.x), 0, w);
-  if (x_start == x_end) ++x_start;
 
   auto ring = [](int64_t v, int64_t m) { return v >= 0 ? v / m : -((-v + m - 1) / m); };
   const int64_t ix0 = ring(Floor(a.x), w);

@@ -43,6 +43,12 @@ TEST(WrapPieceListTest, Pieces) {
         {0, 40, 10, 10, 10 * 4},
         {90, 0, 10, 10, 10 * 20 * 4},
         {0, 0, 10, 10, (10 * 20 + 10) * 4}}},
+      {"a whole ring off its origin keeps every row and column",
+       MakeBounds(30, 10, 130, 60), 100, 50, MakeBounds(30, 10, 130, 60),
+       {{30, 10, 70, 40, 0},
+        {0, 10, 30, 40, 70 * 4},
+        {30, 0, 70, 10, 40 * 100 * 4},
+        {0, 0, 30, 10, (40 * 100 + 70) * 4}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
