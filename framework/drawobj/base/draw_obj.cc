@@ -3,13 +3,15 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "framework/drawobj/base/draw_obj_memory.h"
 #include "framework/drawobj/pass/current_render_pass.h"
 #include "framework/drawobj/pass/function_render_call.h"
 #include "framework/drawobj/pass/render_state.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
-#include "framework/graphics/drawer/draw_context.h"
+#include "framework/graphics/drawer/basic_drawer.h"
+#include "framework/graphics/surface/graphics_start.h"
 #include "framework/runtime/maths/quaternion.h"
 
 namespace qel {
@@ -59,9 +61,24 @@ float BitsFloat(uintptr_t word) {
 
 float ClampSize(float value) { return value > 0.0f ? value : 0.0f; }
 
+// A drawer that tests put in place of the global draw context. Never
+// destroyed, like the global one: an object still holding it at exit
+// releases it after static destruction.
+SharedRef<Drawer>& TestDrawContext() {
+  static auto* drawer = new SharedRef<Drawer>();
+  return *drawer;
+}
+
+SharedRef<Drawer> NewObjectDrawContext() {
+  if (TestDrawContext()) return TestDrawContext();
+  return SharedRef<Drawer>(*GetDrawContext());
+}
+
 }  // namespace
 
 const char DrawObj::kTypeName[] = "DrawObj";
+
+void SetDrawContextForTesting(SharedRef<Drawer> drawer) { TestDrawContext() = std::move(drawer); }
 
 uint32_t PackDrawObjColor(const Vector4& colour) {
   return PackChannel(colour.x) | (PackChannel(colour.y) << 8) | (PackChannel(colour.z) << 16) |
@@ -76,7 +93,7 @@ Matrix4 DrawObjRotationMatrix(const Vector4& angles) {
 }
 
 DrawObj::DrawObj(uint32_t render_state)
-    : render_state_(render_state), draw_context_(qel::GetDrawContext()) {}
+    : render_state_(render_state), draw_context_(NewObjectDrawContext()) {}
 
 DrawObj::~DrawObj() {
   for (Listener& listener : listeners_) {

@@ -14,7 +14,7 @@
 #include "framework/graphics/arl/rvx/qgl_context.h"
 #include "framework/graphics/arl/rvx/qgl_index_buffer.h"
 #include "framework/graphics/arl/rvx/qgl_vertex_buffer.h"
-#include "framework/graphics/drawer/draw_context.h"
+#include "framework/drawobj/base/draw_context_testing.h"
 #include "framework/graphics/drawer/qgl_draw_record.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_pool.h"
@@ -80,10 +80,10 @@ class DrawObjTest : public testing::Test {
     SetDefaultSurfacePool(pool_.get());
     auto drawer = MakeShared<RecordingDrawer>();
     drawer_ = drawer.Get();
-    SetDrawContext(drawer);
+    SetDrawContextForTesting(drawer);
   }
   void TearDown() override {
-    SetDrawContext(nullptr);
+    SetDrawContextForTesting(nullptr);
     SetDefaultSurfacePool(nullptr);
     pool_.reset();
     QglContext::Destroy();
