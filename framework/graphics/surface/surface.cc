@@ -514,6 +514,10 @@ int32_t Surface::Resize(int16_t width, int16_t height) {
   if ((flags_ & kFlagLocked) != 0 || usage_ != surface_usage::kTexture) {
     return kSurfaceErrorNotPossible;
   }
+  // A size no surface can have is refused before anything is given up.
+  if (width < 0 || height < 0 || width > kMaxSize || height > kMaxSize) {
+    return kSurfaceErrorInvalidArgument;
+  }
   if (pool_ != nullptr && pixels_ != nullptr) pool_->Free(pixels_);
   pixels_ = nullptr;
   memory_state_ = 0;
@@ -521,7 +525,10 @@ int32_t Surface::Resize(int16_t width, int16_t height) {
   FreeTextureRecords();
   width_ = width;
   height_ = height;
-  if (!Setup(0)) return kSurfaceOk;
+  // A refused set-up leaves the surface without buffers: not a success.
+  if (!Setup(0)) return kSurfaceErrorBadState;
+  // An empty surface has no pixels to hold.
+  if (width == 0 || height == 0) return kSurfaceOk;
   if (pool_ != nullptr && buffer_count_ > 0) {
     TakePoolMemory(0);
     if (pixels_ == nullptr) return kSurfaceErrorNoMemory;

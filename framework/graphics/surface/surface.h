@@ -163,6 +163,12 @@ class Surface : public PixelFormatInfo, public GlobalHeapObject {
   SurfaceClut* GetClut() const { return clut_; }
 
   // ---- Size and memory ---------------------------------------------------------------
+  // 0 for the current size at once; 0x80AF2203 while locked or for a
+  // surface that is not a texture; 0x80AF2202 for a size outside 0..4096
+  // (the surface unchanged). Otherwise the buffers are made again, their
+  // content lost: 0x80AF2200 when the pool has no room, 0x80AF2201 when the
+  // set-up is refused (both leave the surface without pixel memory). A
+  // width or height of 0 gives a surface without pixel memory, and 0.
   [[nodiscard]] int32_t Resize(int16_t width, int16_t height);
   void* GetBufferPixels(int32_t index) const;
   // Levels are packed one after the other: level k takes GetLevelPitch(k) x

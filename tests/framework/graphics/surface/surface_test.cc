@@ -176,6 +176,43 @@ TEST_F(SurfaceTest, ResizeAndTheLastRelease) {
   EXPECT_EQ(allocated - 1, pool_->GetAllocationCount());
 }
 
+TEST_F(SurfaceTest, ResizeRefusesSizesNoSurfaceCanHave) {
+  struct Case {
+    int16_t w, h;
+  };
+  for (const Case& c : {Case{5000, 8}, Case{8, 4097}, Case{-1, 8}, Case{8, -16}}) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    RefPtr<Surface> surface = Make(8, 8, 4, 1);
+    void* pixels = surface->GetPixelMemory();
+    ASSERT_NE(nullptr, pixels);
+    EXPECT_EQ(kSurfaceErrorInvalidArgument, surface->Resize(c.w, c.h));
+    EXPECT_EQ(8, surface->GetWidth());
+    EXPECT_EQ(8, surface->GetHeight());
+    EXPECT_EQ(pixels, surface->GetPixelMemory()) << "nothing given up";
+    EXPECT_TRUE(surface->IsListed());
+  }
+}
+
+TEST_F(SurfaceTest, ResizeToAnEmptySizeHoldsNoPixels) {
+  struct Case {
+    int16_t w, h;
+  };
+  for (const Case& c : {Case{0, 0}, Case{0, 8}, Case{8, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    RefPtr<Surface> surface = Make(8, 8, 4, 1);
+    const int32_t allocated = pool_->GetAllocationCount();
+    EXPECT_EQ(kSurfaceOk, surface->Resize(c.w, c.h));
+    EXPECT_EQ(c.w, surface->GetWidth());
+    EXPECT_EQ(nullptr, surface->GetPixelMemory());
+    EXPECT_EQ(allocated - 1, pool_->GetAllocationCount()) << "the old pixels went back";
+    EXPECT_EQ(nullptr, surface->Lock(0));
+    surface->Unlock();
+    // And back to a real size.
+    EXPECT_EQ(kSurfaceOk, surface->Resize(8, 8));
+    EXPECT_NE(nullptr, surface->GetPixelMemory());
+  }
+}
+
 TEST_F(SurfaceTest, ColourTablesWriteAndAttach) {
   RefPtr<Surface> surface = Make(8, 8, 22, 1, 2);
   auto* table = new SurfaceClut(pool_.get(), 4, 256);
