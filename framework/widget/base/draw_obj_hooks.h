@@ -1,10 +1,11 @@
 // What the widget core asks of the draw objects it holds: release one,
-// step its redraw countdown with the widget's world matrix, and bracket a
-// layout run so that what it moves is redrawn once.
+// step its redraw countdown with the widget's world matrix, whether it is
+// busy, and bracket a layout run so that what it moves is redrawn once.
 //
-// The draw-object layer installs these at start-up; until then every call
-// does nothing, so a widget tree runs headless (tests install recording
-// functions). Installed once and read afterwards, on the main-loop thread.
+// Each call goes to the draw object's own operation (DrawObj's
+// ReleaseResources, StepRedraw, IsBusy, the redraw suppression and count)
+// unless a table installed in its place has a function for it; tests
+// install recording functions. Installed and read on the main-loop thread.
 #pragma once
 
 #include <cstdint>
@@ -37,11 +38,13 @@ struct DrawObjHookTable {
   void (*begin_suppress_redraw)() = nullptr;
   void (*end_suppress_redraw)() = nullptr;
   void (*set_redraw_count)(int32_t count) = nullptr;
+  bool (*is_busy)(const DrawObj* object) = nullptr;
 };
 
 class DrawObjHooks {
  public:
-  // Replaces the whole table; a default table removes every hook.
+  // Replaces the whole table; a null function (and so a default table)
+  // leaves that call to the draw object.
   static void Install(const DrawObjHookTable& table);
 
   static void Release(DrawObj* object);
@@ -49,6 +52,8 @@ class DrawObjHooks {
   static void BeginSuppressRedraw();
   static void EndSuppressRedraw();
   static void SetRedrawCount(int32_t count);
+  // False for no object.
+  static bool IsBusy(const DrawObj* object);
 };
 
 }  // namespace qel::widget

@@ -284,6 +284,8 @@ class WidgetBase : public EventHandler {
   void AddChildCounters(int32_t focusable, int32_t rear_touch);
   bool IsScreen() const { return screen_ == this; }
   bool IsBeingDeleted() const { return delete_countdown_ > 0; }
+  // 1 while a draw object whose entry counts for it (flag bit 0) is busy.
+  int32_t HasBusyDrawObj() const;
 
   // ---- Show ratio and alpha (a negative value keeps the stored one).
   void ApplyShowRatio(float value);

@@ -33,6 +33,13 @@ SharedRef<DrawObj> WidgetBase::SetDrawObj(const SharedRef<DrawObj>& ref, uint8_t
   return old;
 }
 
+int32_t WidgetBase::HasBusyDrawObj() const {
+  for (const DrawObjEntry& entry : draw_objects_) {
+    if ((entry.flags & 1u) != 0 && DrawObjHooks::IsBusy(entry.drawObj())) return 1;
+  }
+  return 0;
+}
+
 DrawObj* WidgetBase::GetDrawObj(uint8_t slot_id) {
   DrawObjEntry* entry = FindEntry(draw_objects_, slot_id);
   return entry != nullptr ? entry->drawObj() : nullptr;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/drawobj/base/draw_obj.h"
 #include "framework/widget/widget_result.h"
 #include "tests/framework/widget/widget_test_support.h"
 
@@ -41,8 +42,9 @@ class UpdateTest : public testing::PageTest {
                                            &DrawObjLog::Count});
   }
   void TearDown() override {
-    DrawObjHooks::Install(DrawObjHookTable{});
+    // The stand-ins go with the page while the recording table is in place.
     PageTest::TearDown();
+    DrawObjHooks::Install(DrawObjHookTable{});
   }
   void AddDrawObj(WidgetBase* w, const char* name, uint8_t slot) {
     ASSERT_TRUE(w->draw_objects_.PushBack(DrawObjEntry{FakeDrawObj(name), 0x3u | (slot << 3)}));
@@ -77,6 +79,75 @@ TEST_F(UpdateTest, DrawObjectSlots) {
   EXPECT_EQ(kWidgetCallbackRemoved, widget->SetSurface(nullptr));
   EXPECT_EQ(kWidgetCallbackRemoved, widget->SetString(u"text"));
   EXPECT_EQ(kWidgetCallbackRemoved, widget->GetString(nullptr));
+}
+
+// Without a table of its own the widget core reaches the draw objects'
+// own operations.
+class DrawObjForwardingTest : public testing::PageTest {
+ protected:
+  // A draw object that counts its releases.
+  class Noting : public DrawObj {
+   public:
+    Noting() : DrawObj(0) {}
+    void ReleaseResources() override { ++released; }
+    int released = 0;
+  };
+  Noting* Add(uint32_t flags, uint8_t slot) {
+    SharedRef<Noting> object = MakeShared<Noting>();
+    EXPECT_TRUE(widget->draw_objects_.PushBack(DrawObjEntry{object, flags | (slot << 3)}));
+    return object.Get();
+  }
+};
+
+TEST_F(DrawObjForwardingTest, AFrameStepsTheCountdownAndSetsTheRedrawCount) {
+  Noting* a = Add(0x1, 1);
+  EXPECT_EQ(1u, a->GetRedrawCountdown()) << "a new object";
+  frames->Run(1);
+  EXPECT_EQ(0u, a->GetRedrawCountdown());
+  DrawObj::SetRedrawCount(3);
+  environment->UpdateWidgets();
+  EXPECT_EQ(1, DrawObj::GetRedrawCount()) << "2 for the layout phase, then 1";
+  a->SetPos(Vector4(1, 2, 0, 0));
+  EXPECT_EQ(1u, a->GetRedrawCountdown());
+  frames->Run(1);
+  EXPECT_EQ(0u, a->GetRedrawCountdown());
+}
+
+TEST_F(DrawObjForwardingTest, ALayoutRunsWithRedrawSuppressed) {
+  static bool suppressed_inside = false;
+  struct Layouter : LayouterObject {
+    int32_t Invoke() override {
+      suppressed_inside = DrawObj::IsRedrawSuppressed();
+      return 0;
+    }
+  };
+  widget->layouter_object_.reset(new Layouter());
+  frames->Run(1);
+  EXPECT_TRUE(suppressed_inside);
+  EXPECT_FALSE(DrawObj::IsRedrawSuppressed());
+}
+
+TEST_F(DrawObjForwardingTest, BusyCountsOnlyForEntriesWithTheBusyFlag) {
+  Noting* counted = Add(0x1, 1);
+  Noting* ignored = Add(0x2, 2);
+  EXPECT_EQ(0, widget->HasBusyDrawObj());
+  ignored->SetBusy(true);
+  EXPECT_EQ(0, widget->HasBusyDrawObj()) << "its entry does not count";
+  counted->SetBusy(true);
+  EXPECT_EQ(1, widget->HasBusyDrawObj());
+  counted->SetBusy(false);
+  EXPECT_EQ(0, widget->HasBusyDrawObj());
+}
+
+TEST_F(DrawObjForwardingTest, DestroyReleasesEveryDrawObject) {
+  Noting* first = Add(0x1, 1);
+  Noting* second = Add(0x0, 2);
+  // Kept past the widget's end to read the counts.
+  SharedRef<DrawObj> keep_first = widget->draw_objects_[0].ref;
+  SharedRef<DrawObj> keep_second = widget->draw_objects_[1].ref;
+  widget->Destroy();
+  EXPECT_EQ(1, first->released);
+  EXPECT_EQ(1, second->released);
 }
 
 TEST_F(UpdateTest, TheLayouterObjectRunsInsideARedrawBracket) {
