@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/drawobj/base/draw_obj_result.h"
+#include "tests/framework/drawobj/web/wrap_descriptor.h"
 
 namespace qel {
 namespace {
@@ -16,13 +17,17 @@ constexpr int32_t kRingH = 50;
 // Source pixel (x, y) of a page as one word.
 uint32_t SourceWord(int32_t x, int32_t y) { return 0xFF000000u | uint32_t(y) << 8 | uint32_t(x); }
 
-WrapDescriptor Desc(Bounds4 rect, int32_t w, int32_t h) {
-  WrapDescriptor d;
-  d.rect = rect;
-  d.width = w;
-  d.height = h;
-  d.bytes_per_pixel = kRingBytesPerPixel;
-  return d;
+using test::Desc;
+
+// The whole of `ring` as the target, a ring (and page) `width` pixels wide.
+RingTarget TargetOver(std::vector<uint32_t>* ring, int32_t width, int32_t page_height) {
+  RingTarget target;
+  target.pixels = reinterpret_cast<uint8_t*>(ring->data());
+  target.bytes = ring->size() * sizeof(uint32_t);
+  target.width = width;
+  target.page_width = static_cast<uint32_t>(width);
+  target.page_height = static_cast<uint32_t>(page_height);
+  return target;
 }
 
 // A whole page off the ring's origin lands in four pieces; copied in, every
@@ -48,13 +53,7 @@ TEST(RingPixelsTest, APageCopiedAcrossTheRingsEdges) {
     ASSERT_EQ(4, pieces.Count());
     // Exactly the buffer's size, so that ASan sees a write past it.
     std::vector<uint32_t> ring(size_t(kRingW) * c.buffer_rows, 0);
-    RingTarget target;
-    target.pixels = reinterpret_cast<uint8_t*>(ring.data());
-    target.bytes = ring.size() * sizeof(uint32_t);
-    target.width = kRingW;
-    target.page_width = kRingW;
-    target.page_height = kRingH;
-    CopyRingPieces(&pieces, target);
+    CopyRingPieces(&pieces, TargetOver(&ring, kRingW, kRingH));
     int32_t wrong = 0;
     for (int32_t y = 0; y < c.buffer_rows; ++y) {
       for (int32_t x = 0; x < kRingW; ++x) {
@@ -85,13 +84,7 @@ TEST(RingPixelsTest, TheLaterOfTwoPiecesOnOneRowWins) {
   *a = WrapPiece{1, 0, 3, 2, 0, reinterpret_cast<const uint8_t*>(first_source)};
   *b = WrapPiece{2, 0, 3, 2, 0, reinterpret_cast<const uint8_t*>(second_source)};
   std::vector<uint32_t> ring(8 * 2, 0);
-  RingTarget target;
-  target.pixels = reinterpret_cast<uint8_t*>(ring.data());
-  target.bytes = ring.size() * sizeof(uint32_t);
-  target.width = 8;
-  target.page_width = 8;
-  target.page_height = 2;
-  CopyRingPieces(&pieces, target);
+  CopyRingPieces(&pieces, TargetOver(&ring, 8, 2));
   for (int32_t y = 0; y < 2; ++y) {
     SCOPED_TRACE(y);
     const uint32_t* row = ring.data() + y * 8;

@@ -6,19 +6,13 @@
 #include <vector>
 
 #include "framework/drawobj/base/draw_obj_result.h"
+#include "tests/framework/drawobj/web/wrap_descriptor.h"
 #include "framework/drawobj/web/exposed_rects.h"
 
 namespace qel {
 namespace {
 
-WrapDescriptor Desc(Bounds4 rect, int32_t w, int32_t h) {
-  WrapDescriptor d;
-  d.rect = rect;
-  d.width = w;
-  d.height = h;
-  d.bytes_per_pixel = 4;
-  return d;
-}
+using test::Desc;
 
 struct Expected {
   int32_t x, y, width, height;
