@@ -52,6 +52,14 @@ uint64_t DescriptionBytes(const TextureDescription& description, const TexelForm
 // not swizzled).
 bool GatherLevel(const TextureDescription& description, const TexelFormat& format,
                  uint32_t level, uint64_t limit, std::vector<uint8_t>* out);
+// Reads element rows [first, first + count) of a level (as LevelOf gives it)
+// into `out`, row `first` first, rows `pitch` bytes apart (0: `row_bytes`),
+// reading zero past `limit` as GatherLevel does; not for YUV. Levels that
+// lie wholly inside `limit` move whole runs (and, swizzled, whole 4 x 4
+// squares) at a time.
+bool GatherRows(const TextureDescription& description, const TexelFormat& format,
+                const LevelGeometry& level, uint32_t first, uint32_t count, uint64_t limit,
+                uint8_t* out, uint64_t pitch = 0);
 // The reverse: writes tight rows back into the level's place (read-back of
 // GL-written memory). Bytes beyond `limit` are not written.
 bool ScatterLevel(const TextureDescription& description, const TexelFormat& format,

@@ -133,6 +133,7 @@ bool ConvertLevel(const TexelFormat& format, const LevelGeometry& g, std::vector
   out->compressed = false;
   out->width = g.width;
   out->height = g.height;
+  out->row_length = format.bits >= 8 ? g.row_bytes / (format.bits / 8) : g.width;
   Identity(out);
   switch (format.kind) {
     case TexelKind::kRgba8:
@@ -169,11 +170,13 @@ bool ConvertLevel(const TexelFormat& format, const LevelGeometry& g, std::vector
     case TexelKind::kIndex4:
     case TexelKind::kIndex8:
       rows = ExpandIndex(format, g, rows, palette);
+      out->row_length = g.width;
       Set(out, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA);
       break;
     case TexelKind::kYuv420P2:
     case TexelKind::kYuv420P3:
       rows = ExpandYuv(format, g, rows);
+      out->row_length = g.width;
       Set(out, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA);
       break;
     case TexelKind::kRgba16F:

@@ -17,10 +17,11 @@ struct UploadImage {
   int32_t swizzle[4] = {};       // GL_TEXTURE_SWIZZLE_R .. A
   uint32_t width = 0;
   uint32_t height = 0;
-  std::vector<uint8_t> data;     // tight rows, unpack alignment 1
+  uint32_t row_length = 0;       // texels from one row of data to the next (unpack row length)
+  std::vector<uint8_t> data;     // rows, unpack alignment 1
 };
 
-// `rows` is what GatherLevel read; `palette` the colour table's bytes (RGBA8
+// `rows` is what GatherLevel read (rows `level.row_bytes` apart); `palette` the colour table's bytes (RGBA8
 // entries) for the index formats. False for a format GL cannot be given.
 bool ConvertLevel(const TexelFormat& format, const LevelGeometry& level,
                   std::vector<uint8_t> rows, const std::vector<uint8_t>& palette,

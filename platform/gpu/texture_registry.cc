@@ -94,26 +94,67 @@ void TextureRegistry::DeletePending() {
   pending_deletes_.clear();
 }
 
+namespace {
+
+// Formats whose texels GL takes row by row as the memory holds them (or
+// converted texel by texel): these go up in strips that stay in the cache
+// between the reading of the layout and GL's copy. Blocks, YUV planes and
+// depth go up a level at a time.
+bool GoesUpInStrips(const TexelFormat& format) {
+  switch (format.kind) {
+    case TexelKind::kDxt1:
+    case TexelKind::kDxt3:
+    case TexelKind::kDxt5:
+    case TexelKind::kYuv420P2:
+    case TexelKind::kYuv420P3:
+    case TexelKind::kDepth16:
+    case TexelKind::kDepth32F:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// Rows of a strip: about 256 KiB of what GL is given, a power of two of at
+// least four rows (whole aligned blocks of the swizzled layout).
+uint32_t StripRows(uint32_t width) {
+  const uint32_t most = (256u << 10) / std::max<uint32_t>(1, width * 4);
+  uint32_t rows = 4;
+  while (rows * 2 <= most) rows *= 2;
+  return rows;
+}
+
+}  // namespace
+
 bool TextureRegistry::Upload(Entry* entry) {
   const TextureDescription& d = entry->description;
   std::vector<uint8_t> palette;
   if (entry->palette_bytes != 0) {
     palette.assign(d.palette, d.palette + entry->palette_bytes);
   }
+  const bool first = !entry->has_storage;
   if (entry->texture == 0) glGenTextures(1, &entry->texture);
   glBindTexture(GL_TEXTURE_2D, entry->texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   const uint32_t levels = std::max<uint32_t>(1, d.levels);
+  const bool strips = GoesUpInStrips(entry->format);
   for (uint32_t level = 0; level < levels; ++level) {
-    std::vector<uint8_t> rows;
-    if (!GatherLevel(d, entry->format, level, entry->bytes, &rows)) return false;
+    const LevelGeometry g = LevelOf(d, entry->format, level);
     UploadImage image;
-    if (!ConvertLevel(entry->format, LevelOf(d, entry->format, level), std::move(rows), palette,
-                      &image)) {
-      return false;
+    if (strips) {
+      // What GL is given for this format, from an empty strip.
+      LevelGeometry none = g;
+      none.height = none.rows = 0;
+      if (!ConvertLevel(entry->format, none, {}, palette, &image)) return false;
+      image.width = g.width;
+      image.height = g.height;
+    } else {
+      std::vector<uint8_t> rows;
+      if (!GatherLevel(d, entry->format, level, entry->bytes, &rows)) return false;
+      if (!ConvertLevel(entry->format, g, std::move(rows), palette, &image)) return false;
     }
-    if (level == 0) {
+    if (level == 0 && first) {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, image.swizzle[0]);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, image.swizzle[1]);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, image.swizzle[2]);
@@ -127,13 +168,46 @@ bool TextureRegistry::Upload(Entry* entry) {
     if (image.compressed) {
       glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), image.internal_format, w, h,
                              0, static_cast<GLsizei>(image.data.size()), image.data.data());
-    } else {
+      continue;
+    }
+    if (!strips) {
       glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level),
                    static_cast<GLint>(image.internal_format), w, h, 0, image.format, image.type,
                    image.data.data());
+      continue;
     }
+    // The description of an entry never changes, so its levels keep their
+    // size and format: storage is made once and later uploads only write.
+    if (first) {
+      glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level),
+                   static_cast<GLint>(image.internal_format), w, h, 0, image.format, image.type,
+                   nullptr);
+    }
+    // Strip rows lie a cache line further apart than the level's rows: rows
+    // a multiple of 4 KiB apart alias in the cache, and the swizzled reader
+    // writes four of them at a time.
+    const uint32_t strip = StripRows(g.width);
+    LevelGeometry part = g;
+    part.row_bytes = g.row_bytes + 64;
+    for (uint32_t y = 0; y < g.rows; y += strip) {
+      part.height = part.rows = std::min(strip, g.rows - y);
+      scratch_.resize(uint64_t{part.rows} * part.row_bytes);
+      if (!GatherRows(d, entry->format, g, y, part.rows, entry->bytes, scratch_.data(),
+                      part.row_bytes) ||
+          !ConvertLevel(entry->format, part, std::move(scratch_), palette, &image)) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        return false;
+      }
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(image.row_length));
+      glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, static_cast<GLint>(y), w,
+                      static_cast<GLsizei>(part.rows), image.format, image.type,
+                      image.data.data());
+      scratch_ = std::move(image.data);
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   }
   ++uploads_;
+  entry->has_storage = true;
   entry->memory_newer = false;
   entry->gl_newer = false;
   if (State().check) entry->hash = Hash(*entry);

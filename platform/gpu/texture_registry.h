@@ -63,6 +63,7 @@ class TextureRegistry {
     uint32_t texture = 0;        // GL name
     bool memory_newer = true;
     bool gl_newer = false;
+    bool has_storage = false;    // GL's levels are made (later uploads write into them)
     uint64_t hash = 0;
   };
 
@@ -79,6 +80,7 @@ class TextureRegistry {
   std::mutex mutex_;
   std::vector<Entry> entries_;
   std::vector<uint32_t> pending_deletes_;
+  std::vector<uint8_t> scratch_;  // one strip of an upload, kept for the next
   std::set<std::vector<uint64_t>> refused_;
   uint64_t uploads_ = 0;
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "tests/support/morton_reference.h"
 
 namespace platform::gpu {
@@ -98,6 +101,105 @@ TEST(GatherLevelTest, ReadsZeroPastTheLimitAndRefusesSwizzledNibbles) {
   EXPECT_EQ(0, rows[16]);
   d.layout = TexelLayout::kSwizzled;
   EXPECT_FALSE(GatherLevel(d, LookUpTexelFormat(0x94000000), 0, 16, &rows));
+}
+
+// Where element (x, y) of level 0 lies, by the layouts' rules written out
+// plainly.
+uint64_t ReferenceOffset(TexelLayout layout, const LevelGeometry& g, const TexelFormat& format,
+                         uint32_t x, uint32_t y) {
+  switch (layout) {
+    case TexelLayout::kSwizzled:
+      return qrt_test::ReferenceSwizzledIndex(x, y, g.columns, g.rows) * g.element_bytes;
+    case TexelLayout::kTiled: {
+      const uint32_t tile = format.block ? 8 : 32;
+      const uint64_t tile_row = uint64_t{tile} * g.element_bytes;
+      const uint64_t across = (g.row_bytes + tile_row - 1) / tile_row;
+      return ((y / tile) * across + x / tile) * tile_row * tile + (y % tile) * tile_row +
+             (x % tile) * g.element_bytes;
+    }
+    default:
+      return uint64_t{y} * (format.block ? g.pitch * 4 : g.pitch) + uint64_t{x} * g.element_bytes;
+  }
+}
+
+TEST(GatherRowsTest, EveryLayoutAndElementSizeReadsByTheRule) {
+  struct Case {
+    const char* name;
+    uint32_t format;
+    uint32_t width, height;
+    TexelLayout layout;
+    uint32_t first, count;
+    bool short_memory;  // the mapping ends 40 bytes before the level does
+  };
+  const Case cases[] = {
+      {"RGBA8 swizzled square", 0x0C000000, 64, 64, TexelLayout::kSwizzled, 0, 64, false},
+      {"RGBA8 swizzled wide strip", 0x0C000000, 128, 16, TexelLayout::kSwizzled, 4, 8, false},
+      {"RGBA8 swizzled tall", 0x0C000000, 8, 64, TexelLayout::kSwizzled, 0, 64, false},
+      {"RGBA8 swizzled odd strip", 0x0C000000, 32, 32, TexelLayout::kSwizzled, 3, 6, false},
+      {"RGBA8 swizzled two rows", 0x0C000000, 16, 2, TexelLayout::kSwizzled, 0, 2, false},
+      {"RGBA8 swizzled not a power", 0x0C000000, 12, 8, TexelLayout::kSwizzled, 0, 8, false},
+      {"RGBA8 swizzled short", 0x0C000000, 32, 32, TexelLayout::kSwizzled, 0, 32, true},
+      {"A8 swizzled", 0x00007000, 32, 16, TexelLayout::kSwizzled, 0, 16, false},
+      {"565 swizzled", 0x05000000, 16, 32, TexelLayout::kSwizzled, 8, 24, false},
+      {"16F swizzled", 0x1B002000, 16, 16, TexelLayout::kSwizzled, 0, 16, false},
+      {"DXT1 swizzled", 0x85000000, 64, 32, TexelLayout::kSwizzled, 0, 8, false},
+      {"DXT5 swizzled", 0x87000000, 64, 64, TexelLayout::kSwizzled, 4, 12, false},
+      {"RGBA8 tiled", 0x0C000000, 64, 64, TexelLayout::kTiled, 0, 64, false},
+      {"RGBA8 tiled strip", 0x0C000000, 96, 64, TexelLayout::kTiled, 20, 30, false},
+      {"RGBA8 tiled short", 0x0C000000, 64, 64, TexelLayout::kTiled, 0, 64, true},
+      {"DXT5 tiled", 0x87000000, 64, 64, TexelLayout::kTiled, 0, 16, false},
+      {"RGBA8 linear", 0x0C000000, 20, 9, TexelLayout::kLinear, 2, 7, false},
+      {"RGBA8 linear short", 0x0C000000, 20, 9, TexelLayout::kLinear, 0, 9, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TexelFormat format = LookUpTexelFormat(c.format);
+    std::vector<uint8_t> memory(uint64_t{c.width} * c.height * 8 + 64);
+    for (size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<uint8_t>(i * 13 + i / 251);
+    TextureDescription d;
+    d.address = memory.data();
+    d.format = c.format;
+    d.width = c.width;
+    d.height = c.height;
+    d.row_length = c.width;
+    d.layout = c.layout;
+    const LevelGeometry g = LevelOf(d, format, 0);
+    const uint64_t limit = c.short_memory ? g.bytes - 40 : memory.size();
+    std::vector<uint8_t> expected(uint64_t{c.count} * g.row_bytes);
+    for (uint32_t y = c.first; y < c.first + c.count; ++y) {
+      for (uint32_t x = 0; x < g.columns; ++x) {
+        const uint64_t at = ReferenceOffset(c.layout, g, format, x, y);
+        for (uint32_t b = 0; b < g.element_bytes; ++b) {
+          expected[uint64_t{y - c.first} * g.row_bytes + x * g.element_bytes + b] =
+              at + b < limit ? memory[at + b] : 0;
+        }
+      }
+    }
+    std::vector<uint8_t> rows(expected.size(), 0xEE);
+    ASSERT_TRUE(GatherRows(d, format, g, c.first, c.count, limit, rows.data()));
+    EXPECT_EQ(expected, rows);
+
+    // Written back, whole levels land where they were read from; nothing
+    // at or past the limit is touched.
+    if (c.first != 0 || c.count != g.rows) continue;
+    std::vector<uint8_t> whole;
+    ASSERT_TRUE(GatherLevel(d, format, 0, limit, &whole));
+    const std::vector<uint8_t> before = memory;
+    std::fill(memory.begin(), memory.begin() + static_cast<std::ptrdiff_t>(limit), 0);
+    ASSERT_TRUE(ScatterLevel(d, format, 0, limit, whole));
+    for (uint32_t y = 0; y < g.rows; ++y) {
+      for (uint32_t x = 0; x < g.columns; ++x) {
+        const uint64_t at = ReferenceOffset(c.layout, g, format, x, y);
+        for (uint32_t b = 0; b < g.element_bytes; ++b) {
+          if (at + b < limit) {
+            ASSERT_EQ(before[at + b], memory[at + b]) << x << "," << y;
+          }
+        }
+      }
+    }
+    EXPECT_TRUE(std::equal(before.begin() + static_cast<std::ptrdiff_t>(limit), before.end(),
+                           memory.begin() + static_cast<std::ptrdiff_t>(limit)));
+  }
 }
 
 TEST(TexelFormatTest, GpuCompressedAndUnknownWords) {

@@ -106,5 +106,66 @@ TEST(CopyToTiledTest, OnlyWholeTilesAreWritten) {
   EXPECT_EQ(0, out[32 * 32 * 4]);
 }
 
+// Pictures smaller than the level, from padded rows: each element of the
+// picture lands where the layout's rule puts it and no other byte of the
+// level changes (whole squares, the elements past them, partial tiles).
+TEST(CopyPartTest, PictureElementsLandByTheRuleAndNothingElseIsWritten) {
+  struct Case {
+    const char* name;
+    bool tiled;
+    int32_t format;
+    int32_t width, height;                // the level, pixels
+    int32_t picture_width, picture_height;
+    int32_t pitch;                        // source bytes per row (of blocks)
+  };
+  const Case cases[] = {
+      {"RGBA8 swizzled whole", false, 4, 64, 32, 64, 32, 256},
+      {"RGBA8 swizzled part", false, 4, 64, 64, 50, 30, 220},
+      {"BGRA8 swizzled tall part", false, 6, 16, 128, 13, 127, 64},
+      {"RGBA8 swizzled narrow", false, 4, 2, 64, 2, 61, 8},
+      {"DXT1 swizzled part", false, 16, 128, 64, 90, 60, 200},
+      {"DXT5 swizzled part", false, 20, 64, 64, 40, 36, 176},
+      {"RGBA8 tiled part", true, 4, 96, 64, 70, 50, 300},
+      {"A8 tiled whole", true, 14, 64, 64, 64, 64, 64},
+      {"DXT5 tiled part", true, 20, 64, 64, 44, 40, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PixelFormatInfo info(c.format);
+    const bool block = pixel_format::IsBlock(c.format);
+    const uint32_t element = block ? (c.format == 16 ? 8 : 16) : info.GetByteSize(1);
+    const uint32_t across = block ? c.width / 4 : c.width;
+    const uint32_t down = block ? c.height / 4 : c.height;
+    const uint32_t part_across = block ? (c.picture_width + 3) / 4 : c.picture_width;
+    const uint32_t part_down = block ? (c.picture_height + 3) / 4 : c.picture_height;
+    std::vector<uint8_t> source(size_t{part_down} * c.pitch);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 7 + i / 253);
+    std::vector<uint8_t> out(size_t{across} * down * element, 0xCD);
+    std::vector<uint8_t> expected = out;
+    const uint32_t tile = block ? 8 : 32;
+    for (uint32_t y = 0; y < part_down; ++y) {
+      for (uint32_t x = 0; x < part_across; ++x) {
+        uint64_t at = 0;
+        if (!c.tiled) {
+          at = qrt_test::ReferenceSwizzledIndex(x, y, across, down) * element;
+        } else {
+          if (x >= across / tile * tile || y >= down / tile * tile) continue;
+          at = ((uint64_t{y / tile} * (across / tile) + x / tile) * tile * tile +
+                (y % tile) * tile + x % tile) *
+               element;
+        }
+        std::memcpy(&expected[at], &source[size_t{y} * c.pitch + x * element], element);
+      }
+    }
+    const int32_t result =
+        c.tiled ? CopyPartToTiled(info, out.data(), source.data(), c.width, c.height,
+                                  c.picture_width, c.picture_height, c.pitch)
+                : CopyPartToSwizzled(info, out.data(), source.data(), c.width, c.height,
+                                     c.picture_width, c.picture_height, c.pitch);
+    ASSERT_EQ(kSurfaceOk, result);
+    EXPECT_EQ(expected, out);
+  }
+}
+
 }  // namespace
 }  // namespace qel
