@@ -68,7 +68,20 @@ uint64_t ImageInfo::GetRowPitch(int32_t level) const {
 uint64_t ImageInfo::GetLevelByteSize(int32_t level) const {
   int32_t height = 0;
   GetLevelSize(level, nullptr, &height);
-  return SaturatingProduct(GetRowPitch(level), AlignedRows(height, row_count_alignment));
+  const uint64_t rows = SaturatingProduct(GetRowPitch(level), AlignedRows(height, row_count_alignment));
+  const uint64_t block_pitch = GetBlockRowPitch(level);
+  if (block_pitch == 0) return rows;
+  return std::max(rows, SaturatingProduct(block_pitch, AlignedRows(height, 4) / 4));
+}
+
+uint64_t ImageInfo::GetBlockRowPitch(int32_t level) const {
+  const int32_t block_bytes = DxtBlockBytes(pixel_format);
+  if (block_bytes == 0) return 0;
+  int32_t width = 0;
+  GetLevelSize(level, &width, nullptr);
+  const uint64_t blocks = AlignedRows(width, 4) / 4;
+  return std::max(SaturatingProduct(GetRowPitch(level), 4),
+                  SaturatingProduct(blocks, static_cast<uint64_t>(block_bytes)));
 }
 
 uint64_t ComputeImageBufferSize(int32_t width, int32_t height, uint16_t row_alignment,

@@ -44,8 +44,13 @@ class ImageInfo : public GlobalHeapObject {
   // A x ceil(ceil(bits x width / 8) / A), A the row alignment (0 counts as 1).
   uint64_t GetRowPitch(int32_t level) const;
   // Row pitch x (B x ceil(height / B)), B the row-count alignment (0 counts
-  // as 1).
+  // as 1). A level of a DXT format holds at least its whole blocks: rows of
+  // blocks at GetBlockRowPitch, ceil(height / 4) of them (a level below 4 x 4
+  // pixels is still one block).
   uint64_t GetLevelByteSize(int32_t level) const;
+  // DXT formats: bytes from one row of 4 x 4 blocks to the next, the larger
+  // of 4 row pitches and ceil(width / 4) blocks. 0 for other formats.
+  uint64_t GetBlockRowPitch(int32_t level) const;
 
   int32_t pixel_format = -1;
   int32_t palette_format = -1;  // -1 without palette

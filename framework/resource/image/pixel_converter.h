@@ -38,6 +38,7 @@ struct ConvertSource {
   const uint8_t* palette;  // the palette entry's data, or null
   uint32_t palette_size;
   uint64_t pitch;
+  uint64_t block_pitch;  // DXT: bytes from one row of blocks to the next (ImageInfo::GetBlockRowPitch)
   int32_t width;  // the source level's valid size
   int32_t height;
 };

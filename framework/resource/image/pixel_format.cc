@@ -2,6 +2,18 @@
 
 namespace qel {
 
+int32_t DxtBlockBytes(int32_t format) {
+  switch (format) {
+    case PixelFormat::Dxt1:
+      return 8;
+    case PixelFormat::Dxt3:
+    case PixelFormat::Dxt5:
+      return 16;
+    default:
+      return 0;
+  }
+}
+
 int32_t BitsPerPixel(int32_t format) {
   switch (format) {
     case PixelFormat::Dxt1:

@@ -72,4 +72,7 @@ struct MemoryLayout {
 // 26 to 28, 33 and above, every negative code).
 int32_t BitsPerPixel(int32_t format);
 
+// Bytes of one 4 x 4 block of the DXT formats (16, 18, 20); 0 for others.
+int32_t DxtBlockBytes(int32_t format);
+
 }  // namespace qel

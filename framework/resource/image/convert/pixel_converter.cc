@@ -165,6 +165,7 @@ bool PixelConverter::ConvertOne(int32_t level, const ImageInfo& source_info,
     source.palette_size = palette_entry->size;
   }
   source.pitch = pitch;
+  source.block_pitch = source_info.GetBlockRowPitch(level);
   source.width = valid.width;
   source.height = valid.height;
   ConvertTarget target{};

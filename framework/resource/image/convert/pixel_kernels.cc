@@ -98,8 +98,6 @@ void RowsIndex4(const uint8_t* in, uint64_t in_pitch, uint8_t nibble, const uint
   }
 }
 
-int32_t BlockBytes(int32_t format) { return format == PixelFormat::Dxt1 ? 8 : 16; }
-
 // Copies the pixels of a decoded 4 x 4 block that lie inside width x height.
 void PutBlock(const uint8_t* rgba, int32_t bx, int32_t by, int32_t width, int32_t height,
               uint8_t* out, uint64_t pitch) {
@@ -260,14 +258,18 @@ bool DecompressDxt(const ConvertSource& source, const ConvertTarget& target,
   if (width <= 0 || height <= 0) return true;
   const int32_t blocks_x = (width + 3) / 4;
   const int32_t blocks_y = (height + 3) / 4;
-  const uint64_t block_bytes = static_cast<uint64_t>(BlockBytes(source_format));
-  if (static_cast<uint64_t>(blocks_x) * static_cast<uint64_t>(blocks_y) * block_bytes >
-      source.available) {
+  const uint64_t block_bytes = static_cast<uint64_t>(DxtBlockBytes(source_format));
+  const uint64_t row_bytes = static_cast<uint64_t>(blocks_x) * block_bytes;
+  // The rows of blocks lie at the source level's block pitch: a level padded
+  // wider than its picture has more blocks to a row than the picture covers.
+  const uint64_t block_pitch = source.block_pitch != 0 ? source.block_pitch : row_bytes;
+  if (row_bytes > block_pitch ||
+      static_cast<uint64_t>(blocks_y - 1) * block_pitch + row_bytes > source.available) {
     return false;
   }
-  const uint8_t* block = source.pixels;
   uint8_t rgba[64];
   for (int32_t by = 0; by < blocks_y; ++by) {
+    const uint8_t* block = source.pixels + static_cast<uint64_t>(by) * block_pitch;
     for (int32_t bx = 0; bx < blocks_x; ++bx, block += block_bytes) {
       squish::Decompress(rgba, block, flags);
       PutBlock(rgba, bx, by, width, height, target.entry->data, target.pitch);

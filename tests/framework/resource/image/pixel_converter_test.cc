@@ -192,6 +192,109 @@ TEST(PixelConverterTest, DxtRoundTripsThroughTheLibrary) {
   }
 }
 
+int SquishFlagsOf(int32_t format) {
+  return (format == PixelFormat::Dxt1   ? squish::kDxt1
+          : format == PixelFormat::Dxt3 ? squish::kDxt3
+                                        : squish::kDxt5) |
+         squish::kColourRangeFit;
+}
+
+// A 50 x 30 picture becomes 64 x 32 of blocks: sixteen to a row, of which
+// the picture covers thirteen. Decoding reads each row of blocks at the
+// level's block pitch.
+TEST(PixelConverterTest, PaddedDxtLevelsDecodeTheirOwnBlocks) {
+  std::vector<uint8_t> pixels(50 * 30 * 4);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + i / 200);
+  for (const int32_t format : {PixelFormat::Dxt1, PixelFormat::Dxt3, PixelFormat::Dxt5}) {
+    SCOPED_TRACE(format);
+    Picture picture(3, 50, 30, pixels);
+    SharedRef<Image> compressed = CreatePixelConverter(picture.image, format, 1);
+    ASSERT_TRUE(compressed);
+    const std::vector<uint8_t> blocks = Pixels(compressed);
+    ASSERT_EQ(size_t{16} * 8 * (format == PixelFormat::Dxt1 ? 8 : 16), blocks.size());
+    std::vector<uint8_t> expected(64 * 32 * 4);
+    squish::DecompressImage(expected.data(), 64, 32, blocks.data(), SquishFlagsOf(format));
+    SharedRef<Image> back = CreatePixelConverter(compressed, PixelFormat::Rgba8888, 1);
+    ASSERT_TRUE(back);
+    const std::vector<uint8_t> decoded = Pixels(back);
+    ASSERT_FALSE(decoded.empty());
+    const uint64_t pitch = back->GetRowPitch(0);
+    for (uint32_t y = 0; y < 30; ++y) {
+      ASSERT_EQ(0, std::memcmp(&expected[y * 64 * 4], &decoded[y * pitch], 50 * 4)) << "row " << y;
+    }
+  }
+}
+
+TEST(PixelConverterTest, DxtLevelSizesCountWholeBlocks) {
+  struct Case {
+    int32_t format;
+    int32_t width, height;
+    uint64_t bytes;
+  };
+  const Case cases[] = {{PixelFormat::Dxt1, 8, 4, 16},  {PixelFormat::Dxt1, 2, 2, 8},
+                        {PixelFormat::Dxt1, 1, 1, 8},   {PixelFormat::Dxt1, 6, 6, 32},
+                        {PixelFormat::Dxt5, 2, 1, 16},  {PixelFormat::Dxt3, 16, 8, 128},
+                        {PixelFormat::Dxt5, 5, 9, 96},  {PixelFormat::Rgba8888, 2, 2, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.format << " " << c.width << "x" << c.height);
+    ImageInfo info;
+    info.pixel_format = c.format;
+    info.output_width = c.width;
+    info.output_height = c.height;
+    info.row_alignment = 1;
+    info.row_count_alignment = 1;
+    EXPECT_EQ(c.bytes, info.GetLevelByteSize(0));
+  }
+}
+
+// A mipmap chain of 8 x 8 pixels has levels of 2 x 2 and 1 x 1: each is
+// one whole block, compressed and decoded like the larger ones.
+TEST(PixelConverterTest, DxtLevelsBelowFourPixelsHoldOneBlock) {
+  PikBlock block;
+  block.width = 8;
+  block.height = 8;
+  block.level_count = 4;
+  for (uint32_t side = 8; side >= 1; side /= 2) {
+    std::vector<uint8_t> level(side * side * 4);
+    for (size_t i = 0; i < level.size(); ++i) level[i] = static_cast<uint8_t>(side * 31 + i * 9);
+    for (size_t i = 3; i < level.size(); i += 4) level[i] = 0xFF;
+    block.entries.push_back(level);
+  }
+  const std::vector<uint8_t> bytes = qrt::tools::WritePikImage(block, nullptr);
+  SharedRef<Image> picture =
+      Image::CreateFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr);
+  ASSERT_TRUE(picture);
+  for (const int32_t format : {PixelFormat::Dxt1, PixelFormat::Dxt5}) {
+    SCOPED_TRACE(format);
+    SharedRef<Image> compressed = CreatePixelConverter(picture, format, 1);
+    ASSERT_TRUE(compressed);
+    SharedRef<Image> back = CreatePixelConverter(compressed, PixelFormat::Rgba8888, 1);
+    ASSERT_TRUE(back);
+    const size_t block_bytes = format == PixelFormat::Dxt1 ? 8 : 16;
+    for (int32_t level = 2; level < 4; ++level) {
+      SCOPED_TRACE(level);
+      const int32_t side = 8 >> level;
+      ASSERT_TRUE(compressed->SelectLevel(level, 0));
+      const std::vector<uint8_t> blocks = Pixels(compressed);
+      ASSERT_EQ(block_bytes, blocks.size());
+      uint8_t rgba[64];
+      squish::Decompress(rgba, blocks.data(), SquishFlagsOf(format));
+      ASSERT_TRUE(back->SelectLevel(level, 0));
+      const std::vector<uint8_t> decoded = Pixels(back);
+      ASSERT_EQ(static_cast<size_t>(side * side * 4), decoded.size());
+      for (int32_t y = 0; y < side; ++y) {
+        EXPECT_EQ(0, std::memcmp(&rgba[y * 16], &decoded[static_cast<size_t>(y * side * 4)],
+                                 static_cast<size_t>(side * 4)));
+      }
+      // What went in comes out, near enough for the range fit.
+      const std::vector<uint8_t>& original = block.entries[static_cast<size_t>(level)];
+      for (size_t i = 0; i < original.size(); ++i) {
+        EXPECT_NEAR(original[i], decoded[i], 40) << i;
+      }
+    }
+  }
+}
+
 TEST(PixelConverterTest, OptionFourFailsBothWays) {
   Picture picture(3, 4, 4, std::vector<uint8_t>(64, 9));
   SharedRef<Image> compressed = CreatePixelConverter(picture.image, PixelFormat::Dxt5, 4);
