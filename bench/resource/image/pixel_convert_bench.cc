@@ -2,8 +2,12 @@
 // pixman's PIXMAN_OP_SRC composite from the matching format (b5g6r5,
 // a1b5g5r5, a4b4g4r4, a8r8g8b8, each to a8b8g8r8) and a plain loop; DXT1, 3
 // and 5 both ways against libsquish's own CompressImage and DecompressImage
-// (range fit, the same flags on both sides). Rates are in pixels a second.
+// (range fit, the same flags on both sides). The library spreads its image
+// calls over OpenMP threads; the anchor rows hold it to one thread, as our
+// converter runs (omp:1), and the omp:0 rows show it with all of them. Rates are
+// in pixels a second.
 #include <benchmark/benchmark.h>
+#include <omp.h>
 #include <pixman.h>
 #include <squish.h>
 
@@ -158,8 +162,12 @@ void BM_OursCompress(benchmark::State& state) {
   SetPixels(state);
 }
 
+// Runs the library's image calls on `threads` OpenMP threads (0: all).
+void SquishThreads(int threads) { omp_set_num_threads(threads > 0 ? threads : omp_get_num_procs()); }
+
 void BM_SquishCompress(benchmark::State& state) {
   const auto format = static_cast<int32_t>(state.range(0));
+  SquishThreads(static_cast<int>(state.range(1)));
   bench::BenchPicture source(qel::PixelFormat::Rgba8888, kSize, kSize);
   std::vector<uint8_t> blocks(
       static_cast<size_t>(squish::GetStorageRequirements(kSize, kSize, SquishFlags(format))));
@@ -189,6 +197,7 @@ void BM_OursDecompress(benchmark::State& state) {
 
 void BM_SquishDecompress(benchmark::State& state) {
   const auto format = static_cast<int32_t>(state.range(0));
+  SquishThreads(static_cast<int>(state.range(1)));
   bench::BenchPicture source(format, kSize, kSize);
   std::vector<uint8_t> out(kSize * kSize * 4);
   for (auto _ : state) {
@@ -199,10 +208,15 @@ void BM_SquishDecompress(benchmark::State& state) {
 }
 
 #define DXT ArgName("format")->Arg(16)->Arg(18)->Arg(20)->Unit(benchmark::kMillisecond)
+// Second argument ("omp"): OpenMP threads of the library (1, or 0 for all).
+#define SQUISH                                                                            \
+  ArgNames({"format", "omp"})                                                            \
+      ->ArgsProduct({{16, 18, 20}, {1, 0}})                                                \
+      ->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_OursCompress)->DXT;
-BENCHMARK(BM_SquishCompress)->DXT;
+BENCHMARK(BM_SquishCompress)->SQUISH;
 BENCHMARK(BM_OursDecompress)->DXT;
-BENCHMARK(BM_SquishDecompress)->DXT;
+BENCHMARK(BM_SquishDecompress)->SQUISH;
 
 }  // namespace
 

@@ -114,6 +114,11 @@ void PutBlock(const uint8_t* rgba, int32_t bx, int32_t by, int32_t width, int32_
 // and their mask bits clear.
 int GetBlock(const uint8_t* in, uint64_t pitch, int32_t bx, int32_t by, int32_t width,
              int32_t height, uint8_t* rgba) {
+  if (4 * bx + 4 <= width && 4 * by + 4 <= height) {
+    const uint8_t* row = in + static_cast<uint64_t>(4 * by) * pitch + 16 * static_cast<uint64_t>(bx);
+    for (int32_t r = 0; r < 4; ++r) std::memcpy(rgba + 16 * r, row + static_cast<uint64_t>(r) * pitch, 16);
+    return 0xFFFF;
+  }
   std::memset(rgba, 0, 64);
   int mask = 0;
   for (int32_t r = 0; r < 4; ++r) {
