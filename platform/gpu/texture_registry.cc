@@ -115,6 +115,22 @@ bool GoesUpInStrips(const TexelFormat& format) {
   }
 }
 
+// Formats whose memory GL takes byte for byte (with a texture swizzle).
+bool GoesUpAsItIs(const TexelFormat& format) {
+  switch (format.kind) {
+    case TexelKind::kRgba8:
+    case TexelKind::kBgra8:
+    case TexelKind::kAlpha8:
+    case TexelKind::kLuminance8:
+    case TexelKind::kRgb565:
+    case TexelKind::kRgba4444:
+    case TexelKind::kRgba16F:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Rows of a strip: about 256 KiB of what GL is given, a power of two of at
 // least four rows (whole aligned blocks of the swizzled layout).
 uint32_t StripRows(uint32_t width) {
@@ -183,6 +199,16 @@ bool TextureRegistry::Upload(Entry* entry) {
                    static_cast<GLint>(image.internal_format), w, h, 0, image.format, image.type,
                    nullptr);
     }
+    // A linear level GL takes as it stands goes up straight from memory.
+    if (GoesUpAsItIs(entry->format) && d.layout == TexelLayout::kLinear &&
+        g.pitch % (entry->format.bits / 8) == 0 &&
+        g.offset + uint64_t{g.height - 1} * g.pitch + g.row_bytes <= entry->bytes) {
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(g.pitch / (entry->format.bits / 8)));
+      glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, w, h, image.format,
+                      image.type, d.address + g.offset);
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+      continue;
+    }
     // Strip rows lie a cache line further apart than the level's rows: rows
     // a multiple of 4 KiB apart alias in the cache, and the swizzled reader
     // writes four of them at a time.
@@ -232,37 +258,41 @@ void TextureRegistry::ReadBack(Entry* entry) {
     const LevelGeometry g = LevelOf(d, entry->format, level);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, entry->texture,
                            static_cast<GLint>(level));
-    // Linear RGBA rows read straight into their memory: a frame's buffer
-    // is read back every frame, and this is the one copy it needs.
-    const uint64_t last_byte = g.offset + uint64_t{g.pitch} * (g.height - 1) + uint64_t{g.width} * 4;
-    if (entry->format.kind == TexelKind::kRgba8 && d.layout == TexelLayout::kLinear &&
-        g.pitch % 4 == 0 && g.height > 0 && last_byte <= entry->bytes) {
+    const auto w = static_cast<GLsizei>(g.width);
+    const auto h = static_cast<GLsizei>(g.height);
+    const uint64_t texels = uint64_t{g.width} * g.height;
+    const bool four_bytes = !half_floats && bytes_per_texel == 4;
+    // Linear four-byte levels inside the memory are read straight into it,
+    // at their pitch: a frame's buffer is read back every frame, and this is
+    // the one copy it needs.
+    if (four_bytes && d.layout == TexelLayout::kLinear && g.pitch % 4 == 0 &&
+        g.offset + uint64_t{g.height - 1} * g.pitch + uint64_t{g.width} * 4 <= entry->bytes) {
       glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(g.pitch / 4));
-      glReadPixels(0, 0, static_cast<GLsizei>(g.width), static_cast<GLsizei>(g.height), GL_RGBA,
-                   GL_UNSIGNED_BYTE, const_cast<uint8_t*>(d.address) + g.offset);
+      glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                   const_cast<uint8_t*>(d.address) + g.offset);
       glPixelStorei(GL_PACK_ROW_LENGTH, 0);
       continue;
     }
-    std::vector<uint8_t> rows(uint64_t{g.row_bytes} * g.rows);
-    const uint64_t texels = uint64_t{g.width} * g.height;
-    if (half_floats) {
+    scratch_.resize(uint64_t{g.row_bytes} * g.rows);
+    if (four_bytes) {
+      // GL's RGBA bytes are the memory's own texels: tight rows as they are.
+      glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+    } else if (half_floats) {
       // GLES reads floating-point colour as RGBA floats.
       std::vector<float> rgba(texels * 4);
-      glReadPixels(0, 0, static_cast<GLsizei>(g.width), static_cast<GLsizei>(g.height), GL_RGBA,
-                   GL_FLOAT, rgba.data());
+      glReadPixels(0, 0, w, h, GL_RGBA, GL_FLOAT, rgba.data());
       for (uint64_t i = 0; i < texels * 4; ++i) {
         const uint16_t half = FloatToHalf(rgba[i]);
-        std::memcpy(&rows[i * 2], &half, 2);
+        std::memcpy(&scratch_[i * 2], &half, 2);
       }
     } else {
       std::vector<uint8_t> rgba(texels * 4);
-      glReadPixels(0, 0, static_cast<GLsizei>(g.width), static_cast<GLsizei>(g.height), GL_RGBA,
-                   GL_UNSIGNED_BYTE, rgba.data());
+      glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
       for (uint64_t i = 0; i < texels; ++i) {
-        std::memcpy(&rows[i * bytes_per_texel], &rgba[i * 4], bytes_per_texel);
+        std::memcpy(&scratch_[i * bytes_per_texel], &rgba[i * 4], bytes_per_texel);
       }
     }
-    ScatterLevel(d, entry->format, level, entry->bytes, rows);
+    ScatterLevel(d, entry->format, level, entry->bytes, scratch_);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteFramebuffers(1, &framebuffer);

@@ -80,7 +80,7 @@ class TextureRegistry {
   std::mutex mutex_;
   std::vector<Entry> entries_;
   std::vector<uint32_t> pending_deletes_;
-  std::vector<uint8_t> scratch_;  // one strip of an upload, kept for the next
+  std::vector<uint8_t> scratch_;  // one strip of an upload or one read-back level, kept
   std::set<std::vector<uint64_t>> refused_;
   uint64_t uploads_ = 0;
 };

@@ -327,6 +327,92 @@ TEST_F(TextureUploadTest, GlWrittenTexelsAreReadBackInTheMemoryLayout) {
   EXPECT_EQ(0, Memory()[0]);
 }
 
+// Levels large enough to go up in several strips, in each layout: what GL
+// holds matches the memory, a second upload after a write notice writes the
+// new texels, and texels GL writes come back to their place in memory
+// without touching a padded row's tail.
+TEST_F(TextureUploadTest, LargeLevelsRoundTripInEveryLayout) {
+  struct Case {
+    const char* name;
+    gpu::TexelLayout layout;
+    uint32_t row_length;  // texels, linear only
+  };
+  constexpr uint32_t kWidth = 256;
+  constexpr uint32_t kHeight = 512;
+  const Case cases[] = {{"swizzled", gpu::TexelLayout::kSwizzled, kWidth},
+                        {"tiled", gpu::TexelLayout::kTiled, kWidth},
+                        {"linear padded", gpu::TexelLayout::kLinear, 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto offset = [&](uint32_t x, uint32_t y) -> uint64_t {
+      switch (c.layout) {
+        case gpu::TexelLayout::kSwizzled:
+          return gpu::SwizzledIndex(x, y, kWidth, kHeight) * 4;
+        case gpu::TexelLayout::kTiled:
+          return ((uint64_t{y / 32} * (kWidth / 32) + x / 32) * 1024 + (y % 32) * 32 + x % 32) * 4;
+        default:
+          return (uint64_t{y} * c.row_length + x) * 4;
+      }
+    };
+    auto fill = [&](uint8_t salt) {
+      std::memset(Memory(), 0xA5, kMemoryBytes);
+      for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+          auto p = Pattern(x, y);
+          p[3] = static_cast<uint8_t>(p[3] ^ salt);
+          std::memcpy(Memory() + offset(x, y), p.data(), 4);
+        }
+      }
+      tovRvxHostNotifyCpuWrite(Memory(), kMemoryBytes);
+    };
+    auto expect_gl_holds = [&](uint8_t salt) {
+      uint32_t w = 0;
+      uint32_t h = 0;
+      const std::vector<uint8_t> rgba = Read(0, &w, &h);
+      ASSERT_EQ(kWidth, w);
+      ASSERT_EQ(kHeight, h);
+      for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+          const auto p = Pattern(x, y);
+          ASSERT_EQ((Rgba{p[0], p[1], p[2], p[3] ^ salt}), At(rgba, w, x, y)) << x << "," << y;
+        }
+      }
+    };
+    switch (c.layout) {
+      case gpu::TexelLayout::kSwizzled:
+        ASSERT_EQ(0, tovRvxTextureInitB(record_, Memory(), 0x0C000000, kWidth, kHeight, 1));
+        break;
+      case gpu::TexelLayout::kTiled:
+        ASSERT_EQ(0, tovRvxTextureInitD(record_, Memory(), 0x0C000000, kWidth, kHeight, 1));
+        break;
+      default:
+        ASSERT_EQ(0, tovRvxTextureInitA(record_, Memory(), 0x0C000000, kWidth, kHeight, 1,
+                                        c.row_length));
+        break;
+    }
+    fill(0);
+    expect_gl_holds(0);
+    fill(0x5A);
+    expect_gl_holds(0x5A);
+
+    const GLuint texture = UseTextureForTesting(record_);
+    ASSERT_NE(0u, texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const uint8_t texel[4] = {9, 8, 7, 6};
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 201, 399, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    MarkTextureGpuWrittenForTesting(record_);
+    tovRvxHostSyncForCpu(Memory(), kMemoryBytes);
+    EXPECT_EQ(0, std::memcmp(Memory() + offset(201, 399), texel, 4));
+    auto p = Pattern(200, 399);
+    p[3] ^= 0x5A;
+    EXPECT_EQ(0, std::memcmp(Memory() + offset(200, 399), p.data(), 4));
+    if (c.layout == gpu::TexelLayout::kLinear) {
+      EXPECT_EQ(0xA5, Memory()[offset(kWidth, 0)]);  // the row's padding
+      EXPECT_EQ(0xA5, Memory()[offset(c.row_length - 1, kHeight - 2) + 3]);
+    }
+  }
+}
+
 TEST(GpuLibraryTest, ContextsNeedTheLibraryStarted) {
   TovRvxContextParams params{};
   TovRvxContext* context = nullptr;
