@@ -26,6 +26,18 @@ class TextureUploadTest : public GpuContextTest {
     EXPECT_TRUE(ReadTextureLevelBytesForTesting(record_, level, w, h, &rgba));
     return rgba;
   }
+  // GL writes one RGBA texel of level 0 and the memory is brought up to date
+  // for the CPU; false without a texture.
+  bool WriteTexelThroughGl(uint32_t x, uint32_t y, const uint8_t texel[4], size_t memory_bytes) {
+    const GLuint texture = UseTextureForTesting(record_);
+    if (texture == 0) return false;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(x), static_cast<GLint>(y), 1, 1, GL_RGBA,
+                    GL_UNSIGNED_BYTE, texel);
+    MarkTextureGpuWrittenForTesting(record_);
+    tovRvxHostSyncForCpu(Memory(), memory_bytes);
+    return true;
+  }
 };
 
 void ExpectNear(const Rgba& expected, const Rgba& actual) {
@@ -316,13 +328,8 @@ TEST_F(TextureUploadTest, ANewDescriptionOverTheSameMemoryReplacesTheOld) {
 
 TEST_F(TextureUploadTest, GlWrittenTexelsAreReadBackInTheMemoryLayout) {
   ASSERT_EQ(0, tovRvxTextureInitB(record_, Memory(), 0x0C000000, 8, 4, 1));
-  const GLuint texture = UseTextureForTesting(record_);
-  ASSERT_NE(0u, texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
   const uint8_t texel[4] = {9, 8, 7, 6};
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 5, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-  MarkTextureGpuWrittenForTesting(record_);
-  tovRvxHostSyncForCpu(Memory(), 8 * 4 * 4);
+  ASSERT_TRUE(WriteTexelThroughGl(5, 2, texel, 8 * 4 * 4));
   EXPECT_EQ(0, std::memcmp(Memory() + gpu::SwizzledIndex(5, 2, 8, 4) * 4, texel, 4));
   EXPECT_EQ(0, Memory()[0]);
 }
@@ -395,13 +402,8 @@ TEST_F(TextureUploadTest, LargeLevelsRoundTripInEveryLayout) {
     fill(0x5A);
     expect_gl_holds(0x5A);
 
-    const GLuint texture = UseTextureForTesting(record_);
-    ASSERT_NE(0u, texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
     const uint8_t texel[4] = {9, 8, 7, 6};
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 201, 399, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-    MarkTextureGpuWrittenForTesting(record_);
-    tovRvxHostSyncForCpu(Memory(), kMemoryBytes);
+    ASSERT_TRUE(WriteTexelThroughGl(201, 399, texel, kMemoryBytes));
     EXPECT_EQ(0, std::memcmp(Memory() + offset(201, 399), texel, 4));
     auto p = Pattern(200, 399);
     p[3] ^= 0x5A;
