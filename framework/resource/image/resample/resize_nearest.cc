@@ -71,8 +71,17 @@ bool ResizeNearest(uint8_t* destination, const uint8_t* source, uint64_t destina
   const auto sample_row = [destination_width](uint8_t* out, const uint8_t* in,
                                               const uint32_t* columns) {
     // memcpy keeps pixels of rows at any pitch well-defined; it compiles to
-    // plain moves.
-    for (int32_t x = 0; x < destination_width; ++x) {
+    // plain moves. Four loads go ahead of their stores, so that the loads
+    // of the source row overlap.
+    int32_t x = 0;
+    for (; x + 4 <= destination_width; x += 4) {
+      Pixel p[4];
+      for (int32_t k = 0; k < 4; ++k) {
+        std::memcpy(&p[k], in + sizeof(Pixel) * columns[x + k], sizeof(Pixel));
+      }
+      std::memcpy(out + sizeof(Pixel) * x, p, sizeof(p));
+    }
+    for (; x < destination_width; ++x) {
       std::memcpy(out + sizeof(Pixel) * x, in + sizeof(Pixel) * columns[x], sizeof(Pixel));
     }
   };
