@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -217,6 +218,40 @@ TEST(ImageResampleTest, NearestKernels) {
   ASSERT_TRUE(ResizeNearest4(out4, nibbles, 2, 1, 2, 1, 4, 1, nullptr));
   EXPECT_EQ(0x11, out4[0]);
   EXPECT_EQ(0x22, out4[1]);
+}
+
+// Every width, shrinking and enlarging, takes column trunc((x + 0.5) x
+// source / destination) of row trunc((y + 0.5) x ...), through the runs of
+// four pixels and the columns after them alike.
+TEST(ImageResampleTest, NearestThirtyTwoBitRowsOfEveryWidth) {
+  struct Case {
+    int32_t sw, sh, dw, dh;
+  };
+  const Case cases[] = {{8, 4, 1, 1}, {9, 5, 3, 2}, {16, 3, 4, 3}, {20, 6, 5, 4},
+                        {7, 7, 13, 9}, {30, 11, 7, 5}, {3, 2, 11, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh);
+    std::vector<uint32_t> source(static_cast<size_t>(c.sw * c.sh));
+    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint32_t>(i * 2654435761u);
+    const int32_t pitch = c.dw + 2;  // padded rows keep their tails
+    std::vector<uint32_t> out(static_cast<size_t>(pitch * c.dh), 0xEEEEEEEEu);
+    ASSERT_TRUE(ResizeNearest32(reinterpret_cast<uint8_t*>(out.data()),
+                                reinterpret_cast<const uint8_t*>(source.data()),
+                                static_cast<uint64_t>(4 * pitch), static_cast<uint64_t>(4 * c.sw),
+                                c.sw, c.sh, 0, c.dw, c.dh, nullptr));
+    const float rx = static_cast<float>(c.sw) / static_cast<float>(c.dw);
+    const float ry = static_cast<float>(c.sh) / static_cast<float>(c.dh);
+    for (int32_t y = 0; y < c.dh; ++y) {
+      const int32_t sy = std::min(c.sh - 1, static_cast<int32_t>((static_cast<float>(y) + 0.5f) * ry));
+      for (int32_t x = 0; x < c.dw; ++x) {
+        const int32_t sx =
+            std::min(c.sw - 1, static_cast<int32_t>((static_cast<float>(x) + 0.5f) * rx));
+        ASSERT_EQ(source[static_cast<size_t>(sy * c.sw + sx)], out[static_cast<size_t>(y * pitch + x)])
+            << x << "," << y;
+      }
+      EXPECT_EQ(0xEEEEEEEEu, out[static_cast<size_t>(y * pitch + c.dw)]);
+    }
+  }
 }
 
 }  // namespace
