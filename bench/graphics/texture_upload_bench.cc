@@ -1,6 +1,6 @@
-// Uploading a swizzled 1024 x 1024 RGBA8 texture through the GPU stand-in's
-// registry (un-swizzle, then GL) beside glTexImage2D of the same texels in
-// linear order, on llvmpipe.
+// Uploading a swizzled (and a tiled) 1024 x 1024 RGBA8 texture through the
+// GPU stand-in's registry (the layout undone, then GL) beside glTexImage2D of
+// the same texels in linear order, on llvmpipe.
 #include <GLES3/gl32.h>
 #include <benchmark/benchmark.h>
 
@@ -30,12 +30,17 @@ Gl& Context() {
   return gl;
 }
 
-void BM_RegistryUploadSwizzled(benchmark::State& state) {
+// `tiled` picks the 32 x 32 tiled layout instead of the swizzled one.
+void RegistryUpload(benchmark::State& state, bool tiled) {
   if (!Context().ok) return state.SkipWithError("no GL context");
   std::vector<uint8_t> memory(kBytes, 0x40);
   if (tovRvxMapMemory(memory.data(), kBytes, 3) != 0) return state.SkipWithError("map");
   alignas(16) uint8_t record[kTovRvxTextureRecordSize] = {};
-  tovRvxTextureInitB(record, memory.data(), 0x0C000000, kSize, kSize, 1);
+  if (tiled) {
+    tovRvxTextureInitD(record, memory.data(), 0x0C000000, kSize, kSize, 1);
+  } else {
+    tovRvxTextureInitB(record, memory.data(), 0x0C000000, kSize, kSize, 1);
+  }
   for (auto _ : state) {
     tovRvxHostNotifyCpuWrite(memory.data(), kBytes);
     benchmark::DoNotOptimize(platform::UseTextureForTesting(record));
@@ -44,6 +49,9 @@ void BM_RegistryUploadSwizzled(benchmark::State& state) {
   (void)tovRvxUnmapMemory(memory.data());
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kBytes));
 }
+
+void BM_RegistryUploadSwizzled(benchmark::State& state) { RegistryUpload(state, false); }
+void BM_RegistryUploadTiled(benchmark::State& state) { RegistryUpload(state, true); }
 
 void BM_GlTexImage2DLinear(benchmark::State& state) {
   if (!Context().ok) return state.SkipWithError("no GL context");
@@ -64,4 +72,5 @@ void BM_GlTexImage2DLinear(benchmark::State& state) {
 
 BENCHMARK(BM_GlTexImage2DLinear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegistryUploadSwizzled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegistryUploadTiled)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -93,14 +93,21 @@ bool WalkLevel(const TextureDescription& d, const TexelFormat& format, const Lev
       const TileShape tile = TileOf(format);
       const uint64_t tile_bytes = uint64_t{tile.tile_row_bytes} * tile.tile_rows;
       const uint32_t tiles_across = (g.row_bytes + tile.tile_row_bytes - 1) / tile.tile_row_bytes;
-      for (uint32_t y = first; y < last; ++y) {
+      // A band of tile rows at a time, each tile from its first row to its
+      // last: memory is walked forward.
+      for (uint32_t band = first; band < last;) {
+        const uint32_t band_end = std::min(last, (band / tile.tile_rows + 1) * tile.tile_rows);
         for (uint32_t tx = 0; tx < tiles_across; ++tx) {
           const uint32_t column = tx * tile.tile_row_bytes;
           const uint32_t run = std::min(tile.tile_row_bytes, g.row_bytes - column);
-          const uint64_t tile_index = uint64_t{y / tile.tile_rows} * tiles_across + tx;
-          copy(g.offset + tile_index * tile_bytes + (y % tile.tile_rows) * tile.tile_row_bytes,
-               uint64_t{y - first} * pitch + column, run);
+          const uint64_t tile_at =
+              g.offset + (uint64_t{band / tile.tile_rows} * tiles_across + tx) * tile_bytes;
+          for (uint32_t y = band; y < band_end; ++y) {
+            copy(tile_at + (y % tile.tile_rows) * tile.tile_row_bytes,
+                 uint64_t{y - first} * pitch + column, run);
+          }
         }
+        band = band_end;
       }
       return true;
     }
@@ -113,20 +120,27 @@ bool WalkLevel(const TextureDescription& d, const TexelFormat& format, const Lev
 // In a power-of-two grid the swizzled index splits into a part of x alone
 // and a part of y alone that share no bit, so a row reads through a table of
 // column parts added to the row's part.
+// The table is made only for the rows that go element by element.
 struct SwizzleTables {
   uint32_t m = 0;
-  std::vector<uint64_t> columns;  // byte offsets of the column parts
+  std::vector<uint64_t> columns;  // byte offsets of the column parts, once made
 
-  SwizzleTables(const LevelGeometry& g) : m(std::min(HighestBit(g.columns), HighestBit(g.rows))) {
+  explicit SwizzleTables(const LevelGeometry& g)
+      : m(std::min(HighestBit(g.columns), HighestBit(g.rows))) {}
+  uint64_t Column(const LevelGeometry& g, uint32_t x) const {
     const uint32_t low = (1u << m) - 1;
-    columns.resize(g.columns);
-    for (uint32_t x = 0; x < g.columns; ++x) {
-      columns[x] = ((uint64_t{x & ~(g.rows - 1)} << m) | (Spread(x & low) << 1)) * g.element_bytes;
-    }
+    return ((uint64_t{x & ~(g.rows - 1)} << m) | (Spread(x & low) << 1)) * g.element_bytes;
   }
   uint64_t Row(const LevelGeometry& g, uint32_t y) const {
     const uint32_t low = (1u << m) - 1;
     return ((uint64_t{y & ~(g.columns - 1)} << m) | Spread(y & low)) * g.element_bytes;
+  }
+  const std::vector<uint64_t>& Columns(const LevelGeometry& g) {
+    if (columns.empty()) {
+      columns.resize(g.columns);
+      for (uint32_t x = 0; x < g.columns; ++x) columns[x] = Column(g, x);
+    }
+    return columns;
   }
 };
 
@@ -198,7 +212,7 @@ inline void MoveSquare(uint8_t* square, uint8_t* rows, size_t row_bytes) {
 // and grids with m < 2, go element by element through the tables.
 template <size_t kBytes, bool kToRows>
 void SwizzledRows(uint8_t* level, uint8_t* tight, const LevelGeometry& g,
-                  const SwizzleTables& tables, uint32_t first, uint32_t last, size_t row_bytes) {
+                  SwizzleTables& tables, uint32_t first, uint32_t last, size_t row_bytes) {
   uint32_t y = first;
   if (tables.m >= 2) {
     while ((y & 3) != 0 && y < last) ++y;  // the rows above go element by element below
@@ -206,6 +220,7 @@ void SwizzledRows(uint8_t* level, uint8_t* tight, const LevelGeometry& g,
     const uint32_t columns = g.columns;
     std::vector<size_t> places;  // tight offset of each square of a block, in memory order
     for (uint32_t t = std::min(64u, 1u << tables.m); t >= 4; t /= 2) {
+      if ((y & (t - 1)) != 0 || y + t > last) continue;
       const uint32_t squares = (t / 4) * (t / 4);
       places.resize(squares);
       for (uint32_t s = 0; s < squares; ++s) {
@@ -215,7 +230,7 @@ void SwizzledRows(uint8_t* level, uint8_t* tight, const LevelGeometry& g,
         uint8_t* band = tight + size_t{y - first} * row_bytes;
         uint8_t* out = level + tables.Row(g, y);
         for (uint32_t bx = 0; bx < columns; bx += t) {
-          uint8_t* block = out + tables.columns[bx];
+          uint8_t* block = out + tables.Column(g, bx);
           uint8_t* rows = band + size_t{bx} * kBytes;
           for (uint32_t s = 0; s < squares; ++s) {
             MoveSquare<kBytes, kToRows>(block + s * 16 * kBytes, rows + places[s], row_bytes);
@@ -227,16 +242,18 @@ void SwizzledRows(uint8_t* level, uint8_t* tight, const LevelGeometry& g,
     for (uint32_t r = first; r < top; ++r) {
       uint8_t* row = tight + size_t{r - first} * row_bytes;
       uint8_t* out = level + tables.Row(g, r);
+      const std::vector<uint64_t>& columns = tables.Columns(g);
       for (uint32_t x = 0; x < g.columns; ++x) {
-        MoveElement<kBytes, kToRows>(out + tables.columns[x], row + x * kBytes);
+        MoveElement<kBytes, kToRows>(out + columns[x], row + x * kBytes);
       }
     }
   }
   for (; y < last; ++y) {
     uint8_t* row = tight + size_t{y - first} * row_bytes;
     uint8_t* out = level + tables.Row(g, y);
+    const std::vector<uint64_t>& columns = tables.Columns(g);
     for (uint32_t x = 0; x < g.columns; ++x) {
-      MoveElement<kBytes, kToRows>(out + tables.columns[x], row + x * kBytes);
+      MoveElement<kBytes, kToRows>(out + columns[x], row + x * kBytes);
     }
   }
 }
@@ -255,7 +272,7 @@ bool MoveRowsInside(const TextureDescription& d, const TexelFormat& format, cons
         g.offset + uint64_t{g.columns} * g.rows * g.element_bytes > limit) {
       return false;
     }
-    const SwizzleTables tables(g);
+    SwizzleTables tables(g);
     uint8_t* level = base + g.offset;
     switch (g.element_bytes) {
       case 1: SwizzledRows<1, kToRows>(level, tight, g, tables, first, last, pitch); return true;
@@ -277,10 +294,14 @@ bool MoveRowsInside(const TextureDescription& d, const TexelFormat& format, cons
     return false;
   }
   return WalkLevel(d, format, g, first, last, pitch, [&](uint64_t at, uint64_t row, uint64_t count) {
-    if constexpr (kToRows) {
-      std::memcpy(tight + row, base + at, count);
-    } else {
-      std::memcpy(base + at, tight + row, count);
+    uint8_t* to = kToRows ? tight + row : base + at;
+    const uint8_t* from = kToRows ? base + at : tight + row;
+    // Runs of whole tile rows have a size known here: copies of it inline.
+    switch (count) {
+      case 128: std::memcpy(to, from, 128); break;
+      case 64: std::memcpy(to, from, 64); break;
+      case 32: std::memcpy(to, from, 32); break;
+      default: std::memcpy(to, from, count); break;
     }
   });
 }
