@@ -118,9 +118,9 @@ bool WalkLevel(const TextureDescription& d, const TexelFormat& format, const Lev
 }
 
 // In a power-of-two grid the swizzled index splits into a part of x alone
-// and a part of y alone that share no bit, so a row reads through a table of
-// column parts added to the row's part.
-// The table is made only for the rows that go element by element.
+// and a part of y alone that share no bit: an element's byte offset is its
+// column's part plus its row's. Rows that go element by element read the
+// column parts from a table, made when first wanted.
 struct SwizzleTables {
   uint32_t m = 0;
   std::vector<uint64_t> columns;  // byte offsets of the column parts, once made

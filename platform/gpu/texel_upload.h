@@ -21,8 +21,9 @@ struct UploadImage {
   std::vector<uint8_t> data;     // rows, unpack alignment 1
 };
 
-// `rows` is what GatherLevel read (rows `level.row_bytes` apart); `palette` the colour table's bytes (RGBA8
-// entries) for the index formats. False for a format GL cannot be given.
+// `rows` is what GatherLevel read (rows `level.row_bytes` apart); `palette`
+// the colour table's bytes (RGBA8 entries) for the index formats. False for
+// a format GL cannot be given.
 bool ConvertLevel(const TexelFormat& format, const LevelGeometry& level,
                   std::vector<uint8_t> rows, const std::vector<uint8_t>& palette,
                   UploadImage* out);
