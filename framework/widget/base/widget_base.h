@@ -335,18 +335,55 @@ class WidgetBase : public EventHandler {
   int32_t DispatchTouchRay(WidgetEvent* event);
   int32_t ContinueTouch(WidgetEvent* event, TouchRay* ray, HitRecord* record);
   int32_t ApplyTouchCapturePolicy(WidgetEvent* event);
-  // The tree search, delivery and capture operations of the touch: until
-  // they are built no widget is found under a touch and none captures one.
-  int32_t HitTest(uint8_t mode, WidgetEvent* event, uint32_t mask, const Vector4& ray_point,
-                  const Vector4& ray_origin, HitRecord* record);
-  int32_t FindTouchTarget(WidgetEvent* event, TouchRay* ray, HitRecord* record);
-  void DeliverTouch(WidgetEvent* event, TouchRay* ray, HitRecord* record);
-  void TrackTouchHit(WidgetEvent* event, int32_t panel, int32_t pointer, HitRecord* record);
-  void OfferTouchToAncestors(WidgetEvent* event, TouchRay* ray, uint8_t notice);
   int32_t CaptureTouch(int32_t panel, int32_t pointer, uint8_t notify);
   int32_t ReleaseCaptureEntry(int32_t key, uint8_t notify);
   int32_t ReleaseTouchCapture(int32_t panel, int32_t pointer, uint8_t notify);
   void StartPadGestures(int32_t port, uint32_t flags);
+
+  // ---- Hit testing against a touch ray from ray_origin through ray_point
+  // (the ray parameter t is 0 at the origin and 1 at the point).
+  // a x b over x, y, z; w is a's.
+  static Vector4 Cross(const Vector4& a, const Vector4& b);
+  // m * v over all four components.
+  static Vector4 TransformVector(const Matrix4& m, const Vector4& v);
+  // (q - p) . n over x, y, z; n is normalised first unless `normalised`
+  // (a zero normal stays zero).
+  static float PointPlaneDistance(const Vector4& p, const Vector4& q, const Vector4& n,
+                                  int32_t normalised);
+  const Quaternion& GetWorldRotationRef();
+  Vector4 GetWorldTranslation();
+  // The touch area's centre offset, or zero without a touch area.
+  Vector4 GetTouchAreaOffset() const;
+  // Minus the distance of centre from the ray's line (0 when the ray point
+  // all but coincides with the centre); fills the record's frames.
+  float RayCentreDistance(const Vector4& centre, const Vector4& ray_origin,
+                          const Vector4& ray_point, HitRecord* record);
+  // 1 hit, 0 miss, -1 when the ray passes the box but meets no face facing
+  // its origin within 0.2 < t < 5 (the record is then left alone).
+  int32_t HitTestBox(const Vector4& box_size, const Vector4& ray_origin, const Vector4& ray_point,
+                     HitRecord* record);
+  // 0 miss, 1 hit in a touch category the mask accepts, 2 another hit.
+  int32_t HitTest(uint8_t mode, WidgetEvent* event, uint32_t mask, const Vector4& ray_point,
+                  const Vector4& ray_origin, HitRecord* record);
+  // True when the widget's page-override flag is set and its screen's page
+  // is in mode 2 or 3.
+  bool HasPageOverride();
+
+  // ---- Touch target search and delivery. `spare` is handed down unread.
+  // 2 hit (or a margin hit kept as the candidate), 0 none, -1 without an
+  // environment or for a destroyed widget.
+  [[nodiscard]] int32_t FindTouchTarget(WidgetEvent* event, const Vector4& ray_point,
+                                        const Vector4& ray_origin, TouchRay* spare,
+                                        HitRecord* record);
+  [[nodiscard]] int32_t DeliverTouch(WidgetEvent* event, const Vector4& ray_point,
+                                     const Vector4& ray_origin, TouchRay* spare,
+                                     HitRecord* record);
+  // 0; -1 without an environment.
+  [[nodiscard]] int32_t TrackTouchHit(WidgetEvent* event, uint32_t panel, uint32_t pointer,
+                                      HitRecord* record);
+  [[nodiscard]] int32_t OfferTouchToAncestors(WidgetEvent* event, const Vector4& ray_point,
+                                              const Vector4& ray_origin, HitRecord* record,
+                                              uint8_t notice);
 
   // ---- Screen rectangles and the touch area.
   bool IsTilted(uint8_t about_x, uint8_t about_y, uint8_t about_z, float threshold);

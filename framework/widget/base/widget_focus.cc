@@ -9,6 +9,7 @@
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/environment/environment.h"
 #include "framework/widget/event/widget_event.h"
+#include "framework/widget/touch/touch_margin_candidate.h"
 #include "framework/widget/widget_result.h"
 
 namespace qel::widget {
@@ -211,24 +212,23 @@ int32_t WidgetBase::DispatchTouchRay(WidgetEvent* event) {
   const Vector4 origin(world.m[12], world.m[13], world.m[14], 1.0f);
   const uint32_t panel = PanelOf(event);
   const uint32_t pointer = PointerOf(event);
+  // Pointers the environment does not track still get their ray, kept here.
   TouchRay local_ray;
   TouchRay* ray = &local_ray;
-  if (panel < 2 && pointer < 8) {
-    ray = &environment_->pointers_[panel][pointer].ray;
-    ray->subCode = event->Code();
-    ray->valid = 1;
-    ray->x = x;
-    ray->y = y;
-    ray->z = z;
-    ray->viewDistance = d;
-    ray->origin = origin;
-    ray->point = p;
-    for (int32_t c = 0; c < 3; ++c) {
-      ray->cameraAxes[c] =
-          Vector4(world.m[c * 4], world.m[c * 4 + 1], world.m[c * 4 + 2], world.m[c * 4 + 3]);
-    }
-    ray->originAgain = origin;
+  if (panel < 2 && pointer < 8) ray = &environment_->pointers_[panel][pointer].ray;
+  ray->subCode = event->Code();
+  ray->valid = 1;
+  ray->x = x;
+  ray->y = y;
+  ray->z = z;
+  ray->viewDistance = d;
+  ray->origin = origin;
+  ray->point = p;
+  for (int32_t c = 0; c < 3; ++c) {
+    ray->cameraAxes[c] =
+        Vector4(world.m[c * 4], world.m[c * 4 + 1], world.m[c * 4 + 2], world.m[c * 4 + 3]);
   }
+  ray->originAgain = origin;
   HitRecord record;
   if (panel < 2 && pointer < 8) {
     WidgetBase* owner = environment_->capture(static_cast<int32_t>(panel),
@@ -245,10 +245,16 @@ int32_t WidgetBase::DispatchTouchRay(WidgetEvent* event) {
       return 1;
     }
   }
-  const int32_t found = FindTouchTarget(event, ray, &record);
+  int32_t found = FindTouchTarget(event, ray->point, ray->origin, ray, &record);
+  TouchMarginCandidate& candidate = TouchMarginCandidate::Get();
+  if (record.widget == nullptr && !candidate.IsEmpty()) {
+    record = candidate.record;
+    found = 1;
+  }
+  candidate.Clear();
   if (record.widget == nullptr) return kWidgetOk;
-  DeliverTouch(event, ray, &record);
-  return found > 0 ? found : 1;
+  (void)record.widget->DeliverTouch(event, ray->point, ray->origin, ray, &record);
+  return found == 1 ? 1 : 2;
 }
 
 int32_t WidgetBase::ContinueTouch(WidgetEvent* event, TouchRay* ray, HitRecord* record) {
@@ -271,14 +277,16 @@ int32_t WidgetBase::ContinueTouch(WidgetEvent* event, TouchRay* ray, HitRecord* 
   WidgetEvent bubbled = direct;
   bubbled.SetPhase(2);
   const uint32_t sub = event->Code();
+  const auto panel = static_cast<uint32_t>(ray->panel);
+  const auto pointer = static_cast<uint32_t>(ray->pointer);
   if (sub == 0x14 || sub == 0x28 || sub == 0x47) {
     environment_->pending_events_.PushFront(bubbled);
-    TrackTouchHit(event, ray->panel, ray->pointer, record);
+    (void)TrackTouchHit(event, panel, pointer, record);
   } else {
-    TrackTouchHit(event, ray->panel, ray->pointer, record);
+    (void)TrackTouchHit(event, panel, pointer, record);
     environment_->pending_events_.PushFront(bubbled);
   }
-  OfferTouchToAncestors(event, ray, 1);
+  (void)OfferTouchToAncestors(event, ray->point, ray->origin, record, 1);
   return h == 1 ? 1 : 0;
 }
 

@@ -92,8 +92,7 @@ void Environment::DispatchInput() {
         if (offered == 0 && result == 0) {
           HitRecord empty;
           empty.worldRotation = Quaternion(0.0f, 0.0f, 0.0f, 1.0f);
-          screens_.front()->TrackTouchHit(&event, static_cast<int32_t>(Panel(event)),
-                                          static_cast<int32_t>(Pointer(event)), &empty);
+          (void)screens_.front()->TrackTouchHit(&event, Panel(event), Pointer(event), &empty);
         }
       }
     } else if ((route & 4) != 0) {

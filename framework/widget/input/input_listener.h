@@ -30,10 +30,13 @@ class InputListener : public GlobalHeapObject {
   InputListener& operator=(const InputListener&) = delete;
   // Gives up the listener's identity.
   virtual ~InputListener();                                           // 0, 1
-  virtual void Poll() {}                                              // 2
-  virtual void PrepareFrame() {}                                      // 3
-  virtual uint32_t Update(const InputRecord* input, int32_t channel) { return 0; }  // 4
-  virtual void SetParameters(GestureParams* params) {}               // 5
+  virtual void Poll() {}  // 2
+  // A listener whose identity is gone (its widget was destroyed) leaves
+  // every channel, so that the table drops it at its next sweep.
+  virtual void PrepareFrame();  // 3
+  // Notes the channels the listener sat on; answers 0.
+  virtual uint32_t Update(const InputRecord* input, int32_t channel);  // 4
+  virtual void SetParameters(const GestureParams* params) {}          // 5
 
   // Leaves a channel: the new channelCount, or -1 when the listener sits on
   // no channel or not on this one.
@@ -47,6 +50,8 @@ class InputListener : public GlobalHeapObject {
   ListenerTable* owner_ = nullptr;  // the table it was last added to
   uint8_t paused_ = 0;
   uint32_t channel_mask_ = 0;
+  // The channel mask as the last Update saw it.
+  uint32_t previous_channel_mask_ = 0;
   int32_t channel_count_ = 0;
   uintptr_t listener_id_ = 0;
 };

@@ -17,6 +17,17 @@ InputListener::~InputListener() {
   if (listener_id_ != 0) ListenerIdMap::Release(listener_id_);
 }
 
+void InputListener::PrepareFrame() {
+  if (ListenerIdMap::Contains(listener_id_) != 0) return;
+  channel_mask_ = 0;
+  channel_count_ = 0;
+}
+
+uint32_t InputListener::Update(const InputRecord* input, int32_t channel) {
+  previous_channel_mask_ = channel_mask_;
+  return 0;
+}
+
 int32_t InputListener::LeaveChannel(int32_t channel) {
   if (channel < 0 || channel >= 32 || !HasChannel(channel)) return -1;
   channel_mask_ &= ~(1u << channel);
@@ -37,8 +48,16 @@ ListenerTable::ListenerTable(int32_t device_kind, Environment* environment)
 
 ListenerTable::~ListenerTable() {
   for (int32_t c = 0; c < kListenerChannels; ++c) {
-    for (auto& [key, entry] : channels_[c]) entry.marked = 1;
+    for (auto& [key, entry] : channels_[c]) {
+      entry.marked = 1;
+      // A listener that outlives its table must not reach it through owner
+      // (a recognizer posts through it when destroyed).
+      if (entry.listener->owner_ == this) entry.listener->owner_ = nullptr;
+    }
     SweepChannel(c);
+  }
+  for (int32_t c = 0; c < kListenerChannels; ++c) {
+    if (owners_[c].Get() != nullptr && owners_[c]->owner_ == this) owners_[c]->owner_ = nullptr;
   }
   for (int32_t c = kListenerChannels - 1; c >= 0; --c) owners_[c].Reset();
 }

@@ -1,0 +1,235 @@
+// WidgetBase: one widget against a touch ray. The gates on flags, show
+// ratio, locks and panels come first; then a bounding sphere (one distance
+// from the touch centre, compared as squares) and, in hit mode 0, the exact
+// test against the touch box in the widget's rotation frame. The box test
+// turns the ray with the transpose of the rotation (no inverse), rejects by
+// three separation groups before any division, and divides at most three
+// times looking for the face.
+#include <cmath>
+
+#include "framework/widget/base/page_interface.h"
+#include "framework/widget/base/touch_area.h"
+#include "framework/widget/base/widget_base.h"
+#include "framework/widget/environment/environment_records.h"
+#include "framework/widget/event/widget_event.h"
+
+namespace qel::widget {
+namespace {
+
+constexpr float kRotationEpsilon = 0.0001f;
+// Below this squared length the ray point sits on the centre.
+constexpr float kDegenerateRay = 0.01f;
+// A face whose axis the ray all but runs along is not tried.
+constexpr float kParallelFace = 0.0001f;
+// The face must lie this far along the ray (origin 0, ray point 1).
+constexpr float kNearestFace = 0.2f;
+constexpr float kFarthestFace = 5.0f;
+constexpr float kFullyShown = 0.95f;
+constexpr uint8_t kBlocked = kFlag2MarkedForDeletion | kFlag2Suspended | kFlag2WaitsForChildren;
+constexpr uint32_t kPageOverrideMask = 0xFFF0;
+
+// Rᵀ·v over x, y, z, with v's w: component i is column i of R dotted with v.
+Vector4 TransposeTimes(const Matrix4& r, const Vector4& v) {
+  return Vector4(r.m[0] * v.x + r.m[1] * v.y + r.m[2] * v.z,
+                 r.m[4] * v.x + r.m[5] * v.y + r.m[6] * v.z,
+                 r.m[8] * v.x + r.m[9] * v.y + r.m[10] * v.z, v.w);
+}
+
+float Component(const Vector4& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+}  // namespace
+
+Vector4 WidgetBase::Cross(const Vector4& a, const Vector4& b) {
+  return Vector4(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, a.w);
+}
+
+Vector4 WidgetBase::TransformVector(const Matrix4& m, const Vector4& v) { return m.Transform(v); }
+
+float WidgetBase::PointPlaneDistance(const Vector4& p, const Vector4& q, const Vector4& n,
+                                     int32_t normalised) {
+  Vector4 unit = n;
+  if (normalised == 0) {
+    float squared = Dot3(n, n);
+    if (!(squared > 0.0f)) squared = 1.0f;
+    const float inverse = 1.0f / std::sqrt(squared);
+    unit = Vector4(n.x * inverse, n.y * inverse, n.z * inverse, n.w);
+  }
+  return Dot3(q - p, unit);
+}
+
+const Quaternion& WidgetBase::GetWorldRotationRef() {
+  EnsureMatrices();
+  return world_rotation_;
+}
+
+Vector4 WidgetBase::GetWorldTranslation() {
+  EnsureMatrices();
+  return Vector4(world_matrix_.m[12], world_matrix_.m[13], world_matrix_.m[14],
+                 world_matrix_.m[15]);
+}
+
+Vector4 WidgetBase::GetTouchAreaOffset() const {
+  return touch_area_ != nullptr ? touch_area_->offset : Vector4();
+}
+
+float WidgetBase::RayCentreDistance(const Vector4& centre, const Vector4& ray_origin,
+                                    const Vector4& ray_point, HitRecord* record) {
+  const Vector4 u = ray_origin - centre;
+  const Vector4 v = ray_point - centre;
+  float d = 0.0f;
+  Vector4 foot = centre;
+  if (Dot(v, v) > kDegenerateRay) {
+    Vector4 m = Cross(Cross(u, v), ray_point - ray_origin);
+    float squared = Dot3(m, m);
+    if (!(squared > 0.0f)) squared = 1.0f;
+    const float inverse = 1.0f / std::sqrt(squared);
+    m = Vector4(m.x * inverse, m.y * inverse, m.z * inverse, m.w);
+    d = PointPlaneDistance(centre, ray_origin, m, 1);
+    foot = centre + m * d;
+  }
+  if (record != nullptr) {
+    EnsureMatrices();
+    const Matrix4 r = Quaternion::ToMatrix(world_rotation_, kRotationEpsilon);
+    record->worldPoint = Vector4(foot.x, foot.y, foot.z, 1.0f);
+    record->framePoint = TransposeTimes(r, record->worldPoint - GetWorldTranslation());
+    record->worldTranslation = GetWorldTranslation();
+    record->worldRotation = world_rotation_;
+    record->size = GetSize(0);
+    record->alignOffset = align_offset_;
+  }
+  return d;
+}
+
+int32_t WidgetBase::HitTestBox(const Vector4& box_size, const Vector4& ray_origin,
+                               const Vector4& ray_point, HitRecord* record) {
+  EnsureMatrices();
+  const Matrix4 r = Quaternion::ToMatrix(world_rotation_, kRotationEpsilon);
+  const Vector4 a = TransposeTimes(r, ray_origin - GetWorldTranslation()) - GetTouchAreaOffset();
+  const Vector4 d = TransposeTimes(r, ray_point - ray_origin);
+  const Vector4 h = box_size * 0.5f;
+
+  // The corners c0 .. c7 and the side of the ray's projection each lies on.
+  const Vector4 corners[8] = {
+      Vector4(h.x, h.y, h.z, 0.0f),   Vector4(-h.x, h.y, h.z, 0.0f),
+      Vector4(-h.x, -h.y, h.z, 0.0f), Vector4(h.x, -h.y, h.z, 0.0f),
+      Vector4(h.x, -h.y, -h.z, 0.0f), Vector4(-h.x, -h.y, -h.z, 0.0f),
+      Vector4(-h.x, h.y, -h.z, 0.0f), Vector4(h.x, h.y, -h.z, 0.0f)};
+  Vector4 x[8];
+  for (int k = 0; k < 8; ++k) x[k] = Cross(d, corners[k] - a);
+  // Per group: the axis, the corner compared and the three it is compared
+  // with. No corner strictly on the other side means the ray passes by.
+  struct Group {
+    int axis;
+    int first;
+    int others[3];
+  };
+  static constexpr Group kGroups[3] = {{2, 0, {1, 2, 3}}, {1, 2, {3, 4, 5}}, {0, 1, {2, 5, 6}}};
+  for (const Group& g : kGroups) {
+    const float first = Component(x[g.first], g.axis);
+    bool separated = true;
+    for (int other : g.others) {
+      if (first * Component(x[other], g.axis) < 0.0f) {
+        separated = false;
+        break;
+      }
+    }
+    if (separated) return 0;
+  }
+  if (record == nullptr) return 1;
+
+  // The faces facing the ray origin, z first.
+  const Vector4 near(a.x < 0.0f ? -h.x : h.x, a.y < 0.0f ? -h.y : h.y, a.z < 0.0f ? -h.z : h.z,
+                     0.0f);
+  for (int k = 2; k >= 0; --k) {
+    const float dk = Component(d, k);
+    if (std::fabs(dk) < kParallelFace) continue;
+    const float t = (Component(near, k) - Component(a, k)) / dk;
+    if (!(t > kNearestFace && t < kFarthestFace)) continue;
+    const Vector4 hit = a + d * t;
+    bool inside = true;
+    for (int j = 0; j < 3; ++j) {
+      if (j != k && !(std::fabs(Component(hit, j)) < std::fabs(Component(near, j)))) inside = false;
+    }
+    if (!inside) continue;
+    const Vector4 offset = GetTouchAreaOffset();
+    Vector4 frame = Vector4(hit.x, hit.y, hit.z, 0.0f) + offset;
+    frame.w = 1.0f;
+    EnsureMatrices();
+    record->framePoint = frame;
+    record->worldPoint = TransformVector(world_matrix_, frame);
+    EnsureMatrices();
+    record->parentPoint = TransformVector(local_matrix_, frame);
+    record->worldTranslation = GetWorldTranslation();
+    record->worldRotation = world_rotation_;
+    record->size = GetSize(0);
+    record->alignOffset = align_offset_;
+    const float sign = Component(near, k) < 0.0f ? -1.0f : 1.0f;
+    record->faceNormal = Vector4(k == 0 ? sign : 0.0f, k == 1 ? sign : 0.0f, k == 2 ? sign : 0.0f,
+                                 0.0f);
+    record->hit = 1;
+    return 1;
+  }
+  return -1;
+}
+
+bool WidgetBase::HasPageOverride() {
+  if ((state_flags1_ & kFlag1PageOverride) == 0) return false;
+  PageInterface* page = GetScreenPage();
+  const int32_t mode = page != nullptr ? page->GetPageMode() : 0;
+  return mode == 2 || mode == 3;
+}
+
+int32_t WidgetBase::HitTest(uint8_t mode, WidgetEvent* event, uint32_t mask,
+                            const Vector4& ray_point, const Vector4& ray_origin,
+                            HitRecord* record) {
+  if (event == nullptr) return 0;
+  if (HasPageOverride()) {
+    mask = kPageOverrideMask;
+    mode = 0;
+  }
+  const uint32_t category = event->Code() & mask;
+  if (mode >= 2) return 0;
+  if ((state_flags1_ & kFlag1InputReachable) == 0) return 0;
+  if (!(cumulative_show_ratio_ >= kFullyShown)) return 0;
+  if ((state_flags2_ & kBlocked) != 0) return 0;
+  if (input_lock_count_ > 0) return 0;
+  const uint32_t panel = (event->data >> 20) & 0xF;
+  if (panel == 0 && IsFrontTouchEnabled() == 0) return 0;
+  if (panel == 1 && IsRearTouchEnabled() == 0) return 0;
+  const int32_t code = category == kEventTouch || category == kEventPanelTouch ? 1 : 2;
+
+  EnsureMatrices();
+  Vector4 centre = GetWorldTranslation();
+  if (touch_area_ != nullptr) centre += TransformVector(world_matrix_, touch_area_->offset);
+  const float d = RayCentreDistance(centre, ray_origin, ray_point, mode == 1 ? record : nullptr);
+  const Vector4 e = GetTouchExtent(0);
+  const Vector4 half = e * 0.5f;
+  if (d * d > Dot3(half, half)) {
+    if (mode == 1 && record != nullptr) {
+      record->hit = 0;
+      record->widget = nullptr;
+    }
+    return 0;
+  }
+  if (mode == 1) {
+    if (record != nullptr) {
+      record->hit = 1;
+      record->widget = this;
+    }
+    return code;
+  }
+  if (HitTestBox(e, ray_origin, ray_point, record) > 0) {
+    if (record != nullptr) {
+      record->hit = 1;
+      record->widget = this;
+    }
+    return code;
+  }
+  if (record != nullptr) {
+    record->hit = 0;
+    record->widget = nullptr;
+  }
+  return 0;
+}
+
+}  // namespace qel::widget
