@@ -38,6 +38,17 @@ struct Gesture {
   WidgetBase* target;
 };
 
+// A listener that claims every channel it sits on while `capturing`, as
+// another widget's capture recognizer would.
+class Capturer : public InputListener {
+ public:
+  explicit Capturer(uintptr_t id) { BindListenerId(id); }
+  uint32_t Update(const InputRecord*, int32_t) override {
+    return capturing ? kListenerCapture : kListenerHandled;
+  }
+  bool capturing = true;
+};
+
 // A case's name as a test name: letters and digits, the rest '_'.
 inline std::string CaseName(const char* name) {
   std::string out;

@@ -19,17 +19,10 @@
 namespace qel::widget {
 namespace {
 
+using testing::Capturer;
 using testing::Gesture;
 using testing::GestureTest;
 
-class Capturer : public InputListener {
- public:
-  explicit Capturer(uintptr_t id) { BindListenerId(id); }
-  uint32_t Update(const InputRecord*, int32_t) override {
-    return capturing ? kListenerCapture : kListenerHandled;
-  }
-  bool capturing = true;
-};
 
 class TrackTest : public GestureTest {
  protected:
