@@ -11,9 +11,19 @@
 // - Animated: 1,000 running position animations stepped by the update, beside
 //   1,000 linear tweens over flat arrays written into the same matrices.
 //
-// Goals: Moved within 1.5x of the reference, Still 5x faster than it.
+// - Touched: the moved frame and then one walk of the tree for the widget
+//   under each of two pointers (FindTouchTarget from the screen, every
+//   widget hit-tested like a button), beside the reference frame and a
+//   brute-force ray-box test of every widget for each ray with the same
+//   world matrices. Walk: the two walks alone on a still tree, beside the
+//   brute-force loops alone. One ray passes beside the whole tree (every
+//   widget is tried), the other ends on a widget.
+//
+// Goals: Moved within 1.5x of the reference, Still 5x faster than it;
+// Touched within 2x of its reference, Walk within 1.5x of the brute force.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,6 +33,10 @@
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/animation/vector_animation.h"
 #include "framework/widget/base/widget_base.h"
+#include "framework/widget/environment/environment.h"
+#include "framework/widget/environment/environment_records.h"
+#include "framework/widget/event/widget_event.h"
+#include "framework/widget/touch/touch_margin_candidate.h"
 
 namespace {
 
@@ -66,7 +80,8 @@ Quaternion RotationOf(int i) {
   return Quaternion(0.0f, 0.0f, a, 1.0f);
 }
 
-// The widget tree: a screen and 999 widgets below it.
+// The widget tree: a screen and 999 widgets below it, hit-tested like
+// buttons (box test before and after the children).
 struct Tree {
   std::vector<WidgetBase*> nodes;
 
@@ -84,6 +99,8 @@ struct Tree {
       (void)w->SetAlign(m.align[0], m.align[1], m.align[2]);
       (void)w->ApplyRotation(RotationOf(i), 0);
       (void)w->SetPosition(PositionOf(i, 0));
+      w->pre_hit_mode_ = 0;
+      w->post_hit_mode_ = 0;
       nodes.push_back(w);
     }
     // Every other widget follows its parent's width.
@@ -251,6 +268,119 @@ void BM_ReferenceAnimations(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (kWidgets - 1));
 }
 BENCHMARK(BM_ReferenceAnimations)->Unit(benchmark::kMicrosecond);
+
+// ---- Touches.
+
+// The two pointers' rays, slanted a little off the z axis: one beside the
+// whole tree, one through its middle.
+struct Ray {
+  Vector4 origin;
+  Vector4 point;
+};
+const Ray kRays[2] = {{Vector4(500.3f, 500.2f, -100, 1), Vector4(500, 500, 100, 1)},
+                      {Vector4(30.3f, 20.2f, -100, 1), Vector4(30, 20, 100, 1)}};
+
+// One walk per pointer from the screen; answers the widgets found.
+int Walk(Tree& tree) {
+  int found = 0;
+  for (uint32_t pointer = 0; pointer < 2; ++pointer) {
+    qel::widget::WidgetEvent down(0x21, qel::widget::kEventRouteScreens,
+                                  qel::widget::kEventPhaseDirect, pointer | 0xB0000, 0, 0, 0, 0);
+    qel::widget::HitRecord record;
+    (void)tree.nodes[0]->FindTouchTarget(&down, kRays[pointer].point, kRays[pointer].origin,
+                                         nullptr, &record);
+    qel::widget::TouchMarginCandidate::Get().Clear();
+    found += record.widget != nullptr ? 1 : 0;
+  }
+  return found;
+}
+
+// The plain loop a user would write: every widget's box, centred on its
+// world translation and turned by its world matrix, against each ray
+// (slabs in the box's frame); the last widget hit wins.
+int BruteForce(const Flat& flat) {
+  int found = 0;
+  for (const Ray& ray : kRays) {
+    int hit = -1;
+    const Vector4 d = ray.point - ray.origin;
+    for (int i = 1; i < kWidgets; ++i) {
+      const Matrix4& w = flat.world[i];
+      const Vector4 rel(ray.origin.x - w.m[12], ray.origin.y - w.m[13], ray.origin.z - w.m[14], 0);
+      float t0 = -1.0e30f;
+      float t1 = 1.0e30f;
+      bool inside = true;
+      for (int axis = 0; axis < 3 && inside; ++axis) {
+        const float* c = &w.m[axis * 4];
+        const float o = c[0] * rel.x + c[1] * rel.y + c[2] * rel.z;
+        const float v = c[0] * d.x + c[1] * d.y + c[2] * d.z;
+        const float h = 0.5f * flat.size[i][axis];
+        if (std::fabs(v) < 1e-6f) {
+          inside = std::fabs(o) <= h;
+          continue;
+        }
+        float a = (-h - o) / v;
+        float b = (h - o) / v;
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        inside = t0 <= t1;
+      }
+      if (inside && t1 >= 0.0f) hit = i;
+    }
+    found += hit >= 0 ? 1 : 0;
+  }
+  return found;
+}
+
+// The environment the walk needs; nothing else of it is used.
+struct TouchTree {
+  qel::widget::Environment environment{nullptr, 0, 1};
+  Tree tree;
+  TouchTree() { (void)tree.nodes[0]->SetEnvironment(&environment); }
+  ~TouchTree() { (void)tree.nodes[0]->SetEnvironment(nullptr); }
+};
+
+void BM_WidgetFrameTouched(benchmark::State& state) {
+  TouchTree touch;
+  Tree& tree = touch.tree;
+  int frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    for (int i = 1; i < kWidgets; ++i) (void)tree.nodes[i]->SetPosition(PositionOf(i, frame));
+    tree.Frame();
+    benchmark::DoNotOptimize(Walk(tree));
+  }
+  state.SetItemsProcessed(state.iterations() * kWidgets);
+}
+BENCHMARK(BM_WidgetFrameTouched)->Unit(benchmark::kMicrosecond);
+
+void BM_ReferenceFrameTouched(benchmark::State& state) {
+  Flat flat;
+  int frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    for (int i = 1; i < kWidgets; ++i) flat.position[i] = PositionOf(i, frame);
+    flat.Frame();
+    benchmark::DoNotOptimize(BruteForce(flat));
+  }
+  state.SetItemsProcessed(state.iterations() * kWidgets);
+}
+BENCHMARK(BM_ReferenceFrameTouched)->Unit(benchmark::kMicrosecond);
+
+void BM_WidgetWalk(benchmark::State& state) {
+  TouchTree touch;
+  for (auto _ : state) benchmark::DoNotOptimize(Walk(touch.tree));
+  state.SetItemsProcessed(state.iterations() * kWidgets * 2);
+}
+BENCHMARK(BM_WidgetWalk)->Unit(benchmark::kMicrosecond);
+
+void BM_ReferenceBruteForce(benchmark::State& state) {
+  Flat flat;
+  flat.Frame();
+  for (auto _ : state) benchmark::DoNotOptimize(BruteForce(flat));
+  state.SetItemsProcessed(state.iterations() * kWidgets * 2);
+}
+BENCHMARK(BM_ReferenceBruteForce)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

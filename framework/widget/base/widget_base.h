@@ -612,6 +612,20 @@ class WidgetBase : public EventHandler {
   SoundEntry* sound_table_ = nullptr;  // the sound-table record's
 
  private:
+  // What a tree walk knows of a screen: whether its page is in mode 2 or 3.
+  struct ScreenModeCache {
+    WidgetBase* screen = nullptr;
+    bool overrides = false;
+  };
+  // The page override, asking the screen's page only for a screen the
+  // cache does not know.
+  bool HasPageOverride(ScreenModeCache* cache);
+  int32_t FindTouchTargetIn(WidgetEvent* event, const Vector4& ray_point, const Vector4& ray_origin,
+                            TouchRay* spare, HitRecord* record, ScreenModeCache* cache);
+  // HitTest with the page override already known (a tree walk asks once
+  // per widget).
+  int32_t HitTestAs(bool page_override, uint8_t mode, WidgetEvent* event, uint32_t mask,
+                    const Vector4& ray_point, const Vector4& ray_origin, HitRecord* record);
   Matrix4 GetOriginWorldMatrixOf() const;
   // The animated path of the vector setters: a VectorAnimation from start to
   // value under the normalised key.

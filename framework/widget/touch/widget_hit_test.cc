@@ -37,6 +37,34 @@ Vector4 TransposeTimes(const Matrix4& r, const Vector4& v) {
 
 float Component(const Vector4& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
+// The centre's distance from the ray's line, as m, the direction from the
+// line towards the centre in the plane of both, (O - c)·m and |m|² (1
+// where m is zero, so that a zero m stays zero). False when the ray point
+// all but sits on the centre: the distance is then 0.
+struct RayFoot {
+  Vector4 m;
+  float dot;
+  float squared;
+};
+bool FootOf(const Vector4& c, const Vector4& o, const Vector4& p, RayFoot* out) {
+  const Vector4 u = o - c;
+  const Vector4 v = p - c;
+  if (!(Dot(v, v) > kDegenerateRay)) return false;
+  out->m = WidgetBase::Cross(WidgetBase::Cross(u, v), p - o);
+  out->squared = Dot3(out->m, out->m);
+  if (!(out->squared > 0.0f)) out->squared = 1.0f;
+  out->dot = Dot3(u, out->m);
+  return true;
+}
+
+// RayCentreDistance² > radius², compared without the square root and the
+// division: (O - c)·m² against radius² |m|².
+bool PassesBeside(const Vector4& c, const Vector4& o, const Vector4& p, float radius_squared) {
+  RayFoot foot;
+  if (!FootOf(c, o, p, &foot)) return false;
+  return foot.dot * foot.dot > radius_squared * foot.squared;
+}
+
 }  // namespace
 
 Vector4 WidgetBase::Cross(const Vector4& a, const Vector4& b) {
@@ -74,16 +102,11 @@ Vector4 WidgetBase::GetTouchAreaOffset() const {
 
 float WidgetBase::RayCentreDistance(const Vector4& centre, const Vector4& ray_origin,
                                     const Vector4& ray_point, HitRecord* record) {
-  const Vector4 u = ray_origin - centre;
-  const Vector4 v = ray_point - centre;
   float d = 0.0f;
   Vector4 foot = centre;
-  if (Dot(v, v) > kDegenerateRay) {
-    Vector4 m = Cross(Cross(u, v), ray_point - ray_origin);
-    float squared = Dot3(m, m);
-    if (!(squared > 0.0f)) squared = 1.0f;
-    const float inverse = 1.0f / std::sqrt(squared);
-    m = Vector4(m.x * inverse, m.y * inverse, m.z * inverse, m.w);
+  if (RayFoot f; FootOf(centre, ray_origin, ray_point, &f)) {
+    const float inverse = 1.0f / std::sqrt(f.squared);
+    const Vector4 m(f.m.x * inverse, f.m.y * inverse, f.m.z * inverse, f.m.w);
     d = PointPlaneDistance(centre, ray_origin, m, 1);
     foot = centre + m * d;
   }
@@ -173,17 +196,32 @@ int32_t WidgetBase::HitTestBox(const Vector4& box_size, const Vector4& ray_origi
 }
 
 bool WidgetBase::HasPageOverride() {
+  ScreenModeCache cache;
+  return HasPageOverride(&cache);
+}
+
+bool WidgetBase::HasPageOverride(ScreenModeCache* cache) {
   if ((state_flags1_ & kFlag1PageOverride) == 0) return false;
-  PageInterface* page = GetScreenPage();
-  const int32_t mode = page != nullptr ? page->GetPageMode() : 0;
-  return mode == 2 || mode == 3;
+  if (cache->screen == nullptr || cache->screen != screen_) {
+    PageInterface* page = GetScreenPage();
+    const int32_t mode = page != nullptr ? page->GetPageMode() : 0;
+    cache->screen = screen_;
+    cache->overrides = mode == 2 || mode == 3;
+  }
+  return cache->overrides;
 }
 
 int32_t WidgetBase::HitTest(uint8_t mode, WidgetEvent* event, uint32_t mask,
                             const Vector4& ray_point, const Vector4& ray_origin,
                             HitRecord* record) {
+  return HitTestAs(HasPageOverride(), mode, event, mask, ray_point, ray_origin, record);
+}
+
+int32_t WidgetBase::HitTestAs(bool page_override, uint8_t mode, WidgetEvent* event, uint32_t mask,
+                              const Vector4& ray_point, const Vector4& ray_origin,
+                              HitRecord* record) {
   if (event == nullptr) return 0;
-  if (HasPageOverride()) {
+  if (page_override) {
     mask = kPageOverrideMask;
     mode = 0;
   }
@@ -201,11 +239,19 @@ int32_t WidgetBase::HitTest(uint8_t mode, WidgetEvent* event, uint32_t mask,
   EnsureMatrices();
   Vector4 centre = GetWorldTranslation();
   if (touch_area_ != nullptr) centre += TransformVector(world_matrix_, touch_area_->offset);
-  const float d = RayCentreDistance(centre, ray_origin, ray_point, mode == 1 ? record : nullptr);
   const Vector4 e = GetTouchExtent(0);
   const Vector4 half = e * 0.5f;
-  if (d * d > Dot3(half, half)) {
-    if (mode == 1 && record != nullptr) {
+  const float radius_squared = Dot3(half, half);
+  const bool frames = mode == 1 && record != nullptr;
+  bool beside;
+  if (frames) {
+    const float d = RayCentreDistance(centre, ray_origin, ray_point, record);
+    beside = d * d > radius_squared;
+  } else {
+    beside = PassesBeside(centre, ray_origin, ray_point, radius_squared);
+  }
+  if (beside) {
+    if (frames) {
       record->hit = 0;
       record->widget = nullptr;
     }

@@ -69,13 +69,21 @@ TouchMarginCandidate& TouchMarginCandidate::Get() {
 int32_t WidgetBase::FindTouchTarget(WidgetEvent* event, const Vector4& ray_point,
                                     const Vector4& ray_origin, TouchRay* spare,
                                     HitRecord* record) {
+  ScreenModeCache cache;
+  return FindTouchTargetIn(event, ray_point, ray_origin, spare, record, &cache);
+}
+
+int32_t WidgetBase::FindTouchTargetIn(WidgetEvent* event, const Vector4& ray_point,
+                                      const Vector4& ray_origin, TouchRay* spare,
+                                      HitRecord* record, ScreenModeCache* cache) {
   if (environment_ == nullptr || state_ == kWidgetStateDestroyed) return kWidgetRefused;
   if (event == nullptr || record == nullptr) return kWidgetRefused;
   uint8_t child_block = child_hit_block_;
   uint8_t pre_mode = pre_hit_mode_;
   uint8_t post_mode = post_hit_mode_;
   uint32_t mask = accepted_mask_;
-  if (HasPageOverride()) {
+  const bool page_override = HasPageOverride(cache);
+  if (page_override) {
     child_block = 0;
     pre_mode = 0;
     post_mode = 0;
@@ -84,7 +92,8 @@ int32_t WidgetBase::FindTouchTarget(WidgetEvent* event, const Vector4& ray_point
   bool clip_passed = true;
   if ((state_flags1_ & kFlag1TouchClip) != 0) {
     const uint8_t clip_mode = pre_mode == 2 ? 0 : pre_mode;
-    clip_passed = HitTest(clip_mode, event, mask, ray_point, ray_origin, nullptr) > 0;
+    clip_passed =
+        HitTestAs(page_override, clip_mode, event, mask, ray_point, ray_origin, nullptr) > 0;
   }
   record->hit = 0;
   record->widget = nullptr;
@@ -92,12 +101,13 @@ int32_t WidgetBase::FindTouchTarget(WidgetEvent* event, const Vector4& ray_point
   if (first_child_ != nullptr && child_block == 0 && clip_passed &&
       (PanelOf(*event) != 1 || rear_touch_count_ > 0) && input_lock_count_ == 0) {
     for (WidgetBase* child = last_child_; child != nullptr; child = child->previous_sibling_) {
-      const int32_t r = child->FindTouchTarget(event, ray_point, ray_origin, spare, record);
+      const int32_t r =
+          child->FindTouchTargetIn(event, ray_point, ray_origin, spare, record, cache);
       if (r > 0 && record->widget != nullptr) return 2;
     }
   }
 
-  if (HitTest(post_mode, event, mask, ray_point, ray_origin, record) <= 0) {
+  if (HitTestAs(page_override, post_mode, event, mask, ray_point, ray_origin, record) <= 0) {
     record->hit = 0;
     record->widget = nullptr;
     return 0;

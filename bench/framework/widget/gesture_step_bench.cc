@@ -1,0 +1,94 @@
+// One frame of gesture recognition on the front panel's listener table:
+// eight pointers held still, each with five recognizers (a single tap, a
+// double tap, a hold, one-pointer and two-pointer tracking), prepared and
+// stepped as the touch source does every frame. In microseconds per frame;
+// the touches come from an input script through the real panel on the
+// virtual clock, so every recognizer reads a continuing touch and stays.
+#include <benchmark/benchmark.h>
+
+#include "framework/runtime/input/touch_panel.h"
+#include "framework/runtime/memory/shared_ref.h"
+#include "framework/widget/base/widget_base.h"
+#include "framework/widget/gesture/hold_recognizer.h"
+#include "framework/widget/gesture/tap_recognizer.h"
+#include "framework/widget/gesture/touch_track_recognizer.h"
+#include "framework/widget/gesture/two_pointer_track_recognizer.h"
+#include "framework/widget/input/listener_table.h"
+#include "platform/clock/clock_testing.h"
+#include "platform/input/input_feed.h"
+#include "platform/input/input_testing.h"
+#include "platform/kernel/tov_kernel.h"
+
+namespace {
+
+using namespace qel::widget;
+using qel::SharedRef;
+
+constexpr uint32_t kFrameUs = 16667;
+
+template <typename T>
+SharedRef<Listener> Make(T* recognizer) {
+  return SharedRef<Listener>(SharedRef<T>::Adopt(recognizer));
+}
+
+// Eight touches held on the front panel, seen as continuing.
+bool HoldEightTouches() {
+  platform::SetVirtualClockForTesting(true);
+  platform::ResetInputForTesting();
+  (void)tovThreadDelay(1000000);
+  qel::TouchPanel::SetScreenSize(960, 544);
+  qel::TouchPanel::SetScreenMapping(0, 0, 960, 544);
+  if (qel::TouchPanel::Init(0) != 0 || qel::TouchPanel::Enable(qel::kTouchPanelFront) != 0) {
+    return false;
+  }
+  (void)tovThreadDelay(kFrameUs);
+  (void)qel::TouchPanel::Update(nullptr, nullptr, nullptr, nullptr);
+  const char* script =
+      "0 touch front 1:100,200 2:200,200 3:300,200 4:400,200 5:500,200 6:600,200 7:700,200 "
+      "8:800,200\n";
+  if (platform::InputFeed::Get().LoadScript(script) != 0) return false;
+  for (int frame = 0; frame < 3; ++frame) {
+    (void)tovThreadDelay(kFrameUs);
+    (void)qel::TouchPanel::Update(nullptr, nullptr, nullptr, nullptr);
+  }
+  for (int i = 0; i < 8; ++i) {
+    const qel::TouchEvent* touch = qel::TouchPanel::GetTouch(qel::kTouchPanelFront, i);
+    if (touch->state != qel::kTouchStateMove) return false;
+  }
+  return true;
+}
+
+void BM_RecognizerFrame(benchmark::State& state) {
+  if (!HoldEightTouches()) {
+    state.SkipWithError("the scripted touches did not reach the panel");
+    return;
+  }
+  WidgetBase widget(nullptr);
+  const auto id = reinterpret_cast<uintptr_t>(&widget);
+  ListenerTable table(0);
+  for (int32_t c = 0; c < kListenerChannels; ++c) {
+    auto single = new TapRecognizer(0, c, id);
+    single->wanted_taps_ = 1;
+    auto twice = new TapRecognizer(0, c, id);
+    twice->wanted_taps_ = 2;
+    (void)table.Add(c, kTapListenerKey, Make(single));
+    (void)table.Add(c, kTapListenerKey + 1, Make(twice));
+    (void)table.Add(c, kHoldListenerKey, Make(new HoldRecognizer(0, c, id)));
+    (void)table.Add(c, kTrackListenerKey, Make(new TouchTrackRecognizer(0, c, id)));
+    (void)table.Add(c, kTwoPointerListenerKey, Make(new TwoPointerTrackRecognizer(0, c, id)));
+  }
+  for (auto _ : state) {
+    for (int32_t c = 0; c < kListenerChannels; ++c) table.ResetChannel(c);
+    table.Dispatch(nullptr, 0);
+  }
+  size_t listeners = 0;
+  for (int32_t c = 0; c < kListenerChannels; ++c) listeners += table.channel(c).size();
+  if (listeners != 40) state.SkipWithError("a recognizer left its channel");
+  state.SetItemsProcessed(state.iterations() * 40);
+  (void)qel::TouchPanel::Term();
+}
+BENCHMARK(BM_RecognizerFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
