@@ -113,6 +113,11 @@ struct Tree {
     nodes[0]->UpdateWidget();
     nodes[0]->HandOverMatrices();
   }
+  // Every widget gets the frame's position, then the frame runs.
+  void MovedFrame(int frame) {
+    for (int i = 1; i < kWidgets; ++i) (void)nodes[i]->SetPosition(PositionOf(i, frame));
+    Frame();
+  }
 };
 
 // The reference: the same placement rules over flat arrays.
@@ -155,6 +160,11 @@ struct Flat {
     return m;
   }
 
+  void MovedFrame(int frame) {
+    for (int i = 1; i < kWidgets; ++i) position[i] = PositionOf(i, frame);
+    Frame();
+  }
+
   void Frame() {
     for (int i = 0; i < kWidgets; ++i) {
       if (i > 0 && (i % 2) == 1) size[i].x = size[parent[i]].x;
@@ -188,9 +198,7 @@ void BM_WidgetFrameMoved(benchmark::State& state) {
   Tree tree;
   int frame = 0;
   for (auto _ : state) {
-    ++frame;
-    for (int i = 1; i < kWidgets; ++i) (void)tree.nodes[i]->SetPosition(PositionOf(i, frame));
-    tree.Frame();
+    tree.MovedFrame(++frame);
     benchmark::DoNotOptimize(tree.nodes.back()->world_matrix_.m[12]);
   }
   state.SetItemsProcessed(state.iterations() * kWidgets);
@@ -201,9 +209,7 @@ void BM_ReferenceFrameMoved(benchmark::State& state) {
   Flat flat;
   int frame = 0;
   for (auto _ : state) {
-    ++frame;
-    for (int i = 1; i < kWidgets; ++i) flat.position[i] = PositionOf(i, frame);
-    flat.Frame();
+    flat.MovedFrame(++frame);
     benchmark::DoNotOptimize(flat.world.back().m[12]);
   }
   state.SetItemsProcessed(state.iterations() * kWidgets);
@@ -345,9 +351,7 @@ void BM_WidgetFrameTouched(benchmark::State& state) {
   Tree& tree = touch.tree;
   int frame = 0;
   for (auto _ : state) {
-    ++frame;
-    for (int i = 1; i < kWidgets; ++i) (void)tree.nodes[i]->SetPosition(PositionOf(i, frame));
-    tree.Frame();
+    tree.MovedFrame(++frame);
     benchmark::DoNotOptimize(Walk(tree));
   }
   state.SetItemsProcessed(state.iterations() * kWidgets);
@@ -358,9 +362,7 @@ void BM_ReferenceFrameTouched(benchmark::State& state) {
   Flat flat;
   int frame = 0;
   for (auto _ : state) {
-    ++frame;
-    for (int i = 1; i < kWidgets; ++i) flat.position[i] = PositionOf(i, frame);
-    flat.Frame();
+    flat.MovedFrame(++frame);
     benchmark::DoNotOptimize(BruteForce(flat));
   }
   state.SetItemsProcessed(state.iterations() * kWidgets);
