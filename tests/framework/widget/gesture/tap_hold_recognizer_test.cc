@@ -371,6 +371,17 @@ TEST_F(GestureTest, AHoldDestroyedWhileHoldingTellsItsEnd) {
   EXPECT_EQ(82, gestures[0].y);
 }
 
+TEST_F(GestureTest, ARecognizerThatOutlivesItsTablePostsNothing) {
+  auto table = std::make_unique<ListenerTable>(0, environment.get());
+  auto ref = Attach(*table, 0, kHoldListenerKey, new HoldRecognizer(0, 0, id()));
+  static_cast<HoldRecognizer*>(ref.Get())->state_ = 2;  // holding: its destructor tells the end
+  table.reset();
+  EXPECT_EQ(nullptr, ref->owner_);
+  ref.Reset();
+  TakeEvents();
+  EXPECT_TRUE(gestures.empty());
+}
+
 TEST_F(GestureTest, TheHoldAreaKeepsAMovedPressHeld) {
   HoldParams params;
   params.area = Rect(30, 82, 80, 40);

@@ -87,6 +87,17 @@ TEST_F(TrackTest, PointersStayThenTheLowestNewJoinThenTheHighestGo) {
   }
 }
 
+TEST_F(TrackTest, FurtherUpdatesOfAFrameAnswerTheFramesResult) {
+  TouchTrackRecognizer track(0, 0, id());
+  track.step_count_ = 1;
+  track.last_result_ = kGestureClaim;
+  EXPECT_EQ(kGestureClaim, track.Update(nullptr, 3));
+  EXPECT_EQ(2u, track.step_count_);
+  EXPECT_EQ(0u, track.tracked_mask_) << "no work done";
+  track.PrepareFrame();
+  EXPECT_EQ(0u, track.step_count_);
+}
+
 struct StartCase {
   const char* name;
   float threshold;  // units of 8.75 pixels: 1.6 is 14 pixels
