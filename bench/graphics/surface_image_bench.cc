@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/resource/image/photo_picture.h"
+#include "tools/image_writer/photo_picture.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_pool.h"
 #include "framework/resource/image/image.h"
@@ -41,7 +41,7 @@ const std::vector<uint8_t>& Png() {
     image.height = kSize;
     image.colour_type = 6;
     image.bit_depth = 8;
-    const std::vector<uint8_t> pixels = bench::Picture(kSize, kSize, 4);
+    const std::vector<uint8_t> pixels = qrt::tools::PhotoPicture(kSize, kSize, 4);
     for (size_t y = 0; y < kSize; ++y) {
       image.rows.emplace_back(pixels.begin() + static_cast<std::ptrdiff_t>(y * kSize * 4),
                               pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * kSize * 4));

@@ -19,13 +19,13 @@
 #include <jpeglib.h>
 
 #include "bench/resource/image/bench_image_support.h"
-#include "bench/resource/image/photo_picture.h"
+#include "tools/image_writer/photo_picture.h"
 #include "framework/resource/image/image.h"
 #include "tools/image_writer/library_writers.h"
 
 namespace {
 
-using bench::Picture;
+using qrt::tools::PhotoPicture;
 
 const std::vector<uint8_t>& Jpeg() {
   static const std::vector<uint8_t> bytes = [] {
@@ -34,7 +34,7 @@ const std::vector<uint8_t>& Jpeg() {
     image.height = 3000;
     image.components = 3;
     image.quality = 85;
-    image.pixels = Picture(4000, 3000, 3);
+    image.pixels = PhotoPicture(4000, 3000, 3);
     return qrt::tools::WriteJpeg(image);
   }();
   return bytes;
@@ -47,7 +47,7 @@ const std::vector<uint8_t>& Png() {
     image.height = 2048;
     image.colour_type = 6;
     image.bit_depth = 8;
-    const std::vector<uint8_t> pixels = Picture(2048, 2048, 4);
+    const std::vector<uint8_t> pixels = PhotoPicture(2048, 2048, 4);
     for (uint32_t y = 0; y < 2048; ++y) {
       image.rows.emplace_back(pixels.begin() + size_t{y} * 2048 * 4,
                               pixels.begin() + size_t{y + 1} * 2048 * 4);
@@ -65,7 +65,7 @@ const std::vector<uint8_t>& Tiff() {
     image.samples = 3;
     image.compression = COMPRESSION_LZW;
     image.rows_per_strip = 16;
-    image.pixels = Picture(2048, 2048, 3);
+    image.pixels = PhotoPicture(2048, 2048, 3);
     return qrt::tools::WriteTiff(image);
   }();
   return bytes;
@@ -76,11 +76,11 @@ const std::vector<uint8_t>& Gif() {
     qrt::tools::GifImage image;
     image.width = 1024;
     image.height = 1024;
-    image.global_map = Picture(256, 1, 3);
+    image.global_map = PhotoPicture(256, 1, 3);
     qrt::tools::GifFrame frame;
     frame.width = 1024;
     frame.height = 1024;
-    frame.pixels = Picture(1024, 1024, 1);
+    frame.pixels = PhotoPicture(1024, 1024, 1);
     image.frames = {frame};
     return qrt::tools::WriteGif(image);
   }();

@@ -1,4 +1,4 @@
-// A photograph-like picture for the decoder benchmarks: smooth gradients,
+// A photograph-like picture for the decoder and surface benchmarks: smooth gradients,
 // edges and a little noise, so that the codecs' encoders and decoders work
 // as they do on real pictures.
 #pragma once
@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace bench {
+namespace qrt::tools {
 
-inline std::vector<uint8_t> Picture(uint32_t width, uint32_t height, int channels) {
+inline std::vector<uint8_t> PhotoPicture(uint32_t width, uint32_t height, int channels) {
   std::vector<uint8_t> pixels(size_t{width} * height * channels);
   uint32_t noise = 1;
   for (uint32_t y = 0; y < height; ++y) {
@@ -24,4 +24,4 @@ inline std::vector<uint8_t> Picture(uint32_t width, uint32_t height, int channel
   return pixels;
 }
 
-}  // namespace bench
+}  // namespace qrt::tools
