@@ -20,7 +20,6 @@ namespace qel::widget {
   /* A texture loader that finished without a surface it can give. */       \
   X(kWidgetTextureGone, 0x80AF5022)                                         \
   /* No image decoder is installed to turn a file into a surface. */        \
-  X(kWidgetNoDecoder, 0x80AF4102)
 
 #define X(name, value) inline constexpr int32_t name = static_cast<int32_t>(value);
 QEL_WIDGET_RESULTS(X)

@@ -370,13 +370,14 @@ int32_t Environment::UpdateTiming() {
         backend.GraphicsFrame(view->displayWidth_, view->displayHeight_, view->displayWord_);
     if (result < 0) return result;
   }
-  if (GetDisplaySurface() == nullptr) return -1;
-  backend.WaitFlip();
+  Surface* display = GetDisplaySurface();
+  if (display == nullptr) return -1;
+  backend.WaitFlip(display);
   return 0;
 }
 
 void Environment::BeginFrame() {
-  GraphicsBackend::Get().GraphicsBeginFrame();
+  (void)GraphicsBackend::Get().GraphicsBeginFrame();
   FrameTimer::Update();
 }
 

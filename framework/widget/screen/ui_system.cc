@@ -84,9 +84,11 @@ void GraphicsSettings::Init(int32_t width, int32_t height, const DisplayModeEntr
     width = static_cast<int32_t>(entry->displayWidth);
     height = static_cast<int32_t>(entry->displayHeight);
   }
-  displayWidth = width;
-  displayHeight = height;
-  displayWord = 0;
+  GraphicsStartParams display;
+  SetupDisplaySize(&display, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0);
+  displayWidth = static_cast<int32_t>(display.display_width);
+  displayHeight = static_cast<int32_t>(display.display_height);
+  displayWord = display.display_word;
   displayMode = 0;
   const uint32_t sizes[5] = {1048576, 0, 1048576, 2097152, 0};
   for (int32_t i = 0; i < 5; ++i) memorySizes[i] = sizes[i];
@@ -94,10 +96,15 @@ void GraphicsSettings::Init(int32_t width, int32_t height, const DisplayModeEntr
 
 int32_t UiSystemStartGraphics(const GraphicsSettings& settings) {
   GraphicsStartParams params;
-  params.width = settings.displayWidth;
-  params.height = settings.displayHeight;
-  params.displayMode = settings.displayMode;
-  for (int32_t i = 0; i < 5; ++i) params.memorySizes[i] = settings.memorySizes[i];
+  params.display_width = static_cast<uint32_t>(settings.displayWidth);
+  params.display_height = static_cast<uint32_t>(settings.displayHeight);
+  params.display_word = settings.displayWord;
+  params.display_mode = settings.displayMode;
+  params.system_heap_size = settings.memorySizes[0];
+  params.video_heap_size = settings.memorySizes[1];
+  params.ring_buffer_size = settings.memorySizes[2];
+  params.parameter_buffer_size = settings.memorySizes[3];
+  params.reserved = settings.memorySizes[4];
   State().displayMode = settings.displayMode;
   if (settings.displayMode == 4) State().displayMode4 = 1;
   return GraphicsBackend::Get().GraphicsStart(params);
@@ -125,17 +132,19 @@ int32_t UiSystemInit(UiSystemParams* params) {
   GraphicsUtilityParams utility;
   utility.word0 = params->utilityWord0;
   utility.word1 = params->utilityWord1;
-  utility.defaultSurfacePoolMemory = params->defaultSurfacePoolMemory;
-  utility.defaultSurfacePoolSize = params->defaultSurfacePoolSize;
-  utility.textPoolMemory = params->textPoolMemory;
-  utility.textPoolSize = params->textPoolSize;
-  utility.word2 = params->utilityWord2;
-  utility.systemSetting = params->systemSetting;
-  for (int32_t i = 0; i < 10; ++i) utility.words3to12[i] = params->utilityWords3to12[i];
-  utility.flag = params->utilityFlag;
-  utility.screenWidth = params->screenWidth;
-  utility.screenHeight = params->screenHeight;
-  utility.projectionDistance = ProjectionDistance(params->layoutWidth, params->fieldOfView);
+  utility.surface_pool_base = params->defaultSurfacePoolMemory;
+  utility.surface_pool_size = params->defaultSurfacePoolSize;
+  utility.text_pool_base = params->textPoolMemory;
+  utility.text_pool_size = params->textPoolSize;
+  utility.font_heap_size = params->fontHeapSize;
+  utility.language = params->systemSetting;
+  for (int32_t i = 0; i < 4; ++i) utility.font_memory[i] = params->fontMemory[i];
+  utility.image_font_data = params->imageFontData;
+  utility.image_font_size = params->imageFontSize;
+  utility.skip_text = params->utilityFlag;
+  utility.viewport_width = static_cast<uint32_t>(params->screenWidth);
+  utility.viewport_height = static_cast<uint32_t>(params->screenHeight);
+  utility.focal_length = ProjectionDistance(params->layoutWidth, params->fieldOfView);
   const int32_t result = backend.GraphicsUtilityInit(utility);
   if (result < 0) return result;
   int32_t screen_width = params->screenWidth;

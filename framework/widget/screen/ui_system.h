@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "framework/graphics/surface/text_start_params.h"
 #include "framework/runtime/memory/shared_ref.h"
 #include "framework/widget/environment/display_mode_entry.h"
 #include "framework/widget/widget_forward.h"
@@ -38,9 +39,16 @@ struct UiSystemParams {
   uint32_t defaultSurfacePoolSize = 0;
   void* textPoolMemory = nullptr;
   uint32_t textPoolSize = 0;
-  uint32_t utilityWord2 = 0;
+  // The text start-up's settings, handed on through the graphics utility:
+  // the font heap's size (0: its default), the language read from the
+  // system settings (-1: none given), the fonts in memory and the image
+  // font in memory.
+  uint32_t fontHeapSize = 0;
   int32_t systemSetting = -1;
-  uint32_t utilityWords3to12[10] = {};
+  TextFontMemory fontMemory[4];
+  const void* imageFontData = nullptr;
+  uint32_t imageFontSize = 0;
+  // Set: no text start-up.
   uint8_t utilityFlag = 0;
   int32_t screenWidth = 0;
   int32_t screenHeight = 0;

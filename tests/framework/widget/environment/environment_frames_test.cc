@@ -1,0 +1,385 @@
+// Whole main-loop passes over the environment through the frame harness:
+// without a display nothing is drawn; on the recording GPU device the
+// display surface reaches state 1 and Render calls the effect steps, the
+// pages and the render hooks in their order; pad and touch come from input
+// scripts through UiSystemProcessInput; images load into the default pool.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/graphics/surface/display_surface.h"
+#include "framework/graphics/surface/render_hook_list.h"
+#include "framework/graphics/surface/surface.h"
+#include "framework/graphics/surface/surface_pool.h"
+#include "framework/widget/environment/environment_hooks.h"
+#include "framework/widget/input/input_sources.h"
+#include "framework/widget/screen/graphics_backend.h"
+#include "framework/widget/screen/screen_view.h"
+#include "framework/widget/screen/ui_system.h"
+#include "platform/display/display_testing.h"
+#include "platform/input/input_feed.h"
+#include "tests/framework/widget/widget_test_support.h"
+#include "tests/support/temp_unit.h"
+#include "tests/support/widget/frame_harness.h"
+#include "tools/image_writer/library_writers.h"
+
+namespace qel::widget {
+namespace {
+
+using testing::FakePage;
+using testing::FrameHarness;
+using testing::FrameHarnessOptions;
+using testing::HarnessGraphics;
+
+std::vector<std::string> g_log;
+
+void Log(const std::string& line) { g_log.push_back(line); }
+
+// Writes every step it is asked for into the log.
+class RecordingEffects : public EffectFrameSteps {
+ public:
+  RecordingEffects() { EffectFrameSteps::Install(this); }
+  ~RecordingEffects() override { EffectFrameSteps::Install(nullptr); }
+  void SetWaveMode() override { Log("SetWaveMode"); }
+  void UpdateWorld() override { Log("UpdateWorld"); }
+  void SetEarthMode() override { Log("SetEarthMode"); }
+  void PageTurnFrame() override { Log("PageTurnFrame"); }
+  void PrepareParticles() override { Log("PrepareParticles"); }
+  void UpdatePanelModes() override { Log("UpdatePanelModes"); }
+  void BeginSceneListsFrame() override { Log("BeginSceneListsFrame"); }
+  void RenderEarthPasses() override { Log("RenderEarthPasses"); }
+  void RenderPanelWorld() override { Log("RenderPanelWorld"); }
+  void RenderPanels() override { Log("RenderPanels"); }
+  void SubmitParticles() override { Log("SubmitParticles"); }
+  void DrawWidgetSurfaces() override { Log("DrawWidgetSurfaces"); }
+  void RenderWaveSecond() override { Log("RenderWaveSecond"); }
+  void UpdateWave() override { Log("UpdateWave"); }
+  void UpdateParticles() override { Log("UpdateParticles"); }
+  void RenderWaveFirst() override { Log("RenderWaveFirst"); }
+  void AdvanceSceneLists() override { Log("AdvanceSceneLists"); }
+};
+
+// A page at a layer that logs what it is asked to draw and the touches it
+// is offered.
+class LayerPage : public FakePage {
+ public:
+  LayerPage(Environment* environment, int32_t layer) : FakePage(environment), layer_(layer) {}
+  int32_t GetLayer() override { return layer_; }
+  void RenderScene(uint8_t hidden) override {
+    Log("scene " + std::to_string(layer_) + " hidden " + std::to_string(hidden));
+    if (draws && GetDisplaySurface() != nullptr) GetDisplaySurface()->MarkDrawn();
+  }
+  void RenderSceneBackground(uint8_t hidden) override {
+    Log("background " + std::to_string(layer_) + " hidden " + std::to_string(hidden));
+  }
+  int32_t DispatchTouchEvent(WidgetEvent* event) override {
+    touches.push_back({event->Code(), event->data, event->param[0], event->param[1]});
+    return 0;
+  }
+  struct Touch {
+    uint32_t code, data, x, y;
+    bool operator==(const Touch&) const = default;
+  };
+  std::vector<Touch> touches;
+  // Marks the display drawn, as a page that draws does.
+  bool draws = false;
+
+ private:
+  int32_t layer_;
+};
+
+// The focus widget: every pad event it is handed, by code and button.
+class PadRecorder : public WidgetBase {
+ public:
+  using WidgetBase::WidgetBase;
+  int32_t HandleEvent(WidgetEvent* event) override {
+    if ((event->kind & kEventPad) != 0) pad.push_back({event->Code(), event->data});
+    return WidgetBase::HandleEvent(event);
+  }
+  struct Pad {
+    uint32_t code, data;
+    bool operator==(const Pad&) const = default;
+  };
+  std::vector<Pad> pad;
+};
+
+void Hook(void* argument) { Log(static_cast<const char*>(argument)); }
+
+class EnvironmentFramesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_log.clear();
+    platform::SetDisplaySinkForTesting("none");
+    DisplaySurface::SetContentReady(true);
+  }
+  void TearDown() override {
+    RenderHookList::ResetForTesting();
+    DisplaySurface::SetContentReady(false);
+    g_log.clear();
+  }
+  LayerPage* Attach(FrameHarness& harness, int32_t layer) {
+    auto* page = new LayerPage(&harness.environment(), layer);
+    EXPECT_EQ(0, harness.environment().AddRootWidget(page, layer, nullptr));
+    return page;
+  }
+  static std::vector<std::string> Slice(const std::string& from, const std::string& to) {
+    std::vector<std::string> out;
+    bool in = false;
+    for (const std::string& line : g_log) {
+      if (line == from) in = true;
+      if (in) out.push_back(line);
+      if (in && line == to) break;
+    }
+    return out;
+  }
+};
+
+TEST_F(EnvironmentFramesTest, WithoutADisplayNothingIsDrawn) {
+  RecordingEffects effects;
+  FrameHarnessOptions options;
+  options.graphics = HarnessGraphics::kNone;
+  FrameHarness harness(options);
+  Attach(harness, 0);
+  std::vector<int> active;
+  harness.OnStep([&](int step) {
+    if (step == 7) active.push_back(harness.environment().frame_active_);
+  });
+  EXPECT_EQ(5, harness.RunFrames(5));
+  EXPECT_EQ(std::vector<int>(5, 0), active);
+  EXPECT_EQ(0, harness.environment().display_state_);
+  EXPECT_EQ(nullptr, GetDisplaySurface());
+  EXPECT_EQ(-1, harness.last_timing()) << "no default screen view";
+  // Nothing of the frame start, the scenes or the wave runs; the scene
+  // lists are not advanced.
+  EXPECT_TRUE(g_log.empty()) << g_log.front();
+}
+
+TEST_F(EnvironmentFramesTest, UiStartUpBuildsTheDisplaySurfaceAndTheDefaultView) {
+  FrameHarness harness;
+  ASSERT_EQ(0, harness.start_result());
+  ASSERT_EQ(0, harness.init_result());
+  ScreenView* view = GetDefaultScreenView();
+  ASSERT_NE(nullptr, view);
+  auto* display = dynamic_cast<DisplaySurface*>(GetDisplaySurface());
+  ASSERT_NE(nullptr, display);
+  EXPECT_EQ(0, display->GetInitResult());
+  EXPECT_EQ(960, display->GetWidth());
+  EXPECT_EQ(544, display->GetHeight());
+  EXPECT_EQ(2, display->GetBufferCount());
+  EXPECT_EQ(0, view->autoDelete_);
+  EXPECT_EQ(960, view->displayWidth_);
+  EXPECT_EQ(544, view->displayHeight_);
+  EXPECT_FLOAT_EQ(960.0f, view->screenRect_.GetWidth());
+  ASSERT_NE(nullptr, GetDefaultSurfacePool());
+  // The display's own frame buffers.
+  std::vector<std::string> blocks;
+  for (const qel::test::FakeGpuCall& call : harness.device()->CallsNamed("tovSysmemAllocBlock")) {
+    blocks.push_back(call.text);
+  }
+  EXPECT_NE(blocks.end(), std::find(blocks.begin(), blocks.end(), "TovQelFrameBufferMemory"));
+  // The graphics layer was handed the UI layer's records.
+  const GraphicsUtilityParams& utility = GetGraphicsUtilityParams();
+  EXPECT_EQ(kDefaultSurfacePoolSize, utility.surface_pool_size);
+  EXPECT_EQ(kTextPoolSize, utility.text_pool_size);
+  EXPECT_EQ(960u, utility.viewport_width);
+  EXPECT_EQ(544u, utility.viewport_height);
+  EXPECT_NEAR(1130.8f, utility.focal_length, 0.05f);
+  EXPECT_EQ(1, utility.skip_text);
+  const GraphicsStartParams& start = GetGraphicsStartParams();
+  EXPECT_EQ(960u, start.display_width);
+  EXPECT_EQ(1048576u, start.system_heap_size);
+  EXPECT_EQ(2097152u, start.parameter_buffer_size);
+}
+
+TEST_F(EnvironmentFramesTest, RenderRunsItsStepsInOrderInDisplayStateOne) {
+  RecordingEffects effects;
+  FrameHarness harness;
+  ASSERT_NE(nullptr, GetDisplaySurface());
+  LayerPage* front = Attach(harness, 0);
+  LayerPage* back = Attach(harness, 1);
+  back->scene_background = true;
+  // The back layer's root is hidden: its page draws with the hidden flag.
+  harness.environment().layer_map_[1]->ApplyShowRatio(0.0f);
+  char hook_name[] = "render hook";
+  RenderHookList::Add(&Hook, hook_name);
+  std::vector<int> states;
+  harness.OnStep([&](int step) {
+    if (step == 4) {
+      states.push_back(harness.environment().display_state_);
+      states.push_back(harness.environment().frame_active_);
+    }
+    if (step == 7) Log("flipped");
+  });
+  ASSERT_EQ(1, harness.RunFrames(1));
+  EXPECT_EQ((std::vector<int>{1, 1}), states) << "a begun frame may be drawn";
+  const std::vector<std::string> expected = {
+      "SetWaveMode", "UpdateWorld", "SetEarthMode", "PageTurnFrame", "PrepareParticles",
+      "UpdatePanelModes", "BeginSceneListsFrame", "background 1 hidden 1", "RenderEarthPasses",
+      "RenderPanelWorld", "scene 1 hidden 1", "scene 0 hidden 0", "RenderPanels",
+      "SubmitParticles", "DrawWidgetSurfaces", "render hook", "flipped", "RenderWaveSecond",
+      "UpdateWave", "UpdateParticles", "RenderWaveFirst", "AdvanceSceneLists"};
+  EXPECT_EQ(expected, g_log);
+  EXPECT_EQ(0, harness.environment().frame_active_) << "cleared by the preparation";
+  EXPECT_EQ(0, harness.environment().display_state_) << "the flip ends the frame";
+  EXPECT_EQ(0, harness.last_timing());
+  // The frame went to the display queue and on to the display.
+  EXPECT_EQ(1u, harness.device()->CallsNamed("tovRvxDisplayQueueAddEntry").size());
+  EXPECT_EQ(1, platform::DisplayFrameCount());
+  (void)front;
+}
+
+TEST_F(EnvironmentFramesTest, SuspendedDrawingSkipsRenderAndTheWave) {
+  RecordingEffects effects;
+  FrameHarness harness;
+  Attach(harness, 0);
+  harness.environment().drawing_suspended_ = 1;
+  ASSERT_EQ(3, harness.RunFrames(3));
+  EXPECT_TRUE(Slice("SetWaveMode", "SetWaveMode").empty());
+  EXPECT_EQ(std::vector<std::string>(), g_log) << "no step of the effects runs";
+}
+
+TEST_F(EnvironmentFramesTest, FramesFlipAtTheDisplayRate) {
+  FrameHarness harness;
+  Attach(harness, 0)->draws = true;
+  const uint64_t start = platform::Clock::NowUs();
+  ASSERT_EQ(60, harness.RunFrames(60));
+  const uint64_t spent = platform::Clock::NowUs() - start;
+  EXPECT_GE(spent, 60u * 16667u - 1000u);
+  EXPECT_LE(spent, 61u * 16667u);
+  EXPECT_EQ(60, platform::DisplayFrameCount());
+  EXPECT_FLOAT_EQ(1.0f, FrameStep());
+}
+
+TEST_F(EnvironmentFramesTest, AnEndFlushesThePagesAndRunsFramesUntilIdle) {
+  FrameHarness harness;
+  Attach(harness, 0);
+  Attach(harness, 3);
+  ASSERT_EQ(2, harness.RunFrames(2));
+  EXPECT_EQ(0, harness.environment().IsIdle());
+  harness.RequestEnd();
+  const int frames = harness.RunUntilEnded(32);
+  EXPECT_TRUE(harness.ended());
+  EXPECT_GT(frames, 1) << "the roots go only after their countdown";
+  EXPECT_LT(frames, 32);
+  EXPECT_EQ(1, harness.environment().IsIdle());
+  EXPECT_EQ(1, harness.environment().drawing_suspended_);
+  EXPECT_TRUE(harness.environment().layer_map_.empty());
+}
+
+// ---- Input from scripts.
+
+class ScriptedFramesTest : public EnvironmentFramesTest {
+ protected:
+  static void Load(const std::string& script) {
+    std::string error;
+    ASSERT_EQ(0, platform::InputFeed::Get().LoadScript(script, &error)) << error;
+  }
+  // A recorder under a page of layer 0, as the focus of slot 0.
+  PadRecorder* FocusOnAPage(FrameHarness& harness) {
+    auto* focus = new PadRecorder(Attach(harness, 0));
+    focus->accepted_mask_ |= kEventPad;
+    EXPECT_EQ(0, harness.environment().SetFocusWidget(focus, 0));
+    return focus;
+  }
+};
+
+TEST_F(ScriptedFramesTest, PadScriptsReachTheFocusWidget) {
+  const uint32_t up = PadButtonToCode(kPadUp);
+  const uint32_t down = PadButtonToCode(kPadDown);
+  struct Case {
+    const char* what;
+    const char* script;
+    int frames;
+    std::vector<PadRecorder::Pad> expected;
+  };
+  const Case cases[] = {
+      {"held: repeats on the 18th update, then every 5th", "0 pad\n100ms pad up\n+510ms pad\n",
+       50,
+       {{kPadPress, up}, {kPadRepeat, up}, {kPadRepeat, up}, {kPadRepeat, up}, {kPadRelease, up}}},
+      {"a second button releases the first before it presses",
+       "0 pad\n100ms pad up\n+50ms pad up down\n+50ms pad\n", 20,
+       {{kPadPress, up}, {kPadRelease, up}, {kPadPress, down}, {kPadRelease, down}}},
+      {"a tap shorter than the delay only presses and releases",
+       "0 pad\n50ms pad down\n+100ms pad\n", 20, {{kPadPress, down}, {kPadRelease, down}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrameHarness harness;
+    PadRecorder* focus = FocusOnAPage(harness);
+    Load(c.script);
+    harness.RunFrames(c.frames);
+    EXPECT_EQ(c.expected, focus->pad);
+  }
+}
+
+TEST_F(ScriptedFramesTest, AFingerOnTheFrontPanelReachesTheScreenAsDownMovesAndUp) {
+  FrameHarness harness;
+  LayerPage* page = Attach(harness, 0);
+  Load("0 touch front\n100ms touch front 0:480,272\n+34ms touch front 0:500,300\n"
+       "+34ms touch front\n");
+  harness.RunFrames(20);
+  ASSERT_FALSE(page->touches.empty());
+  EXPECT_EQ(kPanelDown, page->touches.front().code);
+  EXPECT_EQ(kPanelUp, page->touches.back().code);
+  for (const LayerPage::Touch& touch : page->touches) {
+    EXPECT_EQ(0xB0000u, touch.data) << "pointer 0 of the front panel";
+  }
+  // The down lands where the finger went down, the up where it left, in
+  // screen coordinates from the centre with y up (the front panel reads 10
+  // pixels higher than it is touched).
+  const auto at = [](const LayerPage::Touch& touch) {
+    return std::pair<int32_t, int32_t>(static_cast<int32_t>(touch.x),
+                                       static_cast<int32_t>(touch.y));
+  };
+  EXPECT_EQ((std::pair<int32_t, int32_t>(0, 10)), at(page->touches.front()));
+  EXPECT_EQ((std::pair<int32_t, int32_t>(20, -18)), at(page->touches.back()));
+  bool moved = false;
+  for (const LayerPage::Touch& touch : page->touches) moved |= touch.code == kPanelMove;
+  EXPECT_TRUE(moved);
+}
+
+// ---- Images into the default pool.
+
+// A w x h RGBA PNG of one colour.
+std::string PngOfSize(uint32_t w, uint32_t h) {
+  qrt::tools::PngImage image;
+  image.width = w;
+  image.height = h;
+  image.rows.assign(h, std::vector<uint8_t>(static_cast<size_t>(w) * 4, 0x80));
+  const std::vector<uint8_t> bytes = qrt::tools::WritePng(image);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(EnvironmentFramesTest, LoadSurfaceFromFileDecodesIntoTheDefaultPool) {
+  FrameHarness harness;
+  qrt_test::TempUnit unit;
+  unit.WriteFile("host0/picture.png", PngOfSize(16, 8));
+  Surface* out = nullptr;
+  ASSERT_EQ(0, LoadSurfaceFromFile("host0:/picture.png", &out));
+  ASSERT_NE(nullptr, out);
+  EXPECT_EQ(16, out->GetWidth());
+  EXPECT_EQ(8, out->GetHeight());
+  EXPECT_EQ(GetDefaultSurfacePool(), out->GetPool());
+  out->Release();
+}
+
+TEST_F(EnvironmentFramesTest, LoadSurfaceFromFileAnswersTheDecodersCodeForBadData) {
+  FrameHarness harness;
+  qrt_test::TempUnit unit;
+  unit.WriteFile("host0/broken.png", std::string("\x89PNG\r\n\x1a\nnot a png", 17));
+  Surface* out = reinterpret_cast<Surface*>(0x1);
+  const int32_t result = LoadSurfaceFromFile("host0:/broken.png", &out);
+  EXPECT_LT(result, 0);
+  EXPECT_NE(-1, result) << "the decoder's own code";
+  EXPECT_EQ(reinterpret_cast<Surface*>(0x1), out);
+  unit.WriteFile("host0/empty.png", "");
+  EXPECT_EQ(-1, LoadSurfaceFromFile("host0:/empty.png", &out));
+  EXPECT_EQ(reinterpret_cast<Surface*>(0x1), out);
+}
+
+}  // namespace
+}  // namespace qel::widget
