@@ -21,16 +21,21 @@
 //
 // Each pass lasts at least one display period of virtual time: where the
 // display's own pacing did not move the clock that far, the harness waits
-// the rest, so that input scripts play at the frame rate.
+// the rest, so that input scripts play at the frame rate. Without graphics
+// UpdateTiming always answers -1 (there is no default view); the harness
+// then goes on instead of ending the loop.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <thread>
 
-#include "framework/graphics/arl/rvx/graph_mem.h"
+#include "framework/graphics/surface/display_surface.h"
 #include "framework/resource/screen_orientation.h"
 #include "framework/runtime/input/input_manager.h"
 #include "framework/runtime/job/job_queue.h"
@@ -79,6 +84,8 @@ class FrameHarness {
     if (options_.graphics != HarnessGraphics::kNone) {
       if (options_.graphics == HarnessGraphics::kRecording) {
         device_ = std::make_unique<qel::test::FakeGpuDevice>();
+      } else {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
       }
       GraphicsSettings settings;
       settings.Init(960, 544, table, kModeCount, options_.selected_mode_id);
@@ -173,6 +180,7 @@ class FrameHarness {
     Step(7);
     env.UpdateEffects();
     Step(8);
+    if (options_.graphics == HarnessGraphics::kStandIn) LetTheStandInFinish();
     const int32_t timing = env.UpdateTiming();
     last_timing_ = timing;
     const uint64_t spent = platform::Clock::NowUs() - start_us;
@@ -205,6 +213,20 @@ class FrameHarness {
   int32_t last_timing() const { return last_timing_; }
 
  private:
+  // The GPU stand-in renders and hands frames to the display on threads of
+  // its own, in real time that the virtual clock does not see: a frame that
+  // takes llvmpipe longer than a display period would cost many periods of
+  // the display wait's slices. The harness lets it finish first (a GPU that
+  // keeps up with the display), so that every pass costs one period.
+  static void LetTheStandInFinish() {
+    auto* display = dynamic_cast<DisplaySurface*>(GetDisplaySurface());
+    if (display == nullptr) return;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (display->FlipPending() && std::chrono::steady_clock::now() < limit) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+
   void Step(int step) {
     if (observer_) observer_(step);
   }
