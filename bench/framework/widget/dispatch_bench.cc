@@ -6,19 +6,21 @@
 //
 // And one whole frame of a page shaped like the updater's (40 widgets, two
 // running animations, one touch on the queue), every step of the frame in
-// the main loop's order, in microseconds. Goal: well under 1 ms of CPU.
+// the main loop's order with the display surface in state 1 on the
+// recording GPU device, in microseconds. Goal: well under 1 ms of CPU.
 #include <benchmark/benchmark.h>
 
 #include <deque>
 #include <memory>
 
+#include "framework/graphics/surface/display_surface.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/base/page_interface.h"
 #include "framework/widget/base/widget_globals.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/environment/environment.h"
 #include "framework/widget/event/event_callback.h"
-#include "framework/widget/screen/ui_system.h"
+#include "tests/support/widget/frame_harness.h"
 
 namespace {
 
@@ -28,6 +30,11 @@ using qel::Vector4;
 
 constexpr int kDepth = 8;
 constexpr int kEvents = 256;
+// A press of a button that moves no focus (code 27), and the press callback
+// that the top widget takes it with.
+constexpr uint32_t kPress = 0x11;
+constexpr uint32_t kButton = 27;
+constexpr int32_t kPressCallback = 0x10001;
 
 class BenchPage : public PageInterface {
  public:
@@ -68,7 +75,7 @@ struct Tree {
     WidgetBase* parent = page;
     top = new WidgetBase(page);
     top->accepted_mask_ |= kEventPad;
-    (void)top->AddCallback(0x40010, new EventFunctionCallback(&Take, 0), 0);
+    (void)top->AddCallback(kPressCallback, new EventFunctionCallback(&Take, 0), 0);
     parent = top;
     for (int i = 1; i < kDepth; ++i) {
       parent = new WidgetBase(parent);
@@ -93,11 +100,13 @@ struct Tree {
 void BM_DispatchRouteOneBubbling(benchmark::State& state) {
   qel::FrameTimer::SetFrameStepForTesting(1.0f);
   Tree tree(0);
-  const WidgetEvent event(0x18, kEventRouteTarget, kEventPhaseDirect, 0, 0, 0, 0, 0);
+  const WidgetEvent event(kPress, kEventRouteTarget, kEventPhaseDirect, kButton, 0, 0, 0, 0);
+  g_taken = 0;
   for (auto _ : state) {
     for (int i = 0; i < kEvents; ++i) (void)tree.environment.event_queue().Post(event);
     tree.environment.DispatchInput();
   }
+  if (g_taken != state.iterations() * kEvents) state.SkipWithError("the top did not take every event");
   state.SetItemsProcessed(state.iterations() * kEvents);
 }
 BENCHMARK(BM_DispatchRouteOneBubbling);
@@ -127,7 +136,7 @@ void BM_ReferenceDequeAndParents(benchmark::State& state) {
     nodes[i] = std::make_unique<PlainNode>();
     if (i > 0) nodes[i]->parent = nodes[i - 1].get();
   }
-  nodes[1]->taker = true;
+  nodes[1]->taker = true;  // the top, under the root as the page is
   std::deque<PlainEvent> queue;
   for (auto _ : state) {
     for (int i = 0; i < kEvents; ++i) queue.push_back(PlainEvent{0x18, 0, false});
@@ -143,29 +152,47 @@ void BM_ReferenceDequeAndParents(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceDequeAndParents);
 
+// The frame runs through the frame harness over the recording GPU device,
+// so that the display surface begins every frame in state 1 and Render,
+// the flip and the next frame's clear run as they do on a display.
 void BM_UpdaterShapedFrame(benchmark::State& state) {
-  qel::FrameTimer::SetFrameStepForTesting(1.0f);
-  Tree tree(32);
+  qel::DisplaySurface::SetContentReady(true);
+  qel::widget::testing::FrameHarness harness;
+  Environment& environment = harness.environment();
+  auto* page = new BenchPage();
+  (void)environment.AddRootWidget(page, 0, nullptr);
+  WidgetBase* top = new WidgetBase(page);
+  WidgetBase* leaf = top;
+  for (int i = 1; i < kDepth; ++i) leaf = new WidgetBase(leaf);
+  for (int i = 0; i < 32; ++i) (void)new WidgetBase(top);
+  (void)environment.SetFocusWidget(leaf, 0);
+  int64_t drawn = 0;
+  harness.OnStep([&](int step) {
+    if (step == 4 && environment.frame_active_ != 0) ++drawn;
+  });
   const WidgetEvent touch(0x43, kEventRouteScreens, kEventPhaseDirect, 0xB0000, 10, 20, 0, 0);
   int frame = 0;
   for (auto _ : state) {
     if (frame++ % 60 == 0) {
-      (void)tree.top->SetPosition(Vector4(static_cast<float>(frame % 7), 0, 0, 1),
-                                  NewWidgetTimer(1000.0f));
-      (void)tree.leaf->SetScale(Vector4(1.5f, 1.5f, 1, 0), NewWidgetTimer(1000.0f));
+      (void)top->SetPosition(Vector4(static_cast<float>(frame % 7), 0, 0, 1),
+                             NewWidgetTimer(1000.0f));
+      (void)leaf->SetScale(Vector4(1.5f, 1.5f, 1, 0), NewWidgetTimer(1000.0f));
     }
-    (void)tree.environment.event_queue().Post(touch);
-    tree.environment.Update();
-    UiSystemProcessInput();
-    tree.environment.UpdateDisplayMode();
-    tree.environment.DispatchInput();
-    tree.environment.UpdateWidgets();
-    tree.environment.Render();
-    tree.environment.UpdateEffects();
-    (void)tree.environment.UpdateTiming();
-    tree.environment.BeginFrame();
-    (void)UiSystemFrameCheck();
+    (void)environment.event_queue().Post(touch);
+    (void)harness.RunFrame();
+    if (frame % 256 == 0) {
+      // The recording device keeps every call; it forgets them outside the
+      // measured time.
+      state.PauseTiming();
+      harness.device()->ClearCalls();
+      state.ResumeTiming();
+    }
   }
+  if (drawn != static_cast<int64_t>(state.iterations())) {
+    state.SkipWithError("a frame was not drawn in display state 1");
+  }
+  harness.OnStep(nullptr);
+  qel::DisplaySurface::SetContentReady(false);
 }
 BENCHMARK(BM_UpdaterShapedFrame)->Unit(benchmark::kMicrosecond);
 

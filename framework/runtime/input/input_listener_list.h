@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "framework/runtime/containers/linked_list.h"
 #include "framework/runtime/forward.h"
@@ -42,11 +43,20 @@ class InputListenerList {
 
 template <typename Fn>
 void InputListenerList::ForEach(Fn fn) {
+  // Up to 16 references live in raw room on the stack: only those taken are
+  // constructed and destroyed, since the walk runs after every dispatched
+  // event.
   constexpr uint32_t kInline = 16;
-  SharedRef<InputListener> inline_refs[kInline];
   if (list_.Count() <= kInline) {
-    const uint32_t n = Snapshot(inline_refs, kInline);
-    for (uint32_t i = 0; i < n; ++i) fn(*inline_refs[i]);
+    alignas(SharedRef<InputListener>) unsigned char room[kInline * sizeof(SharedRef<InputListener>)];
+    auto* refs = reinterpret_cast<SharedRef<InputListener>*>(room);
+    uint32_t n = 0;
+    for (auto* link = list_.First(); link != list_.End() && n < kInline; link = link->next) {
+      ::new (static_cast<void*>(refs + n)) SharedRef<InputListener>(list_.ValueOf(link));
+      ++n;
+    }
+    for (uint32_t i = 0; i < n; ++i) fn(*refs[i]);
+    for (uint32_t i = n; i-- > 0;) refs[i].~SharedRef<InputListener>();
     return;
   }
   const uint32_t room = list_.Count();

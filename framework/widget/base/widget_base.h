@@ -626,6 +626,8 @@ class WidgetBase : public EventHandler {
   // per widget).
   int32_t HitTestAs(bool page_override, uint8_t mode, WidgetEvent* event, uint32_t mask,
                     const Vector4& ray_point, const Vector4& ray_origin, HitRecord* record);
+  // FireCallback's firing, once a list for the id is known to exist.
+  int32_t FireListedCallback(int32_t id, WidgetEvent* event);
   Matrix4 GetOriginWorldMatrixOf() const;
   // The animated path of the vector setters: a VectorAnimation from start to
   // value under the normalised key.

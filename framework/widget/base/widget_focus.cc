@@ -118,7 +118,13 @@ int32_t WidgetBase::FireCallback(int32_t id, WidgetEvent* event) {
     return kWidgetRefused;
   }
   if (ScreenPageMode(this) != 0) return kWidgetRefused;
+  // Most widgets of a bubbling walk hold no list for the id: they return
+  // here, without the event copy of a firing.
   if (FindCallbackList(id) == nullptr) return kWidgetOk;
+  return FireListedCallback(id, event);
+}
+
+int32_t WidgetBase::FireListedCallback(int32_t id, WidgetEvent* event) {
   WidgetEvent copy = event != nullptr ? *event : WidgetEvent();
   copy.kind = (copy.kind & ~kEventRouteMask) | kEventRouteCallback;
   copy.target = this;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <list>
 
 #include "framework/runtime/maths/quaternion.h"
@@ -134,10 +135,12 @@ class PendingEventList {
   void Clear() { events_.clear(); }
   uint32_t Count() const { return static_cast<uint32_t>(events_.size()); }
   bool IsEmpty() const { return events_.empty(); }
-  std::list<WidgetEvent>& events() { return events_; }
+  std::deque<WidgetEvent>& events() { return events_; }
 
  private:
-  std::list<WidgetEvent> events_;
+  // A deque, not a list: an event that passes through costs no node of
+  // its own.
+  std::deque<WidgetEvent> events_;
 };
 
 }  // namespace qel::widget

@@ -1,10 +1,16 @@
 // WidgetEventQueue: the environment's queue of pending widget events.
 //
-// Events are stored by value in one growable array (the framework's shared
-// growth rule: +10 when full, -10 once more than 20 slots are free), so a
-// queue that fills and drains every frame does not re-allocate each frame.
+// Events are stored by value, and the queue's capacity follows the
+// framework's shared growth rule for arrays (+10 when full, -10 once more
+// than 20 slots are free), which Capacity answers. Underneath, the events
+// live in one block from a moving front: Pop only steps the front on, so
+// draining a queue of n events costs n steps, not n shifts of the rest. The
+// block is only re-laid when a post finds it full (the front moves back to
+// its start, or the block grows) and when the queue runs empty after a
+// burst much larger than its capacity; a queue that fills and drains every
+// frame does not re-allocate each frame.
 // Any thread may post: every operation holds the queue's recursive lock
-// "TovQelWidgetEventQueue" for its whole duration, and Pop copies and erases
+// "TovQelWidgetEventQueue" for its whole duration, and Pop copies and takes
 // the front under one hold.
 #pragma once
 
@@ -49,7 +55,21 @@ class WidgetEventQueue : public GlobalHeapObject {
   int32_t Capacity();
 
  private:
+  // A slot for one more event at back_ (constructed, to be assigned);
+  // false when the heap has no room.
+  bool MakeRoomAtBack();
+  // Moves the events to the start of the block.
+  void MoveToStart();
+  // The growth rule's capacity after one more event / one event less.
+  void CountGrew();
+  void CountShrank();
+
+  // The queue is [front_, back_); the block's entries past back_ are spare
+  // slots that the next posts assign.
   Array<WidgetEvent> events_;
+  int32_t front_ = 0;
+  int32_t back_ = 0;
+  int32_t capacity_ = 0;
   RecursiveMutex lock_;
 };
 

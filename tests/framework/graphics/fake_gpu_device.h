@@ -298,7 +298,11 @@ class FakeGpuDevice : public GpuDevice {
                                      const TovRvxVertexAttribute* attributes, uint32_t count,
                                      const TovRvxVertexStream* streams, uint32_t stream_count,
                                      TovRvxVertexProgram** program) override {
-    std::string key = "v" + std::to_string(id) + ":";
+    // Appended piece by piece: GCC 12 at -O3 takes "literal" + string for an
+    // overlapping copy (-Wrestrict).
+    std::string key = "v";
+    key += std::to_string(id);
+    key += ':';
     key.append(reinterpret_cast<const char*>(attributes), count * sizeof(*attributes));
     key.append(reinterpret_cast<const char*>(streams), stream_count * sizeof(*streams));
     *program = reinterpret_cast<TovRvxVertexProgram*>(Patched(key));
@@ -310,8 +314,11 @@ class FakeGpuDevice : public GpuDevice {
                                        uint32_t mode, const TovRvxBlendInfo* blend,
                                        const TovRvxProgram* vertex,
                                        TovRvxFragmentProgram** program) override {
-    std::string key = "f" + std::to_string(id) + ":" + std::to_string(output) + ":" +
-                      std::to_string(mode) + ":" + std::to_string(Addr(vertex)) + ":";
+    std::string key = "f";
+    for (const uint64_t word : {uint64_t{id}, uint64_t{output}, uint64_t{mode}, Addr(vertex)}) {
+      key += std::to_string(word);
+      key += ':';
+    }
     key.append(reinterpret_cast<const char*>(blend), sizeof(*blend));
     *program = reinterpret_cast<TovRvxFragmentProgram*>(Patched(key));
     uint32_t packed = 0;

@@ -26,7 +26,6 @@
 // then goes on instead of ending the loop.
 #pragma once
 
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
@@ -43,6 +42,7 @@
 #include "framework/runtime/timer/timer_list.h"
 #include "framework/widget/environment/environment.h"
 #include "framework/widget/screen/graphics_backend.h"
+#include "framework/widget/screen/screen_view.h"
 #include "framework/widget/screen/ui_system.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/clock_testing.h"

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <random>
 #include <thread>
 #include <vector>
+
+#include "framework/runtime/containers/array.h"
 
 #include "framework/widget/event/widget_event_queue.h"
 #include "framework/widget/widget_result.h"
@@ -146,6 +152,66 @@ TEST(WidgetEventQueueTest, FourThreadsPostWithoutLosingAnEvent) {
   for (std::thread& poster : posters) poster.join();
   for (int count : seen) EXPECT_EQ(1, count);
   EXPECT_EQ(0, queue.Count());
+}
+
+// The queue against two models under a long mixed sequence: the order of a
+// std::deque, and the capacity of a framework array that is posted to at
+// the back or front and erased from the front or where a match is.
+TEST(WidgetEventQueueTest, KeepsTheOrderAndTheArraysCapacityUnderMixedUse) {
+  std::mt19937 random(29);
+  WidgetEventQueue queue(32);
+  std::deque<uint32_t> order;
+  Array<uint32_t> model;
+  ASSERT_TRUE(model.Reserve(32));
+  uint32_t next = 1;
+  for (int step = 0; step < 27000; ++step) {
+    SCOPED_TRACE(step);
+    // Bursts of posts, then long drains, so that the block grows, moves its
+    // front back and is given back.
+    const int phase = (step / 3000) % 3;
+    const uint32_t pick = random() % 100;
+    if (pick < (phase == 0 ? 80u : phase == 1 ? 30u : 10u)) {
+      WidgetEvent event;
+      event.data = next;
+      if (pick % 9 == 0) {
+        ASSERT_EQ(kWidgetOk, queue.PostFront(event));
+        order.push_front(next);
+        ASSERT_GE(model.Insert(0, next), 0);
+      } else {
+        ASSERT_EQ(kWidgetOk, queue.Post(event));
+        order.push_back(next);
+        ASSERT_TRUE(model.PushBack(next));
+      }
+      ++next;
+    } else if (pick < 97) {
+      WidgetEvent out;
+      if (order.empty()) {
+        ASSERT_EQ(kWidgetRefused, queue.Pop(&out));
+      } else {
+        ASSERT_EQ(kWidgetOk, queue.Pop(&out));
+        ASSERT_EQ(order.front(), out.data);
+        order.pop_front();
+        (void)model.EraseRange(0, 1);
+      }
+    } else {
+      // Removes the events of one data word, wherever they stand.
+      const uint32_t data = order.empty() ? 0 : order[random() % order.size()];
+      WidgetEvent pattern;
+      pattern.data = data;
+      const bool present = std::find(order.begin(), order.end(), data) != order.end();
+      EXPECT_EQ(present ? kWidgetOk : kWidgetRefused, queue.RemoveMatching(pattern, kMatchData));
+      std::erase(order, data);
+      for (int32_t i = 0; i < model.Count();) {
+        if (model[i] == data) {
+          (void)model.EraseRange(i, i + 1);
+        } else {
+          ++i;
+        }
+      }
+    }
+    ASSERT_EQ(static_cast<int32_t>(order.size()), queue.Count());
+    ASSERT_EQ(model.Capacity(), queue.Capacity());
+  }
 }
 
 }  // namespace
