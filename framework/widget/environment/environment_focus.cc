@@ -143,6 +143,10 @@ void Environment::UpdateFocusHighlight(int32_t slot, float duration_ms) {
     if ((fs.flags & kHighlightEnabled) == 0) continue;
     WidgetBase* f = fs.focus;
     if (f == nullptr || f->GetTypeName() == PageInterface::StaticTypeName()) {
+      // Hidden once: the hide clears the shown flag, and a hide started
+      // again every frame would restart the 100 ms fade from where it had
+      // got to, so that the plane never faded out.
+      if ((h->state_flags1_ & kFlag1ShownByTransition) == 0) continue;
       const uint8_t flags = fs.flags;
       fs.HideHighlight();
       fs.flags = flags;

@@ -15,6 +15,9 @@
 #include "framework/graphics/surface/render_hook_list.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_pool.h"
+#include "framework/widget/animation/animation_entry.h"
+#include "framework/widget/animation/animation_queue.h"
+#include "framework/widget/animation/widget_animation.h"
 #include "framework/widget/environment/environment_hooks.h"
 #include "framework/widget/input/input_sources.h"
 #include "framework/widget/screen/graphics_backend.h"
@@ -193,6 +196,182 @@ TEST_F(EnvironmentFramesTest, UiStartUpBuildsTheDisplaySurfaceAndTheDefaultView)
   EXPECT_EQ(960u, start.display_width);
   EXPECT_EQ(1048576u, start.system_heap_size);
   EXPECT_EQ(2097152u, start.parameter_buffer_size);
+}
+
+// ---- Construction with the widget classes' hooks.
+
+// A plane that keeps the surface it is given.
+class SurfacePlane : public WidgetBase {
+ public:
+  using WidgetBase::WidgetBase;
+  int32_t SetSurface(void* surface) override {
+    this->surface = surface;
+    return 0;
+  }
+  void* surface = nullptr;
+};
+
+// Installs fake widget classes for one environment's construction.
+class FakeWidgetClasses {
+ public:
+  FakeWidgetClasses() {
+    WidgetClassHooks hooks;
+    hooks.create_page = [](Environment* environment) -> PageInterface* {
+      return new FakePage(environment);
+    };
+    hooks.create_camera = [](WidgetBase* parent) -> CameraInterface* {
+      return new testing::FakeCamera(parent);
+    };
+    hooks.create_plane = [](WidgetBase* parent) -> WidgetBase* { return new SurfacePlane(parent); };
+    EnvironmentHooks::InstallWidgetClasses(hooks);
+  }
+  ~FakeWidgetClasses() { EnvironmentHooks::InstallWidgetClasses(WidgetClassHooks{}); }
+  FakeWidgetClasses(const FakeWidgetClasses&) = delete;
+  FakeWidgetClasses& operator=(const FakeWidgetClasses&) = delete;
+};
+
+TEST_F(EnvironmentFramesTest, ConstructionBuildsTheTopScreenCameraAndHighlights) {
+  FakeWidgetClasses classes;
+  FrameHarness harness;
+  Environment& environment = harness.environment();
+  PageInterface* top = environment.top_screen_;
+  ASSERT_NE(nullptr, top);
+  EXPECT_EQ(HashIdFromString("env_top_screen"), top->id_.id);
+  EXPECT_STREQ("env_top_screen", top->id_.name.CStr());
+  ASSERT_NE(nullptr, environment.camera_);
+  EXPECT_EQ(top, environment.camera_->parent_);
+
+  // The highlight texture: 8 x 8, a white frame two pixels wide round a
+  // transparent 4 x 4 centre, divided as a nine-slice image.
+  Surface* texture = environment.highlight_surface_;
+  ASSERT_NE(nullptr, texture);
+  EXPECT_EQ(8, texture->GetWidth());
+  EXPECT_EQ(8, texture->GetHeight());
+  EXPECT_EQ(3, texture->GetDivMode());
+  const auto* pixels = static_cast<const uint32_t*>(texture->Lock(0));
+  ASSERT_NE(nullptr, pixels);
+  const int32_t pitch = texture->GetPitch() / 4 > 0 ? texture->GetPitch() / 4 : 8;
+  std::string rows;
+  for (int32_t row = 0; row < 8; ++row) {
+    for (int32_t column = 0; column < 8; ++column) {
+      const uint32_t pixel = pixels[row * pitch + column];
+      rows += pixel == 0xFFFFFFFFu ? 'W' : pixel == 0x00FFFFFFu ? '.' : '?';
+    }
+    rows += '\n';
+  }
+  texture->Unlock();
+  EXPECT_EQ(
+      "WWWWWWWW\nWWWWWWWW\nWW....WW\nWW....WW\nWW....WW\nWW....WW\nWWWWWWWW\nWWWWWWWW\n",
+      rows);
+
+  // Two highlight planes under the top screen, never hit, hidden at once,
+  // with the texture.
+  for (int32_t slot = 0; slot < 2; ++slot) {
+    SCOPED_TRACE(slot);
+    auto* plane = static_cast<SurfacePlane*>(environment.focus_slot(slot).highlight);
+    ASSERT_NE(nullptr, plane);
+    EXPECT_EQ(top, plane->parent_);
+    EXPECT_EQ(2, plane->pre_hit_mode_);
+    EXPECT_EQ(2, plane->post_hit_mode_);
+    EXPECT_EQ(0, plane->state_flags1_ & kFlag1ShownByTransition);
+    EXPECT_FLOAT_EQ(0.0f, plane->show_ratio_);
+    EXPECT_EQ(texture, plane->surface);
+  }
+  EXPECT_NE(environment.focus_slot(0).highlight, environment.focus_slot(1).highlight);
+  EXPECT_EQ(2, harness.RunFrames(2));
+  EXPECT_FLOAT_EQ(0.0f, environment.focus_slot(0).highlight->show_ratio_)
+      << "no slot follows its focus yet";
+
+  // The widget classes own what they made; the environment leaves it.
+  environment.camera_ = nullptr;
+  environment.focus_slot(0).highlight = nullptr;
+  environment.focus_slot(1).highlight = nullptr;
+  environment.top_screen_ = nullptr;
+  delete top;
+}
+
+// Every colour an animation of the widget is heading for.
+std::vector<Vector4> ColourTargets(WidgetBase* widget) {
+  std::vector<Vector4> out;
+  for (const auto& [key, entry] : widget->animations_) {
+    for (const auto& queue : entry->queue) {
+      if (queue == nullptr) continue;
+      for (const WidgetAnimation* animation : queue->entries()) {
+        if (const Vector4* target = animation->GetTargetVector(); target != nullptr) {
+          out.push_back(*target);
+        }
+      }
+    }
+  }
+  return out;
+}
+
+TEST_F(EnvironmentFramesTest, TheHighlightFollowsTheFocusPulsesAndFadesOnAPage) {
+  FrameTimer::SetFrameStepForTesting(1.0f);
+  FakeWidgetClasses classes;
+  Environment environment(BuiltInScreenOrientations(), kBuiltInOrientationCount, 1);
+  auto* page = new FakePage(&environment);
+  auto* first = new WidgetBase(page);
+  auto* second = new WidgetBase(page);
+  ASSERT_EQ(0, first->SetPosition(Vector4(100, 50, 0, 1)));
+  ASSERT_EQ(0, first->SetSize(Vector4(40, 20, 0, 0)));
+  ASSERT_EQ(0, second->SetPosition(Vector4(-100, 0, 0, 1)));
+  ASSERT_EQ(0, second->SetSize(Vector4(40, 20, 0, 0)));
+  testing::Frames frames(&environment);
+  frames.AddScreen(environment.top_screen_);
+  frames.AddScreen(page);
+  const auto frame = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      environment.UpdateFocusHighlight(-1, 0.0f);
+      frames.Run();
+    }
+  };
+  WidgetBase* highlight = environment.focus_slot(0).highlight;
+  ASSERT_NE(nullptr, highlight);
+
+  ASSERT_EQ(0, environment.SetFocusWidget(first, 0));
+  frame(10);
+  EXPECT_FLOAT_EQ(0.0f, highlight->show_ratio_) << "a slot that does not follow its focus";
+
+  environment.focus_slot(0).flags |= kHighlightEnabled;
+  frame(10);
+  EXPECT_FLOAT_EQ(1.0f, highlight->show_ratio_);
+  EXPECT_TRUE(testing::Near(Vector4(100, 50, 0, 1), highlight->position_));
+  EXPECT_TRUE(testing::Near(Vector4(40, 20, 0, 0), highlight->size_));
+  const std::vector<Vector4> colours = ColourTargets(highlight);
+  EXPECT_NE(colours.end(), std::find_if(colours.begin(), colours.end(), [](const Vector4& c) {
+              return testing::Near(Vector4(0.2f, 3.0f, 1.0f, 1.0f), c);
+            })) << "the pulse's third colour, green 3.0";
+
+  // Through SetFocusWidget the plane glides over 100 ms.
+  ASSERT_EQ(0, environment.SetFocusWidget(second, 0));
+  frame(2);
+  EXPECT_GT(highlight->position_.x, -100.0f);
+  EXPECT_LT(highlight->position_.x, 100.0f);
+  frame(6);
+  EXPECT_TRUE(testing::Near(Vector4(-100, 0, 0, 1), highlight->position_));
+
+  // A page as the focus fades the plane out and leaves it white; the slot
+  // still follows its focus.
+  ASSERT_EQ(0, environment.SetFocusWidget(page, 0));
+  frame(8);
+  EXPECT_FLOAT_EQ(0.0f, highlight->show_ratio_);
+  EXPECT_EQ(0xFFFFFFFFu, highlight->packed_colour_);
+  EXPECT_NE(0, environment.focus_slot(0).flags & kHighlightEnabled);
+  environment.focus_slot(1).flags |= kHighlightEnabled;
+  environment.HideHighlights(-1);
+  EXPECT_EQ(0, environment.focus_slot(0).flags & kHighlightEnabled);
+  EXPECT_EQ(0, environment.focus_slot(1).flags & kHighlightEnabled);
+
+  PageInterface* top = environment.top_screen_;
+  environment.camera_ = nullptr;
+  environment.focus_slot(0).highlight = nullptr;
+  environment.focus_slot(1).highlight = nullptr;
+  environment.top_screen_ = nullptr;
+  (void)environment.SetFocusWidget(nullptr, 0);
+  delete top;
+  delete page;
+  FrameTimer::ResetForTesting();
 }
 
 TEST_F(EnvironmentFramesTest, RenderRunsItsStepsInOrderInDisplayStateOne) {
