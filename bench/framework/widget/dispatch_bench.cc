@@ -112,6 +112,9 @@ void BM_DispatchRouteOneBubbling(benchmark::State& state) {
 BENCHMARK(BM_DispatchRouteOneBubbling);
 
 // The reference: a deque of plain events and a chain of virtual handlers.
+// The chain mixes handler classes, as a widget tree mixes widget classes:
+// with one class the compiler sees every target and inlines the calls, and
+// the loop would make no virtual call at all.
 struct PlainEvent {
   uint32_t kind;
   uint32_t data;
@@ -119,25 +122,38 @@ struct PlainEvent {
 };
 struct PlainNode {
   virtual ~PlainNode() = default;
-  virtual int Handle(PlainEvent* event) {
-    if (taker) {
-      ++g_taken;
-      event->consumed = true;
-    }
+  virtual int Handle(PlainEvent* event) = 0;
+  PlainNode* parent = nullptr;
+};
+struct PlainLabel : PlainNode {
+  int Handle(PlainEvent* event) override { return event->kind == 0x21 ? 1 : 0; }
+};
+struct PlainPanel : PlainNode {
+  int Handle(PlainEvent* event) override { return event->data == 0xFFFF ? 1 : 0; }
+};
+struct PlainButton : PlainNode {
+  int Handle(PlainEvent* event) override {
+    ++g_taken;
+    event->consumed = true;
     return 0;
   }
-  PlainNode* parent = nullptr;
-  bool taker = false;
 };
 
 void BM_ReferenceDequeAndParents(benchmark::State& state) {
   std::unique_ptr<PlainNode> nodes[kDepth + 1];
   for (int i = 0; i <= kDepth; ++i) {
-    nodes[i] = std::make_unique<PlainNode>();
+    // The top, under the root as the page is, takes the event.
+    if (i == 1) {
+      nodes[i] = std::make_unique<PlainButton>();
+    } else if (i % 2 == 0) {
+      nodes[i] = std::make_unique<PlainLabel>();
+    } else {
+      nodes[i] = std::make_unique<PlainPanel>();
+    }
     if (i > 0) nodes[i]->parent = nodes[i - 1].get();
   }
-  nodes[1]->taker = true;  // the top, under the root as the page is
   std::deque<PlainEvent> queue;
+  g_taken = 0;
   for (auto _ : state) {
     for (int i = 0; i < kEvents; ++i) queue.push_back(PlainEvent{0x18, 0, false});
     while (!queue.empty()) {
@@ -148,6 +164,7 @@ void BM_ReferenceDequeAndParents(benchmark::State& state) {
       }
     }
   }
+  if (g_taken != state.iterations() * kEvents) state.SkipWithError("the top did not take every event");
   state.SetItemsProcessed(state.iterations() * kEvents);
 }
 BENCHMARK(BM_ReferenceDequeAndParents);
