@@ -3,6 +3,7 @@
 // orientation, and the pending-texture list with its processing phase.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -134,6 +135,47 @@ TEST_F(ModeChangeTest, APageOnTheEnvironmentCameraKeepsItsOrientation) {
   EXPECT_EQ(2, animated->pending_orientation_);
   EXPECT_FLOAT_EQ(0.0f, camera.GetAngle(0)) << "without the rotation request";
   fixed->camera = nullptr;
+}
+
+// ---- The end.
+
+// Every event a widget is handed, by code.
+class EventRecorder : public WidgetBase {
+ public:
+  using WidgetBase::WidgetBase;
+  int32_t HandleEvent(WidgetEvent* event) override {
+    codes.push_back(event->Code());
+    return WidgetBase::HandleEvent(event);
+  }
+  std::vector<uint32_t> codes;
+};
+
+TEST_F(ModeChangeTest, FlushPendingDropsEveryHeldEventAndIdlesOnceTheRootsHaveGone) {
+  auto* recorder = new EventRecorder(animated);
+  recorder->accepted_mask_ |= kEventCustom;
+  const WidgetEvent custom =
+      WidgetEvent::From(kEventCustom | 1, recorder, kEventPhaseDirect, 0, 0, 0, 0, 0);
+  ASSERT_EQ(0, environment->event_queue().Post(custom));
+  environment->pending_events_.Push(custom);
+  environment->deferred_events_.Push(custom);
+  environment->FlushPending();
+  EXPECT_EQ(1, environment->closed_);
+  EXPECT_EQ(1, environment->drawing_suspended_);
+  EXPECT_EQ(0, environment->IsIdle()) << "the roots wait for their pages to go";
+  environment->DispatchInput();
+  // What the pages' destruction posts may arrive; nothing held before does.
+  EXPECT_EQ(recorder->codes.end(),
+            std::find(recorder->codes.begin(), recorder->codes.end(), kEventCustom | 1));
+  int updates = 0;
+  while (environment->IsIdle() == 0 && updates < 8) {
+    environment->Update();
+    ++updates;
+  }
+  EXPECT_EQ(1, environment->IsIdle());
+  EXPECT_GT(updates, 1) << "the pages go after their countdown";
+  // Once idle, another flush changes nothing.
+  environment->FlushPending();
+  EXPECT_EQ(1, environment->IsIdle());
 }
 
 // ---- Pending textures.

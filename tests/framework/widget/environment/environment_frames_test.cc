@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -196,6 +197,26 @@ TEST_F(EnvironmentFramesTest, UiStartUpBuildsTheDisplaySurfaceAndTheDefaultView)
   EXPECT_EQ(960u, start.display_width);
   EXPECT_EQ(1048576u, start.system_heap_size);
   EXPECT_EQ(2097152u, start.parameter_buffer_size);
+
+  // A new default view takes the screen size when both sides are given,
+  // and keeps the surface's size otherwise.
+  struct Case {
+    int32_t screen_width, screen_height;
+    float width, height;
+  };
+  constexpr Case kCases[] = {{480, 272, 480, 272}, {0, 0, 960, 544}, {480, 0, 960, 544}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.screen_width);
+    ASSERT_EQ(0, CreateDefaultScreenView(960, 544, 0, c.screen_width, c.screen_height, 0));
+    ScreenView* made = GetDefaultScreenView();
+    ASSERT_NE(nullptr, made);
+    ASSERT_NE(nullptr, GetDisplaySurface());
+    EXPECT_EQ(made->surface(), GetDisplaySurface());
+    EXPECT_FLOAT_EQ(c.width, made->screenRect_.GetWidth());
+    EXPECT_FLOAT_EQ(c.height, made->screenRect_.GetHeight());
+    EXPECT_FLOAT_EQ(c.width, made->visibleRect_.GetWidth());
+    EXPECT_EQ(0, ScreenView::StackCount()) << "the view stack starts empty";
+  }
 }
 
 // ---- Construction with the widget classes' hooks.
@@ -557,6 +578,12 @@ TEST_F(EnvironmentFramesTest, LoadSurfaceFromFileAnswersTheDecodersCodeForBadDat
   EXPECT_EQ(reinterpret_cast<Surface*>(0x1), out);
   unit.WriteFile("host0/empty.png", "");
   EXPECT_EQ(-1, LoadSurfaceFromFile("host0:/empty.png", &out));
+  EXPECT_EQ(reinterpret_cast<Surface*>(0x1), out);
+  // A file too large for the read buffer and its slack in 32 bits is
+  // refused before anything is allocated (a sparse file takes no room).
+  unit.WriteFile("host0/huge.png", PngOfSize(4, 4));
+  std::filesystem::resize_file(unit.Path("host0/huge.png"), 0x100000000ull - 512);
+  EXPECT_EQ(-1, LoadSurfaceFromFile("host0:/huge.png", &out));
   EXPECT_EQ(reinterpret_cast<Surface*>(0x1), out);
 }
 
