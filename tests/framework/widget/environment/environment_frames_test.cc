@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/graphics/arl/rvx/qgl_context.h"
 #include "framework/graphics/surface/display_surface.h"
 #include "framework/graphics/surface/render_hook_list.h"
 #include "framework/graphics/surface/surface.h"
@@ -430,6 +431,82 @@ TEST_F(EnvironmentFramesTest, RenderRunsItsStepsInOrderInDisplayStateOne) {
   EXPECT_EQ(1u, harness.device()->CallsNamed("tovRvxDisplayQueueAddEntry").size());
   EXPECT_EQ(1, platform::DisplayFrameCount());
   (void)front;
+}
+
+// A camera whose two matrices differ from each other and from the identity.
+class DistinctCamera : public testing::FakeCamera {
+ public:
+  using FakeCamera::FakeCamera;
+  const Matrix4& GetViewMatrix() override { return view; }
+  const Matrix4& GetProjectionMatrix() override { return projection; }
+  Matrix4 view = Matrix4::FromScale(Vector4(5, 6, 7, 1));
+  Matrix4 projection = Matrix4::FromScale(Vector4(2, 3, 4, 1));
+};
+
+// The graphics layer, with the marks of skipped clears counted.
+class ClearWatchingBackend : public GraphicsBackend {
+ public:
+  ClearWatchingBackend() { GraphicsBackend::Install(this); }
+  ~ClearWatchingBackend() override { GraphicsBackend::Install(nullptr); }
+  ClearWatchingBackend(const ClearWatchingBackend&) = delete;
+  ClearWatchingBackend& operator=(const ClearWatchingBackend&) = delete;
+  void SkipNextClear(Surface* surface) override {
+    ++skipped;
+    GraphicsBackend::SkipNextClear(surface);
+  }
+  int skipped = 0;
+};
+
+class WaveEffects : public RecordingEffects {
+ public:
+  uint8_t IsWaveEnabled() override { return 1; }
+};
+
+TEST_F(EnvironmentFramesTest, RenderLoadsTheCameraAndTheWaveSkipsTheNextClear) {
+  WidgetClassHooks hooks;
+  hooks.create_page = [](Environment* environment) -> PageInterface* {
+    return new FakePage(environment);
+  };
+  hooks.create_camera = [](WidgetBase* parent) -> CameraInterface* {
+    return new DistinctCamera(parent);
+  };
+  EnvironmentHooks::InstallWidgetClasses(hooks);
+  WaveEffects effects;
+  ClearWatchingBackend backend;
+  {
+    FrameHarness harness;
+    Environment& environment = harness.environment();
+    auto* camera = static_cast<DistinctCamera*>(environment.camera_);
+    ASSERT_NE(nullptr, camera);
+    Attach(harness, 0);
+    harness.OnStep([&](int step) {
+      if (step != 7) return;
+      QglContext* context = QglContext::Get();
+      ASSERT_NE(nullptr, context);
+      const MatrixStackEntry& view = context->View().Top();
+      const MatrixStackEntry& projection = context->Projection().Top();
+      const MatrixStackEntry& model = context->Model().Top();
+      EXPECT_TRUE(testing::Near(camera->view, view.matrix));
+      EXPECT_TRUE(testing::Near(camera->projection, projection.matrix));
+      EXPECT_TRUE(testing::Near(Matrix4::Identity(), model.matrix));
+      EXPECT_EQ(0, view.identity);
+      EXPECT_EQ(0, projection.inverse_identity);
+      EXPECT_EQ(1, model.identity);
+      EXPECT_EQ(context->View().GetDepth() - 1, view.index);
+    });
+    ASSERT_EQ(1, harness.RunFrames(1));
+    EXPECT_EQ(1, backend.skipped) << "a drawn frame with the wave leaves the clear to it";
+    // Without drawing the wave takes no part, and the view is cleared.
+    environment.drawing_suspended_ = 1;
+    ASSERT_EQ(1, harness.RunFrames(1));
+    EXPECT_EQ(1, backend.skipped);
+    harness.OnStep(nullptr);
+    PageInterface* top = environment.top_screen_;
+    environment.camera_ = nullptr;
+    environment.top_screen_ = nullptr;
+    delete top;
+  }
+  EnvironmentHooks::InstallWidgetClasses(WidgetClassHooks{});
 }
 
 TEST_F(EnvironmentFramesTest, SuspendedDrawingSkipsRenderAndTheWave) {
