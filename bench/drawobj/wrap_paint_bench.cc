@@ -1,15 +1,24 @@
 // The web object's paint of a whole 960 x 544 page whose view sits off the
-// ring's origin, so that the page lands in four ring pieces: the piece
-// build and the row copies that WebObj::Paint runs under its surface lock,
-// beside one memcpy of the same bytes (what a flat, non-ring page costs).
-// Goal: within 1.25x of the memcpy.
+// ring's origin, so that the page lands in four ring pieces, beside one
+// memcpy of the same bytes (what a flat, non-ring page costs). Goal: within
+// 1.25x of the memcpy. BM_WebObjPaintFourPieces is the whole WebObj::Paint
+// into a page surface of the default pool (the GPU stand-in only records
+// the CPU write at the unlock); BM_RingPaintFourPieces is the piece build
+// and the row copies that Paint runs under the surface's lock, on their own.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "framework/drawobj/web/ring_pixels.h"
+#include "framework/drawobj/web/web_obj.h"
 #include "framework/drawobj/web/wrap_piece_list.h"
+#include "framework/graphics/surface/surface.h"
+#include "framework/graphics/surface/surface_pool.h"
+#include "framework/runtime/heap/heap_allocator.h"
+#include "platform/gpu/tov_rvx.h"
 
 namespace {
 
@@ -51,6 +60,57 @@ void BM_RingPaintFourPieces(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
 }
 BENCHMARK(BM_RingPaintFourPieces);
+
+// The default surface pool over host memory, with room for the page
+// surface; made once, as the GPU stand-in starts once a process.
+struct PagePool {
+  PagePool() : region(kBytes * 2) {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    if (tovRvxInitialize() != 0) return;
+    pool = std::make_unique<qel::SurfacePool>(region.data(), static_cast<uint32_t>(region.size()),
+                                              "TovQelBenchPagePool", &options, 0);
+    qel::SetDefaultSurfacePool(pool.get());
+    ok = true;
+  }
+  static PagePool& Get() {
+    static PagePool* const pool = new PagePool();  // lives to the process's end
+    return *pool;
+  }
+  std::vector<uint8_t> region;
+  qel::HeapAllocatorOptions options{{}, 1, 0, 0};
+  std::unique_ptr<qel::SurfacePool> pool;
+  bool ok = false;
+};
+
+void BM_WebObjPaintFourPieces(benchmark::State& state) {
+  if (!PagePool::Get().ok) {
+    state.SkipWithError("no GPU stand-in");
+    return;
+  }
+  std::vector<uint8_t> page(kBytes, 0x5A);
+  const qel::Bounds4 view = qel::MakeBounds(300, 200, 300 + kWidth, 200 + kHeight);
+  {
+    qel::WebObj web(qel::WebObj::kRenderState);
+    (void)web.Setup(kWidth, kHeight, kWidth, kHeight, view, view);
+    const qel::Surface* surface = web.GetPageSurface();
+    if (surface == nullptr || surface->GetPitch() != kWidth * 4 ||
+        surface->GetHeight() != kHeight) {
+      state.SkipWithError("no page surface of the page's size");
+      return;
+    }
+    for (auto _ : state) {
+      if (web.Paint(kWidth, kHeight, 4, page.data(), 0, view.min_x, view.min_y, kWidth,
+                    kHeight) != 0) {
+        state.SkipWithError("paint refused");
+        break;
+      }
+      benchmark::ClobberMemory();
+    }
+    web.ReleaseSurfaces();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+}
+BENCHMARK(BM_WebObjPaintFourPieces);
 
 void BM_MemcpyWholePage(benchmark::State& state) {
   std::vector<uint8_t> page(kBytes, 0x5A);

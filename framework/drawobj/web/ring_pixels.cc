@@ -1,5 +1,6 @@
 #include "framework/drawobj/web/ring_pixels.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qel {
@@ -11,15 +12,39 @@ bool InsideRing(const WrapPiece& piece, const RingTarget& target) {
          int64_t{piece.x} + piece.width <= target.width;
 }
 
+// A piece's rows in the ring, worked out once: rows [0, rows) start at
+// `first` + r x pitch and are `bytes` long, and all of them end inside the
+// buffer. Rows only go further on, so the first row past the buffer's end
+// ends the piece.
+struct PieceRows {
+  const WrapPiece* piece = nullptr;
+  size_t first = 0;
+  size_t bytes = 0;
+  int32_t rows = 0;
+};
+
+PieceRows RowsOf(const WrapPiece& piece, const RingTarget& target) {
+  PieceRows out;
+  out.piece = &piece;
+  if (!InsideRing(piece, target)) return out;
+  const size_t pitch = size_t(target.width) * kRingBytesPerPixel;
+  out.bytes = size_t(piece.width) * kRingBytesPerPixel;
+  out.first = pitch * size_t(piece.y) + size_t(piece.x) * kRingBytesPerPixel;
+  if (out.first > target.bytes || out.bytes > target.bytes - out.first) return out;
+  // Whole rows after the first that still end inside the buffer.
+  const size_t more = (target.bytes - out.first - out.bytes) / pitch;
+  out.rows = static_cast<int32_t>(std::min<size_t>(size_t(piece.height), more + 1));
+  return out;
+}
+
 // Calls fn(piece, row address, row index, row bytes) for every row of every
 // fitted piece inside the ring whose bytes end inside the buffer.
 //
 // Pieces that share their rows (a page split at the ring's right edge) go
 // row by row together: the two parts of a source row and of a ring row are
 // then read and written one after the other, as a copy of whole rows would,
-// instead of in two passes down each half. Pieces never share a ring pixel
-// within a row pair's turn in a way that reorders writes to it: a later
-// piece still writes after an earlier one on the same row.
+// instead of in two passes down each half. Within a turn the pieces go in
+// their order, so where two cover the same pixels the later one's stay.
 template <typename Fn>
 void ForEachRow(WrapPieceList* pieces, const RingTarget& target, Fn fn) {
   if (target.pixels == nullptr || target.width <= 0) return;
@@ -27,25 +52,26 @@ void ForEachRow(WrapPieceList* pieces, const RingTarget& target, Fn fn) {
   for (int32_t i = 0; i < count; ++i) {
     FitPieceToPage(pieces->At(i), target.page_width, target.page_height, target.move_back);
   }
+  const size_t pitch = size_t(target.width) * kRingBytesPerPixel;
+  PieceRows group[WrapPieceList::kMaxPieces];
   for (int32_t first = 0; first < count;) {
     const WrapPiece& lead = *pieces->At(first);
-    int32_t end = first + 1;
-    while (end < count && pieces->At(end)->y == lead.y && pieces->At(end)->height == lead.height) {
-      ++end;
+    int32_t n = 0;
+    int32_t rows = 0;
+    for (int32_t i = first; i < count; ++i) {
+      const WrapPiece& piece = *pieces->At(i);
+      if (i > first && (piece.y != lead.y || piece.height != lead.height)) break;
+      group[n] = RowsOf(piece, target);
+      rows = std::max(rows, group[n].rows);
+      ++n;
     }
-    for (int32_t r = 0; r < lead.height; ++r) {
-      for (int32_t i = first; i < end; ++i) {
-        const WrapPiece& piece = *pieces->At(i);
-        if (!InsideRing(piece, target)) continue;
-        const size_t row_bytes = size_t(piece.width) * kRingBytesPerPixel;
-        const size_t offset =
-            (size_t(target.width) * size_t(piece.y + r) + size_t(piece.x)) * kRingBytesPerPixel;
-        // Rows only go further on: the rest of the piece lies past the end too.
-        if (offset > target.bytes || row_bytes > target.bytes - offset) continue;
-        fn(piece, target.pixels + offset, r, row_bytes);
+    for (int32_t r = 0; r < rows; ++r) {
+      for (int32_t i = 0; i < n; ++i) {
+        const PieceRows& g = group[i];
+        if (r < g.rows) fn(*g.piece, target.pixels + g.first + size_t(r) * pitch, r, g.bytes);
       }
     }
-    first = end;
+    first += n;
   }
 }
 
