@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "framework/drawobj/bubble/panel_renderer_port.h"
@@ -52,14 +53,68 @@ TEST_F(BubbleObjTest, RecordStartsWithItsValuesAndRegisters) {
     BubbleObj bubble(0x41);
     ASSERT_NE(nullptr, bubble.GetRecord());
     const PanelInstanceRecord& r = *bubble.GetRecord();
-    EXPECT_EQ(1.087f, r.vector1.x);
-    EXPECT_EQ(2300.0f, r.bubble_params.z);
-    EXPECT_EQ(-100.0f, r.vector4.z);
+    struct Field {
+      const char* name;
+      Vector4 value;
+      Vector4 expected;
+    };
+    const Field fields[] = {
+        {"position", r.position, {0, 0, 0, 1}},
+        {"rotation", {r.rotation.x, r.rotation.y, r.rotation.z, r.rotation.w}, {0, 0, 0, 1}},
+        {"scale", r.scale, {1, 1, 1, 1}},
+        {"pair", {r.pair[0], r.pair[1], 0, 0}, {0.1f, 0.1f, 0, 0}},
+        {"colour", r.colour, {1, 1, 1, 1}},
+        {"vector 1", r.vector1, {1.087f, -0.026f, 1.0f, 800.0f}},
+        {"vector 2", r.vector2, {0, 0, 0, 1}},
+        {"bubble parameters", r.bubble_params, {600, 850, 2300, 0}},
+        {"vector 3", r.vector3, {0.6f, 0.6f, 0.6f, 0.6f}},
+        {"vector 4", r.vector4, {0, 0, -100, 1}},
+        {"vector 5", r.vector5, {0, 0, 1, 0}},
+    };
+    for (const Field& f : fields) {
+      SCOPED_TRACE(f.name);
+      EXPECT_EQ(f.expected.x, f.value.x);
+      EXPECT_EQ(f.expected.y, f.value.y);
+      EXPECT_EQ(f.expected.z, f.value.z);
+      EXPECT_EQ(f.expected.w, f.value.w);
+    }
+    EXPECT_EQ(nullptr, r.texture.Get());
+    EXPECT_FALSE(r.texture_resource);
+    EXPECT_EQ(0, r.kind);
     EXPECT_EQ(0x01, r.flags);
+    EXPECT_EQ(0u, bubble.GetBubbleFlags());
     ASSERT_EQ(1u, g_calls.size());
     EXPECT_STREQ("register", g_calls[0].what);
+    EXPECT_EQ(0, g_calls[0].kind);
   }
   EXPECT_STREQ("unregister", g_calls.back().what);
+}
+
+// The record's placement is the owner's matrix times the object's own
+// translation and rotation, without the size: the position is the
+// translation and the rotation the matrix's unit quaternion.
+TEST_F(BubbleObjTest, PlacementFollowsTheOwnerWithoutTheSize) {
+  BubbleObj bubble(0x41);
+  bubble.SetPos(Vector4(1, 2, 3, 0));
+  bubble.SetSize(Vector4(50, 50, 50, 0));
+  bubble.SetRotation(Vector4(0, 0, 1.5707964f, 0));  // a quarter turn about z
+  Matrix4 owner = Matrix4::Identity();
+  owner.SetColumn(3, Vector4(10, 20, 30, 1));
+  DrawPass pass;
+  bubble.Update(&owner, 0xFFFFFFFF, &pass, 1.0f);
+  const PanelInstanceRecord& r = *bubble.GetRecord();
+  EXPECT_FLOAT_EQ(11.0f, r.position.x);
+  EXPECT_FLOAT_EQ(22.0f, r.position.y);
+  EXPECT_FLOAT_EQ(33.0f, r.position.z);
+  EXPECT_FLOAT_EQ(1.0f, r.position.w);
+  const float half = std::sqrt(0.5f);
+  EXPECT_NEAR(0.0f, r.rotation.x, 1e-5);
+  EXPECT_NEAR(0.0f, r.rotation.y, 1e-5);
+  EXPECT_NEAR(half, std::fabs(r.rotation.z), 1e-5);
+  EXPECT_NEAR(half, std::fabs(r.rotation.w), 1e-5);
+  EXPECT_NEAR(1.0f, Dot(r.rotation, r.rotation), 1e-5);
+  // Scale stays the width given to SetSize, not the matrix's.
+  EXPECT_EQ(50.0f, r.scale.x);
 }
 
 TEST_F(BubbleObjTest, AlphaThresholdAndDrawRoutes) {

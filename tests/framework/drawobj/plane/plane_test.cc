@@ -87,6 +87,47 @@ TEST(PlaneGeometryTest, WorkedFigures) {
     cases.push_back({"x margins follow the y rotation", in, {104, 44, 1, 0}, 100, 40, 11, 21});
   }
   {
+    PlaneGeometryInput in = Textured(100, 40, 64, 32);
+    in.margins[0] = 8;  // left only: the content sits right of the quad's middle
+    cases.push_back({"stretch with a margin", in, {100 * 64 / 56.0f, 40, 1, 0}, 100, 40,
+                     10 - (100 * 64 / 56.0f / 64) * 8 / 2, 20});
+    in.scale_mode[0] = in.scale_mode[1] = 2;
+    in.scale_value = Vector4(50, 16, 1, 1);
+    cases.push_back({"fixed size with a margin", in, {50 * 64 / 56.0f, 16, 1, 0}, 50, 16,
+                     10 - (50 * 64 / 56.0f / 64) * 8 / 2, 20});
+  }
+  {
+    PlaneGeometryInput in = Textured(10, 10, 100, 50);
+    in.scale_mode[0] = in.scale_mode[1] = 4;
+    in.scale_value = Vector4(40, 40, 1, 1);
+    cases.push_back({"fit into the scale value", in, {40, 20, 1, 0}, 40, 20, 10, 20});
+  }
+  {
+    static const float left_half[4] = {0, 0, 0.5f, 1};
+    PlaneGeometryInput in = Textured(80, 40, 100, 50);
+    in.region = left_half;
+    in.scale_mode[0] = in.scale_mode[1] = 6;
+    cases.push_back({"fit the region into the box", in, {40, 40, 1, 0}, 40, 40, 10, 20});
+    in.scale_mode[0] = in.scale_mode[1] = 7;
+    in.scale_value = Vector4(30, 60, 1, 1);
+    cases.push_back({"fit the region into the scale value", in, {30, 30, 1, 0}, 30, 30, 10, 20});
+    in.scale_mode[0] = in.scale_mode[1] = 1;
+    in.scale_value = Vector4(1, 1, 1, 1);
+    cases.push_back({"texture size ignores the region", in, {100, 50, 1, 0}, 100, 50, 10, 20});
+  }
+  {
+    PlaneGeometryInput in = Box(200, 100);
+    in.align[0] = 2;
+    in.align[1] = 7;  // no such alignment: centred
+    in.scale_value = Vector4(0.5f, 0.5f, 1, 1);
+    cases.push_back({"high edge aligned half size", in, {100, 50, 1, 0}, 100, 50, 60, 20});
+    in.scale_mode[0] = 2;
+    in.scale_mode[1] = 1;
+    in.scale_value = Vector4(30, 20, 1, 1);
+    cases.push_back({"untextured fixed size and texture size", in, {30, 0, 1, 0}, 30, 0,
+                     10 + (200 - 30) / 2.0f, 20});
+  }
+  {
     PlaneGeometryInput in = Textured(10, 10, 8, 8);
     in.scale_mode[0] = 0;
     in.margins[0] = 4;
