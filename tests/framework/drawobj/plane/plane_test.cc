@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "framework/drawobj/pass/current_render_pass.h"
@@ -296,6 +297,65 @@ TEST_F(PlaneObjTest, SettersMarkOnlyOnChange) {
   ASSERT_NE(nullptr, plane.GetTexRegion());
   plane.SetTexRegion(Vector4(0, 0, 1, 1));
   EXPECT_EQ(nullptr, plane.GetTexRegion());
+}
+
+// Each setter on a drawn plane: the steps it asks for, whether it restarts
+// the redraw countdown, and that the same value again asks for nothing.
+TEST_F(PlaneObjTest, SetterFlagsAndMarks) {
+  constexpr uint8_t kGeometry = PlaneObj::kUpdateGeometry;
+  constexpr uint8_t kPositions = PlaneObj::kRebuildPositions;
+  static const float kThirds[2] = {1 / 3.0f, 1 / 3.0f};
+  static const float kQuarters[2] = {0.25f, 0.25f};
+  RefPtr<Surface> nine = Divided(30, 30, 3);
+  nine->SetDivRatio(kThirds, kThirds);
+  RefPtr<Surface> other_ratios = Divided(30, 30, 3);
+  other_ratios->SetDivRatio(kQuarters, kThirds);
+  RefPtr<Surface> three_slice = Divided(30, 30, 2);
+  three_slice->SetDivRatio(kThirds, kThirds);
+  RefPtr<Surface> second = MakeSurface(8, 8);
+  struct Case {
+    const char* name;
+    std::function<void(PlaneObj*)> set;
+    uint8_t flags;
+    bool marks;
+  };
+  const Case cases[] = {
+      {"position", [](PlaneObj* p) { p->SetPos(Vector4(1, 2, 0, 0)); }, kGeometry, true},
+      {"size", [](PlaneObj* p) { p->SetSize(Vector4(20, 10, 0, 0)); }, kGeometry | kPositions,
+       true},
+      {"alignment", [](PlaneObj* p) { p->SetAlign(0, 2); }, kGeometry, true},
+      {"scale mode", [](PlaneObj* p) { p->SetScaleMode(2, 0); }, kGeometry | kPositions, true},
+      {"scale value", [](PlaneObj* p) { p->SetScaleValue(Vector4(2, 1, 1, 1)); },
+       kGeometry | kPositions, true},
+      {"region", [](PlaneObj* p) { p->SetTexRegion(Vector4(0, 0, 0.5f, 0.5f)); }, kGeometry,
+       false},
+      {"border scale", [](PlaneObj* p) { p->SetDivBorderScale(2); }, kPositions, false},
+      {"centre position", [](PlaneObj* p) { p->SetDivCentrePosition(3); }, kPositions, false},
+      {"another texture in slot 1", [&](PlaneObj* p) { p->SetTexture(second, 1); },
+       kGeometry | kPositions, false},
+      {"texture 0 with other ratios", [&](PlaneObj* p) { p->SetTexture(other_ratios, 0); },
+       PlaneObj::kRebuildTexCoords | kGeometry | kPositions, false},
+      {"texture 0 with another division", [&](PlaneObj* p) { p->SetTexture(three_slice, 0); },
+       PlaneObj::kExchangeMesh | kGeometry | kPositions, false},
+  };
+  DrawObj::SetRedrawCount(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaneObj plane(0x41);
+    plane.SetTexture(nine, 0);
+    plane.SetSize(Vector4(10, 10, 0, 0));
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "new value" : "same value");
+      Frame(&plane);
+      plane.StepRedraw(nullptr);
+      plane.StepRedraw(nullptr);
+      ASSERT_EQ(0, plane.GetStateFlags());
+      c.set(&plane);
+      EXPECT_EQ(round == 0 ? c.flags : 0, plane.GetStateFlags());
+      EXPECT_EQ(round == 0 && c.marks ? 2u : 0u, plane.GetRedrawCountdown());
+    }
+  }
+  DrawObj::SetRedrawCount(1);
 }
 
 TEST_F(PlaneObjTest, RepeatFlagSetsTheWrapModeOfLaterTextures) {

@@ -580,6 +580,11 @@ TEST_F(WebObjTest, BackgroundTilesItsTexture) {
   EXPECT_EQ(1.0f, bg.GetTexRegion()[1]);
   EXPECT_EQ(3.0f, bg.GetTexRegion()[2]);
   EXPECT_EQ(4.0f, bg.GetTexRegion()[3]);
+  // An empty rectangle leaves the region as it was.
+  bg.SetTexRegionFromBounds(MakeBounds(5, 5, 5, 50));
+  EXPECT_EQ(3.0f, bg.GetTexRegion()[2]);
+  EXPECT_TRUE(bg.IsKindOf(PlaneObj::kTypeName));
+  EXPECT_EQ(WebBGObj::kTypeName, bg.TypeName());
 }
 
 }  // namespace

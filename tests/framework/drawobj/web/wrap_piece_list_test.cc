@@ -26,6 +26,7 @@ TEST(WrapPieceListTest, Pieces) {
     int32_t sw, sh;
     Bounds4 frame;
     std::vector<Expected> pieces;
+    float scale = 1.0f;  // page units to ring pixels
   };
   const Case cases[] = {
       {"whole ring is one piece", MakeBounds(0, 0, 100, 50), 100, 50, MakeBounds(0, 0, 100, 50),
@@ -43,13 +44,17 @@ TEST(WrapPieceListTest, Pieces) {
         {0, 10, 30, 40, 70 * 4},
         {30, 0, 70, 10, 40 * 100 * 4},
         {0, 0, 30, 10, (40 * 100 + 70) * 4}}},
+      {"a page at half the ring's scale", MakeBounds(10, 5, 30, 15), 10, 5,
+       MakeBounds(0, 0, 200, 100), {{5, 2, 10, 5, 0}}, 0.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> pixels(size_t(c.sw) * c.sh * 4);
     WrapPieceList list;
-    ASSERT_EQ(kDrawObjOk, list.Build(Desc(c.source, c.sw, c.sh), Desc(c.frame, 100, 50),
-                                     PageMatrix::Identity(), pixels.data()));
+    PageMatrix matrix;
+    matrix.rows[0][0] = matrix.rows[1][1] = c.scale;
+    ASSERT_EQ(kDrawObjOk, list.Build(Desc(c.source, c.sw, c.sh), Desc(c.frame, 100, 50), matrix,
+                                     pixels.data()));
     ASSERT_EQ(static_cast<int32_t>(c.pieces.size()), list.Count());
     for (int32_t i = 0; i < list.Count(); ++i) {
       SCOPED_TRACE(i);
