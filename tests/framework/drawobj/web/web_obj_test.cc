@@ -480,6 +480,11 @@ TEST_F(WebObjTest, MapModesAndRegion) {
   std::vector<uint8_t> px = Solid(8, 8, 0x55);
   EXPECT_EQ(kDrawObjErrorNothingToMap, map.Paint(8, 8, 3, px.data(), 0, 0, 0, 8, 8));
   EXPECT_EQ(0, *Pixel(s, 0, 0));
+  // Locked elsewhere: no address to write through.
+  ASSERT_NE(nullptr, s->Lock(0));
+  EXPECT_EQ(kDrawObjErrorNothingToMap, map.Paint(8, 8, 4, px.data(), 0, 0, 0, 8, 8));
+  s->Unlock();
+  EXPECT_EQ(0, *Pixel(s, 0, 0));
   EXPECT_EQ(0, map.GetMapMode());
   EXPECT_FLOAT_EQ(0.0f, map.GetTexRegion() != nullptr ? map.GetTexRegion()[0] : 0.0f);
   EXPECT_TRUE(SameBounds(MakeBounds(0, 0, 960, 540), map.GetMapRing().display));
