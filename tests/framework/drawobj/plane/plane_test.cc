@@ -134,6 +134,8 @@ TEST(PlaneGeometryTest, WorkedFigures) {
     in.margins[0] = 4;
     in.margins[2] = 4;
     cases.push_back({"margins covering the texture", in, {0, 10, 1, 0}, 0, 10, 10, 20});
+    in.scale_mode[0] = in.scale_mode[1] = 3;
+    cases.push_back({"no content to fit", in, {0, 0, 1, 0}, 0, 0, 10, 20});
   }
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -382,6 +383,9 @@ TEST_F(WebObjTest, PageSurfacePools) {
     EXPECT_EQ(0u, w);
     EXPECT_EQ(0u, h);
     web.FillWhite();  // nothing to fill
+    // A size past what a surface can have makes none.
+    EXPECT_EQ(kDrawObjErrorNoPageSurface, web.EnsurePageSurface(70000, 16));
+    EXPECT_EQ(nullptr, web.GetPageSurface());
   }
   SetDocumentSurfacePoolLookup(nullptr);
 }
@@ -402,6 +406,10 @@ TEST_F(WebObjTest, PortAndClient) {
   EXPECT_EQ(0, port->Paint(64, 32, 4, px.data(), 0, 0, 0, 64, 32));
   EXPECT_EQ(0x5A, *Pixel(web.GetPageSurface(), 1, 1));
   EXPECT_EQ(0, port->SetPaintArea(0, 0, 32, 32));
+  EXPECT_EQ(0, web.GetPaintGeometryFlag());
+  EXPECT_EQ(0, port->SetPaintArea(0, 0, 64, 32));
+  EXPECT_EQ(1, web.GetPaintGeometryFlag());
+  EXPECT_EQ(0, port->SetPaintArea(0, 0, NAN, 1e30f));  // no size matches these
   EXPECT_EQ(0, web.GetPaintGeometryFlag());
   EXPECT_EQ(0, port->PaintFinished());
   EXPECT_EQ(0, port->SetPixelSize(0, 10));  // a zero size changes nothing
