@@ -26,17 +26,25 @@ constexpr int32_t kWidth = 960;
 constexpr int32_t kHeight = 544;
 constexpr size_t kBytes = size_t(kWidth) * kHeight * 4;
 
-void BM_RingPaintFourPieces(benchmark::State& state) {
-  std::vector<uint8_t> page(kBytes, 0x5A);
-  std::vector<uint8_t> ring(kBytes);
-  // The view (300, 200)-(1260, 744) maps 1:1 onto the ring, which wraps it
-  // at x 960 and y 544.
+// The view (300, 200)-(1260, 744): mapped 1:1 onto a ring of the page's
+// size, it wraps at x 960 and y 544.
+const qel::Bounds4 kView = qel::MakeBounds(300, 200, 300 + kWidth, 200 + kHeight);
+
+// The whole page painted at the view.
+qel::WrapDescriptor PageSource() {
   qel::WrapDescriptor source;
-  source.rect = qel::MakeBounds(300, 200, 300 + kWidth, 200 + kHeight);
+  source.rect = kView;
   source.width = kWidth;
   source.height = kHeight;
   source.bytes_per_pixel = 4;
-  qel::WrapDescriptor frame = source;
+  return source;
+}
+
+void BM_RingPaintFourPieces(benchmark::State& state) {
+  std::vector<uint8_t> page(kBytes, 0x5A);
+  std::vector<uint8_t> ring(kBytes);
+  const qel::WrapDescriptor source = PageSource();
+  const qel::WrapDescriptor frame = source;
   qel::RingTarget target;
   target.pixels = ring.data();
   target.bytes = ring.size();
@@ -88,7 +96,7 @@ void BM_WebObjPaintFourPieces(benchmark::State& state) {
     return;
   }
   std::vector<uint8_t> page(kBytes, 0x5A);
-  const qel::Bounds4 view = qel::MakeBounds(300, 200, 300 + kWidth, 200 + kHeight);
+  const qel::Bounds4& view = kView;
   {
     qel::WebObj web(qel::WebObj::kRenderState);
     (void)web.Setup(kWidth, kHeight, kWidth, kHeight, view, view);
@@ -96,6 +104,13 @@ void BM_WebObjPaintFourPieces(benchmark::State& state) {
     if (surface == nullptr || surface->GetPitch() != kWidth * 4 ||
         surface->GetHeight() != kHeight) {
       state.SkipWithError("no page surface of the page's size");
+      return;
+    }
+    // The paint's own mapping of the page: four pieces.
+    qel::WrapPieceList pieces;
+    if (pieces.Build(PageSource(), web.GetRing().Frame(view), web.GetRing().pixel, page.data()) != 0 ||
+        pieces.Count() != 4) {
+      state.SkipWithError("not four pieces");
       return;
     }
     for (auto _ : state) {
