@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -388,6 +389,23 @@ TEST_F(WebObjTest, PageSurfacePools) {
     EXPECT_EQ(nullptr, web.GetPageSurface());
   }
   SetDocumentSurfacePoolLookup(nullptr);
+}
+
+// The view rectangle that Setup stores and the snapshot rectangle that a
+// scaled display rectangle records come back bit for bit.
+TEST_F(WebObjTest, ViewAndSnapshotRectanglesComeBackExactly) {
+  const Bounds4 view = MakeBounds(0.1f, 1.0f / 3.0f, 64.3f, 32.7f);
+  const Bounds4 display = MakeBounds(2.2f, 0.7f, 30.9f, 16.05f);
+  WebObj web(WebObj::kRenderState);
+  (void)web.GetSnapshotObj();
+  ASSERT_EQ(0, web.Setup(64, 32, 64, 32, view, view));
+  ASSERT_EQ(0, web.SetDisplayRect(display, true));
+  Bounds4 out_view;
+  Bounds4 out_snapshot;
+  web.GetViewRect(&out_view);
+  web.GetSnapshotRect(&out_snapshot);
+  EXPECT_EQ(0, std::memcmp(&view, &out_view, sizeof(Bounds4)));
+  EXPECT_EQ(0, std::memcmp(&display, &out_snapshot, sizeof(Bounds4)));
 }
 
 // The port forwards to the object's own operations; Discard releases the
