@@ -1,5 +1,6 @@
-// A binding whose program is one of the graphics library's embedded
-// programs (kGraphicsPrograms), found by its path once at construction.
+// A binding whose program is one of the embedded programs of a table (the
+// graphics library's own, kGraphicsPrograms, unless another is given),
+// found by its path once at construction.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,9 @@ namespace qel {
 
 class EmbeddedShaderBinding : public ShaderBinding {
  public:
-  explicit EmbeddedShaderBinding(const char* path)
-      : path_(path), program_(FindEmbeddedProgram(kGraphicsPrograms, path)) {}
+  explicit EmbeddedShaderBinding(const char* path,
+                                 const EmbeddedProgramTable& table = kGraphicsPrograms)
+      : path_(path), program_(FindEmbeddedProgram(table, path)) {}
 
   const char* ProgramPath() const override { return path_; }
   // Null when the build embedded no program of the path.

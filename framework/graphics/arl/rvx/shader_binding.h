@@ -97,9 +97,13 @@ class ShaderBinding {
   bool NeedsSingleSend();
 };
 
-// A uniform of N floats with its cached value.
-template <uint32_t N>
+// A uniform with a cache of N floats of which the first kSent go to the
+// program: a three-float vector is cached in a 16-byte slot (kSent 3, N 4),
+// since a program's vec3 refuses a write of four.
+template <uint32_t N, uint32_t kSent = N>
 class UniformParam : public ShaderParam {
+  static_assert(kSent <= N);
+
  public:
   // Nothing happens while the program lacks the parameter.
   void Set(const float* values) {
@@ -107,7 +111,7 @@ class UniformParam : public ShaderParam {
     std::memcpy(value, values, sizeof(value));
     if (GetOwner()->NeedsSingleSend()) Send();
   }
-  void Send() { SendFloats(value, N); }
+  void Send() { SendFloats(value, kSent); }
   float value[N] = {};
 };
 
