@@ -1,6 +1,9 @@
 #include "framework/drawobj/pass/render_state.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "framework/graphics/arl/rvx/qgl_context.h"
 
 #include "platform/kernel/tov_kernel.h"
 
@@ -70,6 +73,7 @@ void RenderState::Unlink(RenderStateList* list) {
 void* RenderState::Reserve(size_t size, size_t alignment) {
   const size_t start = AlignUp(write_offset, alignment);
   if (buffer == nullptr || start > buffer_size || size > buffer_size - start) {
+    ++dropped;
     if (!reported_full_) {
       reported_full_ = true;
       tovKernelPrintf("[WARNING]%s: %x\n", "RenderState::QueueCall: command buffer full",
@@ -87,6 +91,30 @@ bool RenderState::Commit(uint32_t key1, uint32_t key2, BoundCall* record, size_t
   const size_t start = AlignUp(write_offset, alignment);
   write_offset = static_cast<uint32_t>(start + size);
   return true;
+}
+
+void RenderState::Replay(int32_t frame) {
+  if (state != 1 || entries.IsEmpty()) return;
+  frame_stamps[0] = frame;
+  if ((flags & kRenderStateNoSort) == 0) {
+    std::sort(entries.begin(), entries.end(),
+              [](const RenderStateEntry& a, const RenderStateEntry& b) {
+                return a.key1 != b.key1 ? a.key1 < b.key1 : a.key2 < b.key2;
+              });
+  }
+  QglContext* context = (flags & kRenderStateBracketScene) != 0 ? QglContext::Get() : nullptr;
+  if (context != nullptr) context->BeginScene(0);
+  // By index: a call may queue into this pass and move the entry list.
+  const int32_t count = entries.Count();
+  for (int32_t i = 0; i < count; ++i) {
+    BoundCall* call = entries[i].call;
+    (void)call->Invoke();
+    call->flags = 0;
+  }
+  if (context != nullptr) context->EndScene(nullptr, 0);
+  last_calls = static_cast<uint32_t>(count);
+  last_bytes = write_offset;
+  if ((flags & kRenderStateKeepCalls) == 0) DestroyCalls();
 }
 
 void RenderState::DestroyCalls() {

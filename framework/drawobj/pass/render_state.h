@@ -11,10 +11,19 @@
 // Calls are accepted only while `state` is 0 or 1; the pass is replayed only
 // while it is 1.
 //
+// Records start on 16-byte boundaries of the buffer, so that the vectors
+// and matrices they carry stay aligned.
+//
 // The command buffer does not grow. A record that does not fit in what is
-// left of it is not queued: QueueCall answers null and logs once per pass,
-// so a frame with too many draws loses the extra ones instead of writing
-// past the buffer.
+// left of it is not queued: it is never constructed (its arguments take no
+// reference), QueueCall answers null, the pass counts it in `dropped` and
+// logs once, so a frame with too many draws loses the extra ones instead of
+// writing past the buffer.
+//
+// Replay is the effect scene's drawing of one pass (see its comment). A
+// kKeepCalls pass keeps its records and its write offset across replays,
+// so a call queued later lands behind the live records, never over them.
+// Destroying a pass destroys the records it still holds.
 //
 // The fields are the pass's record: the effects own the ones that only the
 // replay and the scene lists use. Main-loop thread only; nothing is locked.
@@ -25,6 +34,7 @@
 #include <new>
 #include <utility>
 
+#include "framework/drawobj/pass/render_call.h"
 #include "framework/runtime/call/bound_call.h"
 #include "framework/runtime/containers/array.h"
 #include "framework/runtime/heap/global_heap.h"
@@ -60,6 +70,7 @@ struct RenderStateList {
 class RenderState : public GlobalHeapObject {
  public:
   static constexpr int32_t kDefaultBufferSize = 16384;
+  static constexpr size_t kRecordAlignment = 16;
 
   // A pass with a zero-filled command buffer of buffer_size bytes, linked at
   // the end of `list` (when given); null when the pass or its buffer cannot
@@ -79,15 +90,41 @@ class RenderState : public GlobalHeapObject {
   template <typename Record, typename... Args>
   Record* QueueCall(uint32_t key1, uint32_t key2, Args&&... args) {
     if (!AcceptsCalls()) return nullptr;
-    void* place = Reserve(sizeof(Record), alignof(Record));
+    constexpr size_t kAlign =
+        alignof(Record) > kRecordAlignment ? alignof(Record) : kRecordAlignment;
+    void* place = Reserve(sizeof(Record), kAlign);
     if (place == nullptr) return nullptr;
     Record* record = new (place) Record(std::forward<Args>(args)...);
-    if (!Commit(key1, key2, record, sizeof(Record), alignof(Record))) {
+    if (!Commit(key1, key2, record, sizeof(Record), kAlign)) {
       record->~Record();
       return nullptr;
     }
     return record;
   }
+
+  // A call of `member` on `target` without arguments (a RenderCall).
+  template <typename Target, typename Member>
+  RenderCall<Target, Member>* QueueCall(uint32_t key1, uint32_t key2, Member member,
+                                        Target* target) {
+    return QueueCall<RenderCall<Target, Member>>(key1, key2, member, target);
+  }
+  // A call of `member` on `target` with copies of the arguments (a draw
+  // record's references are taken by its copy). Answers the state word,
+  // whether or not the call was taken.
+  template <typename Target, typename Member, typename... Args>
+  uint32_t QueueInstanceCall(uint32_t key1, uint32_t key2, Member member, Target* target,
+                             const Args&... args) {
+    (void)QueueCall<RenderCall<Target, Member, Args...>>(key1, key2, member, target, args...);
+    return state;
+  }
+
+  // The drawing of the pass, for a pass whose state is 1 and which holds
+  // calls: stamps it with `frame`, sorts the entries by key 1 then key 2
+  // unless kNoSort, opens a scene with kBracketScene, invokes each record
+  // in entry order and clears its queued flag, closes the scene, records
+  // the call count and the bytes in use; unless kKeepCalls it then destroys
+  // the records, empties the entry list and rewinds the write offset.
+  void Replay(int32_t frame);
 
   // Runs every record's destructor in entry order, empties the entry list
   // and rewinds the write offset.
@@ -115,7 +152,7 @@ class RenderState : public GlobalHeapObject {
   uint32_t scene_words[3] = {};
   uint32_t last_bytes = 0;
   uint32_t last_calls = 0;
-  uint32_t statistics = 0;
+  uint32_t dropped = 0;  // records that did not fit
 
  private:
   RenderState() = default;

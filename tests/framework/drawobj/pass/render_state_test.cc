@@ -58,7 +58,9 @@ TEST_F(RenderStateTest, ReplaySortsByFirstWordThenKey) {
   EXPECT_EQ(BoundCall::kQueued, last->flags);
   EXPECT_EQ(3, pass->entries.Count());
   EXPECT_EQ(10, pass->entries.Capacity());
-  EXPECT_EQ(3 * sizeof(FunctionRenderCall), pass->write_offset);
+  constexpr size_t kSlot = (sizeof(FunctionRenderCall) + 15) & ~size_t{15};
+  EXPECT_EQ(2 * kSlot + sizeof(FunctionRenderCall), pass->write_offset)
+      << "records start on 16-byte boundaries";
   test::ReplayRenderState(pass);
   EXPECT_EQ((std::vector<uintptr_t>{13, 15, 20}), g_calls);
   EXPECT_EQ(0, pass->entries.Count());
@@ -94,7 +96,8 @@ TEST_F(RenderStateTest, EntryListGrowsByTen) {
 }
 
 TEST_F(RenderStateTest, ARecordThatDoesNotFitIsDroppedNotWrittenPastTheBuffer) {
-  const auto size = static_cast<int32_t>(2 * sizeof(FunctionRenderCall) + 8);
+  const auto size = static_cast<int32_t>(((sizeof(FunctionRenderCall) + 15) & ~size_t{15}) +
+                                         sizeof(FunctionRenderCall) + 8);
   RenderState* pass = Make(0, size);
   EXPECT_NE(nullptr, pass->QueueCall<FunctionRenderCall>(0, 0, &Note, 1, 0, 0, 0));
   EXPECT_NE(nullptr, pass->QueueCall<FunctionRenderCall>(0, 1, &Note, 2, 0, 0, 0));
