@@ -74,55 +74,43 @@ uint8_t* GridMesh::FillTarget(uint32_t bytes) const {
   return static_cast<uint8_t*>(vertexData->Data());
 }
 
-void GridMesh::FillDone() const {
-  Gpu().NotifyCpuWrite(vertexData->Data(), size_t{columns} * rows * layout->GetStride());
+// Writes compute(u, v, out) for every vertex, row by row, each `bytes` on.
+template <typename Compute>
+void GridMesh::Fill(uint32_t bytes, const Compute& compute) {
+  uint8_t* out = FillTarget(bytes);
+  if (out == nullptr) return;
+  const float su = Step(columns);
+  const float sv = Step(rows);
+  for (uint32_t j = 0; j < rows; ++j) {
+    for (uint32_t i = 0; i < columns; ++i) {
+      compute(static_cast<float>(i) * su, static_cast<float>(j) * sv, out);
+      out += bytes;
+    }
+  }
+  Gpu().NotifyCpuWrite(vertexData->Data(), size_t{columns} * rows * bytes);
 }
 
 void GridMesh::FillVertices(const GridVertexFunction& function) {
-  uint8_t* out = FillTarget(GridVertexFunction::kVertexBytes);
-  if (out == nullptr) return;
-  const float su = Step(columns);
-  const float sv = Step(rows);
-  Vector4 vertex[2];
-  for (uint32_t j = 0; j < rows; ++j) {
-    for (uint32_t i = 0; i < columns; ++i) {
-      function.Compute(static_cast<float>(i) * su, static_cast<float>(j) * sv, vertex);
-      std::memcpy(out, vertex, sizeof(vertex));
-      out += sizeof(vertex);
-    }
-  }
-  FillDone();
+  Fill(GridVertexFunction::kVertexBytes, [&function](float u, float v, uint8_t* out) {
+    Vector4 vertex[2];
+    function.Compute(u, v, vertex);
+    std::memcpy(out, vertex, sizeof(vertex));
+  });
 }
 
 void GridMesh::FillVertices(const HalfVertexFunction& function) {
-  uint8_t* out = FillTarget(HalfVertexFunction::kVertexBytes);
-  if (out == nullptr) return;
-  const float su = Step(columns);
-  const float sv = Step(rows);
-  uint16_t vertex[8];
-  for (uint32_t j = 0; j < rows; ++j) {
-    for (uint32_t i = 0; i < columns; ++i) {
-      function.Compute(static_cast<float>(i) * su, static_cast<float>(j) * sv, vertex);
-      std::memcpy(out, vertex, sizeof(vertex));
-      out += sizeof(vertex);
-    }
-  }
-  FillDone();
+  Fill(HalfVertexFunction::kVertexBytes, [&function](float u, float v, uint8_t* out) {
+    uint16_t vertex[8];
+    function.Compute(u, v, vertex);
+    std::memcpy(out, vertex, sizeof(vertex));
+  });
 }
 
 void GridMesh::FillVertices(const GridUvFunction& function) {
-  uint8_t* out = FillTarget(GridUvFunction::kVertexBytes);
-  if (out == nullptr) return;
-  const float su = Step(columns);
-  const float sv = Step(rows);
-  for (uint32_t j = 0; j < rows; ++j) {
-    for (uint32_t i = 0; i < columns; ++i) {
-      const Vector2 uv = function.Map(static_cast<float>(i) * su, static_cast<float>(j) * sv);
-      std::memcpy(out, &uv, sizeof(uv));
-      out += sizeof(uv);
-    }
-  }
-  FillDone();
+  Fill(GridUvFunction::kVertexBytes, [&function](float u, float v, uint8_t* out) {
+    const Vector2 uv = function.Map(u, v);
+    std::memcpy(out, &uv, sizeof(uv));
+  });
 }
 
 void GridMesh::BindStream(QglContext* context) const {

@@ -71,7 +71,8 @@ class GridMesh {
  private:
   // The vertex memory when the mesh has vertices of `bytes` each.
   uint8_t* FillTarget(uint32_t bytes) const;
-  void FillDone() const;
+  template <typename Compute>
+  void Fill(uint32_t bytes, const Compute& compute);
   void BindStream(QglContext* context) const;
 };
 
