@@ -49,6 +49,11 @@ class QglVertexLayout : public GlobalHeapObject {
   void AddQuad(uint32_t id0, uint32_t n0, uint32_t id1, uint32_t n1, uint32_t id2, uint32_t n2,
                uint32_t id3, uint32_t n3, uint16_t offset);
 
+  // One record as given (nothing past the twelfth); the first sets the
+  // stride, ids under 32 set their mask bit.
+  void Append(uint32_t id, uint32_t components, uint32_t format, uint32_t stride,
+              uint16_t offset);
+
   const QglVertexAttribute& GetAttribute(uint32_t i) const { return attributes_[i]; }
   uint32_t GetAttributeCount() const { return count_; }
   uint32_t GetStride() const { return stride_; }
@@ -59,8 +64,6 @@ class QglVertexLayout : public GlobalHeapObject {
   static int32_t LiveCount();
 
  private:
-  void Append(uint32_t id, uint32_t components, uint32_t format, uint32_t stride,
-              uint16_t offset);
   // Interleaved float attributes {id, components} at offsets from `first`.
   void AddFloats(const uint32_t* ids, const uint32_t* components, uint32_t n, uint16_t first);
 
