@@ -123,6 +123,7 @@ void RenderState::DestroyCalls() {
   }
   (void)entries.Resize(0);
   write_offset = 0;
+  reported_full_ = false;  // a buffer that fills again next frame says so again
 }
 
 }  // namespace qel

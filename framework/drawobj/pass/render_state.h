@@ -17,8 +17,9 @@
 // The command buffer does not grow. A record that does not fit in what is
 // left of it is not queued: it is never constructed (its arguments take no
 // reference), QueueCall answers null, the pass counts it in `dropped` and
-// logs once, so a frame with too many draws loses the extra ones instead of
-// writing past the buffer.
+// logs one line for the first record it drops until its records are next
+// destroyed, so a frame with too many draws loses the extra ones (and says
+// so once) instead of writing past the buffer.
 //
 // Replay is the effect scene's drawing of one pass (see its comment). A
 // kKeepCalls pass keeps its records and its write offset across replays,

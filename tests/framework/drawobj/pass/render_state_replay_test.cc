@@ -9,6 +9,7 @@
 #include "framework/graphics/arl/rvx/graph_mem.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
 #include "framework/runtime/memory/shared_ref.h"
+#include "platform/kernel/debug_capture.h"
 #include "tests/framework/graphics/fake_gpu_device.h"
 
 namespace qel {
@@ -163,6 +164,30 @@ TEST_F(RenderStateReplayTest, ARecordThatDoesNotFitTakesNoReferenceAndIsCounted)
   EXPECT_EQ(1u, pass->dropped);
   EXPECT_EQ(2u, held.UseCount()) << "only the record that fits holds a use";
   EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(pass->buffer) % 16);
+}
+
+TEST_F(RenderStateReplayTest, AFullBufferSaysSoOnceAFrame) {
+  platform::DebugCapture capture;
+  RenderState* pass = Make(0, static_cast<int32_t>(sizeof(DrawCall)));
+  auto frame = [&] {
+    for (int i = 0; i < 3; ++i) (void)pass->QueueCall(0, 0, &Renderer::Draw, &renderer_);
+  };
+  auto lines = [&] {
+    const std::string text = capture.Text();
+    size_t n = 0;
+    for (size_t at = text.find("command buffer full"); at != std::string::npos;
+         at = text.find("command buffer full", at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  frame();
+  EXPECT_EQ(2u, pass->dropped);
+  EXPECT_EQ(1u, lines());
+  pass->Replay(1);
+  frame();
+  EXPECT_EQ(4u, pass->dropped);
+  EXPECT_EQ(2u, lines()) << "one line for each frame that lost records";
 }
 
 TEST_F(RenderStateReplayTest, BracketSceneEnclosesTheCallsInAScene) {
