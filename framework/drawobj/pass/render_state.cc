@@ -22,7 +22,8 @@ RenderState* RenderState::Create(RenderStateList* list, const String& name, uint
   if (pass == nullptr) return nullptr;
   const uint32_t size = buffer_size > 0 ? static_cast<uint32_t>(buffer_size) : 0;
   if (size > 0) {
-    pass->buffer = static_cast<uint8_t*>(GlobalAlloc(size));
+    // Records are placed at 16-byte offsets from a 16-byte boundary.
+    pass->buffer = static_cast<uint8_t*>(GlobalMemalign(kRecordAlignment, size));
     if (pass->buffer == nullptr) {
       delete pass;
       return nullptr;

@@ -53,6 +53,8 @@ class GridMesh {
   void Draw(QglContext* context) const { DrawRows(context, static_cast<int32_t>(rows) - 1); }
   // Every grid edge as a line; the line list is built on the first call.
   void DrawWireframe(QglContext* context);
+  // The sky dome's name for the same drawing.
+  void DrawLines(QglContext* context) { DrawWireframe(context); }
 
   bool IsEmpty() const { return indexCount == 0; }
   void* VertexData() const { return vertexData ? vertexData->Data() : nullptr; }
