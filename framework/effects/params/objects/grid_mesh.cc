@@ -37,9 +37,13 @@ GridMesh GridMesh::Build(uint32_t columns, uint32_t rows, const SharedRef<QglVer
   uint32_t per_row = 0;
   const uint64_t count = StripIndexCount(columns, rows, StripJoints::kJoined, &per_row);
   if (count == 0) return mesh;  // under 2 x 2: nothing to draw
+  if (!layout || layout->GetStride() == 0) {
+    tovKernelPrintf("[ERROR]%s\n", "GridMesh::Build: no vertex layout");
+    return mesh;
+  }
   const uint64_t vertices = uint64_t{columns} * rows;
   const bool wide = vertices > kMaxVertices16;
-  const uint64_t vertex_bytes = vertices * (layout ? layout->GetStride() : 0);
+  const uint64_t vertex_bytes = vertices * layout->GetStride();
   const uint64_t index_bytes = count * (wide ? 4 : 2);
   SharedRef<QglBufferHolder> vertex_data = TakeBlock(allocator, vertex_bytes);
   SharedRef<QglBufferHolder> index_data =

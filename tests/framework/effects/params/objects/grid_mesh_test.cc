@@ -228,6 +228,7 @@ TEST_F(GridMeshTest, NoGpuMemoryGivesAnEmptyMesh) {
   auto dead = MakeShared<QglBufferAllocator>("TovQelTestDead", WeakRef<GraphMemHeap>());
   GridMesh mesh = GridMesh::Build(64, 64, Kind(23), dead);
   EXPECT_TRUE(mesh.IsEmpty());
+  EXPECT_TRUE(GridMesh::Build(64, 64, nullptr, allocator_).IsEmpty()) << "no layout";
   EXPECT_FALSE(mesh.vertexData);
   mesh.FillVertices(WaveVertexFunction());
   gpu_.ClearCalls();
