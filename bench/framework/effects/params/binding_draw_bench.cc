@@ -27,16 +27,16 @@ constexpr int kDraws = 1000;
 constexpr uint32_t kSliceFloats = 256;
 
 inline constexpr std::array kBenchVpParams{
-    UniformSpec("MVP", ParamKind::kMatrix),       UniformSpec("Modelview", ParamKind::kMatrix),
-    UniformSpec("Transform", ParamKind::kMatrix), UniformSpec("LightPack", ParamKind::kMatrix),
-    UniformSpec("Color", ParamKind::kVec4),       UniformSpec("EyePos", ParamKind::kVec3),
-    UniformSpec("Size", ParamKind::kVec4),        UniformSpec("Focus", ParamKind::kFloat),
-    UniformSpec("Alpha", ParamKind::kFloat),      UniformSpec("Darkness", ParamKind::kFloat),
+    UniformRow("MVP", ParamKind::kMatrix),       UniformRow("Modelview", ParamKind::kMatrix),
+    UniformRow("Transform", ParamKind::kMatrix), UniformRow("LightPack", ParamKind::kMatrix),
+    UniformRow("Color", ParamKind::kVec4),       UniformRow("EyePos", ParamKind::kVec3),
+    UniformRow("Size", ParamKind::kVec4),        UniformRow("Focus", ParamKind::kFloat),
+    UniformRow("Alpha", ParamKind::kFloat),      UniformRow("Darkness", ParamKind::kFloat),
 };
 inline constexpr std::array kBenchFpParams{
-    UniformSpec("Specular", ParamKind::kVec4), UniformSpec("Tint", ParamKind::kVec4),
-    UniformSpec("Glow", ParamKind::kVec3),     UniformSpec("Blend", ParamKind::kFloat),
-    TextureSpec("Map", 1),
+    UniformRow("Specular", ParamKind::kVec4), UniformRow("Tint", ParamKind::kVec4),
+    UniformRow("Glow", ParamKind::kVec3),     UniformRow("Blend", ParamKind::kFloat),
+    TextureRow("Map", 1),
 };
 
 class BenchVpBinding final : public TableShaderBinding<kBenchVpParams> {

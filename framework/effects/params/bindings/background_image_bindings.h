@@ -9,12 +9,12 @@
 namespace qel {
 
 inline constexpr std::array kBackgroundImageVpParams{
-    UniformSpec("MVP", ParamKind::kMatrix),
-    UniformSpec("UVTransform", ParamKind::kVec4),
+    UniformRow("MVP", ParamKind::kMatrix),
+    UniformRow("UVTransform", ParamKind::kVec4),
 };
 
 inline constexpr std::array kBackgroundImageFpParams{
-    TextureSpec("ColorMap", 0),
+    TextureRow("ColorMap", 0),
 };
 
 class BackgroundImageVpBinding final : public TableShaderBinding<kBackgroundImageVpParams> {

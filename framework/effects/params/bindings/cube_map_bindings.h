@@ -8,12 +8,12 @@
 namespace qel {
 
 inline constexpr std::array kCubeMapVpParams{
-    UniformSpec("Color", ParamKind::kVec4),
-    UniformSpec("MVP", ParamKind::kMatrix),
+    UniformRow("Color", ParamKind::kVec4),
+    UniformRow("MVP", ParamKind::kMatrix),
 };
 
 inline constexpr std::array kCubeMapFpParams{
-    TextureSpec("Tex", 0),
+    TextureRow("Tex", 0),
 };
 
 class CubeMapVpBinding final : public TableShaderBinding<kCubeMapVpParams> {

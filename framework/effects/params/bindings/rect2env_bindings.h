@@ -10,14 +10,14 @@
 
 namespace qel {
 
-inline constexpr std::array<ShaderParamSpec, 0> kRect2envVpParams{};
+inline constexpr std::array<ShaderParamRow, 0> kRect2envVpParams{};
 
 inline constexpr std::array kRect2envFpParams{
-    TextureSpec("Source", 2),
-    TextureSpec("Rect2SphereMap", 3),
-    TextureSpec("Previous", 4),
-    UniformSpec("PreviousOffset", ParamKind::kVec2),
-    UniformSpec("PreviousBlend", ParamKind::kVec4),
+    TextureRow("Source", 2),
+    TextureRow("Rect2SphereMap", 3),
+    TextureRow("Previous", 4),
+    UniformRow("PreviousOffset", ParamKind::kVec2),
+    UniformRow("PreviousBlend", ParamKind::kVec4),
 };
 
 class Rect2envVpBinding final : public TableShaderBinding<kRect2envVpParams> {

@@ -30,16 +30,16 @@ enum class ParamKind : uint8_t { kFloat, kVec2, kVec3, kVec4, kMatrix, kTexture 
 
 inline constexpr int32_t kUniformMarker = ShaderParam::kUniform;
 
-struct ShaderParamSpec {
+struct ShaderParamRow {
   const char* name;  // as the program declares it ("cargs.Color" for a struct member)
   ParamKind kind;
   int32_t marker;
 };
 
-constexpr ShaderParamSpec UniformSpec(const char* name, ParamKind kind) {
+constexpr ShaderParamRow UniformRow(const char* name, ParamKind kind) {
   return {name, kind, kUniformMarker};
 }
-constexpr ShaderParamSpec TextureSpec(const char* name, int32_t unit) {
+constexpr ShaderParamRow TextureRow(const char* name, int32_t unit) {
   return {name, ParamKind::kTexture, unit};
 }
 
@@ -79,7 +79,7 @@ constexpr uint32_t SentFloats(ParamKind kind) {
 // The row of `name` in a table; a name the table lacks does not compile
 // where the index is needed as a constant.
 template <size_t N>
-consteval size_t ParamIndex(const std::array<ShaderParamSpec, N>& table, std::string_view name) {
+consteval size_t ParamIndex(const std::array<ShaderParamRow, N>& table, std::string_view name) {
   for (size_t i = 0; i < N; ++i) {
     if (std::string_view(table[i].name) == name) return i;
   }

@@ -53,7 +53,7 @@ std::vector<std::string> Interface(const SharedRef<ShaderProgramRecord>& record)
 template <typename Binding>
 std::vector<std::string> Expected(std::vector<std::string> inputs) {
   std::vector<std::string> expected = std::move(inputs);
-  for (const ShaderParamSpec& row : Binding::Table()) {
+  for (const ShaderParamRow& row : Binding::Table()) {
     if (row.kind == ParamKind::kTexture) {
       expected.push_back("s:" + std::string(row.name) + ":" + std::to_string(row.marker));
     } else {

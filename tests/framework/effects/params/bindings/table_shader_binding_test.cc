@@ -38,10 +38,10 @@ class NamedSurface final : public Surface {
 };
 
 inline constexpr std::array kTestParams{
-    UniformSpec("Alpha", ParamKind::kFloat),    UniformSpec("Offset", ParamKind::kVec2),
-    UniformSpec("LightDir", ParamKind::kVec3),  UniformSpec("Tint", ParamKind::kVec4),
-    UniformSpec("MVP", ParamKind::kMatrix),     TextureSpec("Map", 5),
-    TextureSpec("Detail", 6),                   UniformSpec("Missing", ParamKind::kVec4),
+    UniformRow("Alpha", ParamKind::kFloat),    UniformRow("Offset", ParamKind::kVec2),
+    UniformRow("LightDir", ParamKind::kVec3),  UniformRow("Tint", ParamKind::kVec4),
+    UniformRow("MVP", ParamKind::kMatrix),     TextureRow("Map", 5),
+    TextureRow("Detail", 6),                   UniformRow("Missing", ParamKind::kVec4),
 };
 
 // A family interface: one setter with no parameter in the test program.
