@@ -8,6 +8,7 @@
 #include "platform/input/tov_ctrl.h"
 #include "platform/kernel/debug_capture.h"
 #include "tests/platform/input/input_stand_in_support.h"
+#include "tests/support/temp_path.h"
 
 namespace platform {
 namespace {
@@ -32,7 +33,7 @@ TEST_F(InputFeedTest, ARefusedScriptLeavesTheFeedAsItWasAndIsLogged) {
 }
 
 TEST_F(InputFeedTest, ScriptFiles) {
-  const std::string path = ::testing::TempDir() + "input_feed_test.txt";
+  const std::string path = qrt_test::ProcessTempPath("input_feed_test.txt");
   {
     std::ofstream file(path);
     file << "# a file\n5ms pad down\n";
@@ -69,8 +70,8 @@ namespace {
 // A fresh process reads QRT_INPUT on its first input call.
 TEST(InputFeedEnvDeathTest, TheScriptThatQrtInputNamesIsLoadedOnFirstUse) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string good = ::testing::TempDir() + "input_env_good.txt";
-  const std::string bad = ::testing::TempDir() + "input_env_bad.txt";
+  const std::string good = qrt_test::ProcessTempPath("input_env_good.txt");
+  const std::string bad = qrt_test::ProcessTempPath("input_env_bad.txt");
   std::ofstream(good) << "10ms pad start\n";
   std::ofstream(bad) << "10ms pad start\nnot a line\n";
   const auto held_after_10ms = [] {

@@ -22,6 +22,7 @@
 #include "tests/framework/graphics/gl_frame_fixture.h"
 #include "tests/framework/graphics/png_read.h"
 #include "tests/framework/graphics/updater_frame.h"
+#include "tests/support/temp_path.h"
 
 namespace qel {
 namespace {
@@ -131,7 +132,7 @@ class FramesToDisplayTest : public ::testing::Test {
 };
 
 TEST_F(FramesToDisplayTest, ShownFramesAreWrittenAsPngsWithThePixelsDrawn) {
-  const fs::path folder = fs::path(::testing::TempDir()) / "qrt_frames_to_display";
+  const fs::path folder = fs::path(qrt_test::ProcessTempPath("qrt_frames_to_display"));
   fs::remove_all(folder);
   platform::SetDisplaySinkForTesting("png:" + folder.string());
   for (int i = 0; i < 3; ++i) ShowFrame();

@@ -19,6 +19,7 @@
 #include "platform/display/display_testing.h"
 #include "tests/framework/graphics/gl_frame_fixture.h"
 #include "tests/framework/graphics/png_read.h"
+#include "tests/support/temp_path.h"
 
 namespace qel {
 namespace {
@@ -53,7 +54,7 @@ class TexopsDisplayTest : public ::testing::Test {
         DisplaySurface::Create(kWidth, kHeight, 4, 1, 2, 101, 1, DisplaySurface::kModeOwnMemory);
     display_->AddRef();
     ASSERT_EQ(0, display_->GetInitResult());
-    folder_ = fs::path(::testing::TempDir()) / "qrt_texops_display";
+    folder_ = fs::path(qrt_test::ProcessTempPath("qrt_texops_display"));
     fs::remove_all(folder_);
     platform::SetDisplaySinkForTesting("png:" + folder_.string());
     ops_ = std::make_unique<TextureOps>();

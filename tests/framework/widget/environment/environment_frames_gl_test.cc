@@ -23,6 +23,7 @@
 #include "tests/framework/graphics/updater_frame.h"
 #include "tests/framework/widget/widget_test_support.h"
 #include "tests/support/widget/frame_harness.h"
+#include "tests/support/temp_path.h"
 
 namespace qel::widget {
 namespace {
@@ -64,7 +65,7 @@ class DrawingPage : public FakePage {
 };
 
 TEST(EnvironmentFramesGlTest, OneHundredTwentyFramesFlipInTwoVirtualSecondsToPngFiles) {
-  const fs::path folder = fs::path(::testing::TempDir()) / "qrt_environment_frames";
+  const fs::path folder = fs::path(qrt_test::ProcessTempPath("qrt_environment_frames"));
   fs::remove_all(folder);
   platform::SetDisplaySinkForTesting("png:" + folder.string());
   DisplaySurface::SetContentReady(true);
