@@ -45,6 +45,7 @@
 #include "framework/runtime/maths/quaternion.h"
 #include "framework/runtime/maths/rect.h"
 #include "framework/runtime/maths/vector4.h"
+#include "framework/runtime/memory/shared_ref.h"
 #include "framework/runtime/timer/timer.h"
 #include "framework/widget/animation/animation_callback.h"
 #include "framework/widget/base/draw_obj_hooks.h"
@@ -52,9 +53,13 @@
 #include "framework/widget/event/function_holders.h"
 #include "framework/widget/event/layout_pass.h"
 #include "framework/widget/layout/layout_record.h"
+#include "framework/widget/touch/pointer_limits.h"
 #include "framework/widget/widget_forward.h"
 
 namespace qel::widget {
+
+class InputListener;
+class GestureParams;
 
 inline constexpr char kWidgetBaseTypeName[] = "widget_base";
 
@@ -335,10 +340,66 @@ class WidgetBase : public EventHandler {
   int32_t DispatchTouchRay(WidgetEvent* event);
   int32_t ContinueTouch(WidgetEvent* event, TouchRay* ray, HitRecord* record);
   int32_t ApplyTouchCapturePolicy(WidgetEvent* event);
-  int32_t CaptureTouch(int32_t panel, int32_t pointer, uint8_t notify);
-  int32_t ReleaseCaptureEntry(int32_t key, uint8_t notify);
+
+  // ---- Touch capture and gesture attachment. A capture key is
+  // panel * 256 + pointer. The results are 0 or -1.
+  // Replaces gestureFlags; with set_policy, non-zero flags make a policy of
+  // 0 into 1 and flags 0 make any policy 0.
+  void SetGestureFlags(uint32_t flags, uint8_t set_policy);
+  // Exclusive: the pointer is taken from its owner and every other pointer
+  // of the panel held by another widget is released with notice.
+  int32_t CaptureTouch(int32_t panel, int32_t pointer, uint8_t exclusive);
   int32_t ReleaseTouchCapture(int32_t panel, int32_t pointer, uint8_t notify);
+  int32_t ReleaseCaptureEntry(int32_t key, uint8_t notify);
+  // Sets the one-pointer mode (the old one kept until the manipulation
+  // ends), captures and starts the manipulation; a manipulation that cannot
+  // start releases the capture again.
+  int32_t CaptureTouchWithMode(int32_t panel, int32_t pointer, uint16_t mode);
+  // Removes the pointer's tracking listener; with release the capture goes
+  // too, otherwise only the manipulation that serves it ends.
+  int32_t DropTouch(int32_t panel, int32_t pointer, uint8_t release);
+  int32_t EndManipulation(ManipulationRecord* record);
+  int32_t RebaseManipulation(ManipulationRecord* record, TouchRay* touch_record);
+  void AttachRecognizers(int32_t panel, int32_t pointer, uint32_t flags);
+  // The recognizer of the kind on the pointer's channel (found there, found
+  // on another channel for the shared kinds, or new), or an empty reference.
+  SharedRef<InputListener> AttachTapRecognizer(int32_t panel, int32_t pointer, uint32_t flags,
+                                               const Rect* area);
+  SharedRef<InputListener> AttachHoldRecognizer(int32_t panel, int32_t pointer, uint32_t flags,
+                                                const Rect* area);
+  SharedRef<InputListener> AttachTouchTrackRecognizer(int32_t panel, int32_t pointer,
+                                                      uint32_t flags, const Rect* area);
+  SharedRef<InputListener> AttachTwoPointerTrackRecognizer(int32_t panel, int32_t pointer,
+                                                           uint32_t flags, const Rect* area);
+  SharedRef<InputListener> AttachFlickRecognizer(int32_t panel, int32_t pointer, uint32_t flags,
+                                                 const Rect* area);
+  SharedRef<InputListener> AttachTouchCaptureRecognizer(int32_t panel, int32_t pointer,
+                                                        uint32_t flags, const Rect* area);
+  SharedRef<InputListener> AttachRecognizersWithParams(int32_t panel, int32_t pointer,
+                                                       uint32_t flags,
+                                                       const GestureParams* params);
+  // Never removes the touch capture recognizer (key 60).
+  void RemoveTouchListeners(int32_t panel, int32_t pointer, uint32_t flags);
   void StartPadGestures(int32_t port, uint32_t flags);
+  SharedRef<InputListener> AttachPadTapRecognizer(int32_t port, uint32_t flags);
+  SharedRef<InputListener> AttachPadHoldRecognizer(int32_t port, uint32_t flags);
+  void RemovePadListeners(int32_t port, uint32_t flags);
+
+  // ---- Direct manipulation by touch.
+  // The record started or refreshed for the capture entry, or none.
+  ManipulationRecord* BeginManipulation(CaptureEntry* entry);
+  int32_t UpdateDragPlane(uint16_t mode, ManipulationRecord* record);
+  int32_t UpdateDragAxis(uint16_t mode, ManipulationRecord* record);
+  // 1 stopped by the limits (out: clamped minus requested), 0 moved, -1 not.
+  int32_t DragStep(ManipulationRecord* record, Vector4* out);
+  int32_t ResizeStep(ManipulationRecord* record);
+  int32_t UpdateTwoPointerPlane(ManipulationRecord* first, ManipulationRecord* second);
+  int32_t TwoPointerStep(ManipulationRecord* first, ManipulationRecord* second, Vector4* out);
+  // Gesture 16 or 22 with the vector, put in front of the pending events
+  // for every ancestor up to the screen.
+  void RepostManipulation(uint32_t gesture, const Vector4& v);
+  // Refreshes the pointer's ray from the screen's camera; false without one.
+  bool RefreshTouchRay(TouchRay* ray);
 
   // ---- Hit testing against a touch ray from ray_origin through ray_point
   // (the ray parameter t is 0 at the origin and 1 at the point).
@@ -396,7 +457,7 @@ class WidgetBase : public EventHandler {
                        const Vector4& plane_normal, HitRecord* record);
   bool TakesTouches() const;
 
-  // ---- Touch tracking modes.
+  // ---- Touch tracking modes, with their default limits.
   void SetTouchTrackMode(uint16_t mode);
   void SetTwoPointerMode(uint16_t mode);
   static int32_t ScoreFocusCandidate(FunctionCallback* holder, uintptr_t user_word, uintptr_t,
@@ -594,8 +655,8 @@ class WidgetBase : public EventHandler {
   // The anchor modes x, y, z (4, 4, 4) and the adjust modes x, y, z.
   uint32_t mode_word2_ = 0x444;
   uint8_t snap_grid_[3] = {0, 0, 0};
-  PointerLimits* one_pointer_limits_ = nullptr;  // owned by the tracking operations
-  PointerLimits* two_pointer_limits_ = nullptr;  // owned by the tracking operations
+  std::unique_ptr<PointerLimits> one_pointer_limits_;  // made by SetTouchTrackMode
+  std::unique_ptr<PointerLimits> two_pointer_limits_;  // made by SetTwoPointerMode
   LayoutRecord* layout_record_ = nullptr;        // counted
   std::unique_ptr<SimpleFunctionCallback> layouter_function_;
   std::unique_ptr<LayouterObject> layouter_object_;

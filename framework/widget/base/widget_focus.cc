@@ -52,8 +52,6 @@ int32_t WidgetBase::OnPanelTouch(WidgetEvent* event) {
   return kWidgetOk;
 }
 
-int32_t WidgetBase::OnGesture(WidgetEvent* event) { return EventHandler::OnGesture(event); }
-
 int32_t WidgetBase::OnPadDirection(WidgetEvent* event) {
   if (event == nullptr || event->Code() != 0x11) return kWidgetRefused;
   const uint32_t code = event->data & 0xFF;

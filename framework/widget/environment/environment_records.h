@@ -7,6 +7,7 @@
 #include <deque>
 #include <list>
 
+#include "framework/runtime/maths/matrix4.h"
 #include "framework/runtime/maths/quaternion.h"
 #include "framework/runtime/maths/vector4.h"
 #include "framework/widget/event/widget_event.h"
@@ -46,6 +47,11 @@ struct TouchRay {
   Vector4 point{};
   Vector4 cameraAxes[3] = {};
   Vector4 originAgain{};
+
+  // From the camera's world matrix M and view distance d: the point
+  // M * (-x, y, d, 1), the origin M's translation; the ray becomes valid
+  // and keeps M.
+  void Update(const Matrix4& camera_world, float view_distance);
 };
 
 // A touch capture of one pointer; free while owner is none.
@@ -69,11 +75,17 @@ struct ManipulationRecord {
   Vector4 last{10.0f, 10.0f, 10.0f, 0.0f};
 };
 
-// The two-pointer manipulation; the step marker is reset after every frame's
-// matrix hand-over of the widget that holds it.
+// The two-pointer manipulation, held by one widget at a time; the step
+// marker is reset after every frame's matrix hand-over of that widget. The
+// start values are those of the moment the second pointer joined.
 struct TwoPointerState {
   WidgetBase* widget = nullptr;
   uint8_t stepMarker = 0;
+  Vector4 startVector{};      // second grab minus first, in the parent's space
+  Vector4 startAxis{};        // the widget's local z axis
+  Vector4 startEuler{};       // the widget's Euler rotation
+  Vector4 startFrameEuler{};  // of the frame that startAxis and startVector span
+  Vector4 startSize{};
 };
 
 // A widget that hears of touches outside it. key = layer * 65536 +

@@ -229,6 +229,8 @@ TEST_F(RoutingTest, HitLogAndRegions) {
   ASSERT_NE(nullptr, m);
   EXPECT_EQ(nullptr, environment.AcquireManipulation(entry)) << "already owned";
   EXPECT_EQ(10.0f, m->last.x);
+  // What the widget's own capture does besides: it holds the entry.
+  w->capture_map_[1 * 256 + 3] = entry;
   EXPECT_EQ(0, environment.ReleaseCapture(1, 3, 0));
   EXPECT_EQ(-1, environment.ReleaseCapture(1, 3, 0));
 }
