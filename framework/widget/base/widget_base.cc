@@ -77,7 +77,7 @@ WidgetBase::~WidgetBase() {
   destroy_callbacks_.Destroy();
   --WidgetGlobals::WidgetCount();
   draw_objects_.Destroy();
-  capture_map_.clear();
+  ForgetCaptures();
 }
 
 // ---- Type identity.

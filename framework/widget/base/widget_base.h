@@ -309,6 +309,9 @@ class WidgetBase : public EventHandler {
   void ReleaseCapturesInTree();
   // 0; -1 when the widget holds no capture.
   int32_t ReleaseAllCaptures(uint8_t notify);
+  // Frees the environment's entries and records this widget still holds,
+  // without callbacks or events (a widget deleted without Destroy).
+  void ForgetCaptures();
   void UpdateWidget();
   void HandOverMatrices();
   // 1 when the widget was freed (the pointer is then gone), else 0.

@@ -176,6 +176,21 @@ int32_t WidgetBase::ReleaseAllCaptures(uint8_t notify) {
   return kWidgetOk;
 }
 
+void WidgetBase::ForgetCaptures() {
+  for (auto& [key, entry] : capture_map_) {
+    if (entry != nullptr && entry->owner == this) *entry = CaptureEntry();
+  }
+  capture_map_.clear();
+  for (ManipulationRecord* record : {first_manipulation_, second_manipulation_}) {
+    if (record != nullptr && record->owner == this) *record = ManipulationRecord();
+  }
+  first_manipulation_ = second_manipulation_ = nullptr;
+  if (two_pointer_state_ != nullptr && two_pointer_state_->widget == this) {
+    *two_pointer_state_ = TwoPointerState();
+  }
+  two_pointer_state_ = nullptr;
+}
+
 int32_t WidgetBase::CaptureTouchWithMode(int32_t panel, int32_t pointer, uint16_t mode) {
   saved_one_pointer_mode_ = static_cast<int16_t>(one_pointer_mode_);
   SetTouchTrackMode(mode);
