@@ -84,8 +84,9 @@ int32_t TouchTrackRecognizerB::SingleFingerMotion(float* frame_dx, float* frame_
   const float near = kNearUnits * unit_;
   for (int32_t i = 0; i < 8 && at != nullptr; ++i) {
     if (i == f || (tracked_mask_ & (1u << i)) == 0) continue;
+    // Only a finger that touches has a position.
     const TouchEvent* r = ReadRecord(i);
-    if (r != nullptr && SquaredDistance(r->cx, r->cy, at->cx, at->cy) < near * near) {
+    if (IsTouching(r) && SquaredDistance(r->cx, r->cy, at->cx, at->cy) < near * near) {
       moving_mask_ = 0;
       *vx = *vy = 0.0f;
       return 0;
