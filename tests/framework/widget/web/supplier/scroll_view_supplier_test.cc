@@ -1,0 +1,144 @@
+// The supplier widget and the rear-panel scroll views' shared supplier: what
+// a target receives of a forwarded event, the consumed original, the
+// target's destroy hook, and that only rear-panel touches find a target.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "framework/widget/touch/scroll_view_registry.h"
+#include "framework/widget/web/supplier/scroll_view_supplier.h"
+#include "framework/widget/web/supplier/supplier.h"
+#include "tests/framework/widget/widget_test_support.h"
+
+namespace qel::widget {
+namespace {
+
+using testing::FakeCamera;
+
+// A target that notes the kind words it receives and answers 7 (slot 2) or
+// 9 (slot 75).
+class FakeTarget : public WidgetBase {
+ public:
+  FakeTarget(WidgetBase* parent, float w, float h) : WidgetBase(parent) {
+    accepted_mask_ |= kEventPanelTouch;
+    touch_area_kind_ = 0;
+    size_ = Vector4(w, h, 0.0f, 0.0f);
+  }
+  int32_t HandleEvent(WidgetEvent* event) override {
+    handled.push_back(event->kind);
+    return 7;
+  }
+  int32_t DispatchEvent(WidgetEvent* event) override {
+    dispatched.push_back(event->kind);
+    return 9;
+  }
+  uint8_t IsRearTouchEnabled() override { return 1; }
+  std::vector<uint32_t> handled;
+  std::vector<uint32_t> dispatched;
+};
+
+WidgetEvent PanelTouch(uint32_t panel) {
+  WidgetEvent e(0x41, kEventRouteScreens, kEventPhaseDirect, panel << 20, 0, 0, 0, 0);
+  e.kind |= 0x30000000u;  // bits 28-31 the forward replaces
+  return e;
+}
+
+TEST(SupplierTest, ForwardsACopyAndConsumesTheOriginal) {
+  Supplier supplier;
+  WidgetEvent e = PanelTouch(0);
+  EXPECT_EQ(0, supplier.HandleEvent(&e)) << "no target";
+  EXPECT_FALSE(e.IsConsumed());
+  auto* target = new FakeTarget(nullptr, 10, 10);
+  supplier.SetTarget(target, 1);
+  EXPECT_EQ(1, target->destroy_callbacks_.Count());
+  EXPECT_EQ(7, supplier.HandleEvent(&e));
+  EXPECT_TRUE(e.IsConsumed());
+  ASSERT_EQ(1u, target->handled.size());
+  EXPECT_EQ(4u, (target->handled[0] >> 20) & 0xF) << "route 4";
+  EXPECT_EQ(kEventPanelGateOff, target->handled[0] & 0xF0000000u) << "bit 29 alone";
+  EXPECT_EQ(0x41u, target->handled[0] & kEventCodeMask);
+  WidgetEvent d = PanelTouch(0);
+  EXPECT_EQ(9, supplier.DispatchEvent(&d));
+  EXPECT_TRUE(d.IsConsumed());
+  EXPECT_EQ(1u, target->dispatched.size());
+  target->Destroy();
+  EXPECT_EQ(nullptr, supplier.target_) << "forgotten when destroyed";
+  delete target;
+  WidgetEvent after = PanelTouch(0);
+  EXPECT_EQ(0, supplier.HandleEvent(&after));
+}
+
+TEST(SupplierTest, ANewTargetTakesTheHookFromTheOld) {
+  Supplier supplier;
+  FakeTarget a(nullptr, 1, 1);
+  FakeTarget b(nullptr, 1, 1);
+  supplier.SetTarget(&a, 1);
+  supplier.SetTarget(&b, 1);
+  EXPECT_EQ(0, a.destroy_callbacks_.Count());
+  EXPECT_EQ(1, b.destroy_callbacks_.Count());
+  supplier.SetTarget(nullptr, 1);
+  EXPECT_EQ(0, b.destroy_callbacks_.Count());
+}
+
+class ScrollViewSupplierTest : public testing::PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    auto* camera = new FakeCamera(page);
+    camera->position_ = Vector4(0.0f, 0.0f, 1000.0f, 1.0f);
+    camera->MarkTransformDirty(kLocalDirty);
+    page->camera = camera;
+    environment->screens_.push_back(page);
+  }
+};
+
+TEST_F(ScrollViewSupplierTest, OnlyRearPanelTouchesReachAScrollView) {
+  ScrollViewRegistry registry;
+  auto* supplier = new ScrollViewSupplier(environment.get(), &registry);
+  (void)supplier->SetParent(page, nullptr);
+  supplier->touch_area_kind_ = 0;
+  supplier->size_ = Vector4(960.0f, 544.0f, 0.0f, 0.0f);
+  registry.supplier = supplier;
+  auto* scroll = new FakeTarget(page, 200, 100);
+  ASSERT_TRUE(registry.scrollViews.PushBack(scroll));
+  struct Case {
+    const char* name;
+    WidgetEvent event;
+    int32_t result;
+    bool forwarded;
+  };
+  const Case kCases[] = {
+      {"a rear-panel touch", PanelTouch(1), 7, true},
+      {"a front-panel touch", PanelTouch(0), 0, false},
+      {"a pad event", WidgetEvent(0x11, kEventRouteTarget, kEventPhaseDirect, 1 << 20, 0, 0, 0, 0),
+       0, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    scroll->handled.clear();
+    WidgetEvent e = c.event;
+    EXPECT_EQ(c.result, supplier->HandleEvent(&e));
+    EXPECT_EQ(c.forwarded, !scroll->handled.empty());
+    EXPECT_EQ(c.forwarded, e.IsConsumed());
+    EXPECT_EQ(nullptr, c.forwarded ? nullptr : supplier->target_);
+    WidgetEvent d = c.event;
+    EXPECT_EQ(c.forwarded ? 9 : 0, supplier->DispatchEvent(&d));
+  }
+  registry.supplier = nullptr;
+}
+
+TEST_F(ScrollViewSupplierTest, RegisteringMakesTheSharedSupplier) {
+  ScrollViewRegistry& registry = ScrollViewRegistry::Get();
+  auto* scroll = new FakeTarget(page, 200, 100);
+  ASSERT_EQ(0, ScrollViewSupplier::Register(scroll));
+  ASSERT_NE(nullptr, registry.supplier);
+  WidgetBase* supplier = registry.supplier;
+  EXPECT_EQ(environment.get(), supplier->environment_);
+  ScrollViewSupplier::Unregister(scroll);
+  EXPECT_EQ(nullptr, registry.supplier);
+  EXPECT_EQ(0, registry.scrollViews.Count());
+  delete supplier;
+}
+
+}  // namespace
+}  // namespace qel::widget
