@@ -19,8 +19,16 @@
 //   brute-force loops alone. One ray passes beside the whole tree (every
 //   widget is tried), the other ends on a widget.
 //
+// - Dragged: the moved frame with a running one-pointer drag in a plane and
+//   a two-pointer pinch on a page with a camera (one DragStep and one
+//   TwoPointerStep, each ray refreshed from the camera as the gestures do),
+//   beside the reference frame with the same drag and pinch written as
+//   plain ray-plane intersections, a scale by the distance of the two
+//   points and the clamps.
+//
 // Goals: Moved within 1.5x of the reference, Still 5x faster than it;
-// Touched within 2x of its reference, Walk within 1.5x of the brute force.
+// Touched within 2x of its reference, Walk within 1.5x of the brute force;
+// Dragged within 2x of its reference.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -37,6 +45,7 @@
 #include "framework/widget/environment/environment_records.h"
 #include "framework/widget/event/widget_event.h"
 #include "framework/widget/touch/touch_margin_candidate.h"
+#include "tests/framework/widget/widget_test_support.h"
 
 namespace {
 
@@ -383,6 +392,129 @@ void BM_ReferenceBruteForce(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kWidgets * 2);
 }
 BENCHMARK(BM_ReferenceBruteForce)->Unit(benchmark::kMicrosecond);
+
+// ---- Manipulation.
+
+// A page whose camera at z = 1000 looks down -z, a widget dragged in the
+// plane z = 0 by pointer 0 and one pinched by pointers 1 and 2.
+struct DragScene {
+  qel::widget::Environment environment{nullptr, 0, 1};
+  qel::widget::testing::FakePage* page = nullptr;
+  WidgetBase* dragged = nullptr;
+  WidgetBase* pinched = nullptr;
+
+  DragScene() {
+    page = new qel::widget::testing::FakePage(&environment);
+    auto* camera = new qel::widget::testing::FakeCamera(page);
+    camera->position_ = Vector4(0.0f, 0.0f, 1000.0f, 1.0f);
+    (void)camera->ApplyRotationEuler(Vector4(0.0f, 3.1415927f, 0.0f, 0.0f), 0, 0);
+    page->camera = camera;
+    dragged = new WidgetBase(page);
+    dragged->size_ = Vector4(100.0f, 50.0f, 0.0f, 0.0f);
+    dragged->SetTouchTrackMode(0x110);
+    Grab(dragged, 0, 30.0f, 10.0f);
+    (void)dragged->UpdateDragPlane(0x110, dragged->first_manipulation_);
+    pinched = new WidgetBase(page);
+    pinched->size_ = Vector4(100.0f, 50.0f, 0.0f, 0.0f);
+    pinched->SetTouchTrackMode(0x110);
+    pinched->SetTwoPointerMode(0x200);
+    Grab(pinched, 1, 0.0f, 0.0f);
+    Grab(pinched, 2, 100.0f, 0.0f);
+  }
+  ~DragScene() { delete page; }
+
+  qel::widget::TouchRay& RayOf(int pointer) { return environment.pointers_[0][pointer].ray; }
+  void Point(WidgetBase* w, int pointer, float x, float y) {
+    RayOf(pointer).x = x;
+    RayOf(pointer).y = y;
+    (void)w->RefreshTouchRay(&RayOf(pointer));
+  }
+  void Grab(WidgetBase* w, int pointer, float x, float y) {
+    Point(w, pointer, x, y);
+    (void)w->CaptureTouch(0, pointer, 0);
+    (void)w->BeginManipulation(w->capture_map_[pointer]);
+  }
+  // One frame's drag and pinch.
+  float Step(int frame) {
+    const float f = static_cast<float>(frame % 64);
+    Point(dragged, 0, 30.0f + f, 10.0f + f * 0.5f);
+    Vector4 out;
+    (void)dragged->DragStep(dragged->first_manipulation_, &out);
+    Point(pinched, 1, -f, 0.0f);
+    Point(pinched, 2, 100.0f + f, 0.0f);
+    (void)pinched->TwoPointerStep(pinched->first_manipulation_, pinched->second_manipulation_,
+                                  &out);
+    return dragged->position_.x + pinched->size_.x;
+  }
+};
+
+// The same drag and pinch as a user would write them.
+struct PlainDrag {
+  Vector4 grab{30.0f, 10.0f, 0.0f, 0.0f};
+  Vector4 position;
+  Vector4 size;
+  Vector4 pinch_position;
+  const Vector4 eye{0.0f, 0.0f, 1000.0f, 1.0f};
+
+  // Where the ray from the eye through the screen point (x, y) meets z = 0.
+  Vector4 OnPlane(float x, float y) const {
+    const Vector4 d(x - eye.x, y - eye.y, -eye.z, 0.0f);
+    const float t = -eye.z / d.z;
+    return Vector4(eye.x + t * d.x, eye.y + t * d.y, 0.0f, 1.0f);
+  }
+  static float Clamp(float v, float lo, float hi) { return std::fmax(lo, std::fmin(hi, v)); }
+  float Step(int frame) {
+    const float f = static_cast<float>(frame % 64);
+    const Vector4 hit = OnPlane(30.0f + f, 10.0f + f * 0.5f);
+    position = Vector4(Clamp(hit.x - grab.x, -10000.0f, 10000.0f),
+                       Clamp(hit.y - grab.y, -10000.0f, 10000.0f), 0.0f, 1.0f);
+    const Vector4 a = OnPlane(-f, 0.0f);
+    const Vector4 b = OnPlane(100.0f + f, 0.0f);
+    const float k = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)) / 100.0f;
+    size = Vector4(Clamp(100.0f * k, 20.0f, 1000.0f), Clamp(50.0f * k, 20.0f, 1000.0f), 0, 0);
+    pinch_position = Vector4((b.x - k * 100.0f + a.x) / 2.0f, (b.y + a.y) / 2.0f, 0.0f, 1.0f);
+    return position.x + size.x + pinch_position.x;
+  }
+};
+
+void BM_WidgetFrameDragged(benchmark::State& state) {
+  Tree tree;
+  DragScene scene;
+  int frame = 0;
+  for (auto _ : state) {
+    tree.MovedFrame(++frame);
+    benchmark::DoNotOptimize(scene.Step(frame));
+  }
+  state.SetItemsProcessed(state.iterations() * kWidgets);
+}
+BENCHMARK(BM_WidgetFrameDragged)->Unit(benchmark::kMicrosecond);
+
+void BM_ReferenceFrameDragged(benchmark::State& state) {
+  Flat flat;
+  PlainDrag drag;
+  int frame = 0;
+  for (auto _ : state) {
+    flat.MovedFrame(++frame);
+    benchmark::DoNotOptimize(drag.Step(frame));
+  }
+  state.SetItemsProcessed(state.iterations() * kWidgets);
+}
+BENCHMARK(BM_ReferenceFrameDragged)->Unit(benchmark::kMicrosecond);
+
+// The drag and pinch steps alone.
+void BM_WidgetDragSteps(benchmark::State& state) {
+  DragScene scene;
+  int frame = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(scene.Step(++frame));
+}
+BENCHMARK(BM_WidgetDragSteps);
+
+void BM_ReferenceDragSteps(benchmark::State& state) {
+  PlainDrag drag;
+  int frame = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(drag.Step(++frame));
+}
+BENCHMARK(BM_ReferenceDragSteps);
 
 }  // namespace
 
