@@ -173,6 +173,29 @@ TEST_F(FlickTest, ASecondFingerEndsAOnePointerFlick) {
             Folded(gestures));
 }
 
+TEST_F(FlickTest, AFingerChangeAfterTheFlingHoldsTheChannelsUntilAllAreUp) {
+  std::string script = OneStroke("front", {1, 20, 200, 300, 45, 0, 4}, 2000, 2, 0, 14);
+  script = script.substr(0, script.rfind("2000ms"));
+  // A second finger joins, the first lifts, the second lifts.
+  script += Line(320, "front", {"1:260,300", "2:700,100"});
+  script += Line(360, "front", {"2:700,100"});
+  script += Line(500, "front", {});
+  Script(script);
+  RunUntil(25);
+  auto ref = AttachFlick(0);
+  RunUntil(330);
+  ASSERT_EQ(3, flick_->state_) << "flung, the first finger still down";
+  ASSERT_EQ(0, front().Add(1, kFlickListenerKey, ref));
+  front().Dispatch(&InputManager::GetRecord(), 1);
+  TakeEvents();
+  RunUntil(420);
+  EXPECT_EQ(4, flick_->state_);
+  EXPECT_EQ(kGestureFlingEnd, gestures.back().code);
+  EXPECT_EQ(kListenerCapture, flick_->last_result_) << "still holding";
+  RunUntil(600);
+  EXPECT_EQ(kGestureGiveUp | kListenerCapture, flick_->last_result_) << "all up";
+}
+
 TEST_F(FlickTest, TheMotionWeightRisesFromTheFadeStartAndTheInertiaRamps) {
   Script(OneStroke("front", {1, 20, 200, 300, 45, 0, 4}, 900, 2, 0, 30));
   RunUntil(25);

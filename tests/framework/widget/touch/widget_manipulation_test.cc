@@ -406,6 +406,43 @@ TEST_F(TwoPointerTest, EndingEitherRecordLeavesTheOtherDragging) {
   }
 }
 
+TEST_F(TwoPointerTest, GestureCodesStartSuspendResumeAndEnd) {
+  widget->SetTouchTrackMode(0x110);
+  widget->SetTwoPointerMode(0x200);
+  (void)Press(widget, 0, 0.0f, 0.0f);
+  (void)Press(widget, 1, 100.0f, 0.0f);
+  struct Step {
+    uint32_t code;
+    int32_t p0;
+    int32_t p1;
+    bool first;
+    bool second;
+    int32_t first_pointer;
+  };
+  constexpr Step kSteps[] = {
+      {kGestureTrackStart, 0, 0, true, false, 0},
+      {kGestureTrackSuspended, 0, 0, false, false, -1},
+      {kGestureTrackResumed, 1, 0, true, false, 1},
+      {kGestureTwoPointerStart, 0, 1, true, true, 0},
+      {kGestureTrackSuspended, 0, 0, true, true, 0},  // two pointers: no effect
+      {kGestureTrackResumed, 1, 0, true, true, 0},    // nor here
+      {kGestureTwoPointerResumed, 1, 0, true, true, 1},
+      {kGestureTwoPointerEnd, 0, 1, false, false, -1},
+      {kGestureTrackMove, 0, 0, false, false, -1},  // nothing to move
+  };
+  for (const Step& s : kSteps) {
+    SCOPED_TRACE(s.code);
+    WidgetEvent e = Gesture(s.code, s.p0, s.p1);
+    (void)widget->OnGesture(&e);
+    EXPECT_EQ(s.first, widget->first_manipulation_ != nullptr);
+    EXPECT_EQ(s.second, widget->second_manipulation_ != nullptr);
+    EXPECT_EQ(s.second, widget->two_pointer_state_ != nullptr);
+    if (s.first) {
+      EXPECT_EQ(s.first_pointer, widget->first_manipulation_->pointer);
+    }
+  }
+}
+
 TEST(ManipulationGeometryTest, ClosestPointsOfLines) {
   struct Case {
     const char* name;
