@@ -2,6 +2,11 @@
 // and not each other.
 #pragma once
 
+namespace qel {
+class Surface;
+class DrawObj;
+}  // namespace qel
+
 namespace qel::widget {
 
 class WidgetEvent;
@@ -45,5 +50,6 @@ struct WatchEntry;
 struct TouchArea;
 struct PointerLimits;
 struct SoundEntry;
+class TextureLoader;
 
 }  // namespace qel::widget

@@ -238,6 +238,12 @@ void DrawObj::RemoveDestroyListener(DestroyListener listener) {
   }
 }
 
+void DrawObj::RemoveDestroyListener(DestroyListener listener, uintptr_t argument) {
+  for (Listener& slot : listeners_) {
+    if (slot.function == listener && slot.argument == argument) slot = Listener();
+  }
+}
+
 void DrawObj::BeginSuppressRedraw() { g_suppress_redraw = 1; }
 void DrawObj::EndSuppressRedraw() { g_suppress_redraw = 0; }
 bool DrawObj::IsRedrawSuppressed() { return g_suppress_redraw != 0; }

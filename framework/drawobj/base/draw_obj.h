@@ -116,6 +116,9 @@ class DrawObj : public GlobalHeapObject {
   bool AddDestroyListener(DestroyListener listener, uintptr_t argument);
   // Empties every listener that holds `listener`.
   void RemoveDestroyListener(DestroyListener listener);
+  // Empties the listeners that hold `listener` with `argument`, so that one
+  // owner of a listener function leaves the others' in place.
+  void RemoveDestroyListener(DestroyListener listener, uintptr_t argument);
 
   // The process-wide redraw suppression flag and redraw count.
   static void BeginSuppressRedraw();

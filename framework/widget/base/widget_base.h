@@ -45,7 +45,9 @@
 #include "framework/runtime/maths/quaternion.h"
 #include "framework/runtime/maths/rect.h"
 #include "framework/runtime/maths/vector4.h"
+#include "framework/runtime/memory/ref_counted.h"
 #include "framework/runtime/memory/shared_ref.h"
+#include "framework/runtime/string/wstring.h"
 #include "framework/runtime/timer/timer.h"
 #include "framework/widget/animation/animation_callback.h"
 #include "framework/widget/base/draw_obj_hooks.h"
@@ -239,20 +241,26 @@ class WidgetBase : public EventHandler {
   virtual SharedRef<DrawObj> SetDrawObj(const SharedRef<DrawObj>& ref,
                                         uint8_t slot_id);  // 58
   virtual DrawObj* GetDrawObj(uint8_t slot_id);            // 59
-  virtual int32_t SetDrawObjSurface(void* surface, uint8_t slot_id,
+  // Slots 60-70 of the base answer kWidgetCallbackRemoved where a widget
+  // class has to reach its draw objects; the surface is borrowed (the draw
+  // object takes its own reference).
+  virtual int32_t SetDrawObjSurface(Surface* surface, uint8_t slot_id,
                                     uint8_t index);  // 60
-  virtual int32_t SetSurface(void* surface);         // 61
-  virtual int32_t GetDrawObjSurface(void** out, uint8_t slot_id,
-                                    uint8_t index);                  // 62
-  virtual int32_t GetSurface(void** out);                            // 63
-  virtual int32_t SetDrawObjTexture(void* loader, uint8_t slot_id);  // 64
-  virtual int32_t SetDrawObjTextureAt(void* loader, uint8_t slot_id,
-                                      uint8_t index);                       // 65
-  virtual int32_t GetPendingTexture(void** out, uint8_t slot_id);           // 66
+  virtual int32_t SetSurface(Surface* surface);      // 61
+  virtual int32_t GetDrawObjSurface(RefPtr<Surface>* out, uint8_t slot_id,
+                                    uint8_t index);                            // 62
+  virtual int32_t GetSurface(RefPtr<Surface>* out);                            // 63
+  virtual int32_t SetDrawObjTexture(TextureLoader* loader, uint8_t slot_id);  // 64
+  // 0 (also for a slot id the widget does not have); -1 without an
+  // environment or for a texture index above 3.
+  virtual int32_t SetDrawObjTextureAt(TextureLoader* loader, uint8_t slot_id,
+                                      uint8_t index);  // 65
+  // *out: the waiting loader with a reference of its own, or none.
+  virtual int32_t GetPendingTexture(TextureLoader** out, uint8_t slot_id);  // 66
   virtual int32_t SetDrawObjString(const char16_t* text, uint8_t slot_id);  // 67
   virtual int32_t SetString(const char16_t* text);                          // 68
-  virtual int32_t GetDrawObjString(void* out, uint8_t slot_id);             // 69
-  virtual int32_t GetString(void* out);                                     // 70
+  virtual int32_t GetDrawObjString(WString* out, uint8_t slot_id);          // 69
+  virtual int32_t GetString(WString* out);                                  // 70
   virtual SoundEntry* FindSoundIndex(int32_t sound_index);                  // 71
   virtual void Hook72();                                                    // 72
   virtual int32_t HandleEventAndBubble(WidgetEvent* event);                 // 73
@@ -291,6 +299,18 @@ class WidgetBase : public EventHandler {
   bool IsBeingDeleted() const { return delete_countdown_ > 0; }
   // 1 while a draw object whose entry counts for it (flag bit 0) is busy.
   int32_t HasBusyDrawObj() const;
+  // The first entry with that slot id / whose slot id is at least slot_id,
+  // as an index; draw_objects_.Count() when there is none.
+  int32_t FindDrawObjEntry(uint8_t slot_id) const;
+  int32_t LowerBoundDrawObjEntry(int32_t slot_id) const;
+  // Applies a loaded texture waiting in the environment: 0; -1 without an
+  // environment or for a loader that is not loaded; the loader's result when
+  // it failed (the assignment then waits for the next frame unless that is
+  // kWidgetTextureGone).
+  [[nodiscard]] int32_t ApplyPendingTexture(TextureLoader* loader, uint8_t slot_id, uint8_t index);
+  // 0; -1 for every missing piece (environment, mask bit, entry, resolved
+  // sound, hook).
+  [[nodiscard]] int32_t PlaySound(int32_t sound_index);
 
   // ---- Show ratio and alpha (a negative value keeps the stored one).
   void ApplyShowRatio(float value);

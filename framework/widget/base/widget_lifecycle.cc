@@ -50,9 +50,10 @@ void WidgetBase::Destroy() {
   (void)SetState(kWidgetStateDestroyed, -1);
   if (parent_ != nullptr && parent_->focus_target_ == this) parent_->focus_target_ = nullptr;
   if ((accepted_mask_ & kEventGesture) != 0) ListenerIdMap::Erase(this);
-  if (pending_texture_count_ != 0 && environment_ != nullptr) {
-    environment_->RemovePendingTexturesOf(this);
-  }
+  // Whatever the count says, the environment keeps no assignment of a
+  // widget that goes away.
+  if (environment_ != nullptr) environment_->RemovePendingTexturesOf(this);
+  pending_texture_count_ = 0;
   DetachFromEnvironment();
   for (int32_t i = 0; i < destroy_callbacks_.Count(); ++i) {
     const DestroyCallback callback = destroy_callbacks_[i];

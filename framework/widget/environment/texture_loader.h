@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "framework/runtime/memory/ref_counted.h"
 #include "framework/widget/widget_forward.h"
 
 namespace qel::widget {
@@ -17,6 +18,11 @@ class TextureLoader {
   virtual int32_t GetState() = 0;
   virtual void AddRef() = 0;
   virtual void Release() = 0;
+  // The loaded surface with a reference of its own, none when loading
+  // failed; and the result of the load.
+  // (None and 0 in the base.)
+  virtual RefPtr<Surface> GetSurface();
+  virtual int32_t GetResult();
 };
 
 // Applies a ready texture to the widget's draw object (index) at texture
