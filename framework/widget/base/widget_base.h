@@ -585,6 +585,56 @@ class WidgetBase : public EventHandler {
   const Vector4* LastQueuedVectorTarget(uint32_t property_key);
   OrientationList* OrientationListOf(uint32_t key);
 
+  // ---- Per-orientation values, draw-object and texture-frame animations.
+  // Copies `count` records into a new list of the property key's (position,
+  // size, Euler rotation), freeing the previous one: 0; -1 for another key
+  // or a count outside 0..255 (logged; the old list stays).
+  [[nodiscard]] int32_t StoreOrientationRecords(uint32_t property_key,
+                                                const OrientationRecord* records, int32_t count);
+  [[nodiscard]] int32_t StoreOrientationPositions(const OrientationRecord* records, int32_t count);
+  [[nodiscard]] int32_t StoreOrientationSizes(const OrientationRecord* records, int32_t count);
+  [[nodiscard]] int32_t StoreOrientationRotations(const OrientationRecord* records, int32_t count);
+  // Without a timer the record of the current orientation is applied at
+  // once and the records become the list; with one an OrientationAnimation
+  // installs them and moves the widget. -1 while the widget is moved by
+  // touch, without records or for more than 255; else 0 or the setter's
+  // failure.
+  [[nodiscard]] int32_t SetOrientationPositions(const OrientationRecord* records, int32_t count,
+                                                std::unique_ptr<Timer> timer = nullptr,
+                                                float delay_ms = 0.0f, uint32_t key = kKeyPosition,
+                                                uint32_t mode = 0, AnimationCallback end = nullptr,
+                                                uintptr_t user_word = 0);
+  [[nodiscard]] int32_t SetOrientationSizes(const OrientationRecord* records, int32_t count,
+                                            std::unique_ptr<Timer> timer = nullptr,
+                                            float delay_ms = 0.0f, uint32_t key = kKeySize,
+                                            uint32_t mode = 0, AnimationCallback end = nullptr,
+                                            uintptr_t user_word = 0);
+  [[nodiscard]] int32_t SetOrientationRotations(const OrientationRecord* records, int32_t count,
+                                                uint32_t order_word, float delay_ms = 0.0f,
+                                                std::unique_ptr<Timer> timer = nullptr,
+                                                uint32_t key = kKeyEuler, uint32_t mode = 0,
+                                                AnimationCallback end = nullptr,
+                                                uintptr_t user_word = 0);
+  // Animates a property (0x20100-0x20700, bits 24-31 hold mask and loop) of
+  // the draw object of `slot` under map key slot + property_key: 0; -1
+  // without a draw object, for another key, or for a texture-region key on
+  // a draw object that is no plane (panel parameters likewise on one that
+  // is no panel).
+  [[nodiscard]] int32_t AnimateDrawObj(uint8_t slot, uint32_t property_key, const Vector4& target,
+                                       std::unique_ptr<Timer> timer, uint32_t mode);
+  // Texture frames of the plane of `slot`: without a timer the frame
+  // animations of the slot stop and lastFrame is shown. -1 without a plane.
+  [[nodiscard]] int32_t AnimateTextureFrames(uint8_t slot, int32_t columns, int32_t rows,
+                                             float delay_ms, int32_t first_frame,
+                                             int32_t last_frame, std::unique_ptr<Timer> timer,
+                                             uint32_t mode, AnimationCallback end = nullptr,
+                                             uintptr_t user_word = 0);
+  // True while a touch manipulation holds the widget, so that the transform
+  // setters refuse it.
+  bool IsHeldByManipulation() const {
+    return first_manipulation_ != nullptr && one_pointer_mode_ != 0 && one_pointer_mode_ != 0x1000;
+  }
+
   // ---- Show, hide, colour and alpha.
   void SetInputReachable(uint8_t on);
   void Show(std::unique_ptr<Timer> timer, uint32_t mode, AnimationCallback completion,
@@ -726,6 +776,10 @@ class WidgetBase : public EventHandler {
   void CheckPendingEntry();
   void CheckPendingUnlock();
   void StepOrientation();
+  int32_t SetOrientationValues(uint32_t property_key, const OrientationRecord* records,
+                               int32_t count, uint32_t order_word, std::unique_ptr<Timer> timer,
+                               float delay_ms, uint32_t key, uint32_t mode, AnimationCallback end,
+                               uintptr_t user_word);
   void ResizeScreenToOrientation(int8_t id, std::unique_ptr<Timer> timer);
 };
 
