@@ -1,0 +1,50 @@
+#include "framework/widget/records/class_tables.h"
+
+#include "framework/drawobj/plane/plane_obj.h"
+#include "framework/widget/records/planeobj_resource.h"
+#include "framework/widget/records/textobj_resource.h"
+
+namespace qel::widget {
+namespace {
+
+// A new plane blends (mode 1), as the draw-object record does by default;
+// its depth and face fields stay 0.
+constexpr uint32_t kPlaneDefaultRenderState = 0x1;
+
+DrawObj* CreatePlane() { return new PlaneObj(kPlaneDefaultRenderState); }
+DrawobjResource* CreatePlaneRecord() { return new PlaneobjResource(); }
+DrawobjResource* CreateTextRecord() { return new TextobjResource(); }
+
+const DrawObjClassRecord kPlaneobjClass{kPlaneobjResourceTypeName, &CreatePlane,
+                                        &CreatePlaneRecord};
+const DrawObjClassRecord kTextobjClass{kTextobjResourceTypeName, nullptr, &CreateTextRecord};
+
+}  // namespace
+
+WidgetClassMap& GetWidgetClassMap() {
+  static WidgetClassMap* map = new WidgetClassMap();
+  return *map;
+}
+
+DrawObjClassMap& GetDrawObjClassMap() {
+  static DrawObjClassMap* map = new DrawObjClassMap();
+  return *map;
+}
+
+void RegisterWidgetClass(const char* type_name, const WidgetClassRecord& record) {
+  GetWidgetClassMap()[String(type_name != nullptr ? type_name : "")] = record;
+}
+
+void RegisterDrawObjClass(const char* type_name, const DrawObjClassRecord& record) {
+  GetDrawObjClassMap()[String(type_name != nullptr ? type_name : "")] = record;
+}
+
+const DrawObjClassRecord& PlaneobjClassRecord() { return kPlaneobjClass; }
+const DrawObjClassRecord& TextobjClassRecord() { return kTextobjClass; }
+
+void RegisterDrawObjClasses() {
+  RegisterDrawObjClass(kPlaneobjClass.typeName, kPlaneobjClass);
+  RegisterDrawObjClass(kTextobjClass.typeName, kTextobjClass);
+}
+
+}  // namespace qel::widget

@@ -1,0 +1,62 @@
+// The process-wide tables of widget classes and draw-object classes by type
+// name (byte order), from which the page builder creates widgets, their
+// records and draw objects. The framework's start-up fills them before any
+// page is built; registering a type name again keeps the later record.
+// Main-loop thread only; never locked.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "framework/runtime/string/string.h"
+#include "framework/widget/records/resource_record_registry.h"
+#include "framework/widget/widget_forward.h"
+
+namespace qel::widget {
+
+class ResourceBase;
+class DrawobjResource;
+
+using CreateWidgetFunction = WidgetBase* (*)(WidgetBase* parent);
+using CreateRecordFunction = ResourceBase* (*)();
+using CreateDrawObjFunction = DrawObj* (*)();
+using CreateDrawobjResourceFunction = DrawobjResource* (*)();
+
+// Seven words: the type name (its address is the class's type id) and the
+// creators of the widget and of its attribute, layout, style, handler and
+// sound-table records.
+struct WidgetClassRecord {
+  const char* typeName = nullptr;
+  CreateWidgetFunction createWidget = nullptr;
+  CreateRecordFunction createAttributes = nullptr;
+  CreateRecordFunction createLayout = nullptr;
+  CreateRecordFunction createStyle = nullptr;
+  CreateRecordFunction createHandler = nullptr;
+  CreateRecordFunction createSound = nullptr;
+};
+
+// Three words: the type name and the creators of the draw object and of
+// its resource record.
+struct DrawObjClassRecord {
+  const char* typeName = nullptr;
+  CreateDrawObjFunction createDrawObj = nullptr;
+  CreateDrawobjResourceFunction createResource = nullptr;
+};
+
+using WidgetClassMap = std::map<String, WidgetClassRecord, StringByteOrder>;
+using DrawObjClassMap = std::map<String, DrawObjClassRecord, StringByteOrder>;
+
+void RegisterWidgetClass(const char* type_name, const WidgetClassRecord& record);
+WidgetClassMap& GetWidgetClassMap();
+void RegisterDrawObjClass(const char* type_name, const DrawObjClassRecord& record);
+DrawObjClassMap& GetDrawObjClassMap();
+
+// The "planeobj" and "textobj" class records: a plane with its default
+// settings and the plane record; the text record (its draw object belongs
+// to the text objects, which this table does not create yet).
+const DrawObjClassRecord& PlaneobjClassRecord();
+const DrawObjClassRecord& TextobjClassRecord();
+// Registers both, planes first.
+void RegisterDrawObjClasses();
+
+}  // namespace qel::widget
