@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/drawobj/base/draw_obj.h"
@@ -22,15 +24,26 @@ struct DrawObjLog {
   static void Begin() { calls.push_back("begin"); }
   static void End() { calls.push_back("end"); }
   static void Count(int32_t n) { calls.push_back("count " + std::to_string(n)); }
-  static std::string Name(DrawObj* object) { return reinterpret_cast<const char*>(object); }
+  static std::string Name(DrawObj* object);
 };
 std::vector<std::string> DrawObjLog::calls;
 
-// A stand-in draw object: its name is its memory.
+// A stand-in draw object: one per name, alive for the whole test program
+// (what the widget core asks of it beyond the hooks does nothing).
+class NamedDrawObj : public DrawObj {
+ public:
+  explicit NamedDrawObj(std::string name_value) : DrawObj(0), name(std::move(name_value)) {}
+  std::string name;
+};
+
 SharedRef<DrawObj> FakeDrawObj(const char* name) {
-  return SharedRef<DrawObj>::Adopt(reinterpret_cast<DrawObj*>(const_cast<char*>(name)),
-                                   [](void*) {});
+  static std::map<std::string, NamedDrawObj*>* objects = new std::map<std::string, NamedDrawObj*>();
+  NamedDrawObj*& object = (*objects)[name];
+  if (object == nullptr) object = new NamedDrawObj(name);
+  return SharedRef<DrawObj>::Adopt(object, [](void*) {});
 }
+
+std::string DrawObjLog::Name(DrawObj* object) { return static_cast<NamedDrawObj*>(object)->name; }
 
 class UpdateTest : public testing::PageTest {
  protected:
@@ -66,13 +79,13 @@ TEST_F(UpdateTest, TheHandOverStepsEveryDrawObjectWithTheWorldMatrix) {
 TEST_F(UpdateTest, DrawObjectSlots) {
   AddDrawObj(widget, "a", 1);
   EXPECT_EQ(FakeDrawObj("x").Get(), FakeDrawObj("x").Get());
-  const char* a = "a";
-  EXPECT_EQ(reinterpret_cast<DrawObj*>(const_cast<char*>(a)), widget->GetDrawObj(1));
+  DrawObj* const a = FakeDrawObj("a").Get();
+  EXPECT_EQ(a, widget->GetDrawObj(1));
   EXPECT_EQ(nullptr, widget->GetDrawObj(2));
   const SharedRef<DrawObj> replacement = FakeDrawObj("c");
   EXPECT_EQ(nullptr, widget->SetDrawObj(replacement, 5).Get()) << "no such slot";
   const SharedRef<DrawObj> old = widget->SetDrawObj(replacement, 1);
-  EXPECT_EQ(reinterpret_cast<DrawObj*>(const_cast<char*>(a)), old.Get());
+  EXPECT_EQ(a, old.Get());
   EXPECT_EQ(replacement.Get(), widget->GetDrawObj(1));
   EXPECT_FALSE(WidgetGlobals::DeferredReleases().empty()) << "the old one lives to the next frame";
   WidgetGlobals::DeferredReleases().clear();
