@@ -82,15 +82,23 @@ int32_t DrawobjResource::AddTarget(DrawObj* object) {
 }
 
 int32_t DrawobjResource::RemoveTarget(DrawObj* object) {
-  if (object == nullptr) return kWidgetRefused;
-  const auto it = std::find(targets_.begin(), targets_.end(), object);
-  if (it == targets_.end()) return kWidgetRefused;
-  targets_.erase(it);
+  if (!Unlink(object)) return kWidgetRefused;
+  // An object that stays must not call back into this record once it goes.
+  object->RemoveDestroyListener(&DrawobjResource::OnTargetDestroyed,
+                                reinterpret_cast<uintptr_t>(this));
   return kWidgetOk;
 }
 
+bool DrawobjResource::Unlink(DrawObj* object) {
+  if (object == nullptr) return false;
+  const auto it = std::find(targets_.begin(), targets_.end(), object);
+  if (it == targets_.end()) return false;
+  targets_.erase(it);
+  return true;
+}
+
 void DrawobjResource::OnTargetDestroyed(DrawObj* object, uintptr_t record) {
-  (void)reinterpret_cast<DrawobjResource*>(record)->RemoveTarget(object);
+  (void)reinterpret_cast<DrawobjResource*>(record)->Unlink(object);
 }
 
 }  // namespace qel::widget

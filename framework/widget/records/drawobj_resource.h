@@ -40,7 +40,8 @@ class DrawobjResource : public ResourceBase {
   // 0 (also when already a target); -1 for none, or when both of the
   // object's destroy listeners are taken (it is not added then).
   int32_t AddTarget(DrawObj* object);
-  // 0; -1 for none or when it is no target.
+  // 0; -1 for none or when it is no target. The object loses the record's
+  // destroy listener.
   int32_t RemoveTarget(DrawObj* object);
   static void OnTargetDestroyed(DrawObj* object, uintptr_t record);
   uint32_t TargetCount() const { return static_cast<uint32_t>(targets_.size()); }
@@ -57,6 +58,8 @@ class DrawobjResource : public ResourceBase {
   bool BuildDrawobjParamList(uint32_t flags);
 
  private:
+  bool Unlink(DrawObj* object);
+
   std::list<DrawObj*> targets_;  // not owned
 };
 

@@ -239,7 +239,7 @@ void LayoutHint::OnWidgetDestroyed(WidgetBase* widget, uintptr_t hint) {
 }
 
 int32_t LayoutHint::DumpParams(const SharedRef<File>& file, int32_t mode, int32_t depth) {
-  if (params_ == nullptr) return kWidgetRefused;
+  if (CurrentParams() == nullptr) return kWidgetRefused;
   const uint8_t no_file = file.Get() == nullptr ? 1 : 0;
   if (orientation_count_ == 0) return params_->Serialize(file, kSerializeClosed, depth, no_file);
 

@@ -48,10 +48,16 @@ int32_t ResourceBase::ApplyElement(const CxmlElement& element) {
   return kWidgetOk;
 }
 
+ParamList* ResourceBase::CurrentParams() {
+  if (params_ != nullptr) params_->SetId(id_.name.CStr());
+  return params_.get();
+}
+
 int32_t ResourceBase::DumpParams(const SharedRef<File>& file, int32_t mode, int32_t depth) {
-  if (params_ == nullptr) return kWidgetRefused;
+  ParamList* params = CurrentParams();
+  if (params == nullptr) return kWidgetRefused;
   if (mode != kSerializeOpen && mode != kSerializeClose) mode = kSerializeClosed;
-  return params_->Serialize(file, mode, depth, file.Get() == nullptr ? 1 : 0);
+  return params->Serialize(file, mode, depth, file.Get() == nullptr ? 1 : 0);
 }
 
 }  // namespace qel::widget

@@ -60,6 +60,10 @@ class ResourceBase : public GlobalHeapObject {
   // The steps every BuildParamList starts with: a new list with bit 0 of
   // flags, then the list's type name and id. True while a list exists.
   bool BuildBaseParamList(uint32_t flags);
+  // The list (or none) with its id pointed at the record's id name as it is
+  // now: the name may have been replaced since the list was built, which
+  // frees the text the list pointed to.
+  ParamList* CurrentParams();
 };
 
 }  // namespace qel::widget

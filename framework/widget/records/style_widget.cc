@@ -82,7 +82,7 @@ int32_t StyleWidget::ApplyElement(const CxmlElement& element) {
 }
 
 int32_t StyleWidget::DumpParams(const SharedRef<File>& file, int32_t mode, int32_t depth) {
-  if (params_ == nullptr) return kWidgetRefused;
+  if (CurrentParams() == nullptr) return kWidgetRefused;
   const uint8_t no_file = file.Get() == nullptr ? 1 : 0;
   if (draw_obj_records_.IsEmpty()) return params_->Serialize(file, kSerializeClosed, depth, no_file);
   int32_t result = params_->Serialize(file, kSerializeOpen, depth, no_file);

@@ -275,6 +275,19 @@ TEST_F(ParamListTest, EmbeddedRecordsFindTheirElements) {
   EXPECT_EQ(CxmlElement(), r.e14.element_);
 }
 
+TEST_F(ParamListTest, ARenamedRecordWritesItsNewName) {
+  CxmlNode root("all_codes");
+  root.String("e13", "inner");
+  const Document doc(root);
+  AllCodes r;
+  Build(r);
+  Build(r.e13, "a name long enough to live on the heap");
+  ASSERT_EQ(kWidgetOk, r.ApplyElement(doc.Root()));
+  TextFile out;
+  ASSERT_EQ(kWidgetOk, r.e13.DumpParams(out.ref(), kSerializeClosed, 0));
+  EXPECT_EQ("<embedded\nid=\"inner\"\n/>\n", out.Text());
+}
+
 TEST_F(ParamListTest, ATypeCodeAboveTwentyOneIsRefused) {
   ParamList list;
   int32_t value = 4;
