@@ -1,0 +1,118 @@
+#include "framework/widget/records/resource_record_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/drawobj/plane/plane_obj.h"
+#include "framework/widget/records/class_tables.h"
+#include "framework/widget/records/drawobj_resource.h"
+#include "framework/widget/records/handler_resource.h"
+#include "framework/widget/records/sound_table_resource.h"
+#include "framework/widget/records/style_widget.h"
+
+namespace qel::widget {
+namespace {
+
+// A record that notes its end.
+class Noted : public ResourceBase {
+ public:
+  Noted(std::vector<std::string>* log, std::string name) : log_(log), name_(std::move(name)) {}
+  ~Noted() override { log_->push_back(name_); }
+
+ private:
+  std::vector<std::string>* log_;
+  std::string name_;
+};
+
+TEST(RecordRegistryTest, ReplacingARecordDestroysTheEarlierOne) {
+  std::vector<std::string> gone;
+  ResourceRecordRegistry registry;
+  auto* a = new Noted(&gone, "a");
+  auto* b = new Noted(&gone, "b");
+  registry.Register("style_widget", ResourceId("", 5), a);
+  registry.Register("style_widget", ResourceId("", 5), a);
+  EXPECT_TRUE(gone.empty()) << "the record already held is kept";
+  registry.Register("style_widget", ResourceId("x", 5), b);
+  EXPECT_EQ(std::vector<std::string>{"a"}, gone);
+  EXPECT_EQ(b, registry.Find("style_widget", ResourceId("", 5)));
+  EXPECT_EQ(nullptr, registry.Find("layout_hint", ResourceId("", 5)));
+  EXPECT_EQ(nullptr, registry.Find("style_widget", ResourceId("", 6)));
+}
+
+TEST(RecordRegistryTest, FindAnyTypeGoesByTypeName) {
+  std::vector<std::string> gone;
+  {
+    ResourceRecordRegistry registry;
+    auto* layout = new Noted(&gone, "layout 7");
+    auto* handler = new Noted(&gone, "handler 7");
+    auto* style = new Noted(&gone, "style 7");
+    registry.Register("style_widget", ResourceId("", 7), style);
+    registry.Register("layout_hint", ResourceId("", 7), layout);
+    registry.Register("handler", ResourceId("", 7), handler);
+    registry.Register("handler", ResourceId("", 0x80000000u), new Noted(&gone, "handler top"));
+    registry.Register("handler", ResourceId("", 2), new Noted(&gone, "handler 2"));
+    EXPECT_EQ(handler, registry.FindAnyType(ResourceId("", 7)));
+    EXPECT_EQ(nullptr, registry.FindAnyType(ResourceId("", 8)));
+    registry.named()[String("page")] = 1;
+  }
+  EXPECT_EQ((std::vector<std::string>{"handler 2", "handler 7", "handler top", "layout 7",
+                                      "style 7"}),
+            gone)
+      << "type-name order, then unsigned id order";
+}
+
+TEST(RecordRegistryTest, HandlerAndSoundRecordsShareTheirTypeName) {
+  ResourceRecordRegistry registry;
+  auto* sounds = new SoundTableResource();
+  registry.Register(sounds->GetTypeName(), ResourceId("", 3), sounds);
+  auto* handler = new HandlerResource();
+  registry.Register(handler->GetTypeName(), ResourceId("", 3), handler);
+  EXPECT_EQ(handler, registry.Find("handler", ResourceId("", 3)));  // the sound table is gone
+}
+
+TEST(RecordRegistryTest, TypeNamesAreOrderedByTheirBytes) {
+  const StringByteOrder less;
+  EXPECT_TRUE(less(String("Z"), String("a")));
+  EXPECT_TRUE(less(String("ab"), String("abc")));
+  EXPECT_FALSE(less(String("abc"), String("ab")));
+  EXPECT_TRUE(less(String("a\x7f"), String("a\xc3\xa9")));
+  EXPECT_FALSE(less(String("same"), String("same")));
+}
+
+WidgetBase* NoWidget(WidgetBase*) { return nullptr; }
+WidgetBase* OtherWidget(WidgetBase*) { return nullptr; }
+
+TEST(ClassTableTest, RegisteringATypeAgainKeepsTheSecondRecord) {
+  RegisterWidgetClass("test_class", WidgetClassRecord{"test_class", &NoWidget});
+  RegisterWidgetClass("test_class", WidgetClassRecord{"test_class", &OtherWidget});
+  const auto it = GetWidgetClassMap().find(String("test_class"));
+  ASSERT_NE(GetWidgetClassMap().end(), it);
+  EXPECT_EQ(&OtherWidget, it->second.createWidget);
+  GetWidgetClassMap().erase(it);
+}
+
+TEST(ClassTableTest, ThePlaneAndTextClassesMakeTheirObjectsAndRecords) {
+  RegisterDrawObjClasses();
+  DrawObjClassMap& map = GetDrawObjClassMap();
+  ASSERT_EQ(1u, map.count(String("planeobj")));
+  ASSERT_EQ(1u, map.count(String("textobj")));
+  EXPECT_EQ(String("planeobj"), map.begin()->first);
+  const DrawObjClassRecord& plane = map[String("planeobj")];
+  DrawObj* object = plane.createDrawObj();
+  ASSERT_NE(nullptr, object);
+  EXPECT_TRUE(object->IsKindOf(PlaneObj::kTypeName));
+  delete object;
+  DrawobjResource* record = plane.createResource();
+  EXPECT_STREQ("planeobj", record->GetTypeName());
+  delete record;
+  record = map[String("textobj")].createResource();
+  EXPECT_STREQ("textobj", record->GetTypeName());
+  delete record;
+  EXPECT_STREQ("planeobj", PlaneobjClassRecord().typeName);
+  EXPECT_STREQ("textobj", TextobjClassRecord().typeName);
+}
+
+}  // namespace
+}  // namespace qel::widget
