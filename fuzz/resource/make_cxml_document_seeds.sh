@@ -5,17 +5,8 @@
 #   fuzz/resource/make_cxml_document_seeds.sh build/dev/tools/container_compiler/container-compiler
 set -euo pipefail
 tool=${1:?usage: $0 PATH-TO-container-compiler}
-here=$(cd "$(dirname "$0")" && pwd)
-out="$here/../corpus/fuzz_cxml_document"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$out"
-
-seed() {  # name, documents
-  printf '<?xml version="1.0" encoding="UTF-8"?>\n<container-source>%s</container-source>\n' "$2" \
-    >"$work/$1.xml"
-  "$tool" "$work/$1.xml" "$out/$1"
-}
+source "$(dirname "$0")/../container_seeds.sh"
+seeds_into fuzz_cxml_document "$tool"
 
 seed values '<document name="m"><r i="int:-1" f="float:0.5" s="string:on" w="wstring:ab" h="hash:x" a="ints:1,2" b="floats:1" t="text:abc"/></document>'
 seed ids '<document name="m"><r id="id:me" n="idint:node"><c r="idref:me" o="idref:gone" nr="idintref:node" nf="idintref:#9"/><c/></r></document>'

@@ -61,17 +61,17 @@ class LineWriter {
 
 int32_t Indent(int32_t depth) { return depth != 0 ? 4 * depth + 4 : 0; }
 
-void ReadIntArray(const CxmlElement& element, const char* name, int32_t* out, uint32_t wanted) {
+void ReadIntArray(const CxmlAttribute& attribute, int32_t* out, uint32_t wanted) {
   const int32_t* values = nullptr;
   uint32_t count = 0;
-  if (element.GetIntArrayAttribute(name, &values, &count) != kCxmlOk) return;
+  if (attribute.GetIntArray(&values, &count) != kCxmlOk) return;
   for (uint32_t i = 0; i < wanted; ++i) out[i] = i < count ? values[i] : 0;
 }
 
-void ReadFloatArray(const CxmlElement& element, const char* name, float* out, uint32_t wanted) {
+void ReadFloatArray(const CxmlAttribute& attribute, float* out, uint32_t wanted) {
   const float* values = nullptr;
   uint32_t count = 0;
-  if (element.GetFloatArrayAttribute(name, &values, &count) != kCxmlOk) return;
+  if (attribute.GetFloatArray(&values, &count) != kCxmlOk) return;
   for (uint32_t i = 0; i < wanted && i < count; ++i) out[i] = values[i];
 }
 
@@ -99,11 +99,12 @@ void ReadOrientations(const CxmlElement& element, const ParamEntry& entry) {
   }
 }
 
-void ReadRecordByText(const CxmlElement& element, const ParamEntry& entry) {
+void ReadRecordByText(const CxmlElement& element, const CxmlAttribute& attribute,
+                      const ParamEntry& entry) {
   auto* record = static_cast<ResourceBase*>(entry.field);
   const char* text = nullptr;
   uint32_t length = 0;
-  if (element.GetStringAttribute(entry.name, &text, &length) != kCxmlOk) return;
+  if (attribute.GetString(&text, &length) != kCxmlOk) return;
   if (length == 0) {
     record->id_.name = String();
     record->id_.id = 0;
@@ -115,10 +116,11 @@ void ReadRecordByText(const CxmlElement& element, const ParamEntry& entry) {
       element.FindChildByText(record->GetTypeName(), "id", length != 0 ? text : nullptr);
 }
 
-void ReadRecordByHash(const CxmlElement& element, const ParamEntry& entry) {
+void ReadRecordByHash(const CxmlElement& element, const CxmlAttribute& attribute,
+                      const ParamEntry& entry) {
   auto* record = static_cast<ResourceBase*>(entry.field);
   uint32_t hash = 0;
-  if (element.GetHashAttribute(entry.name, &hash) != kCxmlOk) return;
+  if (attribute.GetHash(&hash) != kCxmlOk) return;
   record->id_.id = hash;
   record->element_ = element.FindChildById(record->GetTypeName(), "id", hash);
 }
@@ -140,42 +142,44 @@ void ParamList::AddOrientations(const char* name, void* records, int32_t count) 
 }
 
 int32_t ParamList::ApplyElement(const CxmlElement& element) {
-  for (const ParamEntry& entry : entries) {
-    if (entry.type == kParamOrientations) {
-      ApplyAttribute(element, entry);
-      continue;
-    }
-    CxmlAttribute attribute;
-    if (entry.name != nullptr && element.FindAttribute(entry.name, &attribute) == kCxmlOk) {
-      ApplyAttribute(element, entry);
-    }
-  }
+  for (const ParamEntry& entry : entries) ApplyAttribute(element, entry);
   return 1;
 }
 
 void ParamList::ApplyAttribute(const CxmlElement& element, const ParamEntry& entry) {
   if (entry.field == nullptr || entry.name == nullptr) return;
-  const char* name = entry.name;
+  if (entry.type == kParamOrientations) {
+    ReadOrientations(element, entry);
+    return;
+  }
+  CxmlAttribute attribute;
+  if (element.FindAttribute(entry.name, &attribute) == kCxmlOk) {
+    ConvertAttribute(element, attribute, entry);
+  }
+}
+
+void ParamList::ConvertAttribute(const CxmlElement& element, const CxmlAttribute& attribute,
+                                 const ParamEntry& entry) {
   switch (entry.type) {
     case kParamInt:
-      (void)element.GetIntAttribute(name, static_cast<int32_t*>(entry.field));
+      (void)attribute.GetInt(static_cast<int32_t*>(entry.field));
       break;
     case kParamInt2:
     case kParamInt3:
     case kParamInt4:
-      ReadIntArray(element, name, static_cast<int32_t*>(entry.field), entry.type + 1);
+      ReadIntArray(attribute, static_cast<int32_t*>(entry.field), entry.type + 1);
       break;
     case kParamFloat:
-      (void)element.GetFloatAttribute(name, static_cast<float*>(entry.field));
+      (void)attribute.GetFloat(static_cast<float*>(entry.field));
       break;
     case kParamFloat2:
     case kParamFloat3:
     case kParamFloat4:
-      ReadFloatArray(element, name, static_cast<float*>(entry.field), entry.type - kParamFloat + 1);
+      ReadFloatArray(attribute, static_cast<float*>(entry.field), entry.type - kParamFloat + 1);
       break;
     case kParamBool: {
       int32_t value = 0;
-      if (element.GetIntAttribute(name, &value) == kCxmlOk && (value == 0 || value == 1)) {
+      if (attribute.GetInt(&value) == kCxmlOk && (value == 0 || value == 1)) {
         *static_cast<uint8_t*>(entry.field) = static_cast<uint8_t>(value);
       }
       break;
@@ -183,19 +187,19 @@ void ParamList::ApplyAttribute(const CxmlElement& element, const ParamEntry& ent
     case kParamText: {
       const char* text = nullptr;
       uint32_t length = 0;
-      if (element.GetStringAttribute(name, &text, &length) == kCxmlOk) {
+      if (attribute.GetString(&text, &length) == kCxmlOk) {
         *static_cast<const char**>(entry.field) = text;
       }
       break;
     }
     case kParamHashId:
     case kParamHashId2:
-      (void)element.GetHashAttribute(name, &static_cast<ResourceId*>(entry.field)->id);
+      (void)attribute.GetHash(&static_cast<ResourceId*>(entry.field)->id);
       break;
     case kParamIdRef: {
       const char* text = nullptr;
       CxmlElement defining;
-      if (element.GetIdRefAttribute(name, &text, &defining) == kCxmlOk && text != nullptr) {
+      if (attribute.GetIdRef(&text, &defining) == kCxmlOk && text != nullptr) {
         static_cast<ResourceId*>(entry.field)->FromName(text);
       }
       break;
@@ -207,18 +211,14 @@ void ParamList::ApplyAttribute(const CxmlElement& element, const ParamEntry& ent
     case kParamSoundId:
     case kParamSoundEntryId: {
       CxmlElement defining;
-      (void)element.GetIdIntRefAttribute(name, &static_cast<ResourceId*>(entry.field)->id,
-                                         &defining);
+      (void)attribute.GetIdIntRef(&static_cast<ResourceId*>(entry.field)->id, &defining);
       break;
     }
     case kParamRecordByText:
-      ReadRecordByText(element, entry);
+      ReadRecordByText(element, attribute, entry);
       break;
     case kParamRecordByHash:
-      ReadRecordByHash(element, entry);
-      break;
-    case kParamOrientations:
-      ReadOrientations(element, entry);
+      ReadRecordByHash(element, attribute, entry);
       break;
     default:
       break;

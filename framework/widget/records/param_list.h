@@ -27,6 +27,7 @@
 
 #include <cstdint>
 
+#include "framework/resource/cxml/cxml_attribute.h"
 #include "framework/resource/cxml/cxml_element.h"
 #include "framework/runtime/containers/array.h"
 #include "framework/runtime/heap/global_heap.h"
@@ -96,7 +97,12 @@ class ParamList : public GlobalHeapObject {
 
   // Converts every entry from the element; answers 1.
   int32_t ApplyElement(const CxmlElement& element);
+  // The entry from the first attribute of its name (code 21: from the
+  // element's children).
   void ApplyAttribute(const CxmlElement& element, const ParamEntry& entry);
+  // The entry from that attribute of the element.
+  static void ConvertAttribute(const CxmlElement& element, const CxmlAttribute& attribute,
+                               const ParamEntry& entry);
   // 0; the result of a write that did not take all its bytes; -1 for a type
   // code above 21.
   [[nodiscard]] int32_t WriteValue(const SharedRef<File>& file, const ParamEntry& entry,

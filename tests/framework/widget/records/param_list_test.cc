@@ -394,7 +394,7 @@ TEST_F(ParamListTest, AShortWriteEndsTheElementWithItsResult) {
     list.SetTypeName("t");
     list.SetId("r");
     list.Add("v", &value, kParamInt);
-    auto file = MakeShared<testing::ShortWriteFile>(c.failing);
+    auto file = MakeShared<testing::TextSinkFile>(c.failing);
     EXPECT_EQ(c.result, list.Serialize(SharedRef<File>(file), kSerializeClosed, 0, 0)) << c.failing;
     EXPECT_EQ(c.kept, file->text) << "what was written stays";
   }
