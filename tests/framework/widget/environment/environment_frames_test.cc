@@ -226,11 +226,11 @@ TEST_F(EnvironmentFramesTest, UiStartUpBuildsTheDisplaySurfaceAndTheDefaultView)
 class SurfacePlane : public WidgetBase {
  public:
   using WidgetBase::WidgetBase;
-  int32_t SetSurface(void* surface) override {
+  int32_t SetSurface(Surface* surface) override {
     this->surface = surface;
     return 0;
   }
-  void* surface = nullptr;
+  Surface* surface = nullptr;
 };
 
 // Installs fake widget classes for one environment's construction.
