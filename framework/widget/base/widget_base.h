@@ -216,6 +216,7 @@ class WidgetBase : public EventHandler {
   virtual void UpdateDrawObjs();               // 40
   virtual void OnFrame();                      // 41
   virtual void OnMatrixHandOver();             // 42
+  // context: the DrawPass the draw objects queue their drawing into.
   virtual int32_t Draw(void* context);         // 43
   virtual int32_t DrawOverlay(void* context);  // 44
   virtual void OnTouchCaptureChanged(int32_t panel, int32_t pointer,

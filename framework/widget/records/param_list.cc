@@ -228,6 +228,7 @@ void ParamList::ConvertAttribute(const CxmlElement& element, const CxmlAttribute
 int32_t ParamList::WriteValue(const SharedRef<File>& file, const ParamEntry& entry, int32_t depth,
                               uint8_t no_file) {
   if (entry.type > kParamTypeLast) return kWidgetRefused;
+  if (entry.field == nullptr) return kWidgetOk;  // no value, no line
   // The value's text for the codes that may write nothing; null: no line.
   const char* text = "";
   switch (entry.type) {
@@ -260,7 +261,7 @@ int32_t ParamList::WriteValue(const SharedRef<File>& file, const ParamEntry& ent
       break;
     }
     case kParamOrientations:
-      if (entry.field == nullptr || entry.count < 1) text = nullptr;
+      if (entry.count < 1) text = nullptr;
       break;
     default:
       break;

@@ -267,6 +267,20 @@ TEST_F(RecordsTest, HintWritesOneResolutionChildPerOrientation) {
   EXPECT_EQ(flat.Text().size() - 3, flat.Text().rfind("/>\n"));
 }
 
+TEST_F(RecordsTest, HintListFollowsArraysMadeAfterIt) {
+  const Document doc(HintWithResolutions());
+  LayoutHint hint;
+  ASSERT_EQ(kWidgetOk, hint.ClearNested(1));
+  ASSERT_EQ(kWidgetOk, hint.BuildParamList(kParamListRebuild));
+  // New arrays after the list was built: the old ones are gone.
+  ASSERT_EQ(kWidgetOk, hint.ClearNested(2));
+  ASSERT_EQ(kWidgetOk, hint.ApplyElement(doc.Root()));
+  EXPECT_EQ(HashIdFromString(kTall), hint.orientation_rotations_[1].id) << "both records read";
+  hint.Reset();
+  ASSERT_EQ(kWidgetOk, hint.ApplyElement(doc.Root())) << "no arrays: nothing to read into";
+  EXPECT_EQ(0, hint.orientation_count_);
+}
+
 TEST_F(RecordsTest, HintRefusesMoreOrientationsThanAListHolds) {
   LayoutHint hint;
   ASSERT_EQ(kWidgetOk, hint.ClearNested(3));
