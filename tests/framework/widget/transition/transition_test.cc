@@ -61,6 +61,14 @@ TEST_F(TransitionTest, EveryKindLastsItsTime) {
   frames->Run(4);
 }
 
+TEST_F(TransitionTest, ShowingAndHidingWithATransitionReachIt) {
+  EXPECT_EQ(450.0f, widget->HideWithTransition(16, nullptr, 0.0f));
+  RunMs(450.0f);
+  EXPECT_TRUE(Near(Vector4(1020.0f, 20.0f, 30.0f, 1.0f), P(), 1e-2f));
+  EXPECT_EQ(470.0f, widget->ShowWithTransition(13, nullptr, 100.0f));
+  EXPECT_NE(0, widget->state_flags2_ & kFlag2Suspended) << "a delayed in-transition waits";
+}
+
 TEST_F(TransitionTest, ImmediateInSetsTheEndStateAtOnce) {
   struct Case {
     uint32_t kind;
