@@ -29,20 +29,20 @@ class DrawobjResource : public ResourceBase {
   [[nodiscard]] int32_t Apply() override;    // 3: 0; -1 without targets
   // 4: 0; -1 without targets.
   [[nodiscard]] int32_t IsBound() override { return ReadBack(); }
-  int32_t BuildParamList(uint32_t flags) override;  // 5
+  [[nodiscard]] int32_t BuildParamList(uint32_t flags) override;  // 5
   // 12, 13: 0; -1 for no draw object.
-  virtual int32_t ApplyToDrawObj(DrawObj* object);
-  virtual int32_t ReadFromDrawObj(DrawObj* object);
+  [[nodiscard]] virtual int32_t ApplyToDrawObj(DrawObj* object);
+  [[nodiscard]] virtual int32_t ReadFromDrawObj(DrawObj* object);
 
   [[nodiscard]] int32_t ReadBack();
   // Colour (1, 1, 1, 1) and blend 1.
   void ResetDefaults();
   // 0 (also when already a target); -1 for none, or when both of the
   // object's destroy listeners are taken (it is not added then).
-  int32_t AddTarget(DrawObj* object);
+  [[nodiscard]] int32_t AddTarget(DrawObj* object);
   // 0; -1 for none or when it is no target. The object loses the record's
   // destroy listener.
-  int32_t RemoveTarget(DrawObj* object);
+  [[nodiscard]] int32_t RemoveTarget(DrawObj* object);
   static void OnTargetDestroyed(DrawObj* object, uintptr_t record);
   uint32_t TargetCount() const { return static_cast<uint32_t>(targets_.size()); }
   const std::list<DrawObj*>& targets() const { return targets_; }

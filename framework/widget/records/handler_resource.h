@@ -32,14 +32,14 @@ class HandlerResource : public ResourceBase {
   [[nodiscard]] int32_t Apply() override;
   // 0 with a widget and a plugin, else -1.
   [[nodiscard]] int32_t IsBound() override;
-  int32_t BuildParamList(uint32_t flags) override;
+  [[nodiscard]] int32_t BuildParamList(uint32_t flags) override;
 
-  int32_t BindWidget(WidgetBase* widget);
+  [[nodiscard]] int32_t BindWidget(WidgetBase* widget);
   static void OnWidgetDestroyed(WidgetBase* widget, uintptr_t record);
   // Registers the plugin's callback of that name under the id (beside what
   // is registered there): 0; -1 for a null name, or without widget or
   // plugin.
-  int32_t AddBinding(uint32_t callback_id, const char* function_name);
+  [[nodiscard]] int32_t AddBinding(uint32_t callback_id, const char* function_name);
   void AppendBinding(const char* name, uint32_t callback_id);
 
   WidgetBase* widget_ = nullptr;  // not owned

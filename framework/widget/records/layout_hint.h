@@ -35,18 +35,18 @@ class LayoutHint : public ResourceBase {
   [[nodiscard]] int32_t Apply() override { return ApplyToWidget(); }
   // 4: 0; -1 without a widget.
   [[nodiscard]] int32_t IsBound() override { return ReadFromWidget(); }
-  int32_t BuildParamList(uint32_t flags) override;
+  [[nodiscard]] int32_t BuildParamList(uint32_t flags) override;
   [[nodiscard]] int32_t ApplyElement(const CxmlElement& element) override;
   [[nodiscard]] int32_t DumpParams(const SharedRef<File>& file, int32_t mode,
                                    int32_t depth) override;
 
   [[nodiscard]] int32_t ApplyToWidget();
   [[nodiscard]] int32_t ReadFromWidget();
-  int32_t CopyPoints(WidgetBase* widget);
+  [[nodiscard]] int32_t CopyPoints(WidgetBase* widget);
   // Frees the arrays; for n >= 1 makes three zeroed arrays of n records.
   // -1 (logged, no arrays) for n above 255, which no widget list holds.
-  int32_t ClearNested(int32_t n);
-  int32_t BindWidget(WidgetBase* widget);
+  [[nodiscard]] int32_t ClearNested(int32_t n);
+  [[nodiscard]] int32_t BindWidget(WidgetBase* widget);
   static void OnWidgetDestroyed(WidgetBase* widget, uintptr_t hint);
   void Reset();
 

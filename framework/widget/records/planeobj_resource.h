@@ -20,10 +20,10 @@ class PlaneobjResource : public DrawobjResource {
   PlaneobjResource() = default;
 
   const char* GetTypeName() const override;
-  int32_t BuildParamList(uint32_t flags) override;
+  [[nodiscard]] int32_t BuildParamList(uint32_t flags) override;
   // 0; -1 for no draw object or one that is no PlaneObj.
-  int32_t ApplyToDrawObj(DrawObj* object) override;
-  int32_t ReadFromDrawObj(DrawObj* object) override;
+  [[nodiscard]] int32_t ApplyToDrawObj(DrawObj* object) override;
+  [[nodiscard]] int32_t ReadFromDrawObj(DrawObj* object) override;
 
   ResourceId textures_[kPlaneobjTextures];
   Vector4 pos_{};

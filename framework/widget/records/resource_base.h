@@ -39,11 +39,11 @@ class ResourceBase : public GlobalHeapObject {
   virtual ~ResourceBase();                                          // 1, 2
   [[nodiscard]] virtual int32_t Apply();                            // 3
   [[nodiscard]] virtual int32_t IsBound();                          // 4
-  virtual int32_t BuildParamList(uint32_t flags);                   // 5
-  virtual int32_t ReleaseParamList(uint32_t flags);                 // 6
-  virtual int32_t ApplyPending();                                   // 7
+  [[nodiscard]] virtual int32_t BuildParamList(uint32_t flags);     // 5
+  [[nodiscard]] virtual int32_t ReleaseParamList(uint32_t flags);   // 6
+  [[nodiscard]] virtual int32_t ApplyPending();                     // 7
   virtual void Hook8() {}                                           // 8
-  virtual int32_t SetPlugin(RecordPlugin* plugin);                  // 9
+  [[nodiscard]] virtual int32_t SetPlugin(RecordPlugin* plugin);    // 9
   [[nodiscard]] virtual int32_t ApplyElement(const CxmlElement& element);  // 10
   // Mode 1 and 2 stay, any other becomes 0; an empty file writes nothing
   // (each write counts as done). -1 without a list.

@@ -28,15 +28,15 @@ class SoundTableResource : public ResourceBase {
   // gets the table then).
   [[nodiscard]] int32_t Apply() override;
   [[nodiscard]] int32_t IsBound() override;
-  int32_t BuildParamList(uint32_t flags) override;
+  [[nodiscard]] int32_t BuildParamList(uint32_t flags) override;
   // 0 when the list converted the element, else -1; -1 without a plugin.
   [[nodiscard]] int32_t ApplyElement(const CxmlElement& element) override;
 
   // 0 (also when present); -1 for none.
-  int32_t AddTarget(WidgetBase* widget);
+  [[nodiscard]] int32_t AddTarget(WidgetBase* widget);
   // 0; -1 for none or when it is no target. The widget loses the record's
   // destroy callback and, when it is this record's, its sound table.
-  int32_t RemoveTarget(WidgetBase* widget);
+  [[nodiscard]] int32_t RemoveTarget(WidgetBase* widget);
   static void OnWidgetDestroyed(WidgetBase* widget, uintptr_t record);
   // Appends an entry (volume -1: full volume).
   void AddEntry(const char* name, uint32_t sound_index, float volume = -1.0f);

@@ -27,17 +27,17 @@ class StyleWidget : public ResourceBase {
   const char* GetTypeName() const override;                          // 0
   [[nodiscard]] int32_t Apply() override;                            // 3
   [[nodiscard]] int32_t IsBound() override { return ReadBack(); }    // 4
-  int32_t BuildParamList(uint32_t flags) override;                   // 5
-  int32_t ReleaseParamList(uint32_t flags) override;                 // 6
-  int32_t ApplyPending() override;                                   // 7
+  [[nodiscard]] int32_t BuildParamList(uint32_t flags) override;                   // 5
+  [[nodiscard]] int32_t ReleaseParamList(uint32_t flags) override;                 // 6
+  [[nodiscard]] int32_t ApplyPending() override;                                   // 7
   void Hook8() override;                                             // 8
-  int32_t SetPlugin(RecordPlugin* plugin) override;                  // 9
+  [[nodiscard]] int32_t SetPlugin(RecordPlugin* plugin) override;                  // 9
   [[nodiscard]] int32_t ApplyElement(const CxmlElement& element) override;  // 10
   [[nodiscard]] int32_t DumpParams(const SharedRef<File>& file, int32_t mode,
                                    int32_t depth) override;  // 11
   // 12, 13: 0; -1 for no widget.
-  virtual int32_t ApplyToWidget(WidgetBase* widget);
-  virtual int32_t ReadFromWidget(WidgetBase* widget);
+  [[nodiscard]] virtual int32_t ApplyToWidget(WidgetBase* widget);
+  [[nodiscard]] virtual int32_t ReadFromWidget(WidgetBase* widget);
   // 14: the first record of that slot id, or none.
   virtual DrawobjResource* FindDrawObjRecord(uint32_t slot_id);
   // 15: puts `record` (reset, named, given the slot id) in the place of the
@@ -48,12 +48,12 @@ class StyleWidget : public ResourceBase {
   [[nodiscard]] int32_t ReadBack();
   // 0 (also when present); -1 for none; else the first failure of a record
   // taking the draw object of its own slot id.
-  int32_t AddTarget(WidgetBase* widget);
+  [[nodiscard]] int32_t AddTarget(WidgetBase* widget);
   // 0; -1 for none or when it is no target. The widget loses the style's
   // destroy callback.
-  int32_t RemoveTarget(WidgetBase* widget);
+  [[nodiscard]] int32_t RemoveTarget(WidgetBase* widget);
   static void OnWidgetDestroyed(WidgetBase* widget, uintptr_t style);
-  int32_t ResetDefaults();
+  [[nodiscard]] int32_t ResetDefaults();
   // Appends a record the subclass owns.
   void AddDrawObjRecord(const char* name, DrawobjResource* record, uint32_t slot_id);
 

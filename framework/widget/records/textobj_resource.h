@@ -19,10 +19,10 @@ class TextobjResource : public DrawobjResource {
   TextobjResource() = default;
 
   const char* GetTypeName() const override;
-  int32_t BuildParamList(uint32_t flags) override;
+  [[nodiscard]] int32_t BuildParamList(uint32_t flags) override;
   // 0; -1 for no draw object.
-  int32_t ApplyToDrawObj(DrawObj* object) override;
-  int32_t ReadFromDrawObj(DrawObj* object) override;
+  [[nodiscard]] int32_t ApplyToDrawObj(DrawObj* object) override;
+  [[nodiscard]] int32_t ReadFromDrawObj(DrawObj* object) override;
 
   Vector4 pos_{};
   Vector4 size_{};

@@ -35,15 +35,15 @@ class WidgetBaseResource : public ResourceBase {
   [[nodiscard]] int32_t Apply() override;
   // 0 when a widget is bound, else -1.
   [[nodiscard]] int32_t IsBound() override;
-  int32_t BuildParamList(uint32_t flags) override;
+  [[nodiscard]] int32_t BuildParamList(uint32_t flags) override;
   // -1 without a widget; the element takes the widget's type name.
   [[nodiscard]] int32_t DumpParams(const SharedRef<File>& file, int32_t mode,
                                    int32_t depth) override;
 
-  int32_t BindWidget(WidgetBase* widget);
+  [[nodiscard]] int32_t BindWidget(WidgetBase* widget);
   static void OnWidgetDestroyed(WidgetBase* widget, uintptr_t record);
   // Sets every reference's id (not its name) to 0.
-  int32_t ClearResolved();
+  [[nodiscard]] int32_t ClearResolved();
   // The localized text of the id; empty without a plugin.
   WString FindResource(const ResourceId& id);
 
