@@ -17,6 +17,8 @@ namespace qel {
   X(kTextErrorNoResults, 0x80AF2303)                                           \
   X(kTextErrorDiscarded, 0x80AF2304)                                           \
   X(kTextErrorUnchanged, 0x80AF2305)                                           \
+  /* The line limit is reached: the layout step ends there, as a success. */   \
+  X(kTextLineLimit, 0x80AF2380)                                                \
   /* The operation is not one this glyph source has. */                        \
   X(kTextErrorNotSupported, 0x80AF23FE)
 
