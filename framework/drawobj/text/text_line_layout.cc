@@ -227,8 +227,13 @@ int32_t TextLayout::BreakLines(LayoutPass& pass) {
       if (b.segCount == 1) b.firstBearing = 0.0f;
       if ((rc = EmitGlyphRun(pass, b, false)) < 0) break;
       ++b.pos;
-    } else if ((rc = EmitGlyphRun(pass, b, false)) < 0) {
-      break;
+    } else if (b.segCount > 0) {
+      // Glyph runs never span two style runs: the segment ends with the
+      // run's last character.
+      --b.pos;
+      rc = EmitGlyphRun(pass, b, false);
+      ++b.pos;
+      if (rc < 0) break;
     }
   }
   if (rc == kTextLineLimit) rc = kTextOk;

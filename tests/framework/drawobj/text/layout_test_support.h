@@ -24,7 +24,7 @@ namespace qel_test {
 using RunSpans = std::vector<std::pair<uint32_t, uint32_t>>;
 
 class LayoutTest : public TextCacheTest {
- protected:
+ public:
   LayoutTest() {
     graphics_ = new qel::TextGraphics(nullptr);
     layout_ = std::make_unique<qel::TextLayout>(graphics_, nullptr);
@@ -39,6 +39,8 @@ class LayoutTest : public TextCacheTest {
   // Sets the text and lays it out.
   void Lay(const char16_t* text) {
     ASSERT_GE(layout_->SetString(qel::WString(text)), 0);
+    // An empty text marks nothing on a new layout; lay it out anyway.
+    layout_->SetStateBits(qel::TextLayout::kMarkLayout);
     ASSERT_EQ(qel::kTextOk, Pass());
   }
   void SetBox(float width, float height) {
