@@ -47,6 +47,7 @@ class TextGraphics final : public TextGraphicsBase {
   // The drawn state, for tests.
   const std::vector<TextGraphicsEntry*>& draw_list() const { return draw_list_; }
   TextRect DrawnWindow() const;
+  const float* drawn_scale() const { return drawn_scale_; }
   const float* drawn_caret_pos() const { return drawn_caret_pos_; }
   float drawn_caret_height() const { return drawn_caret_height_; }
   const std::vector<TextRect>& drawn_selection() const { return drawn_selection_; }
