@@ -5,6 +5,7 @@
 #include "framework/drawobj/text/text_queue.h"
 #include "framework/drawobj/text/text_result.h"
 #include "framework/drawobj/text/text_system.h"
+#include "framework/drawobj/text/text_system_testing.h"
 
 namespace qel {
 namespace {
@@ -22,6 +23,7 @@ Matrix4 Translation(float x, float y, float z) {
 const char TextObj::kTypeName[] = "TextObj";
 
 TextObj::TextObj(uint32_t render_state) : DrawObj(render_state) {
+  if (TakeTextLayoutFailureForTesting()) return;
   auto* graphics = new TextGraphics(&GetTextGraphicsLock());
   auto* layout = new TextLayout(graphics, &GetTextLayoutLock());
   if (layout == nullptr) {

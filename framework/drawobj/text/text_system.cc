@@ -1,5 +1,6 @@
 #include "framework/drawobj/text/text_system.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -10,6 +11,7 @@
 #include "framework/drawobj/text/text_queue.h"
 #include "framework/drawobj/text/text_result.h"
 #include "framework/drawobj/text/text_surface_cache.h"
+#include "framework/drawobj/text/text_system_testing.h"
 #include "framework/drawobj/text/text_thread.h"
 #include "framework/graphics/surface/graphics_seams.h"
 #include "framework/runtime/sync/mutex.h"
@@ -57,7 +59,13 @@ TextSystemState& State() {
   return *state;
 }
 
+std::atomic<bool> g_fail_next_layout{false};
+
 }  // namespace
+
+void SetTextQueueForTesting(TextQueue* queue) { State().queue = queue; }
+void FailNextTextLayoutForTesting() { g_fail_next_layout.store(true); }
+bool TakeTextLayoutFailureForTesting() { return g_fail_next_layout.exchange(false); }
 
 RecursiveMutex& GetTextGraphicsLock() { return StaticLock<kGraphicsLockName>(); }
 RecursiveMutex& GetTextLayoutLock() { return StaticLock<kLayoutLockName>(); }
