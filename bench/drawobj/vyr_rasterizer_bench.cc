@@ -24,6 +24,7 @@
 #include "framework/drawobj/text/text_surface_cache.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_clut.h"
+#include "bench/drawobj/slot_font_bench_support.h"
 
 namespace {
 
@@ -33,16 +34,6 @@ constexpr uint32_t kWidth = 12 * 22;
 constexpr uint32_t kHeight = 30;
 constexpr uint32_t kPoolBytes = 16u << 20;
 constexpr float kSize = 20.0f;
-
-std::string ReadFont(const char* name) {
-  std::ifstream in(std::string(QRT_BENCH_SLOT_FONTS) + "/" + name, std::ios::binary);
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (data.empty()) {
-    std::fprintf(stderr, "no font %s in %s\n", name, QRT_BENCH_SLOT_FONTS);
-    std::abort();
-  }
-  return data;
-}
 
 // Distinct runs from the characters both subsets surely hold: ASCII letters
 // and digits, and hiragana.
@@ -71,17 +62,7 @@ std::vector<std::u16string> MakeRuns() {
 }
 
 struct Fixture {
-  Fixture()
-      : fonts{ReadFont("slot0.otf"), ReadFont("slot1.otf"), ReadFont("slot2.otf"),
-              ReadFont("slot3.ttf")},
-        pool(kPoolBytes),
-        runs(MakeRuns()) {
-    qel::VyrFontSystemParams params{};
-    params.language = 1;
-    for (int k = 0; k < qel::kVyrSlotCount; ++k) {
-      params.memory_fonts[k] = {fonts[k].data(), static_cast<uint32_t>(fonts[k].size())};
-    }
-    if (qel::VyrFontSystemInit(params) < 0) std::abort();
+  Fixture() : pool(kPoolBytes), runs(MakeRuns()) {
     cache =
         std::make_unique<qel::TextSurfaceCache>(pool.data(), kPoolBytes, "TovQelTextSurfaceCache");
     style = qel::SharedRef<qel::TextStyle>::Adopt(new qel::TextStyle());
@@ -93,9 +74,8 @@ struct Fixture {
   ~Fixture() {
     rasterizer.reset();
     cache.reset();
-    (void)qel::VyrFontSystemTerm();
   }
-  std::string fonts[qel::kVyrSlotCount];
+  qel_bench::SlotFonts slots;
   std::vector<uint8_t> pool;
   std::vector<std::u16string> runs;
   std::vector<uint32_t> keys;
@@ -139,17 +119,8 @@ void BM_VyrDrawGlyphsCold(benchmark::State& state) {
 // rendered by FreeType and its coverage blitted as nibbles.
 void BM_FreeTypeRunsIntoSurfaces(benchmark::State& state) {
   Fixture& f = Shared();
-  FT_Library library = nullptr;
-  FT_Face faces[2] = {};
-  if (FT_Init_FreeType(&library) != 0) std::abort();
-  for (int k = 0; k < 2; ++k) {
-    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(f.fonts[k].data()),
-                           static_cast<FT_Long>(f.fonts[k].size()), 0, &faces[k]) != 0 ||
-        FT_Set_Pixel_Sizes(faces[k], 0, static_cast<FT_UInt>(kSize)) != 0) {
-      std::abort();
-    }
-  }
-  const int ascent = static_cast<int>(faces[0]->size->metrics.ascender >> 6);
+  const qel_bench::FreeTypeSlotFaces faces(f.slots, kSize);
+  const int ascent = static_cast<int>(faces.japanese()->size->metrics.ascender >> 6);
   qel::SurfaceClut* palette = qel::GetVyrFontSystem().shared_palette;
   for (auto _ : state) {
     for (int r = 0; r < kRuns; ++r) {
@@ -163,7 +134,7 @@ void BM_FreeTypeRunsIntoSurfaces(benchmark::State& state) {
       std::memset(pixels, 0, static_cast<size_t>(surface->GetBufferSize()));
       int pen = 0;
       for (char16_t code : f.runs[r]) {
-        FT_Face face = code < 0x100 ? faces[1] : faces[0];
+        FT_Face face = faces.For(code);
         if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) continue;
         const FT_Bitmap& bitmap = face->glyph->bitmap;
         const int x0 = pen + face->glyph->bitmap_left;
@@ -188,8 +159,6 @@ void BM_FreeTypeRunsIntoSurfaces(benchmark::State& state) {
     f.cache->Clear();
   }
   state.SetItemsProcessed(state.iterations() * kRuns);
-  for (FT_Face face : faces) FT_Done_Face(face);
-  FT_Done_FreeType(library);
 }
 
 }  // namespace

@@ -9,38 +9,11 @@
 
 #include "framework/drawobj/web/ring_pixels.h"
 #include "framework/drawobj/web/wrap_piece_list.h"
+#include "fuzz/drawobj/fuzz_reader.h"
 
 namespace {
 
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  float Float() {
-    float value = 0.0f;
-    Take(&value, sizeof(value));
-    return value;
-  }
-  int32_t Small(int32_t limit) {
-    uint16_t value = 0;
-    Take(&value, sizeof(value));
-    return static_cast<int32_t>(value % (limit + 1));
-  }
-  uint8_t Byte() {
-    uint8_t value = 0;
-    Take(&value, 1);
-    return value;
-  }
-
- private:
-  void Take(void* out, size_t n) {
-    const size_t k = n < size_ ? n : size_;
-    std::memcpy(out, data_, k);
-    data_ += k;
-    size_ -= k;
-  }
-  const uint8_t* data_;
-  size_t size_;
-};
+using qel_fuzz::Reader;
 
 qel::Bounds4 Rect(Reader& in) {
   const float x0 = in.Float();

@@ -8,6 +8,7 @@
 #include "framework/drawobj/font/image_font.h"
 #include "framework/drawobj/font/vyr_font_system.h"
 #include "framework/drawobj/font/vyr_rasterizer.h"
+#include "framework/drawobj/text/glyph_metrics_cache.h"
 #include "framework/drawobj/text/text_queue.h"
 #include "framework/drawobj/text/text_result.h"
 #include "framework/drawobj/text/text_surface_cache.h"
@@ -74,7 +75,13 @@ TextSurfaceCache* GetTextSurfaceCache() { return State().cache; }
 const String& GetImageFontPath() { return State().image_font_path; }
 TextThread* GetTextThread() { return State().thread; }
 
-FontRasterizer* CreateTextRasterizer() { return new VyrRasterizer(); }
+FontRasterizer* CreateTextRasterizer() {
+  auto* rasterizer = new VyrRasterizer();
+  if (rasterizer == nullptr) return nullptr;
+  auto* cached = new GlyphMetricsCache(rasterizer);
+  if (cached == nullptr) delete rasterizer;
+  return cached;
+}
 
 FontRasterizer* CreateEmojiFont() {
   const TextSystemState& state = State();

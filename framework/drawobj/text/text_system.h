@@ -35,7 +35,8 @@ RecursiveMutex& GetTextLayoutLock();
 // Null while the text system is not started.
 TextQueue* GetTextQueue();
 TextSurfaceCache* GetTextSurfaceCache();
-// A new system-font rasterizer, or null when out of memory.
+// A new system-font rasterizer behind a cache of its glyph metrics, or null
+// when out of memory.
 FontRasterizer* CreateTextRasterizer();
 // A new image font from the stored data, else from the stored path when it
 // is not empty, else null.

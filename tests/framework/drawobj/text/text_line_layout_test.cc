@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "framework/drawobj/text/glyph_metrics_cache.h"
 #include "framework/drawobj/text/line_break_tables.h"
 #include "framework/drawobj/text/text_layout.h"
 #include "framework/drawobj/text/text_result.h"
@@ -297,6 +298,54 @@ TEST_F(LineLayoutTest, APlacementOnlyPassKeepsTheLinesAndMovesThem) {
   EXPECT_EQ(line, layout_->lines()[0]);
   EXPECT_EQ(measured, fonts_.measured);
   EXPECT_EQ(80.0f, Line(0).rect.x);
+}
+
+TEST_F(LineLayoutTest, CachedMetricsMeasureACharacterOncePerFont) {
+  auto* source = new qel_test::FakeFontRasterizer();
+  GlyphMetricsCache cached(source);
+  SetBox(100, 1000);
+  SetFlag(13);
+  ASSERT_GE(layout_->SetString(WString(u"ab ab ab ab ab ab ab ab ab ab ab ab ab ab")), 0);
+  ASSERT_GE(layout_->SetRangeFlagStyle(TextStyle::kBold, 20, 3, 1), 0);
+  ASSERT_GE(layout_->SetRangeFlagStyle(TextStyle::kUnderline, 30, 3, 1), 0);
+  ASSERT_EQ(kTextOk, layout_->Render(&cached, nullptr, nullptr));
+  const std::vector<RunSpans> first = AllRuns();
+  EXPECT_LT(1u, first.size());
+  // a, b and the space, plain and bold; underlining picks no other font.
+  EXPECT_EQ(6, source->measured);
+  // Laid out again in another box: nothing new to measure, the same lines
+  // as without the cache.
+  SetBox(60, 1000);
+  ASSERT_EQ(kTextOk, layout_->Render(&cached, nullptr, nullptr));
+  EXPECT_EQ(6, source->measured);
+  const std::vector<RunSpans> cached_lines = AllRuns();
+  SetBox(100, 1000);
+  ASSERT_EQ(kTextOk, Pass());
+  EXPECT_EQ(first, AllRuns());
+  SetBox(60, 1000);
+  ASSERT_EQ(kTextOk, Pass());
+  EXPECT_EQ(cached_lines, AllRuns());
+  // Another size is another font.
+  ASSERT_GE(layout_->SetRangeFloatStyle(TextStyle::kFontSize, 0, 2, 30.0f), 0);
+  ASSERT_EQ(kTextOk, layout_->Render(&cached, nullptr, nullptr));
+  EXPECT_EQ(8, source->measured);
+}
+
+TEST_F(LineLayoutTest, CachedMetricsPassFailuresOnAndKeepNothingOfThem) {
+  auto* source = new qel_test::FakeFontRasterizer();
+  GlyphMetricsCache cached(source);
+  GlyphMetrics metrics;
+  EXPECT_EQ(kTextOk, cached.GetGlyphMetrics(u'a', &metrics));  // no style: straight through
+  ASSERT_EQ(kTextOk, cached.SetStyle(qel_test::MakeStyle(20.0f)));
+  source->FailNth(qel_test::FakeFontRasterizer::kGlyphMetrics, 1, kTextErrorNoMemory);
+  EXPECT_EQ(kTextErrorNoMemory, cached.GetGlyphMetrics(u'a', &metrics));
+  EXPECT_EQ(kTextOk, cached.GetGlyphMetrics(u'a', &metrics));
+  EXPECT_EQ(10.0f, metrics.advance);
+  EXPECT_EQ(kTextOk, cached.GetGlyphMetrics(u'a', &metrics));
+  EXPECT_EQ(2, source->measured);
+  EXPECT_EQ(kTextOk, cached.ClearStyle());
+  EXPECT_EQ(kTextOk, cached.GetGlyphMetrics(u'a', &metrics));
+  EXPECT_EQ(3, source->measured);
 }
 
 TEST(LineBreakTablesTest, TablesAreSortedWithTheirSizes) {
