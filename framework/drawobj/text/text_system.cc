@@ -61,10 +61,14 @@ TextSystemState& State() {
 }
 
 std::atomic<bool> g_fail_next_layout{false};
+TextPathConverter g_convert_path = &tovAppMgrConvertPath;
 
 }  // namespace
 
 void SetTextQueueForTesting(TextQueue* queue) { State().queue = queue; }
+void SetTextPathConverterForTesting(TextPathConverter converter) {
+  g_convert_path = converter != nullptr ? converter : &tovAppMgrConvertPath;
+}
 void FailNextTextLayoutForTesting() { g_fail_next_layout.store(true); }
 bool TakeTextLayoutFailureForTesting() { return g_fail_next_layout.exchange(false); }
 
@@ -104,7 +108,7 @@ int32_t TextStart(const TextStartParams& params) {
     char converted[kConvertedPathSize] = {};
     // Without a converted path there is no image font: pictograms then come
     // from the system fonts.
-    if (tovAppMgrConvertPath(kDefaultImageFontPath, converted, kConvertedPathSize) < 0) {
+    if (g_convert_path(kDefaultImageFontPath, converted, kConvertedPathSize) < 0) {
       converted[0] = '\0';
     }
     converted[kConvertedPathSize - 1] = '\0';

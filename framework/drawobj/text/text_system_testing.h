@@ -1,6 +1,8 @@
 // Test hooks of the text system.
 #pragma once
 
+#include <cstdint>
+
 namespace qel {
 
 class TextQueue;
@@ -10,6 +12,10 @@ class TextQueue;
 void SetTextQueueForTesting(TextQueue* queue);
 // The next TextObj makes no layout, as when its allocation fails.
 void FailNextTextLayoutForTesting();
+// Replaces the path conversion of the default image font path
+// (tovAppMgrConvertPath); null restores it.
+using TextPathConverter = int32_t (*)(const char* path, char* out, uint32_t size);
+void SetTextPathConverterForTesting(TextPathConverter converter);
 // Whether the next TextObj is to make no layout (and clears the request).
 bool TakeTextLayoutFailureForTesting();
 

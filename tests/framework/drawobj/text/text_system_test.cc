@@ -15,6 +15,7 @@
 #include "framework/drawobj/text/text_obj.h"
 #include "framework/drawobj/text/text_queue.h"
 #include "framework/drawobj/text/text_result.h"
+#include "framework/drawobj/text/text_system_testing.h"
 #include "framework/drawobj/text/text_thread.h"
 #include "framework/graphics/surface/graphics_seams.h"
 #include "framework/runtime/sync/mutex.h"
@@ -125,6 +126,17 @@ TEST_F(TextSystemTest, TheImageFontComesFromDataThenPathThenTheDefault) {
     delete font;
     TextTerm();
   }
+}
+
+TEST_F(TextSystemTest, AFailedPathConversionLeavesNoImageFont) {
+  SetTextPathConverterForTesting([](const char*, char* out, uint32_t size) {
+    for (uint32_t i = 0; i < size; ++i) out[i] = 'x';  // whatever the buffer then holds
+    return static_cast<int32_t>(0x80010002);
+  });
+  ASSERT_GE(TextStart(Params()), 0);
+  SetTextPathConverterForTesting(nullptr);
+  EXPECT_TRUE(GetImageFontPath().IsEmpty());
+  EXPECT_EQ(nullptr, CreateEmojiFont());
 }
 
 TEST_F(TextSystemTest, TheSeamCarriesStartAndTerm) {
