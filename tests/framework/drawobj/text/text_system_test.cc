@@ -19,6 +19,7 @@
 #include "framework/drawobj/text/text_thread.h"
 #include "framework/graphics/surface/graphics_seams.h"
 #include "framework/runtime/sync/mutex.h"
+#include "platform/kernel/tov_kernel.h"
 #include "tests/framework/drawobj/font/font_test_support.h"
 #include "tests/framework/graphics/fake_gpu_device.h"
 
@@ -91,6 +92,15 @@ TEST_F(TextSystemTest, StartAndTermMakeAndEmptyTheSystemAndItStartsAgain) {
     EXPECT_EQ(nullptr, CreateEmojiFont());
   }
   TextTerm();  // twice is harmless
+}
+
+TEST_F(TextSystemTest, TheThreadRunsItsLoopAtItsOwnPriority) {
+  ASSERT_GE(TextStart(Params()), 0);
+  const int32_t id = GetTextThread()->Id();
+  for (int i = 0; i < 20000 && tovThreadGetPriority(id) != TextThread::kLoopPriority; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(TextThread::kLoopPriority, tovThreadGetPriority(id));
 }
 
 TEST_F(TextSystemTest, TheImageFontComesFromDataThenPathThenTheDefault) {
