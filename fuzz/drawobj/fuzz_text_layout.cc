@@ -6,7 +6,8 @@
 // results, an edit and a render-only pass. Every pass must end and every
 // read stay inside the results.
 //
-// Input: 3 flag bytes, 8 floats (box, visible position, visible size, line
+// Input: 3 flag bytes (the third's top bit measures through the metrics
+// cache), 8 floats (box, visible position, visible size, line
 // pitch, line space), a style-op count byte with 9 bytes per op (kind, u16
 // position, u16 count, float value), then the text as little-endian UTF-16.
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/drawobj/text/glyph_metrics_cache.h"
 #include "framework/drawobj/text/text_graphics.h"
 #include "framework/drawobj/text/text_layout.h"
 #include "fuzz/drawobj/fuzz_reader.h"
@@ -76,11 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   float floats[8];
   for (float& f : floats) f = in.Float();
 
-  qel_test::FakeFontRasterizer fonts;
-  fonts.SetGlyph(u'W', 0, 600, 600);    // wider than a segment
-  fonts.SetGlyph(u'j', -4, 5, 6);       // overhangs the line start
-  fonts.SetGlyph(u'.', 0, 3, 3);
-  fonts.SetGlyph(u'_', 2, 1, 0);        // right of nothing
+  auto* fake = new qel_test::FakeFontRasterizer();
+  fake->SetGlyph(u'W', 0, 600, 600);  // wider than a segment
+  fake->SetGlyph(u'j', -4, 5, 6);     // overhangs the line start
+  fake->SetGlyph(u'.', 0, 3, 3);
+  fake->SetGlyph(u'_', 2, 1, 0);      // right of nothing
+  // Half the inputs measure through the metrics cache the text thread uses.
+  qel::GlyphMetricsCache cached(fake);
+  qel::FontRasterizer& fonts = (max_lines & 0x80) != 0 ? static_cast<qel::FontRasterizer&>(cached)
+                                                        : *fake;
   qel_test::FakeEmojiFont emoji;
   qel::TextLayout layout(new qel::TextGraphics(nullptr), nullptr);
 

@@ -8,6 +8,7 @@ import sys
 ADJUST_X, ADJUST_Y, CONDENSE_X, CONDENSE_Y, WRAP, KINSOKU, ELLIPSIS, PER_CHAR = (
     1 << b for b in range(8))
 NO_RENDER, EMOJI = 1, 2
+CACHED = 0x80  # in the line-limit byte: measure through the metrics cache
 
 
 def seed(flags, more, lines, box, pos, visible, pitch, space, ops, text):
@@ -36,6 +37,8 @@ SEEDS = {
                     (NAN, float("inf")), (-1, NAN), NAN, -30, [], "W j_W\n\n\ud800x"),
     "wide_glyphs": seed(WRAP, 0, 0, (300, 300), (0, 0), (0, 0), 0, 0, [],
                         "aWWb jjj WWWWW"),
+    "cached_styles": seed(WRAP | KINSOKU, 0, CACHED | 3, (90, 200), (0, 0), (0, 0), 0, 0,
+                          [(0, 3, 4, 28.0), (1, 0, 6, 0.0)], "cached metrics, cached (again)."),
 }
 
 folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
