@@ -161,5 +161,48 @@ TEST_F(TextObjGlTest, ATextObjectShowsItsRightAlignedLinesInsideItsBox) {
   EXPECT_GE(static_cast<float>(second_min_x) + 1.0f, second.rect.x);
 }
 
+TEST_F(TextObjGlTest, TheSelectionAndTheCaretLieWhereTheLayoutPutThem) {
+  Surface* target = Screen();
+  TextObj object(0x01);
+  object.SetPos(Vector4(-10, 0, 0, 0));  // the box's top-left at pixel (10, 10)
+  object.SetSize(Vector4(120, 60, 0, 0));
+  const WString text(u"Hello world");
+  ASSERT_GT(object.SetString(&text), 0);
+  ASSERT_GT(object.SetRangeFloatStyle(TextStyle::kFontSize, 0, 0, 20.0f), 0);
+  ASSERT_EQ(kTextOk, object.SetCaretVisible(1));
+  Settle(&object);
+  ASSERT_EQ(kTextOk, object.SetSelection(0, 5));
+  ASSERT_EQ(kTextOk, object.SetCaretPos(6));
+  const float blue[4] = {0, 0, 1, 1};
+  ASSERT_EQ(kTextOk, object.SetSelectionColor(blue));
+  TextGlyphInfo end_of_hello, caret;
+  ASSERT_EQ(kTextOk, object.GetGlyphInfo(5, &end_of_hello));
+  ASSERT_EQ(kTextOk, object.GetGlyphInfo(6, &caret));
+  TextLineInfo line;
+  ASSERT_EQ(kTextOk, object.GetLineInfo(0, &line));
+
+  DrawFrame(&object);
+  const std::vector<uint32_t> p = Pixels(target, "text_obj_selection_caret");
+  const int middle = 10 + static_cast<int>(line.rect.y + line.rect.height * 0.5f);
+  int caret_columns = 0, caret_first = -1, selected_last = -1;
+  for (int x = 0; x < kWidth; ++x) {
+    const uint32_t pixel = At(p, kWidth, x, middle);
+    if (Channel(pixel, 0) == 140 && Channel(pixel, 1) == 247 && Channel(pixel, 2) == 0) {
+      ++caret_columns;
+      if (caret_first < 0) caret_first = x;
+    }
+    // The blue selection behind the white text.
+    if (Channel(pixel, 0) < 100 && Channel(pixel, 2) > 200) selected_last = x;
+  }
+  EXPECT_EQ(3, caret_columns);
+  EXPECT_EQ(10 + static_cast<int>(caret.x), caret_first);
+  // The selection ends where "Hello" ends; the text after the space is not
+  // covered, only drawn.
+  EXPECT_NEAR(10.0f + end_of_hello.x, static_cast<float>(selected_last) + 1.0f, 1.0f);
+  for (int x = 10; x < 10 + static_cast<int>(end_of_hello.x); ++x) {
+    EXPECT_FALSE(IsBlack(At(p, kWidth, x, middle))) << "a hole in the selection at " << x;
+  }
+}
+
 }  // namespace
 }  // namespace qel
