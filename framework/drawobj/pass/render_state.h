@@ -110,13 +110,16 @@ class RenderState : public GlobalHeapObject {
     return QueueCall<RenderCall<Target, Member>>(key1, key2, member, target);
   }
   // A call of `member` on `target` with copies of the arguments (a draw
-  // record's references are taken by its copy). Answers the state word,
-  // whether or not the call was taken.
+  // record's references are taken by its copy). Answers the new write
+  // offset, or the state word when the call was not taken.
   template <typename Target, typename Member, typename... Args>
   uint32_t QueueInstanceCall(uint32_t key1, uint32_t key2, Member member, Target* target,
                              const Args&... args) {
-    (void)QueueCall<RenderCall<Target, Member, Args...>>(key1, key2, member, target, args...);
-    return state;
+    if (QueueCall<RenderCall<Target, Member, Args...>>(key1, key2, member, target, args...) ==
+        nullptr) {
+      return state;
+    }
+    return write_offset;
   }
 
   // The drawing of the pass, for a pass whose state is 1 and which holds

@@ -136,7 +136,9 @@ TEST_F(RenderStateReplayTest, BoundArgumentsAreCopiesHeldUntilTheRecordGoes) {
   SharedRef<int> held = MakeShared<int>(42);
   RenderState* pass = Make(0);
   int key = 3;
-  EXPECT_EQ(1u, pass->QueueInstanceCall(0, 0, &Renderer::DrawKeyed, &renderer_, key, held));
+  EXPECT_EQ(pass->write_offset,
+            pass->QueueInstanceCall(0, 0, &Renderer::DrawKeyed, &renderer_, key, held));
+  EXPECT_LT(0u, pass->write_offset);
   EXPECT_EQ(2u, held.UseCount());
   pass->Replay(1);
   EXPECT_EQ((std::vector<std::string>{"key 3 held 42"}), log_);
@@ -157,9 +159,11 @@ TEST_F(RenderStateReplayTest, ARecordThatDoesNotFitTakesNoReferenceAndIsCounted)
   SharedRef<int> held = MakeShared<int>(1);
   RenderState* pass = Make(0, static_cast<int32_t>(sizeof(KeyedCall)));
   int key = 0;
-  EXPECT_EQ(1u, pass->QueueInstanceCall(0, 0, &Renderer::DrawKeyed, &renderer_, key, held));
+  EXPECT_EQ(sizeof(KeyedCall),
+            pass->QueueInstanceCall(0, 0, &Renderer::DrawKeyed, &renderer_, key, held))
+      << "the new write offset";
   EXPECT_EQ(1u, pass->QueueInstanceCall(0, 1, &Renderer::DrawKeyed, &renderer_, key, held))
-      << "the state word, whether or not the call was taken";
+      << "the state word when the call was not taken";
   EXPECT_EQ(1, pass->entries.Count());
   EXPECT_EQ(1u, pass->dropped);
   EXPECT_EQ(2u, held.UseCount()) << "only the record that fits holds a use";

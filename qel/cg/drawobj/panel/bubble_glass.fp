@@ -1,0 +1,24 @@
+// A glass bubble: the background seen through it (at the refracted screen
+// point) and the environment reflected in it, mixed by the fresnel weight
+// and tinted by the lit colour, plus the specular term in the colour of
+// cargs.SpecularFactor. Its alpha is the material's.
+layout(location = 0) in vec4 v_light;
+layout(location = 1) in float v_spec;
+layout(location = 3) in vec2 v_reflect;
+layout(location = 4) in vec2 v_refract;
+layout(location = 5) in float v_fresnel;
+struct CArgs {
+  vec4 SpecularFactor;
+  sampler2D Background;
+  sampler2D EnvMapDetail;
+};
+uniform CArgs cargs;
+#pragma qel_sampler_unit(cargs.Background, 0)
+#pragma qel_sampler_unit(cargs.EnvMapDetail, 1)
+layout(location = 0) out vec4 colour;
+
+void main() {
+  vec3 seen = mix(qel_texture(cargs.Background, 0, v_refract).rgb,
+                  qel_texture(cargs.EnvMapDetail, 1, v_reflect).rgb, v_fresnel);
+  colour = vec4(seen * v_light.rgb + v_spec * cargs.SpecularFactor.rgb, v_light.a);
+}
