@@ -3,6 +3,8 @@
 layout(location = 0) in vec4 v_light;
 layout(location = 1) in float v_spec;
 layout(location = 2) in vec2 v_uv;
+layout(location = 3) in vec2 v_reflect;  // handed on by the vertex program, not used
+layout(location = 5) in float v_fresnel;  // handed on by the vertex program, not used
 layout(location = 6) in float v_back;
 struct CArgs {
   vec4 BackColor;

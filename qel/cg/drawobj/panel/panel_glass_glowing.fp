@@ -1,6 +1,9 @@
 // A glowing glass panel: the glass panel's colour (panel_glass.fp) with
 // GlowColor added where the border glows ("v_glow", 0 on the top).
+// Every panel vertex program hands on the same six values (a pipeline
+// needs both sides of it to match), of which this program uses some.
 layout(location = 0) in vec4 v_light;
+layout(location = 1) in vec2 v_uv;
 layout(location = 2) in vec2 v_reflect;
 layout(location = 3) in vec2 v_refract;
 layout(location = 4) in float v_fresnel;
