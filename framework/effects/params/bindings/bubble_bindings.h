@@ -17,24 +17,24 @@ namespace qel {
 
 namespace bubble_rows {
 
-inline constexpr ShaderParamSpec kMVP = UniformSpec("MVP", ParamKind::kMatrix);
-inline constexpr ShaderParamSpec kHeight = UniformSpec("Height", ParamKind::kVec2);
-inline constexpr ShaderParamSpec kTransformInverseTranspose =
-    UniformSpec("TransformInverseTranspose", ParamKind::kMatrix);
-inline constexpr ShaderParamSpec kTransform = UniformSpec("Transform", ParamKind::kMatrix);
-inline constexpr ShaderParamSpec kMaterialPack = UniformSpec("cargs.MaterialPack", ParamKind::kMatrix);
-inline constexpr ShaderParamSpec kLightPos = UniformSpec("cargs.LightPos", ParamKind::kVec3);
-inline constexpr ShaderParamSpec kAmbientColor = UniformSpec("cargs.AmbientColor", ParamKind::kVec4);
-inline constexpr ShaderParamSpec kDiffuseColor = UniformSpec("cargs.DiffuseColor", ParamKind::kVec4);
-inline constexpr ShaderParamSpec kBackgroundRatio =
-    UniformSpec("cargs.BackgroundRatio", ParamKind::kVec2);
-inline constexpr ShaderParamSpec kView = UniformSpec("cargs.View", ParamKind::kMatrix);
-inline constexpr ShaderParamSpec kEyePos = UniformSpec("cargs.EyePos", ParamKind::kVec4);
-inline constexpr ShaderParamSpec kBackColorZRange = UniformSpec("BackColorZRange", ParamKind::kVec2);
-inline constexpr ShaderParamSpec kSpecularFactor =
-    UniformSpec("cargs.SpecularFactor", ParamKind::kVec4);
-inline constexpr ShaderParamSpec kBackColor = UniformSpec("cargs.BackColor", ParamKind::kVec4);
-inline constexpr ShaderParamSpec kAlpha = UniformSpec("Alpha", ParamKind::kFloat);
+inline constexpr ShaderParamRow kMVP = UniformRow("MVP", ParamKind::kMatrix);
+inline constexpr ShaderParamRow kHeight = UniformRow("Height", ParamKind::kVec2);
+inline constexpr ShaderParamRow kTransformInverseTranspose =
+    UniformRow("TransformInverseTranspose", ParamKind::kMatrix);
+inline constexpr ShaderParamRow kTransform = UniformRow("Transform", ParamKind::kMatrix);
+inline constexpr ShaderParamRow kMaterialPack = UniformRow("cargs.MaterialPack", ParamKind::kMatrix);
+inline constexpr ShaderParamRow kLightPos = UniformRow("cargs.LightPos", ParamKind::kVec3);
+inline constexpr ShaderParamRow kAmbientColor = UniformRow("cargs.AmbientColor", ParamKind::kVec4);
+inline constexpr ShaderParamRow kDiffuseColor = UniformRow("cargs.DiffuseColor", ParamKind::kVec4);
+inline constexpr ShaderParamRow kBackgroundRatio =
+    UniformRow("cargs.BackgroundRatio", ParamKind::kVec2);
+inline constexpr ShaderParamRow kView = UniformRow("cargs.View", ParamKind::kMatrix);
+inline constexpr ShaderParamRow kEyePos = UniformRow("cargs.EyePos", ParamKind::kVec4);
+inline constexpr ShaderParamRow kBackColorZRange = UniformRow("BackColorZRange", ParamKind::kVec2);
+inline constexpr ShaderParamRow kSpecularFactor =
+    UniformRow("cargs.SpecularFactor", ParamKind::kVec4);
+inline constexpr ShaderParamRow kBackColor = UniformRow("cargs.BackColor", ParamKind::kVec4);
+inline constexpr ShaderParamRow kAlpha = UniformRow("Alpha", ParamKind::kFloat);
 
 }  // namespace bubble_rows
 
@@ -58,25 +58,25 @@ inline constexpr std::array kBubbleOpaqueVpParams{
     bubble_rows::kBackColorZRange,
 };
 inline constexpr std::array kBubbleGlassFpParams{
-    bubble_rows::kSpecularFactor, TextureSpec("cargs.Background", 0),
-    TextureSpec("cargs.EnvMapDetail", 1),
+    bubble_rows::kSpecularFactor, TextureRow("cargs.Background", 0),
+    TextureRow("cargs.EnvMapDetail", 1),
 };
 inline constexpr std::array kBubbleImageFpParams{
-    bubble_rows::kSpecularFactor, TextureSpec("cargs.ColorMap", 2),
+    bubble_rows::kSpecularFactor, TextureRow("cargs.ColorMap", 2),
 };
 inline constexpr std::array kBubbleOpaqueFpParams{
-    bubble_rows::kBackColor, bubble_rows::kSpecularFactor, TextureSpec("cargs.ColorMap", 0),
-    TextureSpec("cargs.EnvMapDetail", 1), bubble_rows::kAlpha,
+    bubble_rows::kBackColor, bubble_rows::kSpecularFactor, TextureRow("cargs.ColorMap", 0),
+    TextureRow("cargs.EnvMapDetail", 1), bubble_rows::kAlpha,
 };
 inline constexpr std::array kBubbleOpaqueSimpleFpParams{
-    bubble_rows::kBackColor, bubble_rows::kSpecularFactor, TextureSpec("cargs.ColorMap", 2),
+    bubble_rows::kBackColor, bubble_rows::kSpecularFactor, TextureRow("cargs.ColorMap", 2),
     bubble_rows::kAlpha,
 };
 inline constexpr std::array kBubbleShadowVpParams{
-    bubble_rows::kMVP, UniformSpec("WorldScaleHack", ParamKind::kFloat),
+    bubble_rows::kMVP, UniformRow("WorldScaleHack", ParamKind::kFloat),
 };
 inline constexpr std::array kBubbleShadowFpParams{
-    TextureSpec("ShadowTex", 0), UniformSpec("ShadowLevel", ParamKind::kVec3),
+    TextureRow("ShadowTex", 0), UniformRow("ShadowLevel", ParamKind::kVec3),
 };
 
 QEL_TABLE_BINDING(BubbleGlassVpBinding, BubbleVertexBinding, kBubbleGlassVpParams,

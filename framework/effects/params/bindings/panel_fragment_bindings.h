@@ -10,13 +10,13 @@ namespace qel {
 
 namespace panel_rows {
 
-inline constexpr ShaderParamSpec kSpecularFactor =
-    UniformSpec("cargs.SpecularFactor", ParamKind::kVec4);
-inline constexpr ShaderParamSpec kColor = UniformSpec("cargs.Color", ParamKind::kVec4);
-inline constexpr ShaderParamSpec kColorMap0 = TextureSpec("cargs.ColorMap", 0);
-inline constexpr ShaderParamSpec kBackground0 = TextureSpec("cargs.Background", 0);
-inline constexpr ShaderParamSpec kEnvMapDetail1 = TextureSpec("cargs.EnvMapDetail", 1);
-inline constexpr ShaderParamSpec kGlowColor = UniformSpec("GlowColor", ParamKind::kVec4);
+inline constexpr ShaderParamRow kSpecularFactor =
+    UniformRow("cargs.SpecularFactor", ParamKind::kVec4);
+inline constexpr ShaderParamRow kColor = UniformRow("cargs.Color", ParamKind::kVec4);
+inline constexpr ShaderParamRow kColorMap0 = TextureRow("cargs.ColorMap", 0);
+inline constexpr ShaderParamRow kBackground0 = TextureRow("cargs.Background", 0);
+inline constexpr ShaderParamRow kEnvMapDetail1 = TextureRow("cargs.EnvMapDetail", 1);
+inline constexpr ShaderParamRow kGlowColor = UniformRow("GlowColor", ParamKind::kVec4);
 
 }  // namespace panel_rows
 

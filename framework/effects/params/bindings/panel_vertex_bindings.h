@@ -13,27 +13,27 @@ namespace qel {
 
 namespace panel_rows {
 
-inline constexpr ShaderParamSpec kMVP = UniformSpec("MVP", ParamKind::kMatrix);
-inline constexpr ShaderParamSpec kSize = UniformSpec("Size", ParamKind::kVec4);
-inline constexpr ShaderParamSpec kTransform = UniformSpec("Transform", ParamKind::kMatrix);
-inline constexpr ShaderParamSpec kWorldScaleHack = UniformSpec("WorldScaleHack", ParamKind::kFloat);
-inline constexpr ShaderParamSpec kMaterialPack = UniformSpec("cargs.MaterialPack", ParamKind::kMatrix);
-inline constexpr ShaderParamSpec kPointLightPack2 =
-    UniformSpec("cargs.PointLightPack2", ParamKind::kMatrix);
-inline constexpr ShaderParamSpec kPointLightPack1 =
-    UniformSpec("cargs.PointLightPack1", ParamKind::kMatrix);
-inline constexpr ShaderParamSpec kBackgroundRatio =
-    UniformSpec("cargs.BackgroundRatio", ParamKind::kVec2);
-inline constexpr ShaderParamSpec kView = UniformSpec("cargs.View", ParamKind::kMatrix);
-inline constexpr ShaderParamSpec kEyePos = UniformSpec("cargs.EyePos", ParamKind::kVec4);
-inline constexpr ShaderParamSpec kWaveCenterColor =
-    UniformSpec("cargs.WaveCenterColor", ParamKind::kVec4);
-inline constexpr ShaderParamSpec kWaveEdgeColor = UniformSpec("cargs.WaveEdgeColor", ParamKind::kVec4);
-inline constexpr ShaderParamSpec kWaveFogPack = UniformSpec("cargs.WaveFogPack", ParamKind::kMatrix);
-inline constexpr ShaderParamSpec kBorderSize = UniformSpec("BorderSize", ParamKind::kVec3);
-inline constexpr ShaderParamSpec kRoundness = UniformSpec("Roundness", ParamKind::kVec2);
-inline constexpr ShaderParamSpec kBorderGlow = UniformSpec("BorderGlow", ParamKind::kVec4);
-inline constexpr ShaderParamSpec kBorderPow = UniformSpec("BorderPow", ParamKind::kVec2);
+inline constexpr ShaderParamRow kMVP = UniformRow("MVP", ParamKind::kMatrix);
+inline constexpr ShaderParamRow kSize = UniformRow("Size", ParamKind::kVec4);
+inline constexpr ShaderParamRow kTransform = UniformRow("Transform", ParamKind::kMatrix);
+inline constexpr ShaderParamRow kWorldScaleHack = UniformRow("WorldScaleHack", ParamKind::kFloat);
+inline constexpr ShaderParamRow kMaterialPack = UniformRow("cargs.MaterialPack", ParamKind::kMatrix);
+inline constexpr ShaderParamRow kPointLightPack2 =
+    UniformRow("cargs.PointLightPack2", ParamKind::kMatrix);
+inline constexpr ShaderParamRow kPointLightPack1 =
+    UniformRow("cargs.PointLightPack1", ParamKind::kMatrix);
+inline constexpr ShaderParamRow kBackgroundRatio =
+    UniformRow("cargs.BackgroundRatio", ParamKind::kVec2);
+inline constexpr ShaderParamRow kView = UniformRow("cargs.View", ParamKind::kMatrix);
+inline constexpr ShaderParamRow kEyePos = UniformRow("cargs.EyePos", ParamKind::kVec4);
+inline constexpr ShaderParamRow kWaveCenterColor =
+    UniformRow("cargs.WaveCenterColor", ParamKind::kVec4);
+inline constexpr ShaderParamRow kWaveEdgeColor = UniformRow("cargs.WaveEdgeColor", ParamKind::kVec4);
+inline constexpr ShaderParamRow kWaveFogPack = UniformRow("cargs.WaveFogPack", ParamKind::kMatrix);
+inline constexpr ShaderParamRow kBorderSize = UniformRow("BorderSize", ParamKind::kVec3);
+inline constexpr ShaderParamRow kRoundness = UniformRow("Roundness", ParamKind::kVec2);
+inline constexpr ShaderParamRow kBorderGlow = UniformRow("BorderGlow", ParamKind::kVec4);
+inline constexpr ShaderParamRow kBorderPow = UniformRow("BorderPow", ParamKind::kVec2);
 
 }  // namespace panel_rows
 

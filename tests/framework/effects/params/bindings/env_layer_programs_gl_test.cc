@@ -14,11 +14,14 @@
 #include "framework/graphics/arl/rvx/program_instance.h"
 #include "framework/graphics/arl/rvx/qgl_texture.h"
 #include "platform/gpu/program_store.h"
+#include "tests/framework/effects/params/bindings/gl_program_interface.h"
 #include "tests/framework/graphics/gl_frame_fixture.h"
 
 namespace qel {
 namespace {
 
+using test::Expected;
+using test::Interface;
 using test::Near;
 using test::Rgba;
 
@@ -26,43 +29,6 @@ constexpr uint32_t kStrip = 0x0C000000;
 constexpr uint32_t kRed = 0xFF0000FF;  // bytes R, G, B, A
 constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr uint32_t kBlue = 0xFFFF0000;
-
-// What GL reports of a program: "u:Name:floats", "s:Name:unit", "i:Name:location".
-std::vector<std::string> Interface(const SharedRef<ShaderProgramRecord>& record) {
-  std::vector<std::string> seen;
-  const TovRvxProgram* program = Gpu().PatcherGetProgram(record->GetProgramId());
-  if (program == nullptr) return seen;
-  for (const auto& p : program->parameters) {
-    switch (p->kind) {
-      case platform::gpu::ParameterKind::kUniform:
-        seen.push_back("u:" + p->name + ":" + std::to_string(p->floats));
-        break;
-      case platform::gpu::ParameterKind::kSampler:
-        seen.push_back("s:" + p->name + ":" + std::to_string(p->resource_index));
-        break;
-      case platform::gpu::ParameterKind::kInput:
-        seen.push_back("i:" + p->name + ":" + std::to_string(p->location));
-        break;
-    }
-  }
-  std::sort(seen.begin(), seen.end());
-  return seen;
-}
-
-// What the binding's table says GL must find, plus the program's inputs.
-template <typename Binding>
-std::vector<std::string> Expected(std::vector<std::string> inputs) {
-  std::vector<std::string> expected = std::move(inputs);
-  for (const ShaderParamRow& row : Binding::Table()) {
-    if (row.kind == ParamKind::kTexture) {
-      expected.push_back("s:" + std::string(row.name) + ":" + std::to_string(row.marker));
-    } else {
-      expected.push_back("u:" + std::string(row.name) + ":" + std::to_string(SentFloats(row.kind)));
-    }
-  }
-  std::sort(expected.begin(), expected.end());
-  return expected;
-}
 
 class EnvLayerProgramsGlTest : public test::GlFrameTest {
  protected:

@@ -16,62 +16,18 @@
 #include "framework/graphics/arl/rvx/gpu_device.h"
 #include "framework/graphics/arl/rvx/qgl_texture.h"
 #include "platform/gpu/program_store.h"
+#include "tests/framework/effects/params/bindings/gl_program_interface.h"
 #include "tests/framework/graphics/gl_frame_fixture.h"
 
 namespace qel {
 namespace {
 
+using test::Interface;
 using test::Near;
 using test::Rgba;
 
 constexpr uint32_t kStrip = 0x0C000000;
 constexpr int32_t kSize = 32;
-
-std::vector<std::string> Interface(const SharedRef<ShaderProgramRecord>& record) {
-  std::vector<std::string> seen;
-  const TovRvxProgram* program = Gpu().PatcherGetProgram(record->GetProgramId());
-  if (program == nullptr) return seen;
-  for (const auto& p : program->parameters) {
-    switch (p->kind) {
-      case platform::gpu::ParameterKind::kUniform:
-        seen.push_back("u:" + p->name + ":" + std::to_string(p->floats));
-        break;
-      case platform::gpu::ParameterKind::kSampler:
-        seen.push_back("s:" + p->name + ":" + std::to_string(p->resource_index));
-        break;
-      case platform::gpu::ParameterKind::kInput:
-        seen.push_back("i:" + p->name + ":" + std::to_string(p->location));
-        break;
-    }
-  }
-  std::sort(seen.begin(), seen.end());
-  return seen;
-}
-
-// The binding's list as GL must find it, without the names its program
-// lacks on purpose, plus the inputs.
-std::vector<std::string> Expected(const ShaderBinding& binding, const ShaderParamSpec* rows,
-                                  size_t count, std::vector<std::string> inputs,
-                                  const std::vector<std::string>& lacking = {}) {
-  (void)binding;
-  std::vector<std::string> expected = std::move(inputs);
-  for (size_t i = 0; i < count; ++i) {
-    const ShaderParamSpec& row = rows[i];
-    if (std::find(lacking.begin(), lacking.end(), row.name) != lacking.end()) continue;
-    if (row.kind == ParamKind::kTexture) {
-      expected.push_back("s:" + std::string(row.name) + ":" + std::to_string(row.marker));
-    } else {
-      expected.push_back("u:" + std::string(row.name) + ":" + std::to_string(SentFloats(row.kind)));
-    }
-  }
-  std::sort(expected.begin(), expected.end());
-  return expected;
-}
-template <typename Binding>
-std::vector<std::string> ExpectedOf(const Binding& binding, std::vector<std::string> inputs,
-                                    const std::vector<std::string>& lacking = {}) {
-  return Expected(binding, Binding::Table().data(), Binding::kRows, std::move(inputs), lacking);
-}
 
 // The 19-point bubble profile: (cos t, 0.3 sin t), t from 90 down to -90
 // degrees.
@@ -94,21 +50,21 @@ class PanelProgramsGlTest : public test::GlFrameTest {
     QglVertexLayout::Lookup(&bubble_layout_, context_->LayoutCache(), 23, 0);
     QglVertexLayout::Lookup(&quad_layout_, context_->LayoutCache(), 2, 0);
     set_ = std::make_unique<PanelProgramSet>();
-    PanelProgramSet& s = *set_;
-    for (VertexProgramInstance* v :
+    PanelProgramSet &s = *set_;
+    for (VertexProgramInstance *v :
          {&s.panel_glass_border.instance, &s.panel_glass_top.instance,
           &s.panel_opaque_border.instance, &s.panel_opaque_top.instance,
           &s.panel_glass_border_glowing.instance, &s.panel_opaque_wave_border.instance,
           &s.panel_opaque_wave_top.instance}) {
       CreateProgramPairDefault(v, context_, panel_layout_);
     }
-    for (VertexProgramInstance* v : {&s.bubble_glass_vp.instance, &s.bubble_image_vp.instance,
-                                     &s.bubble_opaque_vp.instance,
-                                     &s.bubble_opaque_simple_vp.instance}) {
+    for (VertexProgramInstance *v :
+         {&s.bubble_glass_vp.instance, &s.bubble_image_vp.instance, &s.bubble_opaque_vp.instance,
+          &s.bubble_opaque_simple_vp.instance}) {
       CreateProgramPairDefault(v, context_, bubble_layout_);
     }
     CreateProgramPairDefault(&s.bubble_shadow_vp.instance, context_, quad_layout_);
-    for (FragmentProgramInstance* f :
+    for (FragmentProgramInstance *f :
          {&s.panel_glass.instance, &s.panel_opaque.instance, &s.panel_glass_glowing.instance,
           &s.panel_opaque_wave.instance, &s.bubble_glass_fp.instance, &s.bubble_image_fp.instance,
           &s.bubble_opaque_fp.instance, &s.bubble_opaque_simple_fp.instance,
@@ -141,7 +97,10 @@ class PanelProgramsGlTest : public test::GlFrameTest {
   void PassState(int32_t kind) {
     context_->SetCullMode(1);
     context_->SetColorMask(1, 1, 1, 1);
-    if (kind == 6) context_->Disable(3); else context_->Enable(3);
+    if (kind == 6)
+      context_->Disable(3);
+    else
+      context_->Enable(3);
     context_->SetDepthFunc(0xc00000, 3);
     context_->SetDepthWrite(1, 3);
     context_->Disable(0);
@@ -154,14 +113,15 @@ class PanelProgramsGlTest : public test::GlFrameTest {
     int inside_wrong = 0;
     int outside_drawn = 0;
   };
-  static Coverage Check(const std::vector<uint32_t>& pixels, uint32_t expected, int x0, int y0,
+  static Coverage Check(const std::vector<uint32_t> &pixels, uint32_t expected, int x0, int y0,
                         int x1, int y1, int ox0, int oy0, int ox1, int oy1, uint32_t clear,
                         int tolerance = 3) {
     Coverage c;
     for (int y = 0; y < kSize; ++y) {
       for (int x = 0; x < kSize; ++x) {
         const uint32_t p = At(pixels, kSize, x, y);
-        if (x >= x0 && x < x1 && y >= y0 && y < y1 && !Near(expected, p, tolerance)) ++c.inside_wrong;
+        if (x >= x0 && x < x1 && y >= y0 && y < y1 && !Near(expected, p, tolerance))
+          ++c.inside_wrong;
         const bool out = x < ox0 || x >= ox1 || y < oy0 || y >= oy1;
         if (out && !Near(clear, p, 1)) ++c.outside_drawn;
       }
@@ -176,68 +136,70 @@ class PanelProgramsGlTest : public test::GlFrameTest {
 };
 
 TEST_F(PanelProgramsGlTest, EachProgramDeclaresExactlyItsBindingsList) {
-  PanelProgramSet& s = *set_;
+  PanelProgramSet &s = *set_;
   const std::vector<std::string> border = {"i:vin_pos:0", "i:vin_tex:3"};
   const std::vector<std::string> top = {"i:vin_pos:0"};
   struct Case {
-    const char* path;
+    const char *path;
     SharedRef<ShaderProgramRecord> record;
     std::vector<std::string> expected;
   };
   const Case kCases[] = {
       {"panel_glass_border.vp", s.panel_glass_border.instance.GetRecord(),
-       ExpectedOf(s.panel_glass_border.binding, border)},
+       test::Expected<decltype(s.panel_glass_border.binding)>(border)},
       {"panel_glass_top.vp", s.panel_glass_top.instance.GetRecord(),
-       ExpectedOf(s.panel_glass_top.binding, top)},
-      {"panel_glass.fp", s.panel_glass.instance.GetRecord(), ExpectedOf(s.panel_glass.binding, {})},
+       test::Expected<decltype(s.panel_glass_top.binding)>(top)},
+      {"panel_glass.fp", s.panel_glass.instance.GetRecord(),
+       test::Expected<decltype(s.panel_glass.binding)>({})},
       {"panel_opaque_border.vp", s.panel_opaque_border.instance.GetRecord(),
-       ExpectedOf(s.panel_opaque_border.binding, border)},
+       test::Expected<decltype(s.panel_opaque_border.binding)>(border)},
       {"panel_opaque_top.vp", s.panel_opaque_top.instance.GetRecord(),
-       ExpectedOf(s.panel_opaque_top.binding, top)},
+       test::Expected<decltype(s.panel_opaque_top.binding)>(top)},
       {"panel_opaque.fp", s.panel_opaque.instance.GetRecord(),
-       ExpectedOf(s.panel_opaque.binding, {})},
+       test::Expected<decltype(s.panel_opaque.binding)>({})},
       {"panel_glass_border_glowing.vp", s.panel_glass_border_glowing.instance.GetRecord(),
-       ExpectedOf(s.panel_glass_border_glowing.binding, border)},
+       test::Expected<decltype(s.panel_glass_border_glowing.binding)>(border)},
       {"panel_glass_glowing.fp", s.panel_glass_glowing.instance.GetRecord(),
-       ExpectedOf(s.panel_glass_glowing.binding, {})},
+       test::Expected<decltype(s.panel_glass_glowing.binding)>({})},
       {"panel_opaque_wave_border.vp", s.panel_opaque_wave_border.instance.GetRecord(),
-       ExpectedOf(s.panel_opaque_wave_border.binding, border)},
+       test::Expected<decltype(s.panel_opaque_wave_border.binding)>(border)},
       {"panel_opaque_wave_top.vp", s.panel_opaque_wave_top.instance.GetRecord(),
-       ExpectedOf(s.panel_opaque_wave_top.binding, top)},
+       test::Expected<decltype(s.panel_opaque_wave_top.binding)>(top)},
       {"panel_opaque_wave.fp", s.panel_opaque_wave.instance.GetRecord(),
-       ExpectedOf(s.panel_opaque_wave.binding, {})},
+       test::Expected<decltype(s.panel_opaque_wave.binding)>({})},
       {"bubble_glass.vp", s.bubble_glass_vp.instance.GetRecord(),
-       ExpectedOf(s.bubble_glass_vp.binding, border, {"Height", "BackColorZRange"})},
+       test::Expected<decltype(s.bubble_glass_vp.binding)>(border, {"Height", "BackColorZRange"})},
       {"bubble_glass.fp", s.bubble_glass_fp.instance.GetRecord(),
-       ExpectedOf(s.bubble_glass_fp.binding, {})},
+       test::Expected<decltype(s.bubble_glass_fp.binding)>({})},
       {"bubble_image.vp", s.bubble_image_vp.instance.GetRecord(),
-       ExpectedOf(s.bubble_image_vp.binding, border, {"Height", "BackColorZRange"})},
+       test::Expected<decltype(s.bubble_image_vp.binding)>(border, {"Height", "BackColorZRange"})},
       {"bubble_image.fp", s.bubble_image_fp.instance.GetRecord(),
-       ExpectedOf(s.bubble_image_fp.binding, {})},
+       test::Expected<decltype(s.bubble_image_fp.binding)>({})},
       {"bubble_opaque.vp", s.bubble_opaque_vp.instance.GetRecord(),
-       ExpectedOf(s.bubble_opaque_vp.binding, border)},
+       test::Expected<decltype(s.bubble_opaque_vp.binding)>(border)},
       {"bubble_opaque.fp", s.bubble_opaque_fp.instance.GetRecord(),
-       ExpectedOf(s.bubble_opaque_fp.binding, {})},
+       test::Expected<decltype(s.bubble_opaque_fp.binding)>({})},
       {"bubble_opaque_simple.vp", s.bubble_opaque_simple_vp.instance.GetRecord(),
-       ExpectedOf(s.bubble_opaque_simple_vp.binding, border)},
+       test::Expected<decltype(s.bubble_opaque_simple_vp.binding)>(border)},
       {"bubble_opaque_simple.fp", s.bubble_opaque_simple_fp.instance.GetRecord(),
-       ExpectedOf(s.bubble_opaque_simple_fp.binding, {})},
+       test::Expected<decltype(s.bubble_opaque_simple_fp.binding)>({})},
       {"bubble_shadow.vp", s.bubble_shadow_vp.instance.GetRecord(),
-       ExpectedOf(s.bubble_shadow_vp.binding, {"i:in_pos:0"})},
+       test::Expected<decltype(s.bubble_shadow_vp.binding)>({"i:in_pos:0"})},
       {"bubble_shadow.fp", s.bubble_shadow_fp.instance.GetRecord(),
-       ExpectedOf(s.bubble_shadow_fp.binding, {})},
+       test::Expected<decltype(s.bubble_shadow_fp.binding)>({})},
   };
-  for (const Case& c : kCases) {
+  for (const Case &c : kCases) {
     SCOPED_TRACE(c.path);
     ASSERT_TRUE(c.record) << "the program compiles and registers";
     EXPECT_EQ(c.expected, Interface(c.record));
   }
 }
 
-// ---- Panels ------------------------------------------------------------------
+// ---- Panels
+// ------------------------------------------------------------------
 
 struct PanelDraw {
-  const char* name;
+  const char *name;
   int32_t look;
   uint32_t expected;
 };
@@ -275,15 +237,15 @@ TEST_F(PanelProgramsGlTest, EveryPanelLookDrawsItsNinePiecesOverTheWholePanel) {
       {"opaque: the image times Color", 2, Rgba(100, 100, 13, 255)},
       {"opaque wave: the wave colour times Color", 3, Rgba(51, 204, 13, 255)},
   };
-  for (const PanelDraw& d : kDraws) {
+  for (const PanelDraw &d : kDraws) {
     SCOPED_TRACE(d.name);
     const PanelLook look = set_->PanelLookAt(d.look);
-    Surface* target = Target(kSize, kSize);
+    Surface *target = Target(kSize, kSize);
     ClearTo(0, 0, 0, 1);
     PassState(d.look);
     for (int part = 0; part < 2; ++part) {
-      const auto& vertex = part == 0 ? look.border : look.top;
-      PanelVertexParams* v = vertex.params;
+      const auto &vertex = part == 0 ? look.border : look.top;
+      PanelVertexParams *v = vertex.params;
       v->SetMVP(mvp);
       v->SetWorldScaleHack(1.0f);
       v->SetEyePos(Vector4(0, 0, 10, 1));
@@ -293,7 +255,7 @@ TEST_F(PanelProgramsGlTest, EveryPanelLookDrawsItsNinePiecesOverTheWholePanel) {
       v->SetBackgroundRatio(Vector2(1, 1));
       v->SetView(Matrix4::Identity());
       vertex.instance->Bind();
-      PanelFragmentParams* f = look.fragment.params;
+      PanelFragmentParams *f = look.fragment.params;
       f->SetEnvMapDetail(TextureSource{environment, nullptr});
       f->SetColorMap(TextureSource{image, nullptr});
       f->SetBackground(TextureSource{image, nullptr});
@@ -311,7 +273,7 @@ TEST_F(PanelProgramsGlTest, EveryPanelLookDrawsItsNinePiecesOverTheWholePanel) {
       v->SetWaveFogPack(fog);
       f->SetColor(colour);
       if (part == 0) {
-        for (const GridMesh& mesh : meshes.corners) mesh.Draw(context_);
+        for (const GridMesh &mesh : meshes.corners) mesh.Draw(context_);
         for (int e : {0, 2, 1, 3}) meshes.edges[e].Draw(context_);
       } else {
         meshes.top.Draw(context_);
@@ -332,14 +294,14 @@ TEST_F(PanelProgramsGlTest, TheGlowingBorderAddsGlowColourWhereItFacesTheGlow) {
   meshes.Build(allocator_, 9, 6, 8);
   const SharedRef<QglTexture> black = Solid(Rgba(0, 0, 0, 255));
   const PanelLook look = set_->PanelLookAt(1);
-  Surface* target = Target(kSize, kSize);
+  Surface *target = Target(kSize, kSize);
   ClearTo(0, 0, 0, 1);
   PassState(1);
   Matrix4 material = Matrix4::Identity();
   material.SetColumn(1, Vector4(0, 0, 1, 0));
   material.SetColumn(2, Vector4(0, 1, 0, 0));
   material.SetColumn(3, Vector4(0, 0, 0, 0));
-  PanelVertexParams* v = look.border.params;
+  PanelVertexParams *v = look.border.params;
   v->SetMVP(Matrix4::Ortho(-1, 1, -1, 1, -10, 10));
   v->SetWorldScaleHack(1.0f);
   v->SetMaterialPack(material);
@@ -350,7 +312,7 @@ TEST_F(PanelProgramsGlTest, TheGlowingBorderAddsGlowColourWhereItFacesTheGlow) {
   v->SetBorderGlow(Vector4(1, 0, 1, 0));  // towards +x, full amount
   v->SetBorderPow(Vector2(1, 0.0001f));
   look.border.instance->Bind();
-  PanelFragmentParams* f = look.fragment.params;
+  PanelFragmentParams *f = look.fragment.params;
   f->SetBackground(TextureSource{black, nullptr});
   f->SetEnvMapDetail(TextureSource{black, nullptr});
   f->SetGlowColor(Vector4(0, 1, 0, 1));
@@ -365,7 +327,8 @@ TEST_F(PanelProgramsGlTest, TheGlowingBorderAddsGlowColourWhereItFacesTheGlow) {
   EXPECT_TRUE(Near(Rgba(0, 0, 0, 255), At(pixels, kSize, 4, 16), 2)) << "the left rim does not";
 }
 
-// ---- Bubbles -----------------------------------------------------------------
+// ---- Bubbles
+// -----------------------------------------------------------------
 
 TEST_F(PanelProgramsGlTest, EveryBubbleLookDrawsTheWholeBubble) {
   const std::vector<Vector2> profile = BubbleProfile();
@@ -373,7 +336,7 @@ TEST_F(PanelProgramsGlTest, EveryBubbleLookDrawsTheWholeBubble) {
   GridMesh mesh = GridMesh::Build(32, 19, bubble_layout_, allocator_);
   ASSERT_FALSE(mesh.IsEmpty());
   const BubbleProfileVertexFunction function(profile.data(), 19, 6);
-  auto* out = static_cast<BubbleVertex*>(mesh.VertexData());
+  auto *out = static_cast<BubbleVertex *>(mesh.VertexData());
   for (int32_t j = 0; j < 19; ++j) {
     for (int32_t i = 0; i < 32; ++i) *out++ = function.Compute(i, j, 32, 19);
   }
@@ -394,7 +357,7 @@ TEST_F(PanelProgramsGlTest, EveryBubbleLookDrawsTheWholeBubble) {
   const Vector4 back(0.1f, 0.9f, 0.3f, 1);
 
   struct Case {
-    const char* name;
+    const char *name;
     int32_t look;  // 4 .. 6, or 7 for the image pair
     float diffuse;
     Vector2 back_range;
@@ -410,14 +373,14 @@ TEST_F(PanelProgramsGlTest, EveryBubbleLookDrawsTheWholeBubble) {
       {"glass: the background", 4, 0, Vector2(2, 1), Rgba(200, 100, 50, 255)},
       {"image: the image", 7, 0, Vector2(2, 1), Rgba(200, 100, 50, 255)},
   };
-  for (const Case& c : kCases) {
+  for (const Case &c : kCases) {
     SCOPED_TRACE(c.name);
     BubbleLook look = set_->BubbleLookAt(c.look);
     if (c.look == 7) {
       look = {{&set_->bubble_image_vp.binding, &set_->bubble_image_vp.instance},
               {&set_->bubble_image_fp.binding, &set_->bubble_image_fp.instance}};
     }
-    Surface* target = Target(kSize, kSize);
+    Surface *target = Target(kSize, kSize);
     ClearTo(0, 0, 0, 1);
     PassState(c.look);
     Matrix4 material = Matrix4::Identity();
@@ -425,7 +388,7 @@ TEST_F(PanelProgramsGlTest, EveryBubbleLookDrawsTheWholeBubble) {
     material.SetColumn(1, Vector4(c.diffuse, 0, 1, 0));
     material.SetColumn(2, Vector4(0, 1, 0, 0));
     material.SetColumn(3, Vector4(0, 0, 0, 0));
-    BubbleVertexParams* v = look.vertex.params;
+    BubbleVertexParams *v = look.vertex.params;
     v->SetMVP(mvp);
     v->SetEyePos(Vector4(0, 0, 10, 1));
     v->SetMaterialPack(material);
@@ -436,7 +399,7 @@ TEST_F(PanelProgramsGlTest, EveryBubbleLookDrawsTheWholeBubble) {
     v->SetView(Matrix4::Identity());
     v->SetBackColorZRange(c.back_range);
     look.vertex.instance->Bind();
-    BubbleFragmentParams* f = look.fragment.params;
+    BubbleFragmentParams *f = look.fragment.params;
     f->SetEnvMapDetail(TextureSource{environment, nullptr});
     f->SetColorMap(TextureSource{image, nullptr});
     f->SetBackground(TextureSource{image, nullptr});
@@ -455,8 +418,8 @@ TEST_F(PanelProgramsGlTest, EveryBubbleLookDrawsTheWholeBubble) {
     // outside is at full colour where it faces the eye (back faces would be
     // black) and darkens towards the rim.
     const bool lit = c.diffuse > 0;
-    const Coverage centre = Check(pixels, c.expected, 14, 14, 18, 18, 0, 0, kSize, kSize, 0,
-                                  lit ? 24 : 3);
+    const Coverage centre =
+        Check(pixels, c.expected, 14, 14, 18, 18, 0, 0, kSize, kSize, 0, lit ? 24 : 3);
     EXPECT_EQ(0, centre.inside_wrong);
     if (!lit) {
       // The whole band |x| < 0.7, |y| < 0.3 in clip space is covered, and
@@ -465,17 +428,17 @@ TEST_F(PanelProgramsGlTest, EveryBubbleLookDrawsTheWholeBubble) {
           Check(pixels, c.expected, 6, 12, 26, 20, 0, 5, kSize, 27, Rgba(0, 0, 0, 255));
       EXPECT_EQ(0, band.inside_wrong);
       EXPECT_EQ(0, band.outside_drawn);
-      const Coverage sides = Check(pixels, c.expected, 0, 0, 0, 0, 1, 0, 31, kSize,
-                                   Rgba(0, 0, 0, 255));
+      const Coverage sides =
+          Check(pixels, c.expected, 0, 0, 0, 0, 1, 0, 31, kSize, Rgba(0, 0, 0, 255));
       EXPECT_EQ(0, sides.outside_drawn);
     }
   }
 }
 
 TEST_F(PanelProgramsGlTest, TheShadowIsItsLevelColourWhereItsTextureCovers) {
-  BubbleShadowVpBinding& vp = set_->bubble_shadow_vp.binding;
-  BubbleShadowFpBinding& fp = set_->bubble_shadow_fp.binding;
-  Surface* target = Target(kSize, kSize);
+  BubbleShadowVpBinding &vp = set_->bubble_shadow_vp.binding;
+  BubbleShadowFpBinding &fp = set_->bubble_shadow_fp.binding;
+  Surface *target = Target(kSize, kSize);
   ClearTo(0, 0, 0, 1);
   context_->SetCullMode(0);
   const Matrix4 mvp = Matrix4::Ortho(0, 1, 0, 1, -1, 1);
@@ -493,8 +456,8 @@ TEST_F(PanelProgramsGlTest, TheShadowIsItsLevelColourWhereItsTextureCovers) {
   set_->bubble_shadow_fp.instance.Unbind();
   set_->bubble_shadow_vp.instance.Unbind();
   const std::vector<uint32_t> pixels = Pixels(target, "effects_bubble_shadow");
-  const Coverage c = Check(pixels, Rgba(51, 102, 153, 255), 0, 0, kSize, kSize, 0, 0, kSize,
-                           kSize, 0);
+  const Coverage c =
+      Check(pixels, Rgba(51, 102, 153, 255), 0, 0, kSize, kSize, 0, 0, kSize, kSize, 0);
   EXPECT_EQ(0, c.inside_wrong);
 }
 
