@@ -8,17 +8,6 @@
 
 namespace qel {
 
-uint16_t PackHalf(float value) {
-  uint32_t b = 0;
-  std::memcpy(&b, &value, sizeof(b));
-  if (b == 0) return 0;
-  int32_t e = static_cast<int32_t>((b >> 23) & 0xFF) - 112;
-  if (e < 0) return 0;
-  if (e > 31) e = 31;
-  return static_cast<uint16_t>((b >> 31) << 15 | static_cast<uint32_t>(e) << 10 |
-                               ((b >> 13) & 0x3FF));
-}
-
 Half4 PackHalf4(const Vector4& value) {
   return {PackHalf(value.x), PackHalf(value.y), PackHalf(value.z), PackHalf(value.w)};
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "framework/runtime/containers/array.h"
 #include "framework/runtime/maths/matrix4.h"
@@ -24,7 +25,16 @@ struct Half4 {
 // is below the half range (the sign is dropped then), the exponent field
 // saturated at 31 above it, the mantissa cut to its top 10 bits (never
 // rounded, so no carry into the exponent).
-uint16_t PackHalf(float value);
+inline uint16_t PackHalf(float value) {
+  uint32_t b = 0;
+  std::memcpy(&b, &value, sizeof(b));
+  if (b == 0) return 0;
+  int32_t e = static_cast<int32_t>((b >> 23) & 0xFF) - 112;
+  if (e < 0) return 0;
+  if (e > 31) e = 31;
+  return static_cast<uint16_t>((b >> 31) << 15 | static_cast<uint32_t>(e) << 10 |
+                               ((b >> 13) & 0x3FF));
+}
 Half4 PackHalf4(const Vector4& value);
 
 constexpr Vector4 QuatIdentity() { return Vector4(0.0f, 0.0f, 0.0f, 1.0f); }

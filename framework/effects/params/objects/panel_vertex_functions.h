@@ -43,7 +43,7 @@ class PanelBorderVertexFunction final : public HalfVertexFunction {
   PanelBorderVertexFunction(int32_t from_corner, int32_t to_corner, int32_t from_quarter,
                             int32_t to_quarter)
       : from_corner_(from_corner), to_corner_(to_corner), from_quarter_(from_quarter),
-        to_quarter_(to_quarter) {}
+        to_quarter_(to_quarter), from_(PanelCorner(from_corner)), to_(PanelCorner(to_corner)) {}
   // P runs from the from corner to the to corner with u, phi from the from
   // to the to quarter turn; psi = v * pi/2.
   void Compute(float u, float v, uint16_t out[8]) const override;
@@ -53,6 +53,9 @@ class PanelBorderVertexFunction final : public HalfVertexFunction {
   int32_t to_corner_;
   int32_t from_quarter_;
   int32_t to_quarter_;
+  // The two corners, worked out once rather than for every vertex.
+  Vector2 from_;
+  Vector2 to_;
 };
 
 // The pieces of the rim: corner k sweeps its quarter turn at corner k, edge
@@ -94,12 +97,17 @@ class BubbleProfileVertexFunction final : public ProfileVertexFunction {
  public:
   static constexpr uint32_t kStartsOnAxis = 2;  // before point 0: point 1 mirrored
   static constexpr uint32_t kEndsOnAxis = 4;    // after the last: the last mirrored
+  static constexpr int32_t kCachedColumns = 64;
 
   BubbleProfileVertexFunction(const Vector2* points, int32_t count, uint32_t flags)
       : points_(points), count_(count), count_again_(count), flags_(flags) {}
 
   // Under two columns or rows the missing fraction is 0 (u or v 0, theta
-  // 2 pi for one column) instead of a division by zero.
+  // 2 pi for one column) instead of a division by zero. Builders walk the
+  // columns of one row after another, so the point, normal and v of the
+  // last row asked for are kept, and so are u, cos theta and sin theta of
+  // every column of grids up to kCachedColumns wide (the same values,
+  // worked out once per grid instead of once per row).
   BubbleVertex Compute(int32_t column, int32_t row, int32_t columns, int32_t rows) const override;
   // The unit normal at point i: (P(i+1) - P(i-1)) turned a quarter to the
   // left. Coinciding neighbours give the zero vector, never NaN.
@@ -114,6 +122,18 @@ class BubbleProfileVertexFunction final : public ProfileVertexFunction {
   int32_t count_;
   int32_t count_again_;  // the builder's copy of the count; not read here
   uint32_t flags_;
+  struct Column {
+    float u, cos_theta, sin_theta;
+  };
+  static Column ColumnAt(int32_t column, int32_t columns);
+
+  // The row that `row_vertex_` holds (P, N and v), or -1.
+  mutable int32_t cached_row_ = -1;
+  mutable int32_t cached_rows_ = 0;
+  mutable BubbleVertex row_vertex_{};
+  // The column count that `columns_` holds, or 0.
+  mutable int32_t cached_columns_ = 0;
+  mutable Column columns_[kCachedColumns] = {};
 };
 
 }  // namespace qel

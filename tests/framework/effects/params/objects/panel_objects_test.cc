@@ -162,6 +162,9 @@ TEST(PanelVertexFunctionsTest, BubbleVertices) {
       {2, 1, 5, 3, {1, 0, 1, 0, 0.5f, 0.5f, -1, 0}},   // theta pi
       {0, 1, 1, 3, {1, 0, 1, 0, 0, 0.5f, 1, 0}},       // one column: u 0
       {3, 0, 5, 1, {0, 1, 0, 1, 0.75f, 0, 0, 1}},      // one row: v 0
+      {99, 1, 100, 3, {1, 0, 1, 0, 1, 0.5f, 1, 0}},    // wider than the kept columns
+      {25, 2, 100, 3, {0, -1, 0.70710678f, -0.70710678f, 0.25252525f, 1, -0.01586596f, -0.99987413f}},
+      {2, 1, 5, 3, {1, 0, 1, 0, 0.5f, 0.5f, -1, 0}},   // back to five columns
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.column << "," << c.row << " of " << c.columns << "x"
