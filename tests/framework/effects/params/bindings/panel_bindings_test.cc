@@ -621,6 +621,88 @@ TEST_F(PanelBindingsTest, SamplerCachesHoldOneReferenceAndGiveItBackWhenDestroye
   surface->Release();
 }
 
+std::vector<std::string> g_gone;
+
+// A surface that says when it goes.
+class NamedSurface final : public Surface {
+ public:
+  explicit NamedSurface(std::string name) : Surface(4, 4, 4, 1, 0, 1, 1), name_(std::move(name)) {}
+  ~NamedSurface() override { g_gone.push_back(name_); }
+
+ private:
+  std::string name_;
+};
+
+// Sets the two samplers of a fragment binding through its interface: the
+// earlier row first.
+template <typename Binding, typename Params>
+void SetBoth(ShaderBinding* binding, void (Params::*first)(const TextureSource&),
+             void (Params::*second)(const TextureSource&), const TextureSource& a,
+             const TextureSource& b) {
+  Params* params = static_cast<Binding*>(binding);
+  (params->*first)(a);
+  (params->*second)(b);
+}
+
+TEST_F(PanelBindingsTest, DestroyingAFragmentBindingLetsGoOfItsLastSamplerFirst) {
+  using Set = std::function<void(ShaderBinding*, const TextureSource&, const TextureSource&)>;
+  struct Case {
+    const char* path;
+    std::function<std::unique_ptr<ShaderBinding>()> make;
+    Set set;
+    std::vector<std::string> gone;  // at the binding's destruction
+  };
+  const Case kCases[] = {
+      {"qel/cg/drawobj/panel/panel_glass.fp", [] { return std::make_unique<PanelGlassFpBinding>(); },
+       [](ShaderBinding* b, const TextureSource& x, const TextureSource& y) {
+         SetBoth<PanelGlassFpBinding>(b, &PanelFragmentParams::SetBackground,
+                                      &PanelFragmentParams::SetEnvMapDetail, x, y);
+       },
+       {"second", "first"}},
+      {"qel/cg/drawobj/panel/panel_opaque.fp",
+       [] { return std::make_unique<PanelOpaqueFpBinding>(); },
+       [](ShaderBinding* b, const TextureSource& x, const TextureSource& y) {
+         SetBoth<PanelOpaqueFpBinding>(b, &PanelFragmentParams::SetColorMap,
+                                       &PanelFragmentParams::SetEnvMapDetail, x, y);
+       },
+       {"second", "first"}},
+      {"qel/cg/drawobj/panel/bubble_opaque.fp",
+       [] { return std::make_unique<BubbleOpaqueFpBinding>(); },
+       [](ShaderBinding* b, const TextureSource& x, const TextureSource& y) {
+         SetBoth<BubbleOpaqueFpBinding>(b, &BubbleFragmentParams::SetColorMap,
+                                        &BubbleFragmentParams::SetEnvMapDetail, x, y);
+       },
+       {"second", "first"}},
+      {"qel/cg/drawobj/panel/panel_opaque_wave.fp",
+       [] { return std::make_unique<PanelOpaqueWaveFpBinding>(); },
+       [](ShaderBinding* b, const TextureSource& x, const TextureSource& y) {
+         SetBoth<PanelOpaqueWaveFpBinding>(b, &PanelFragmentParams::SetColorMap,
+                                           &PanelFragmentParams::SetEnvMapDetail, x, y);
+       },
+       {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    Declare(c.path);
+    auto* first = new NamedSurface("first");
+    auto* second = new NamedSurface("second");
+    first->AddRef();
+    second->AddRef();
+    std::unique_ptr<ShaderBinding> binding = c.make();
+    {
+      FragmentProgramInstance instance(binding.get());
+      instance.CreateDefault(context_);
+      c.set(binding.get(), TextureSource{nullptr, first}, TextureSource{nullptr, second});
+    }
+    first->Release();
+    second->Release();
+    g_gone.clear();
+    binding.reset();
+    EXPECT_EQ(c.gone, g_gone);
+    g_gone.clear();
+  }
+}
+
 // ---- The program set -------------------------------------------------------
 
 TEST_F(PanelBindingsTest, TheSetHoldsTheTwentyOnePairsInOrderEachInstanceBehindItsBinding) {
