@@ -37,4 +37,20 @@ void MatrixStack::LoadMatrix(const Matrix4& matrix) {
   top.index = depth_ - 1;
 }
 
+void MatrixStack::Push() {
+  if (depth_ == 0 || depth_ >= capacity_) return;
+  const MatrixStackEntry& top = entries_[depth_ - 1];
+  MatrixStackEntry& next = entries_[depth_];
+  next.matrix = top.matrix;
+  next.identity = top.identity;
+  next.index = top.index;
+  next.inverse_identity = top.inverse_identity;
+  ++depth_;
+  if (depth_ > count_) count_ = depth_;
+}
+
+void MatrixStack::Pop() {
+  if (depth_ > 1) --depth_;
+}
+
 }  // namespace qel

@@ -33,6 +33,12 @@ class MatrixStack {
   // The matrix goes into the top entry's first matrix; both identity flags
   // become 0 and the entry's index depth - 1.
   void LoadMatrix(const Matrix4& matrix);
+  // A new top that copies the old top's matrix, both flags and its index
+  // (not its inverse: the index still names the entry whose inverse
+  // holds); nothing when the stack is full. Pop drops the top but never the
+  // first entry.
+  void Push();
+  void Pop();
 
   MatrixStackEntry& Top() { return entries_[depth_ - 1]; }
   const MatrixStackEntry& At(uint32_t i) const { return entries_[i]; }
