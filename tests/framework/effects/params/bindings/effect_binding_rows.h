@@ -29,11 +29,16 @@ struct BindingRows {
   std::unique_ptr<ShaderBinding> binding;
   std::unique_ptr<StageInstanceBase> instance;
   std::vector<std::string> names;
-  std::vector<int32_t> units;  // -1 for a uniform
+  std::vector<int32_t> units;    // -1 for a uniform
+  std::vector<uint32_t> floats;  // floats sent, 0 for a texture
   std::vector<bool> textures;
   std::vector<const ShaderParam*> rows;
 
   const ShaderParam& Row(size_t i) const { return *rows[i]; }
+  bool IsVertex() const {
+    const std::string path = binding->ProgramPath();
+    return path.ends_with(".vp");
+  }
   void SetTextures(const TextureSource& source) const {
     for (size_t i = 0; i < rows.size(); ++i) {
       if (!textures[i]) continue;
@@ -52,10 +57,11 @@ BindingRows MakeRows() {
     rows.names.push_back(spec.name);
     rows.textures.push_back(spec.kind == ParamKind::kTexture);
     rows.units.push_back(spec.kind == ParamKind::kTexture ? ProgramUnit(spec) : -1);
+    rows.floats.push_back(SentFloats(spec.kind));
     rows.rows.push_back(&binding->ParamAt(i));
   }
   const std::string path = binding->ProgramPath();
-  if (path.substr(path.size() - 3) == ".vp") {
+  if (path.ends_with(".vp")) {
     rows.instance = std::make_unique<VertexProgramInstance>(binding.get());
   } else {
     rows.instance = std::make_unique<FragmentProgramInstance>(binding.get());
