@@ -59,11 +59,16 @@ float Unit(float value, QuadMapping mapping) {
 }  // namespace
 
 void BuildQuadVertexBuffers(QuadVertexBuffers* out, QuadMapping positions, QuadMapping texcoords) {
+  SharedRef<QglBufferAllocator> allocator;
+  if (QglContext* context = QglContext::Get()) context->GetDefaultAllocator(&allocator);
+  BuildQuadVertexBuffers(out, allocator, positions, texcoords);
+}
+
+void BuildQuadVertexBuffers(QuadVertexBuffers* out, const SharedRef<QglBufferAllocator>& allocator,
+                            QuadMapping positions, QuadMapping texcoords) {
   out->quad = PageTurnVertexBuffer{};
   out->flipped = PageTurnVertexBuffer{};
   QglContext* context = QglContext::Get();
-  SharedRef<QglBufferAllocator> allocator;
-  if (context != nullptr) context->GetDefaultAllocator(&allocator);
 
   QuadVertex vertices[kQuadVertices] = {{0, 1, 0, 1}, {0, 0, 0, 0}, {1, 1, 1, 1}, {1, 0, 1, 0}};
   for (QuadVertex& v : vertices) {

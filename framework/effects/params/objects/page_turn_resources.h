@@ -39,6 +39,9 @@ enum class QuadMapping : uint8_t { kUnit, kClip };
 // the texture coordinates are mapped, else to 1 - v. The buffers held
 // before are let go first, so a rebuild holds no more memory than a build.
 void BuildQuadVertexBuffers(QuadVertexBuffers* out, QuadMapping positions, QuadMapping texcoords);
+// The same from the given allocator.
+void BuildQuadVertexBuffers(QuadVertexBuffers* out, const SharedRef<QglBufferAllocator>& allocator,
+                            QuadMapping positions, QuadMapping texcoords);
 
 class PageTurnVertexStream {
  public:
