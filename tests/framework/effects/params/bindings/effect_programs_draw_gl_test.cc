@@ -17,16 +17,12 @@
 namespace qel {
 namespace {
 
+using test::Columns;
 using test::Near;
 using test::Rgba;
 
 constexpr uint32_t kClear = 0x00000000;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
-// A column matrix from its four columns.
-Matrix4 Columns(const Vector4& c0, const Vector4& c1, const Vector4& c2, const Vector4& c3) {
-  return Matrix4::FromColumns(c0, c1, c2, c3);
-}
 
 class EffectProgramsDrawGlTest : public test::EffectProgramsGlTest {
  protected:

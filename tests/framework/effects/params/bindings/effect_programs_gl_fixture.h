@@ -30,6 +30,12 @@ inline constexpr int kLayoutParticles = -1;  // a particle per instance, then th
 inline constexpr uint32_t kStrip = 0x0C000000;
 inline constexpr uint32_t kTriangles = 0;
 
+// A matrix from its four columns.
+inline Matrix4 Columns(const Vector4& c0, const Vector4& c1, const Vector4& c2,
+                       const Vector4& c3) {
+  return Matrix4::FromColumns(c0, c1, c2, c3);
+}
+
 class EffectProgramsGlTest : public GlFrameTest {
  protected:
   static void SetUpTestSuite() { StartGlContext(); }
