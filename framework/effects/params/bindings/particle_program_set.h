@@ -13,13 +13,21 @@
 
 #include <cstdint>
 
+#include "framework/drawobj/pass/render_call.h"
 #include "framework/effects/params/bindings/particle_bindings.h"
 #include "framework/graphics/arl/rvx/program_instance.h"
 #include "framework/runtime/heap/global_heap.h"
 
 namespace qel {
 
+class ParticlesPattern1;
+class ParticlesPattern2;
 class QglContext;
+
+// The queued draws of the two particle patterns: a call of the pattern's
+// draw member without arguments.
+using ParticlesPattern1RenderCall = RenderCall<ParticlesPattern1, void (ParticlesPattern1::*)()>;
+using ParticlesPattern2RenderCall = RenderCall<ParticlesPattern2, void (ParticlesPattern2::*)()>;
 
 // One program pair as the particle draw is given it.
 struct ParticleProgramPair {

@@ -81,4 +81,9 @@ class PageTurnFalloffTexture {
   float k_ = 0.0f;
 };
 
+// The names the page-turn renderer knows these by.
+using QuadMeshPair = QuadVertexBuffers;
+using StripVertexBuffer = PageTurnVertexStream;
+using ExpMinusLookup = PageTurnFalloffTexture;
+
 }  // namespace qel
