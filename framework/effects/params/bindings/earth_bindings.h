@@ -12,24 +12,24 @@
 namespace qel {
 
 inline constexpr std::array kEarthVpParams{
-    UniformSpec("MVP", ParamKind::kMatrix),
-    UniformSpec("Model", ParamKind::kMatrix),
-    UniformSpec("Radius", ParamKind::kFloat),
-    UniformSpec("WorldScaleHack", ParamKind::kFloat),
-    UniformSpec("lit_params.MaterialPack", ParamKind::kMatrix),
-    UniformSpec("lit_params.PointLightPack2", ParamKind::kMatrix),
-    UniformSpec("lit_params.PointLightPack1", ParamKind::kMatrix),
-    UniformSpec("lit_params.Eye", ParamKind::kVec4),
-    UniformSpec("EdgeIrisControl", ParamKind::kVec4),
+    UniformRow("MVP", ParamKind::kMatrix),
+    UniformRow("Model", ParamKind::kMatrix),
+    UniformRow("Radius", ParamKind::kFloat),
+    UniformRow("WorldScaleHack", ParamKind::kFloat),
+    UniformRow("lit_params.MaterialPack", ParamKind::kMatrix),
+    UniformRow("lit_params.PointLightPack2", ParamKind::kMatrix),
+    UniformRow("lit_params.PointLightPack1", ParamKind::kMatrix),
+    UniformRow("lit_params.Eye", ParamKind::kVec4),
+    UniformRow("EdgeIrisControl", ParamKind::kVec4),
 };
 
 inline constexpr std::array kEarthFpParams{
-    TextureSpec("SpecularMap", 3),
-    TextureSpec("EdgeIris", 4),
-    TextureSpec("EnvMapDetail", 5),
-    UniformSpec("StretchRangeScale", ParamKind::kVec4),
-    UniformSpec("StretchRangeOffset", ParamKind::kVec4),
-    UniformSpec("Transparency", ParamKind::kFloat),
+    TextureRow("SpecularMap", 3),
+    TextureRow("EdgeIris", 4),
+    TextureRow("EnvMapDetail", 5),
+    UniformRow("StretchRangeScale", ParamKind::kVec4),
+    UniformRow("StretchRangeOffset", ParamKind::kVec4),
+    UniformRow("Transparency", ParamKind::kFloat),
 };
 
 class EarthVpBinding final : public TableShaderBinding<kEarthVpParams> {

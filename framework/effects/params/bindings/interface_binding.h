@@ -32,12 +32,12 @@ namespace qel {
 enum class RowChoice : uint8_t { kKeep, kOmit };
 
 template <size_t kOut, size_t N>
-consteval std::array<ShaderParamSpec, kOut> SelectRows(
-    const std::array<ShaderParamSpec, N>& family, RowChoice choice,
+consteval std::array<ShaderParamRow, kOut> SelectRows(
+    const std::array<ShaderParamRow, N>& family, RowChoice choice,
     std::initializer_list<std::string_view> names) {
-  std::array<ShaderParamSpec, kOut> out{};
+  std::array<ShaderParamRow, kOut> out{};
   size_t count = 0;
-  for (const ShaderParamSpec& row : family) {
+  for (const ShaderParamRow& row : family) {
     bool named = false;
     for (std::string_view name : names) named = named || name == row.name;
     if (named != (choice == RowChoice::kKeep)) continue;
@@ -49,7 +49,7 @@ consteval std::array<ShaderParamSpec, kOut> SelectRows(
 }
 
 template <size_t N>
-constexpr bool HasParam(const std::array<ShaderParamSpec, N>& table, std::string_view name) {
+constexpr bool HasParam(const std::array<ShaderParamRow, N>& table, std::string_view name) {
   for (size_t i = 0; i < N; ++i) {
     if (std::string_view(table[i].name) == name) return true;
   }

@@ -11,18 +11,18 @@ namespace qel {
 
 // Every parameter of the page programs, in the interface's order.
 inline constexpr std::array kPageTurnFragmentFamily{
-    UniformSpec("lit_params.MaterialPack", ParamKind::kMatrix),
-    UniformSpec("lit_params.PointLightPack2", ParamKind::kMatrix),
-    TextureSpec("Tex", 4),
-    UniformSpec("CornerSize", ParamKind::kVec4),
-    TextureSpec("CornerTex", 6),
-    UniformSpec("CornerRefract", ParamKind::kVec2),
-    UniformSpec("EmptyShadow", ParamKind::kFloat),
-    UniformSpec("EmptyColor", ParamKind::kVec4),
-    UniformSpec("EmptyShadowColor", ParamKind::kVec4),
-    TextureSpec("EmptyBackground", 11),
-    UniformSpec("EmptyBackgroundUVFactor", ParamKind::kVec2),
-    UniformSpec("BackSideOpacity", ParamKind::kFloat),
+    UniformRow("lit_params.MaterialPack", ParamKind::kMatrix),
+    UniformRow("lit_params.PointLightPack2", ParamKind::kMatrix),
+    TextureRow("Tex", 4),
+    UniformRow("CornerSize", ParamKind::kVec4),
+    TextureRow("CornerTex", 6),
+    UniformRow("CornerRefract", ParamKind::kVec2),
+    UniformRow("EmptyShadow", ParamKind::kFloat),
+    UniformRow("EmptyColor", ParamKind::kVec4),
+    UniformRow("EmptyShadowColor", ParamKind::kVec4),
+    TextureRow("EmptyBackground", 11),
+    UniformRow("EmptyBackgroundUVFactor", ParamKind::kVec2),
+    UniformRow("BackSideOpacity", ParamKind::kFloat),
 };
 
 inline constexpr auto kPageTurnBottomRoundFpParams =
@@ -44,14 +44,14 @@ inline constexpr auto kPageTurnTopFpParams =
                    "BackSideOpacity"});
 
 inline constexpr std::array kPageTurnPureCopyFpParams{
-    TextureSpec("Source", 1),
+    TextureRow("Source", 1),
 };
 
 inline constexpr std::array kPageTurnShadowFpParams{
-    TextureSpec("Tex", 1),
-    UniformSpec("Border", ParamKind::kVec4),
-    UniformSpec("Level", ParamKind::kFloat),
-    UniformSpec("Color", ParamKind::kVec4),
+    TextureRow("Tex", 1),
+    UniformRow("Border", ParamKind::kVec4),
+    UniformRow("Level", ParamKind::kFloat),
+    UniformRow("Color", ParamKind::kVec4),
 };
 
 template <const auto& kTable>

@@ -19,23 +19,23 @@ inline constexpr int32_t kExpMinusTextureUnit = 0;
 
 // Every parameter of the page programs, in the interface's order.
 inline constexpr std::array kPageTurnVertexFamily{
-    UniformSpec("MVP", ParamKind::kMatrix),
-    UniformSpec("ModelMatrix", ParamKind::kMatrix),
-    UniformSpec("shape.Grep", ParamKind::kVec2),
-    UniformSpec("shape.FoldPlane", ParamKind::kVec4),
-    UniformSpec("shape.Params", ParamKind::kVec4),
-    UniformSpec("shape.Deepest", ParamKind::kVec4),
-    UniformSpec("shape.Aspect", ParamKind::kVec4),
-    UniformSpec("shape.NormalScaleZ", ParamKind::kFloat),
-    UniformSpec("lit_params.Eye", ParamKind::kVec4),
-    UniformSpec("lit_params.MaterialPack", ParamKind::kMatrix),
-    UniformSpec("lit_params.PointLightPack2", ParamKind::kMatrix),
-    UniformSpec("lit_params.PointLightPack1", ParamKind::kMatrix),
-    UniformSpec("Shadow", ParamKind::kVec4),
-    UniformSpec("UVTransform", ParamKind::kVec4),
-    UniformSpec("SqueezeZ", ParamKind::kVec4),
-    TextureSpec("ExpMinusTexture", 8),
-    UniformSpec("ExpMinusRange", ParamKind::kVec2),
+    UniformRow("MVP", ParamKind::kMatrix),
+    UniformRow("ModelMatrix", ParamKind::kMatrix),
+    UniformRow("shape.Grep", ParamKind::kVec2),
+    UniformRow("shape.FoldPlane", ParamKind::kVec4),
+    UniformRow("shape.Params", ParamKind::kVec4),
+    UniformRow("shape.Deepest", ParamKind::kVec4),
+    UniformRow("shape.Aspect", ParamKind::kVec4),
+    UniformRow("shape.NormalScaleZ", ParamKind::kFloat),
+    UniformRow("lit_params.Eye", ParamKind::kVec4),
+    UniformRow("lit_params.MaterialPack", ParamKind::kMatrix),
+    UniformRow("lit_params.PointLightPack2", ParamKind::kMatrix),
+    UniformRow("lit_params.PointLightPack1", ParamKind::kMatrix),
+    UniformRow("Shadow", ParamKind::kVec4),
+    UniformRow("UVTransform", ParamKind::kVec4),
+    UniformRow("SqueezeZ", ParamKind::kVec4),
+    TextureRow("ExpMinusTexture", 8),
+    UniformRow("ExpMinusRange", ParamKind::kVec2),
 };
 
 // The bottom pages are flat and unlit.
@@ -56,8 +56,8 @@ inline constexpr const auto& kPageTurnTopRoundVpParams = kPageTurnTopVpParams;
 
 // quad.vp spells its transform "UVtransform".
 inline constexpr std::array kPageTurnQuadVpParams{
-    UniformSpec("MVP", ParamKind::kMatrix),
-    UniformSpec("UVtransform", ParamKind::kVec4),
+    UniformRow("MVP", ParamKind::kMatrix),
+    UniformRow("UVtransform", ParamKind::kVec4),
 };
 
 template <const auto& kTable>

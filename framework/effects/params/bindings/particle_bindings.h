@@ -22,26 +22,26 @@ inline constexpr int32_t kRotationsTexUnit = 5;
 
 // Every parameter of the family, in the interface's order.
 inline constexpr std::array kParticlesVertexFamily{
-    UniformSpec("ModelviewProjection", ParamKind::kMatrix),
-    UniformSpec("Modelview", ParamKind::kMatrix),
-    UniformSpec("ParticleSize", ParamKind::kVec3),
-    UniformSpec("LightPack", ParamKind::kMatrix),
-    UniformSpec("Transparency", ParamKind::kVec2),
-    UniformSpec("Focus", ParamKind::kVec4),
-    UniformSpec("FocusRangesRcp", ParamKind::kVec2),
-    UniformSpec("FocusCurves", ParamKind::kVec3),
-    UniformSpec("FrontFacingQuaternion", ParamKind::kVec4),
-    UniformSpec("FrontFacingMatrix", ParamKind::kMatrix),
-    UniformSpec("NearControl", ParamKind::kVec4),
-    UniformSpec("LifeBoundsMin", ParamKind::kVec3),
-    UniformSpec("LifeBoundsMax", ParamKind::kVec3),
-    UniformSpec("Darkness", ParamKind::kVec2),
-    UniformSpec("GlobalAlign", ParamKind::kFloat),
-    UniformSpec("Glare", ParamKind::kVec4),
-    UniformSpec("WorldScaleHack", ParamKind::kFloat),
-    TextureSpec("IridescentTex", 20),
-    TextureSpec("RotationsTex", 21),
-    UniformSpec("Color", ParamKind::kVec3),
+    UniformRow("ModelviewProjection", ParamKind::kMatrix),
+    UniformRow("Modelview", ParamKind::kMatrix),
+    UniformRow("ParticleSize", ParamKind::kVec3),
+    UniformRow("LightPack", ParamKind::kMatrix),
+    UniformRow("Transparency", ParamKind::kVec2),
+    UniformRow("Focus", ParamKind::kVec4),
+    UniformRow("FocusRangesRcp", ParamKind::kVec2),
+    UniformRow("FocusCurves", ParamKind::kVec3),
+    UniformRow("FrontFacingQuaternion", ParamKind::kVec4),
+    UniformRow("FrontFacingMatrix", ParamKind::kMatrix),
+    UniformRow("NearControl", ParamKind::kVec4),
+    UniformRow("LifeBoundsMin", ParamKind::kVec3),
+    UniformRow("LifeBoundsMax", ParamKind::kVec3),
+    UniformRow("Darkness", ParamKind::kVec2),
+    UniformRow("GlobalAlign", ParamKind::kFloat),
+    UniformRow("Glare", ParamKind::kVec4),
+    UniformRow("WorldScaleHack", ParamKind::kFloat),
+    TextureRow("IridescentTex", 20),
+    TextureRow("RotationsTex", 21),
+    UniformRow("Color", ParamKind::kVec3),
 };
 
 inline constexpr auto kParticlesVpParams =
@@ -57,8 +57,8 @@ inline constexpr auto kParticlesDebugVpParams =
                     "Darkness", "IridescentTex"});
 
 inline constexpr std::array kParticlesFragmentFamily{
-    TextureSpec("RadiusTex", 3),
-    TextureSpec("GlareTex", 4),
+    TextureRow("RadiusTex", 3),
+    TextureRow("GlareTex", 4),
 };
 inline constexpr auto kParticlesFpParams =
     SelectRows<1>(kParticlesFragmentFamily, RowChoice::kKeep, {"RadiusTex"});

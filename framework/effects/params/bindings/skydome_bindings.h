@@ -10,25 +10,25 @@
 namespace qel {
 
 inline constexpr std::array kSkydomeVpParams{
-    UniformSpec("VP", ParamKind::kMatrix),
-    UniformSpec("M", ParamKind::kMatrix),
-    UniformSpec("WorldScaleHack", ParamKind::kFloat),
-    UniformSpec("HorizonAngle", ParamKind::kVec4),
-    UniformSpec("EyePos", ParamKind::kVec3),
-    UniformSpec("SunPos", ParamKind::kVec3),
-    UniformSpec("WaveFogColor", ParamKind::kVec4),
-    UniformSpec("SunColor", ParamKind::kVec3),
-    UniformSpec("SunPower", ParamKind::kFloat),
-    UniformSpec("SunControl", ParamKind::kFloat),
-    UniformSpec("ZenithColor", ParamKind::kVec3),
-    UniformSpec("HorizonColor", ParamKind::kVec3),
-    UniformSpec("ColorBlendRange", ParamKind::kVec2),
-    TextureSpec("WaveNorTex", 15),
-    UniformSpec("DistortionScale", ParamKind::kVec3),
-    UniformSpec("WaveModelMatrix", ParamKind::kMatrix),
+    UniformRow("VP", ParamKind::kMatrix),
+    UniformRow("M", ParamKind::kMatrix),
+    UniformRow("WorldScaleHack", ParamKind::kFloat),
+    UniformRow("HorizonAngle", ParamKind::kVec4),
+    UniformRow("EyePos", ParamKind::kVec3),
+    UniformRow("SunPos", ParamKind::kVec3),
+    UniformRow("WaveFogColor", ParamKind::kVec4),
+    UniformRow("SunColor", ParamKind::kVec3),
+    UniformRow("SunPower", ParamKind::kFloat),
+    UniformRow("SunControl", ParamKind::kFloat),
+    UniformRow("ZenithColor", ParamKind::kVec3),
+    UniformRow("HorizonColor", ParamKind::kVec3),
+    UniformRow("ColorBlendRange", ParamKind::kVec2),
+    TextureRow("WaveNorTex", 15),
+    UniformRow("DistortionScale", ParamKind::kVec3),
+    UniformRow("WaveModelMatrix", ParamKind::kMatrix),
 };
 
-inline constexpr std::array<ShaderParamSpec, 0> kSkydomeFpParams{};
+inline constexpr std::array<ShaderParamRow, 0> kSkydomeFpParams{};
 
 class SkydomeVpBinding final : public TableShaderBinding<kSkydomeVpParams> {
  public:

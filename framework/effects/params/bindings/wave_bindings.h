@@ -19,44 +19,44 @@ namespace qel {
 inline constexpr uint32_t kWavePosOutputWord = 5;
 
 inline constexpr std::array kWaveVpParams{
-    UniformSpec("VP", ParamKind::kMatrix),
-    UniformSpec("ModelMatrix", ParamKind::kMatrix),
-    TextureSpec("PosTex", 6),
-    UniformSpec("HalfPixel", ParamKind::kVec2),
-    UniformSpec("WorldScaleHack", ParamKind::kFloat),
+    UniformRow("VP", ParamKind::kMatrix),
+    UniformRow("ModelMatrix", ParamKind::kMatrix),
+    TextureRow("PosTex", 6),
+    UniformRow("HalfPixel", ParamKind::kVec2),
+    UniformRow("WorldScaleHack", ParamKind::kFloat),
 };
 
 inline constexpr std::array kWaveFpParams{
-    TextureSpec("LitTex", 1),
+    TextureRow("LitTex", 1),
 };
 
 inline constexpr std::array kWavePosVpParams{
-    UniformSpec("MVP", ParamKind::kMatrix),
+    UniformRow("MVP", ParamKind::kMatrix),
 };
 
 inline constexpr std::array kWavePosFpParams{
-    TextureSpec("HeightMap", 7),
-    UniformSpec("DistortionScale", ParamKind::kFloat),
-    UniformSpec("DistortionUVScaleRotate", ParamKind::kVec2),
-    UniformSpec("extrude_args.CrossSection", ParamKind::kVec4),
-    UniformSpec("extrude_args.CrossSectionScale", ParamKind::kVec3),
-    UniformSpec("extrude_args.VM", ParamKind::kMatrix),
-    UniformSpec("extrude_args.PerspHack", ParamKind::kVec4),
+    TextureRow("HeightMap", 7),
+    UniformRow("DistortionScale", ParamKind::kFloat),
+    UniformRow("DistortionUVScaleRotate", ParamKind::kVec2),
+    UniformRow("extrude_args.CrossSection", ParamKind::kVec4),
+    UniformRow("extrude_args.CrossSectionScale", ParamKind::kVec3),
+    UniformRow("extrude_args.VM", ParamKind::kMatrix),
+    UniformRow("extrude_args.PerspHack", ParamKind::kVec4),
 };
 
 inline constexpr std::array kWaveLitTexFpParams{
-    UniformSpec("ModelMatrix", ParamKind::kMatrix),
-    TextureSpec("PosTex", 3),
-    TextureSpec("NorTex", 4),
-    UniformSpec("HalfPixel", ParamKind::kVec2),
-    UniformSpec("EyePos", ParamKind::kVec3),
-    UniformSpec("MaterialPack", ParamKind::kMatrix),
-    UniformSpec("PointLightPack2", ParamKind::kMatrix),
-    UniformSpec("PointLightPack1", ParamKind::kMatrix),
-    UniformSpec("EdgeColor", ParamKind::kVec4),
-    UniformSpec("CenterColor", ParamKind::kVec4),
-    UniformSpec("FogPack", ParamKind::kMatrix),
-    UniformSpec("EdgeFade", ParamKind::kVec2),
+    UniformRow("ModelMatrix", ParamKind::kMatrix),
+    TextureRow("PosTex", 3),
+    TextureRow("NorTex", 4),
+    UniformRow("HalfPixel", ParamKind::kVec2),
+    UniformRow("EyePos", ParamKind::kVec3),
+    UniformRow("MaterialPack", ParamKind::kMatrix),
+    UniformRow("PointLightPack2", ParamKind::kMatrix),
+    UniformRow("PointLightPack1", ParamKind::kMatrix),
+    UniformRow("EdgeColor", ParamKind::kVec4),
+    UniformRow("CenterColor", ParamKind::kVec4),
+    UniformRow("FogPack", ParamKind::kMatrix),
+    UniformRow("EdgeFade", ParamKind::kVec2),
 };
 
 class WaveVpBinding final : public TableShaderBinding<kWaveVpParams> {

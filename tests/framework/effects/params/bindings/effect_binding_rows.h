@@ -17,7 +17,7 @@ namespace qel::test {
 
 // The texture unit our program gives a sampler row: its marker, except for
 // the samplers whose marker is not a unit of the stand-in.
-inline int32_t ProgramUnit(const ShaderParamSpec& row) {
+inline int32_t ProgramUnit(const ShaderParamRow& row) {
   const std::string name = row.name;
   if (name == "IridescentTex") return kIridescentTexUnit;
   if (name == "RotationsTex") return kRotationsTexUnit;
@@ -53,7 +53,7 @@ BindingRows MakeRows() {
   auto binding = std::make_unique<Binding>();
   BindingRows rows;
   for (size_t i = 0; i < Binding::kRows; ++i) {
-    const ShaderParamSpec& spec = Binding::Table()[i];
+    const ShaderParamRow& spec = Binding::Table()[i];
     rows.names.push_back(spec.name);
     rows.textures.push_back(spec.kind == ParamKind::kTexture);
     rows.units.push_back(spec.kind == ParamKind::kTexture ? ProgramUnit(spec) : -1);

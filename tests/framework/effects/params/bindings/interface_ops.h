@@ -38,7 +38,7 @@ inline Matrix4 Filled(float v) {
 template <typename Binding>
 std::vector<std::string> TableNames() {
   std::vector<std::string> names;
-  for (const ShaderParamSpec& row : Binding::Table()) names.push_back(row.name);
+  for (const ShaderParamRow& row : Binding::Table()) names.push_back(row.name);
   return names;
 }
 
