@@ -1,10 +1,9 @@
 #include "framework/drawobj/pass/render_state.h"
 
-#include <algorithm>
 #include <cstring>
 
+#include "framework/drawobj/pass/render_call_sort.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
-
 #include "platform/kernel/tov_kernel.h"
 
 namespace qel {
@@ -44,31 +43,41 @@ RenderState::~RenderState() {
   GlobalFree(buffer);
 }
 
-void RenderState::LinkAtEnd(RenderStateList* list) {
-  list_link.previous = list->last;
-  list_link.next = nullptr;
+void AppendRenderState(RenderStateList* list, RenderState* state,
+                       RenderStateLink RenderState::*link) {
+  (state->*link).previous = list->last;
+  (state->*link).next = nullptr;
   if (list->last != nullptr) {
-    list->last->list_link.next = this;
+    (list->last->*link).next = state;
   } else {
-    list->first = this;
+    list->first = state;
   }
-  list->last = this;
+  list->last = state;
+}
+
+void RemoveRenderState(RenderStateList* list, RenderState* state,
+                       RenderStateLink RenderState::*link) {
+  RenderStateLink& own = state->*link;
+  if (own.previous != nullptr) {
+    (own.previous->*link).next = own.next;
+  } else {
+    list->first = own.next;
+  }
+  if (own.next != nullptr) {
+    (own.next->*link).previous = own.previous;
+  } else {
+    list->last = own.previous;
+  }
+  own = RenderStateLink();
+}
+
+void RenderState::LinkAtEnd(RenderStateList* list) {
+  AppendRenderState(list, this, &RenderState::list_link);
 }
 
 void RenderState::Unlink(RenderStateList* list) {
   const bool linked = list->first == this || list_link.previous != nullptr;
-  if (!linked) return;
-  if (list_link.previous != nullptr) {
-    list_link.previous->list_link.next = list_link.next;
-  } else {
-    list->first = list_link.next;
-  }
-  if (list_link.next != nullptr) {
-    list_link.next->list_link.previous = list_link.previous;
-  } else {
-    list->last = list_link.previous;
-  }
-  list_link = RenderStateLink();
+  if (linked) RemoveRenderState(list, this, &RenderState::list_link);
 }
 
 void* RenderState::Reserve(size_t size, size_t alignment) {
@@ -98,10 +107,7 @@ void RenderState::Replay(int32_t frame) {
   if (state != 1 || entries.IsEmpty()) return;
   frame_stamps[0] = frame;
   if ((flags & kRenderStateNoSort) == 0) {
-    std::sort(entries.begin(), entries.end(),
-              [](const RenderStateEntry& a, const RenderStateEntry& b) {
-                return a.key1 != b.key1 ? a.key1 < b.key1 : a.key2 < b.key2;
-              });
+    SortRenderCallEntries(entries.begin(), entries.end());
   }
   QglContext* context = (flags & kRenderStateBracketScene) != 0 ? QglContext::Get() : nullptr;
   if (context != nullptr) context->BeginScene(0);

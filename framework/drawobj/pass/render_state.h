@@ -68,6 +68,13 @@ struct RenderStateList {
   RenderState* last = nullptr;
 };
 
+// Appends `state` to `list` through its link pair `link`, and takes it out
+// again (the pair is cleared).
+void AppendRenderState(RenderStateList* list, RenderState* state,
+                       RenderStateLink RenderState::*link);
+void RemoveRenderState(RenderStateList* list, RenderState* state,
+                       RenderStateLink RenderState::*link);
+
 class RenderState : public GlobalHeapObject {
  public:
   static constexpr int32_t kDefaultBufferSize = 16384;

@@ -7,7 +7,7 @@
 #include "framework/graphics/arl/rvx/qgl_texture_store.h"
 #include "framework/graphics/texops/draw_quad.h"
 #include "framework/graphics/texops/pass_state.h"
-#include "framework/graphics/texops/refined_reciprocal.h"
+#include "framework/runtime/maths/refined_reciprocal.h"
 #include "framework/graphics/texops/texture_ops.h"
 #include "platform/kernel/tov_kernel.h"
 

@@ -8,7 +8,7 @@
 
 #include "framework/graphics/arl/rvx/program_instance.h"
 #include "framework/graphics/texops/blur_bindings.h"
-#include "framework/graphics/texops/hermite_curve.h"
+#include "framework/runtime/maths/hermite_curve.h"
 #include "framework/runtime/heap/global_heap.h"
 
 namespace qel {

@@ -7,7 +7,7 @@
 #include "framework/graphics/arl/rvx/qgl_texture_store.h"
 #include "framework/graphics/texops/bicubic_weight_table.h"
 #include "framework/graphics/texops/pass_state.h"
-#include "framework/graphics/texops/refined_reciprocal.h"
+#include "framework/runtime/maths/refined_reciprocal.h"
 #include "platform/kernel/tov_kernel.h"
 
 namespace qel {

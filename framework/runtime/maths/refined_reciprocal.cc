@@ -1,4 +1,4 @@
-#include "framework/graphics/texops/refined_reciprocal.h"
+#include "framework/runtime/maths/refined_reciprocal.h"
 
 #include <cmath>
 #include <limits>

@@ -1,8 +1,8 @@
-#include "framework/graphics/texops/hermite_curve.h"
+#include "framework/runtime/maths/hermite_curve.h"
 
 #include <algorithm>
 
-#include "framework/graphics/texops/refined_reciprocal.h"
+#include "framework/runtime/maths/refined_reciprocal.h"
 
 namespace qel {
 

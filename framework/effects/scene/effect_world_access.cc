@@ -1,0 +1,38 @@
+#include "framework/effects/scene/effect_world_access.h"
+
+namespace qel {
+namespace {
+
+EffectWorldHooks g_hooks;
+SharedRef<EffectSceneLists> g_scene_lists;
+EffectWorld* g_world = nullptr;
+
+}  // namespace
+
+void SetEffectWorldHooks(const EffectWorldHooks& hooks) { g_hooks = hooks; }
+const EffectWorldHooks& GetEffectWorldHooks() { return g_hooks; }
+
+SharedRef<EffectSceneLists>& GetEffectSceneLists() { return g_scene_lists; }
+EffectWorld*& GetEffectWorld() { return g_world; }
+
+EffectEntryWorld* GetEffectEntryWorld() {
+  if (g_world == nullptr || g_hooks.entry == nullptr) return nullptr;
+  return g_hooks.entry(g_world);
+}
+
+void CreateEffectWorld() {
+  g_scene_lists = SharedRef<EffectSceneLists>::Adopt(new EffectSceneLists());
+  if (g_world != nullptr && g_hooks.destroy != nullptr) g_hooks.destroy(g_world);
+  g_world = nullptr;
+  if (g_scene_lists && g_hooks.create != nullptr) g_world = g_hooks.create(g_scene_lists);
+}
+
+void DestroyEffectWorld() {
+  if (g_world != nullptr) {
+    if (g_hooks.destroy != nullptr) g_hooks.destroy(g_world);
+    g_world = nullptr;
+  }
+  g_scene_lists = nullptr;
+}
+
+}  // namespace qel
