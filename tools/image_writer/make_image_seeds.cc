@@ -348,7 +348,13 @@ int main(int argc, char** argv) {
       ++n;
     }
   }
-  for (const auto& [name, bytes] : DdsSeeds()) Save(corpus / "fuzz_dds_decoder", name, bytes);
+  for (const auto& [name, bytes] : DdsSeeds()) {
+    Save(corpus / "fuzz_dds_decoder", name, bytes);
+    Save(corpus / "fuzz_effect_texture_load", name, bytes);
+  }
+  for (const auto& [name, bytes] : BmpSeeds()) {
+    Save(corpus / "fuzz_effect_texture_load", name, bytes);
+  }
   for (const auto& [name, bytes] : RvtSeeds()) Save(corpus / "fuzz_rvt_decoder", name, bytes);
   for (const auto& [name, bytes] : UriSeeds()) {
     Save(corpus / "fuzz_parse_uri", name, bytes);

@@ -43,7 +43,8 @@ int32_t UploadLevelRows(QglTexture* texture, uint32_t level, const uint8_t* sour
                         uint64_t source_size, uint64_t source_pitch, uint32_t row_bytes,
                         uint32_t height) {
   const SharedRef<QglTextureStore>& store = texture->GetStore();
-  if (!store || level >= store->GetLevelCount()) return 0;
+  // No texel memory (a size the GPU memory cannot hold): nothing to lay out.
+  if (!store || level >= store->GetLevelCount() || store->Data() == nullptr) return 0;
   const QglTextureLevel& entry = store->GetLevel(level);
   const uint32_t bpp = QglTextureStore::BytesPerTexel(texture->GetFormat());
   const uint64_t row_out = uint64_t{entry.width} * bpp;
@@ -67,10 +68,15 @@ bool LoadTextureFile(const SharedRef<QglTexture>& texture, const String& path, u
   std::vector<uint8_t> bytes;
   // Missing files are normal here (development folders): nothing is logged.
   if (ReadFileToArray(&bytes, path, 1, 1) == 0) return false;
-  SharedRef<Image> image =
-      Image::CreateFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr);
+  return LoadTextureBytes(texture, bytes.data(), bytes.size(), flags, path.CStr());
+}
+
+bool LoadTextureBytes(const SharedRef<QglTexture>& texture, const uint8_t* data, size_t size,
+                      uint32_t flags, const char* name) {
+  if (!texture || data == nullptr || size == 0 || size > UINT32_MAX) return false;
+  SharedRef<Image> image = Image::CreateFromMemory(data, static_cast<uint32_t>(size), nullptr);
   if (!image) {
-    tovKernelPrintf("[ERROR]LoadTextureFile: not an image: %s\n", path.CStr());
+    tovKernelPrintf("[ERROR]LoadTextureFile: not an image: %s\n", name);
     return false;
   }
   int32_t width = 0;
@@ -104,7 +110,7 @@ bool LoadTextureFile(const SharedRef<QglTexture>& texture, const String& path, u
       }
     }
     if (!uploaded) {
-      tovKernelPrintf("[ERROR]LoadTextureFile: no level decodes: %s\n", path.CStr());
+      tovKernelPrintf("[ERROR]LoadTextureFile: no level decodes: %s\n", name);
     }
   }
   texture->SetMinFilter(kLoadedFilter, levels > 1 ? 1 : 0);

@@ -5,6 +5,7 @@
 // that is there but does not decode logs one line with its path.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/effects/texture/effect_texture_ref.h"
@@ -30,6 +31,9 @@ void LoadEffectTextureFile(EffectTextureRef* target, const String& path, bool as
 // (DXT1, DXT3, DXT5) images and images none of whose levels decode. No
 // upload reads past the bytes a level's decoded pixels hold.
 bool LoadTextureFile(const SharedRef<QglTexture>& texture, const String& path, uint32_t flags);
+// The same for an image already in memory; `name` goes into the log line.
+bool LoadTextureBytes(const SharedRef<QglTexture>& texture, const uint8_t* data, size_t size,
+                      uint32_t flags, const char* name);
 
 // Copies `height` rows of `row_bytes` at `source_pitch` from `source`
 // (`source_size` bytes in all) into level `level` of the texture at its row

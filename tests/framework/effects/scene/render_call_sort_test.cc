@@ -50,14 +50,43 @@ TEST(SortRenderCallEntriesTest, EqualKeysEndWhereThePartitionLeavesThem) {
   }
 }
 
+// The partition exactly as written out, step by step: what the sort must
+// give, equal keys included.
+bool Less(const RenderStateEntry& a, const RenderStateEntry& b) {
+  return a.key1 < b.key1 || (a.key1 == b.key1 && a.key2 < b.key2);
+}
+void ReferenceSort(RenderStateEntry* first, RenderStateEntry* end) {
+  if (end == first) return;
+  RenderStateEntry* last = end - 1;
+  RenderStateEntry* i = first;
+  RenderStateEntry* j = last;
+  for (;;) {
+    while (Less(*i, *first)) ++i;
+    while (Less(*first, *j)) --j;
+    if (i < j) {
+      std::swap(*i, *j);
+      ++i;
+      --j;
+    } else {
+      break;
+    }
+  }
+  if (i - first >= 2) ReferenceSort(first, i);
+  if (last + 1 - (j + 1) >= 2) ReferenceSort(j + 1, last + 1);
+}
+
 TEST(SortRenderCallEntriesTest, AnyInputEndsAscendingWithEveryEntryKept) {
   std::mt19937 random(44);
   for (int round = 0; round < 200; ++round) {
     SCOPED_TRACE(round);
     std::vector<std::pair<uint32_t, uint32_t>> keys(random() % 60);
-    for (auto& key : keys) key = {random() % 4, random() % 3};  // many equal keys
+    const uint32_t spread = round % 2 == 0 ? 4 : 0x80000000u;  // many equal keys, or few
+    for (auto& key : keys) key = {static_cast<uint32_t>(random()) % spread * 2, random() % 3};
     std::vector<RenderStateEntry> entries = Entries(keys);
+    std::vector<RenderStateEntry> reference = entries;
     SortRenderCallEntries(entries.data(), entries.data() + entries.size());
+    ReferenceSort(reference.data(), reference.data() + reference.size());
+    EXPECT_EQ(Ids(reference), Ids(entries)) << "equal keys in the partition's order";
     EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(),
                                [](const RenderStateEntry& a, const RenderStateEntry& b) {
                                  return a.key1 != b.key1 ? a.key1 < b.key1 : a.key2 < b.key2;
