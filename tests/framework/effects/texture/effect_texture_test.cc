@@ -8,6 +8,7 @@
 #include "framework/effects/texture/effect_texture_loader.h"
 #include "framework/graphics/arl/rvx/qgl_texture_store.h"
 #include "framework/graphics/surface/surface.h"
+#include "framework/graphics/surface/surface_pool.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 #include "tests/support/temp_unit.h"
 #include "tools/image_writer/dds_writer.h"
@@ -198,6 +199,28 @@ TEST_F(EffectTextureTest, LoadingIntoATargetReleasesWhatItHeld) {
   EXPECT_EQ(nullptr, target.surface);
   ReleaseEffectTexture(&target);
   EXPECT_FALSE(target.texture);
+}
+
+TEST_F(EffectTextureTest, AsASurfaceTheImageComesFromTheDefaultPool) {
+  std::vector<uint8_t> region(1 << 20);
+  SurfacePool pool(region.data(), static_cast<uint32_t>(region.size()), "TovQelTestPool", nullptr,
+                   0);
+  SurfacePool* before = GetDefaultSurfacePool();
+  SetDefaultSurfacePool(&pool);
+  (void)WriteFile("picture.dds", WriteDds(MakeDds("rgba", 8, 4, 1)));
+  EffectTextureRef target;
+  target.texture = MakeShared<QglTextureRef>(allocator_);
+  SharedRef<QglTexture> held = target.texture;
+  // The surface path opens files by their device path.
+  LoadEffectTextureFile(&target, String("host0:picture.dds"), true);
+  EXPECT_FALSE(target.texture) << "the texture it held was let go";
+  EXPECT_EQ(1u, held.UseCount());
+  ASSERT_NE(nullptr, target.surface);
+  EXPECT_EQ(8, target.surface->GetWidth());
+  EXPECT_EQ(1u, target.surface->RefCount()) << "the record holds the one reference";
+  LoadEffectTextureFile(&target, String("host0:missing.dds"), true);
+  EXPECT_EQ(nullptr, target.surface) << "a missing file leaves no surface";
+  SetDefaultSurfacePool(before);
 }
 
 }  // namespace
