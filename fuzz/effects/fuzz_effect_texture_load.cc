@@ -18,6 +18,13 @@ struct Device {
     (void)qel::QglContext::Create(&params);
     qel::QglContext::Get()->GetDefaultAllocator(&allocator);
   }
+  // At exit: the context and graphics memory go while the device still
+  // stands.
+  ~Device() {
+    allocator = nullptr;
+    qel::QglContext::Destroy();
+    qel::GraphMem::Term();
+  }
   qel::test::FakeGpuDevice gpu;
   qel::SharedRef<qel::QglBufferAllocator> allocator;
 };
@@ -25,9 +32,9 @@ struct Device {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Device* device = new Device();
-  qel::SharedRef<qel::QglTexture> texture = qel::MakeShared<qel::QglTextureRef>(device->allocator);
+  static Device device;
+  qel::SharedRef<qel::QglTexture> texture = qel::MakeShared<qel::QglTextureRef>(device.allocator);
   (void)qel::LoadTextureBytes(texture, data, size, 0, "fuzz input");
-  device->gpu.ClearCalls();
+  device.gpu.ClearCalls();
   return 0;
 }
