@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "framework/graphics/arl/rvx/graph_mem.h"
-#include "framework/graphics/surface/surface_render_target.h"
 #include "framework/graphics/surface/surface_layout.h"
 #include "framework/graphics/surface/surface_pool.h"
+#include "framework/graphics/surface/surface_render_target.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 
 namespace qel {
@@ -52,8 +52,8 @@ class WidgetSurfaceListTest : public test::BindingFakeFixture {
   }
   RefPtr<Surface> Target(int16_t w, int16_t h, int32_t buffers = 1) {
     const int32_t bytes = GetRenderTargetBufferSize(w, h, 4, 1) * buffers;
-    void* memory = GraphMem::Alloc(0, static_cast<uint32_t>(bytes + 512), "TovQelTestTarget",
-                                   nullptr);
+    void* memory =
+        GraphMem::Alloc(0, static_cast<uint32_t>(bytes + 512), "TovQelTestTarget", nullptr);
     SurfaceRenderTarget* target = SurfaceRenderTarget::Create(w, h, 4, 1, buffers, 0, 1, memory, 1);
     target->AddRef();
     targets_.emplace_back(target, memory);
@@ -86,7 +86,7 @@ TEST_F(WidgetSurfaceListTest, StatesMoveOnlyThroughTheDrawing) {
   struct Case {
     const char* name;
     uint32_t state;
-    std::vector<size_t> draws;      // after each of three drawings
+    std::vector<size_t> draws;     // after each of three drawings
     std::vector<uint32_t> states;  // the state after each
   };
   const Case kCases[] = {
@@ -145,6 +145,19 @@ TEST_F(WidgetSurfaceListTest, TheTargetsBuffersShowAtTheTargetsOwnSizeAndFormat)
   ASSERT_GE(current->GetBufferIndex(0, &previous), 0);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(current->GetBufferPixels(0)), inits[0].args[1]);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(current->GetBufferPixels(previous)), inits[1].args[1]);
+  // The shared sources first, each with its filters; then per entry its
+  // texture and its draw.
+  std::vector<std::string> order;
+  for (const test::FakeGpuCall& call : gpu_.Calls()) {
+    for (const char* name : {"tovRvxTextureInitA", "tovRvxTextureSetFilterB",
+                             "tovRvxTextureSetFilterA", "tovRvxSetTextureB", "tovRvxDraw"}) {
+      if (call.name == name) order.push_back(call.name.substr(6));
+    }
+  }
+  EXPECT_EQ((std::vector<std::string>{"TextureInitA", "TextureSetFilterB", "TextureSetFilterA",
+                                      "TextureInitA", "TextureSetFilterB", "TextureSetFilterA",
+                                      "SetTextureB", "Draw", "SetTextureB", "Draw"}),
+            order);
   EXPECT_EQ((std::vector<std::string>{"identity", "white", "bind", "unbind", "identity", "white",
                                       "bind", "unbind"}),
             program_.notes);
