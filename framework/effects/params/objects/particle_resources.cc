@@ -20,8 +20,8 @@ ParticleResources::~ParticleResources() {
 }
 
 int32_t IridescenceTexturePath(String* out, const String& root, const String& particle_folder) {
-  if (root.Find("vs0", 0) >= 0) return ConcatPath(out, particle_folder, "/proc_iridescent.dds");
-  return ConcatPath(out, root, "/particles/textures/proc_iridescent.dds");
+  if (root.Find("vs0", 0) >= 0) return ConcatPath(out, root, "/particles/textures/proc_iridescent.dds");
+  return ConcatPath(out, particle_folder, "/proc_iridescent.dds");
 }
 
 }  // namespace qel

@@ -40,9 +40,10 @@ struct ParticleResources : GlobalHeapObject {
   SharedRef<QglTexture> atanRamp;
 };
 
-// Where the iridescence texture is: the effect resource root +
-// "/particles/textures/proc_iridescent.dds", or, for a root on the system
-// volume ("vs0" in it), the particle folder + "/proc_iridescent.dds".
+// Where the iridescence texture is: for a root on the system volume ("vs0"
+// in it), the root + "/particles/textures/proc_iridescent.dds"; any other
+// root is a development one, whose particle textures sit in the particle
+// development folder + "/proc_iridescent.dds".
 [[nodiscard]] int32_t IridescenceTexturePath(String* out, const String& root,
                                              const String& particle_folder);
 

@@ -56,15 +56,16 @@ TEST(ParticleResourcesTest, TheIridescencePathFollowsTheRootsVolume) {
     const char* expected;
   };
   const Case kCases[] = {
-      {"vs0:data/internal/effects", 0, "vs0:data/internal/effects/particles/proc_iridescent.dds"},
-      {"host0:effects", -1, "host0:effects/particles/textures/proc_iridescent.dds"},
+      {"vs0:data/internal/effects", 0,
+       "vs0:data/internal/effects/particles/textures/proc_iridescent.dds"},
+      {"host0:effects", -1, "host0:../resource2/particles/proc_iridescent.dds"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.root);
     EXPECT_EQ(c.found, String(c.root).Find("vs0", 0));
     String path;
     ASSERT_EQ(kStringOk, IridescenceTexturePath(&path, String(c.root),
-                                                String("vs0:data/internal/effects/particles")));
+                                                String("host0:../resource2/particles")));
     EXPECT_STREQ(c.expected, path.CStr());
   }
 }
