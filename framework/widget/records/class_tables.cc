@@ -1,23 +1,26 @@
 #include "framework/widget/records/class_tables.h"
 
 #include "framework/drawobj/plane/plane_obj.h"
+#include "framework/drawobj/text/text_obj.h"
 #include "framework/widget/records/planeobj_resource.h"
 #include "framework/widget/records/textobj_resource.h"
 
 namespace qel::widget {
 namespace {
 
-// A new plane blends (mode 1), as the draw-object record does by default;
-// its depth and face fields stay 0.
-constexpr uint32_t kPlaneDefaultRenderState = 0x1;
+// New planes and texts blend (mode 1), as the draw-object record does by
+// default; their depth and face fields stay 0.
+constexpr uint32_t kDefaultRenderState = 0x1;
 
-DrawObj* CreatePlane() { return new PlaneObj(kPlaneDefaultRenderState); }
+DrawObj* CreatePlane() { return new PlaneObj(kDefaultRenderState); }
+DrawObj* CreateText() { return new TextObj(kDefaultRenderState); }
 DrawobjResource* CreatePlaneRecord() { return new PlaneobjResource(); }
 DrawobjResource* CreateTextRecord() { return new TextobjResource(); }
 
 const DrawObjClassRecord kPlaneobjClass{kPlaneobjResourceTypeName, &CreatePlane,
                                         &CreatePlaneRecord};
-const DrawObjClassRecord kTextobjClass{kTextobjResourceTypeName, nullptr, &CreateTextRecord};
+const DrawObjClassRecord kTextobjClass{kTextobjResourceTypeName, &CreateText,
+                                       &CreateTextRecord};
 
 }  // namespace
 

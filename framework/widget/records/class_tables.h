@@ -51,9 +51,8 @@ WidgetClassMap& GetWidgetClassMap();
 void RegisterDrawObjClass(const char* type_name, const DrawObjClassRecord& record);
 DrawObjClassMap& GetDrawObjClassMap();
 
-// The "planeobj" and "textobj" class records: a plane with its default
-// settings and the plane record; the text record (its draw object belongs
-// to the text objects, which this table does not create yet).
+// The "planeobj" and "textobj" class records: a plane or a text object with
+// its default settings, and the plane or text record.
 const DrawObjClassRecord& PlaneobjClassRecord();
 const DrawObjClassRecord& TextobjClassRecord();
 // Registers both, planes first.

@@ -1,8 +1,8 @@
 // TextobjResource ("textobj"): the look of a widget's text as a page, style
 // or template describes it: the box, alignment, line and wrapping settings
-// and the style of the whole text. Applying gives the draw object its
-// colour, blend mode, position and size; the text layout's properties and
-// style are the text object's to take from the fields.
+// and the style of the whole text. Applied to a TextObj (colour, blend mode,
+// box, the layout's properties and one style over the whole text) and read
+// back from one, the style then from the text's first character.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,8 @@ class TextobjResource : public DrawobjResource {
 
   const char* GetTypeName() const override;
   [[nodiscard]] int32_t BuildParamList(uint32_t flags) override;
-  // 0; -1 for no draw object.
+  // 0; -1 for no draw object or one that is no TextObj. A text object
+  // without a layout takes only colour, blend mode and box.
   [[nodiscard]] int32_t ApplyToDrawObj(DrawObj* object) override;
   [[nodiscard]] int32_t ReadFromDrawObj(DrawObj* object) override;
 

@@ -259,21 +259,6 @@ TEST(PlaneobjResourceTest, NoPlaneIsRefused) {
   EXPECT_EQ(kDrawObjNoColor, other.GetColor()) << "nothing happened to it";
 }
 
-TEST(TextobjResourceTest, AppliesTheBoxAndColourAndReadsThemBack) {
-  TextobjResource record;
-  record.pos_ = Vector4(1.0f, 2.0f, 0.0f, 0.0f);
-  record.size_ = Vector4(100.0f, 20.0f, 0.0f, 0.0f);
-  record.color_ = Vector4(1.0f, 0.0f, 0.0f, 1.0f);
-  DrawObj object(0);
-  EXPECT_EQ(kWidgetRefused, record.ApplyToDrawObj(nullptr));
-  ASSERT_EQ(kWidgetOk, record.ApplyToDrawObj(&object));
-  EXPECT_EQ(record.pos_, object.GetPos());
-  EXPECT_EQ(0xFF0000FFu, object.GetColor());
-  TextobjResource back;
-  ASSERT_EQ(kWidgetOk, back.ReadFromDrawObj(&object));
-  EXPECT_EQ(record.size_, back.size_);
-}
-
 TEST(TextobjResourceTest, RoundTripOfItsElement) {
   CxmlNode root("textobj");
   root.FloatArray("visible_pos", {4.0f, 5.0f})

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "framework/drawobj/plane/plane_obj.h"
+#include "framework/drawobj/text/text_obj.h"
 #include "framework/widget/records/class_tables.h"
 #include "framework/widget/records/drawobj_resource.h"
 #include "framework/widget/records/handler_resource.h"
 #include "framework/widget/records/sound_table_resource.h"
 #include "framework/widget/records/style_widget.h"
+#include "framework/widget/widget_result.h"
 
 namespace qel::widget {
 namespace {
@@ -96,22 +98,45 @@ TEST(ClassTableTest, RegisteringATypeAgainKeepsTheSecondRecord) {
 TEST(ClassTableTest, ThePlaneAndTextClassesMakeTheirObjectsAndRecords) {
   RegisterDrawObjClasses();
   DrawObjClassMap& map = GetDrawObjClassMap();
-  ASSERT_EQ(1u, map.count(String("planeobj")));
-  ASSERT_EQ(1u, map.count(String("textobj")));
   EXPECT_EQ(String("planeobj"), map.begin()->first);
-  const DrawObjClassRecord& plane = map[String("planeobj")];
-  DrawObj* object = plane.createDrawObj();
-  ASSERT_NE(nullptr, object);
-  EXPECT_TRUE(object->IsKindOf(PlaneObj::kTypeName));
-  delete object;
-  DrawobjResource* record = plane.createResource();
-  EXPECT_STREQ("planeobj", record->GetTypeName());
-  delete record;
-  record = map[String("textobj")].createResource();
-  EXPECT_STREQ("textobj", record->GetTypeName());
-  delete record;
-  EXPECT_STREQ("planeobj", PlaneobjClassRecord().typeName);
-  EXPECT_STREQ("textobj", TextobjClassRecord().typeName);
+  struct Case {
+    const char* name;
+    const DrawObjClassRecord& record;
+    const char* object_type;  // the type-name string its draw objects answer to
+  };
+  const Case cases[] = {
+      {"planeobj", PlaneobjClassRecord(), PlaneObj::kTypeName},
+      {"textobj", TextobjClassRecord(), TextObj::kTypeName},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(1u, map.count(String(c.name)));
+    const DrawObjClassRecord& entry = map[String(c.name)];
+    EXPECT_STREQ(c.name, c.record.typeName);
+    EXPECT_EQ(c.record.createDrawObj, entry.createDrawObj);
+    EXPECT_EQ(c.record.createResource, entry.createResource);
+    ASSERT_NE(nullptr, entry.createDrawObj);
+    ASSERT_NE(nullptr, entry.createResource);
+    DrawObj* object = entry.createDrawObj();
+    ASSERT_NE(nullptr, object);
+    EXPECT_TRUE(object->IsKindOf(c.object_type));
+    EXPECT_EQ(0x1u, object->GetRenderState()) << "blends, as a new record does";
+    DrawobjResource* record = entry.createResource();
+    EXPECT_STREQ(c.name, record->GetTypeName());
+    // A class's record applies to the class's own draw objects only.
+    EXPECT_EQ(kWidgetOk, record->ApplyToDrawObj(object));
+    for (const Case& other : cases) {
+      if (&other == &c) continue;
+      DrawObj* foreign = other.record.createDrawObj();
+      EXPECT_EQ(kWidgetRefused, record->ApplyToDrawObj(foreign)) << other.name;
+      delete foreign;
+    }
+    delete record;
+    delete object;
+  }
+  DrawObj* text = TextobjClassRecord().createDrawObj();
+  EXPECT_TRUE(static_cast<TextObj*>(text)->layout()) << "a new text object has its layout";
+  delete text;
 }
 
 }  // namespace
