@@ -1,6 +1,7 @@
 // Loads arbitrary bytes as a resource document (from memory) and reads every
 // element it reaches into each kind of widget record: the draw-object,
-// plane and text records, the attribute record with slot references, a
+// plane and text records (the text record then applied to a text object
+// and read back from it), the attribute record with slot references, a
 // layout hint sized by the element's children and bound to a widget on an
 // environment (so orientation names are resolved), a style with two plane
 // records, a handler and a sound table. Each record is then written back
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/drawobj/text/text_obj.h"
 #include "framework/resource/cxml/cxml_document.h"
 #include "framework/resource/screen_orientation.h"
 #include "framework/widget/base/widget_base.h"
@@ -64,6 +66,12 @@ void ReadElement(const CxmlElement& element, WidgetBase& widget) {
   ReadAndWrite(plane, element);
   TextobjResource text;
   ReadAndWrite(text, element);
+  // Whatever the element held reaches a text object's layout and style,
+  // and comes back from it.
+  TextObj label(0x1);
+  (void)text.ApplyToDrawObj(&label);
+  TextobjResource back;
+  (void)back.ReadFromDrawObj(&label);
 
   WidgetBaseResource attributes;
   attributes.texture_refs_.push_back(SlotReference{"icon", 1, ResourceId()});

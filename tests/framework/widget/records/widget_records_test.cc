@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "framework/drawobj/plane/plane_obj.h"
+#include "framework/drawobj/text/text_layout.h"
+#include "framework/drawobj/text/text_obj.h"
+#include "framework/drawobj/text/text_style.h"
 #include "framework/runtime/hash/sha1.h"
 #include "framework/widget/event/callback_list.h"
 #include "framework/widget/records/destroy_callbacks.h"
@@ -12,6 +15,7 @@
 #include "framework/widget/records/planeobj_resource.h"
 #include "framework/widget/records/sound_table_resource.h"
 #include "framework/widget/records/style_widget.h"
+#include "framework/widget/records/textobj_resource.h"
 #include "framework/widget/records/widget_base_resource.h"
 #include "framework/widget/widget_result.h"
 #include "tests/framework/widget/records/records_test_support.h"
@@ -58,12 +62,15 @@ std::vector<std::string> EntryNames(const ResourceBase& record) {
 
 class RecordsTest : public testing::PageTest {
  protected:
-  PlaneObj* AddPlane(WidgetBase* w, uint8_t slot) {
-    SharedRef<PlaneObj> plane = MakeShared<PlaneObj>(0x1u);
+  // A new draw object of the class in the widget's slot.
+  template <typename T>
+  T* AddDrawObj(WidgetBase* w, uint8_t slot) {
+    SharedRef<T> object = MakeShared<T>(0x1u);
     EXPECT_LE(0, w->draw_objects_.Insert(w->LowerBoundDrawObjEntry(slot),
-                                         DrawObjEntry{plane, uint32_t{slot} << 3}));
-    return plane.Get();
+                                         DrawObjEntry{object, uint32_t{slot} << 3}));
+    return object.Get();
   }
+  PlaneObj* AddPlane(WidgetBase* w, uint8_t slot) { return AddDrawObj<PlaneObj>(w, slot); }
   FakePlugin plugin;
 };
 
@@ -347,6 +354,80 @@ TEST_F(RecordsTest, AStyleColoursTheWidgetAndItsDrawObjects) {
   EXPECT_EQ(0.5f, style.color_.w);
   EXPECT_EQ(&style.front, style.FindDrawObjRecord(2));
   EXPECT_EQ(nullptr, style.FindDrawObjRecord(0));
+}
+
+// A plane behind a label: records of slots 1 and 2, named "bg" and "label".
+class LabelStyle : public StyleWidget {
+ public:
+  LabelStyle() {
+    AddDrawObjRecord("bg", &back, 1);
+    AddDrawObjRecord("label", &label, 2);
+  }
+  PlaneobjResource back;
+  TextobjResource label;
+};
+
+TEST_F(RecordsTest, AStyleDressesTheTextObjectOfItsTextRecordsSlot) {
+  CxmlNode root("style_widget");
+  root.HashOf("bg", "back").HashOf("label", "caption");
+  root.AddChild("planeobj").HashOf("id", "back").FloatArray("color", {1.0f, 0.0f, 0.0f, 1.0f});
+  root.AddChild("textobj")
+      .HashOf("id", "caption")
+      .FloatArray("color", {0.0f, 0.0f, 1.0f, 1.0f})
+      .Int("align_x", 1)
+      .Int("word_wrap", 1)
+      .FloatArray("font_color", {0.0f, 1.0f, 0.0f, 1.0f})
+      .Int("bold", 1);
+  const Document doc(root);
+  struct Case {
+    const char* what;
+    bool text_in_slot;
+  };
+  for (const Case c :
+       {Case{"a text object in the slot", true}, Case{"a plane in the slot", false}}) {
+    SCOPED_TRACE(c.what);
+    auto* w = new WidgetBase(page);
+    PlaneObj* back = AddPlane(w, 1);
+    DrawObj* slot2 = c.text_in_slot ? static_cast<DrawObj*>(AddDrawObj<TextObj>(w, 2))
+                                    : static_cast<DrawObj*>(AddPlane(w, 2));
+    LabelStyle style;
+    ASSERT_EQ(kWidgetOk, style.BuildParamList(kParamListRebuild));
+    ASSERT_EQ(kWidgetOk, style.ApplyElement(doc.Root()));
+    ASSERT_EQ(kWidgetOk, style.AddTarget(w));
+    ASSERT_EQ(kWidgetOk, style.Apply());
+    EXPECT_EQ(0xFF0000FFu, back->GetColor());
+    if (!c.text_in_slot) {
+      EXPECT_EQ(kDrawObjNoColor, slot2->GetColor()) << "a text record leaves a plane alone";
+      ASSERT_EQ(kWidgetOk, style.ReadBack());
+      EXPECT_EQ(1, style.label.bold_) << "and reads nothing from it";
+      w->Destroy();
+      continue;
+    }
+    auto* text = static_cast<TextObj*>(slot2);
+    EXPECT_EQ(0xFFFF0000u, text->GetColor());
+    int32_t align = 0;
+    ASSERT_EQ(0, text->GetIntProperty(TextLayout::kAlignX, &align));
+    EXPECT_EQ(1, align);
+    uint8_t flag = 0;
+    ASSERT_EQ(0, text->GetBoolProperty(TextLayout::kFirstFlag + 4, &flag));
+    EXPECT_EQ(1, flag) << "word wrap";
+    TextStyle whole;
+    ASSERT_EQ(0, text->GetRangeTextStyle(0, &whole));
+    EXPECT_TRUE(whole.HasFlag(TextStyle::kFlagBold));
+    float green[4] = {};
+    ASSERT_EQ(0, whole.GetColor(TextStyle::kFontColor, green));
+    EXPECT_EQ(1.0f, green[1]);
+    EXPECT_EQ(0.0f, green[0]);
+    // What the object shows now is what the style reads back.
+    ASSERT_GE(text->SetIntProperty(TextLayout::kAlignX, 2), 0);
+    ASSERT_GE(text->SetRangeFlagStyle(TextStyle::kBold, 0, 0, 0), 0);
+    ASSERT_EQ(kWidgetOk, style.ReadBack());
+    EXPECT_EQ(2, style.label.align_x_);
+    EXPECT_EQ(0, style.label.bold_);
+    EXPECT_EQ(1, style.label.word_wrap_);
+    w->Destroy();
+  }
+  frames->Run(4);
 }
 
 TEST_F(RecordsTest, AStyleFollowsTheDrawObjectOfEachRecordsOwnSlot) {
