@@ -37,8 +37,8 @@ void MatrixStack::LoadMatrix(const Matrix4& matrix) {
   top.index = depth_ - 1;
 }
 
-void MatrixStack::Push() {
-  if (depth_ == 0 || depth_ >= capacity_) return;
+bool MatrixStack::Push() {
+  if (depth_ == 0 || depth_ >= capacity_) return false;
   const MatrixStackEntry& top = entries_[depth_ - 1];
   MatrixStackEntry& next = entries_[depth_];
   next.matrix = top.matrix;
@@ -47,10 +47,13 @@ void MatrixStack::Push() {
   next.inverse_identity = top.inverse_identity;
   ++depth_;
   if (depth_ > count_) count_ = depth_;
+  return true;
 }
 
-void MatrixStack::Pop() {
-  if (depth_ > 1) --depth_;
+bool MatrixStack::Pop() {
+  if (depth_ <= 1) return false;
+  --depth_;
+  return true;
 }
 
 }  // namespace qel

@@ -35,10 +35,11 @@ class MatrixStack {
   void LoadMatrix(const Matrix4& matrix);
   // A new top that copies the old top's matrix, both flags and its index
   // (not its inverse: the index still names the entry whose inverse
-  // holds); nothing when the stack is full. Pop drops the top but never the
-  // first entry.
-  void Push();
-  void Pop();
+  // holds); nothing (false) when the stack is full. Pop drops the top but
+  // never the first entry (false when only that one is left).
+  bool Push();
+  bool Pop();
+
 
   MatrixStackEntry& Top() { return entries_[depth_ - 1]; }
   const MatrixStackEntry& At(uint32_t i) const { return entries_[i]; }
