@@ -1,0 +1,150 @@
+#include "framework/effects/world/effect_world.h"
+
+#include "framework/effects/layer/background_image_layer.h"
+#include "framework/effects/layer/cube_map_layer.h"
+#include "framework/effects/params/constants/effect_paths.h"
+#include "framework/graphics/arl/rvx/qgl_context.h"
+#include "framework/runtime/input/input_manager.h"
+#include "platform/kernel/tov_kernel.h"
+
+namespace qel {
+
+EffectWorld::EffectWorld(const SharedRef<EffectSceneLists>& lists) : scene_lists_(lists) {
+  transform_node_ = MakeShared<EffectTransformNode>();
+  if (transform_node_) (void)InputManager::AddListener(transform_node_);
+  camera_ = MakeShared<EffectCamera>(EffectCamera::kWide);
+  if (camera_) frame_camera_ = MakeShared<EffectCamera>(*camera_);
+  if (QglContext::Get() != nullptr) texture_ops_ = MakeShared<TextureOps>();
+  layer_slot_ = MakeShared<RefractionTextureHolder>();
+  BuildLayers();
+  BuildPasses();
+  if (QglContext* context = QglContext::Get()) {
+    context->ReserveRenderTargets(64, 64, 0, 4);
+    context->ReserveRenderTargets(128, 128, 0, 1);
+  }
+}
+
+void EffectWorld::BuildLayers() {
+  layers_ = MakeShared<EffectLayerList>();
+  if (layers_) {
+    const SharedRef<EffectLayer> cube(MakeShared<CubeMapLayer>(false));
+    const SharedRef<EffectLayer> image(MakeShared<BackgroundImageLayer>());
+    for (const SharedRef<EffectLayer>& layer : {cube, image}) {
+      if (layer) (void)layers_->AddChild(layer);
+    }
+    layers_->SetContext(frame_camera_, layer_slot_);
+    layers_->Load(EffectResourceRoot());
+    layers_->SetCurrent(-1);
+    env_layer_ = layers_;
+  }
+  rect2env_ = MakeShared<Rect2envLayer>();
+  if (rect2env_) {
+    rect2env_->SetContext(frame_camera_, layer_slot_);
+    rect2env_->SetTextureOps(texture_ops_);
+    rect2env_->Load(EffectResourceRoot());
+    env_layer_ = rect2env_;
+  }
+}
+
+RenderState* EffectWorld::CreatePass(const char* name, uint32_t key) {
+  if (!scene_lists_) return nullptr;
+  RenderState* state = scene_lists_->CreateState(String(name), key, kPassFlags, kPassBuffer);
+  if (state == nullptr) {
+    tovKernelPrintf("[ERROR]EffectWorld: no memory for the pass %s\n", name);
+  }
+  return state;
+}
+
+void EffectWorld::BuildPasses() {
+  rs_world_grid_ = CreatePass("m_rs_world_grid", 101);
+  rs_dummy_background_ = CreatePass("m_rs_dummy_background", 10);
+  rs_capture_reflections_ = CreatePass("m_rs_capture_reflections", 200);
+  rs_copy_screen_for_refractions_ = CreatePass("m_rs_copy_screen_for_refractions", 202);
+  rs_capture_blur_ = CreatePass("m_rs_capture_blur", 500);
+  if (rs_world_grid_ != nullptr) {
+    (void)rs_world_grid_->QueueCall(0, 0, &EffectWorld::DrawWorldGrid, this);
+  }
+  if (rs_dummy_background_ != nullptr) {
+    (void)rs_dummy_background_->QueueCall(0, 0, &EffectWorld::DrawBackground, this);
+  }
+  if (rs_capture_reflections_ != nullptr && rect2env_) {
+    (void)rs_capture_reflections_->QueueCall(0, 0, &Rect2envLayer::CaptureReflections,
+                                             rect2env_.Get());
+  }
+  if (rs_copy_screen_for_refractions_ != nullptr && rect2env_) {
+    (void)rs_copy_screen_for_refractions_->QueueCall(
+        0, 0, &Rect2envLayer::CopyScreenForRefractions, rect2env_.Get());
+  }
+  if (rs_capture_blur_ != nullptr) {
+    (void)rs_capture_blur_->QueueCall(0, 0, &EffectWorld::CaptureBlurSource, this);
+    (void)rs_capture_blur_->QueueCall(kBlurDrawKey, 0, &EffectWorld::CaptureBlur, this);
+  }
+  for (RenderState* state : {rs_world_grid_, rs_dummy_background_, rs_capture_reflections_,
+                             rs_copy_screen_for_refractions_, rs_capture_blur_}) {
+    if (state != nullptr) state->mode = EffectSceneLists::kParked;
+  }
+}
+
+SharedRef<PanelRenderer>& EffectWorld::GetPanelRenderer(bool create) {
+  const EffectRendererFactories& factories = GetEffectRendererFactories();
+  if (!panel_renderer_ && create && factories.panel != nullptr) {
+    panel_renderer_ = factories.panel();
+    if (panel_renderer_) {
+      panel_renderer_->Attach(camera_, frame_camera_, env_layer_, scene_lists_);
+      panel_renderer_->Init(EffectResourceRoot());
+    }
+  }
+  return panel_renderer_;
+}
+
+SharedRef<PageTurnRenderer>& EffectWorld::GetPageTurnRenderer(bool create) {
+  const EffectRendererFactories& factories = GetEffectRendererFactories();
+  if (!page_turn_renderer_ && create && factories.page_turn != nullptr) {
+    page_turn_renderer_ = factories.page_turn(EffectResourceRoot());
+  }
+  return page_turn_renderer_;
+}
+
+SharedRef<EarthRenderer>& EffectWorld::GetEarthRenderer(bool create) {
+  const EffectRendererFactories& factories = GetEffectRendererFactories();
+  if (!earth_renderer_ && create && factories.earth != nullptr) {
+    earth_renderer_ = factories.earth();
+    if (earth_renderer_) {
+      earth_renderer_->Attach(camera_, env_layer_, scene_lists_, texture_ops_);
+      earth_renderer_->Setup(EffectResourceRoot());
+    }
+  }
+  return earth_renderer_;
+}
+
+void EffectWorld::Update() {
+  if (camera_) {
+    camera_->UpdateFrame();
+    if (frame_camera_) *frame_camera_ = *camera_;
+  }
+  if (panel_renderer_) panel_renderer_->Update();
+  if (page_turn_renderer_) page_turn_renderer_->Update();
+  if (earth_renderer_) {
+    const QglContext* context = QglContext::Get();
+    earth_renderer_->Update(context != nullptr ? context->GetFrameDelta() : 0.0f);
+  }
+}
+
+void EffectWorld::DrawBackground() {
+  if (layers_) layers_->Draw();
+}
+
+void EffectWorld::CaptureBlurSource() {
+  QglContext* context = QglContext::Get();
+  if (context == nullptr) return;
+  SharedRef<QglTexture>* popped = context->UnbindTarget(0);
+  if (popped == nullptr || !*popped) return;
+  const SharedRef<QglTexture> source = *popped;
+  int32_t size[2] = {};
+  context->GetTargetSize(size);
+  blur_.BuildLevels(source, size[0], size[1]);
+}
+
+void EffectWorld::CaptureBlur() { blur_.Draw(blur_level_); }
+
+}  // namespace qel

@@ -1,0 +1,324 @@
+#include "framework/effects/world/effect_world.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "framework/effects/layer/background_image_layer.h"
+#include "framework/effects/layer/cube_map_layer.h"
+#include "framework/effects/scene/effect_world_access.h"
+#include "framework/effects/world/effect_switches.h"
+#include "framework/effects/world/effect_world_entry.h"
+#include "framework/effects/world/register_effect_world.h"
+#include "framework/graphics/surface/graphics_seams.h"
+#include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
+
+namespace qel {
+namespace {
+
+std::vector<std::string>* g_log = nullptr;
+
+void Note(const std::string& what) {
+  if (g_log != nullptr) g_log->push_back(what);
+}
+
+class NotingPanel final : public PanelRenderer {
+ public:
+  ~NotingPanel() override { Note("panel gone"); }
+  void Attach(const SharedRef<EffectCamera>& camera, const SharedRef<EffectCamera>& frame,
+              const SharedRef<EffectLayer>& env, const SharedRef<EffectSceneLists>& lists) override {
+    Note(std::string("panel attach") + (camera && frame && env && lists ? " all" : " missing"));
+  }
+  void Init(const String& folder) override { Note(std::string("panel init ") + folder.CStr()); }
+  void Update() override { Note("panel update"); }
+  void DrawBubble(PanelInstanceRecord*, uint32_t, RenderState*) override {}
+  void DrawPanel(PanelInstanceRecord*, bool, int32_t) override {}
+  RenderState* GlassState() override { return nullptr; }
+  RenderState* OpaqueState() override { return nullptr; }
+  RenderState* PanelState() override { return nullptr; }
+};
+
+class NotingPageTurn final : public PageTurnRenderer {
+ public:
+  explicit NotingPageTurn(const String& folder) { Note(std::string("turn made ") + folder.CStr()); }
+  ~NotingPageTurn() override { Note("turn gone"); }
+  void Update() override { Note("turn update"); }
+  void Frame() override { Note("turn frame"); }
+};
+
+class NotingEarth final : public EarthRenderer {
+ public:
+  ~NotingEarth() override { Note("earth gone"); }
+  void Attach(const SharedRef<EffectCamera>&, const SharedRef<EffectLayer>&,
+              const SharedRef<EffectSceneLists>& lists, const SharedRef<TextureOps>&) override {
+    Note("earth attach");
+    state_ = lists->CreateState(String("m_rs_earth"), 201, 0);
+  }
+  void Setup(const String&) override { Note("earth setup"); }
+  void Update(float) override { Note("earth update"); }
+  RenderState* EarthState() override { return state_; }
+
+ private:
+  RenderState* state_ = nullptr;
+};
+
+const EffectRendererFactories kNotingFactories{
+    [] { return SharedRef<PanelRenderer>(MakeShared<NotingPanel>()); },
+    [](const String& folder) {
+      return SharedRef<PageTurnRenderer>(MakeShared<NotingPageTurn>(folder));
+    },
+    [] { return SharedRef<EarthRenderer>(MakeShared<NotingEarth>()); }};
+
+class EffectWorldTest : public test::BindingFakeFixture {
+ protected:
+  void SetUp() override {
+    BindingFakeFixture::SetUp();
+    g_log = &log_;
+    GetEffectSwitches() = EffectSwitches();
+    RegisterEffectWorld();
+  }
+  void TearDown() override {
+    DestroyEffectWorld();
+    SetEffectRendererFactories(EffectRendererFactories());
+    SetEffectWorldHooks(EffectWorldHooks());
+    SetEffectWorldSeam(EffectWorldSeam());
+    g_log = nullptr;
+    BindingFakeFixture::TearDown();
+  }
+  EffectWorld* World() {
+    if (GetEffectWorld() == nullptr) CreateEffectWorld();
+    return GetEffectWorld();
+  }
+
+  std::vector<std::string> log_;
+};
+
+std::vector<std::string> Names(const RenderStateList& list) {
+  std::vector<std::string> names;
+  for (RenderState* s = list.first; s != nullptr; s = s->scene_link.next) {
+    names.push_back(s->name.CStr());
+  }
+  return names;
+}
+
+TEST_F(EffectWorldTest, FivePassesAreMadeKeptAndParked) {
+  EffectWorld* world = World();
+  ASSERT_NE(world, nullptr);
+  struct Row {
+    RenderState* state;
+    const char* name;
+    uint32_t key;
+    int32_t calls;
+  };
+  const Row rows[] = {{world->WorldGridState(), "m_rs_world_grid", 101, 1},
+                      {world->DummyBackgroundState(), "m_rs_dummy_background", 10, 1},
+                      {world->CaptureReflectionsState(), "m_rs_capture_reflections", 200, 1},
+                      {world->CopyScreenForRefractionsState(), "m_rs_copy_screen_for_refractions",
+                       202, 1},
+                      {world->CaptureBlurState(), "m_rs_capture_blur", 500, 2}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NE(row.state, nullptr);
+    EXPECT_STREQ(row.state->name.CStr(), row.name);
+    EXPECT_EQ(row.state->order, row.key);
+    EXPECT_EQ(row.state->flags, EffectSceneLists::kParked);  // keep the calls, nothing else
+    EXPECT_EQ(row.state->buffer_size, 16384u);
+    EXPECT_EQ(row.state->entries.Count(), row.calls);
+    EXPECT_EQ(row.state->mode, EffectSceneLists::kParked);
+  }
+  world->SceneLists()->BeginFrame();
+  EXPECT_TRUE(Names(world->SceneLists()->Active()).empty());
+  EXPECT_EQ(Names(world->SceneLists()->Parked()),
+            (std::vector<std::string>{"m_rs_world_grid", "m_rs_dummy_background",
+                                      "m_rs_capture_reflections",
+                                      "m_rs_copy_screen_for_refractions", "m_rs_capture_blur"}));
+  // The blur's source is built before the blur is drawn.
+  const RenderState& blur = *world->CaptureBlurState();
+  EXPECT_EQ(blur.entries[0].key1, 0u);
+  EXPECT_EQ(blur.entries[1].key1, EffectWorld::kBlurDrawKey);
+}
+
+TEST_F(EffectWorldTest, MembersAsConstructionLeavesThem) {
+  EffectWorld* world = World();
+  ASSERT_NE(world, nullptr);
+  ASSERT_TRUE(world->Camera());
+  EXPECT_EQ(world->Camera()->Flags(), EffectCamera::kWide);
+  ASSERT_TRUE(world->FrameCamera());
+  EXPECT_NE(world->FrameCamera().Get(), world->Camera().Get());
+  EXPECT_TRUE(world->FrameCamera()->World() == world->Camera()->World());
+  // The frame camera shares the camera's rig transform, counted.
+  EXPECT_EQ(world->FrameCamera()->Rig().view.transform.Get(),
+            world->Camera()->Rig().view.transform.Get());
+  EXPECT_EQ(world->EnvLayer().Get(), static_cast<EffectLayer*>(world->Rect2env().Get()));
+  ASSERT_TRUE(world->Layers());
+  EXPECT_EQ(world->Layers()->Count(), 2);
+  EXPECT_EQ(world->Layers()->GetCurrent(), -1);
+  EXPECT_NE(dynamic_cast<CubeMapLayer*>(world->Layers()->Children()[0].Get()), nullptr);
+  EXPECT_NE(dynamic_cast<BackgroundImageLayer*>(world->Layers()->Children()[1].Get()), nullptr);
+  // Setting the context does not load the probes.
+  EXPECT_FALSE(static_cast<CubeMapLayer*>(world->Layers()->Children()[0].Get())->Loaded());
+  EXPECT_TRUE(world->TransformNode());
+  EXPECT_TRUE(world->LayerSlot());
+  EXPECT_FALSE(world->LayerSlot()->texture);
+  EXPECT_TRUE(world->GetTextureOps());
+  EXPECT_EQ(world->BlurLevel(), 0.0f);
+  EXPECT_EQ(world->Rect2env()->Holder().Get(), world->LayerSlot().Get());
+}
+
+TEST_F(EffectWorldTest, DummyBackgroundDrawsNothingWithoutCurrentLayer) {
+  EffectWorld* world = World();
+  ASSERT_NE(world, nullptr);
+  const size_t draws = Count("tovRvxDraw");
+  world->DrawBackground();
+  EXPECT_EQ(Count("tovRvxDraw"), draws);
+  EXPECT_FALSE(static_cast<CubeMapLayer*>(world->Layers()->Children()[0].Get())->Loaded());
+}
+
+TEST_F(EffectWorldTest, RenderersAreMadeOnceWhenAskedWithCreation) {
+  EffectWorld* world = World();
+  ASSERT_NE(world, nullptr);
+  // No factory: asking with creation leaves the renderer absent.
+  EXPECT_FALSE(world->GetPanelRenderer(true));
+  SetEffectRendererFactories(kNotingFactories);
+  EXPECT_FALSE(world->GetPanelRenderer(false));
+  EXPECT_FALSE(world->GetEarthRenderer(false));
+  EXPECT_FALSE(world->GetPageTurnRenderer(false));
+  EXPECT_TRUE(log_.empty());
+  PanelRenderer* panel = world->GetPanelRenderer(true).Get();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(world->GetPanelRenderer(true).Get(), panel);
+  EXPECT_EQ(world->GetPanelRenderer(false).Get(), panel);
+  EXPECT_EQ(log_, (std::vector<std::string>{"panel attach all",
+                                            "panel init vs0:data/internal/effects"}));
+  log_.clear();
+  ASSERT_TRUE(world->GetPageTurnRenderer(true));
+  ASSERT_TRUE(world->GetEarthRenderer(true));
+  (void)world->GetEarthRenderer(true);
+  EXPECT_EQ(log_, (std::vector<std::string>{"turn made vs0:data/internal/effects", "earth attach",
+                                            "earth setup"}));
+  // The entry points see the same panel renderer.
+  EXPECT_EQ(GetEffectEntryWorld()->GetPanelRenderer(false), panel);
+  EXPECT_EQ(GetEffectEntryWorld()->GetWaveRenderer(), nullptr);
+  EXPECT_EQ(GetEffectEntryWorld()->GetParticles(), nullptr);
+  EXPECT_EQ(GetEffectEntryWorld()->CaptureReflectionsState(), world->CaptureReflectionsState());
+}
+
+TEST_F(EffectWorldTest, UpdateRefreshesTheFrameCameraAndStepsWhatExists) {
+  EffectWorld* world = World();
+  ASSERT_NE(world, nullptr);
+  SetEffectRendererFactories(kNotingFactories);
+  (void)world->GetPanelRenderer(true);
+  log_.clear();
+  const int32_t viewport[4] = {0, 0, 960, 544};
+  context_->SetViewport(viewport);
+  world->Update();
+  EXPECT_EQ(log_, (std::vector<std::string>{"panel update"}));
+  EXPECT_FLOAT_EQ(world->Camera()->Frustum().aspect, 960.0f / 544.0f);
+  EXPECT_FLOAT_EQ(world->FrameCamera()->Frustum().aspect, 960.0f / 544.0f);
+  EXPECT_TRUE(world->FrameCamera()->Projection() == world->Camera()->Projection());
+  (void)world->GetPageTurnRenderer(true);
+  (void)world->GetEarthRenderer(true);
+  log_.clear();
+  world->Update();
+  EXPECT_EQ(log_, (std::vector<std::string>{"panel update", "turn update", "earth update"}));
+}
+
+TEST_F(EffectWorldTest, TeardownReleasesRenderersLastEarthFirst) {
+  EffectWorld* world = World();
+  ASSERT_NE(world, nullptr);
+  SetEffectRendererFactories(kNotingFactories);
+  (void)world->GetPanelRenderer(true);
+  (void)world->GetPageTurnRenderer(true);
+  const SharedRef<EarthRenderer> kept = world->GetEarthRenderer(true);
+  log_.clear();
+  DestroyEffectWorld();
+  EXPECT_EQ(GetEffectWorld(), nullptr);
+  EXPECT_FALSE(GetEffectSceneLists());
+  // The earth renderer held here survives the world.
+  EXPECT_EQ(log_, (std::vector<std::string>{"turn gone", "panel gone"}));
+  EXPECT_TRUE(kept);
+  // A second call finds nothing.
+  DestroyEffectWorld();
+  EXPECT_EQ(log_.size(), 2u);
+}
+
+TEST_F(EffectWorldTest, DestroyWithoutWorldDropsOnlyTheSchedule) {
+  SetEffectWorldHooks(EffectWorldHooks());
+  CreateEffectWorld();
+  EXPECT_EQ(GetEffectWorld(), nullptr);
+  EXPECT_TRUE(GetEffectSceneLists());
+  DestroyEffectWorld();
+  EXPECT_FALSE(GetEffectSceneLists());
+}
+
+TEST_F(EffectWorldTest, StartUpSeamGivesBothCamerasTheDisplayAspect) {
+  const EffectWorldSeam& seam = GetEffectWorldSeam();
+  ASSERT_NE(seam.create_world, nullptr);
+  seam.create_world();
+  ASSERT_NE(GetEffectWorld(), nullptr);
+  for (int32_t i = 0; i < 2; ++i) {
+    void* camera = seam.get_camera(i);
+    ASSERT_NE(camera, nullptr);
+    seam.update_projection(camera, 1.0f);
+    const EffectCameraLens lens = seam.get_lens(camera);
+    EXPECT_EQ(lens.near_distance, 100.0f);
+    EXPECT_EQ(lens.mode, 0);
+    const float planes[4] = {};
+    seam.set_frustum(camera, Matrix4::Identity(), planes, 2.0f);
+  }
+  EXPECT_NEAR(GetEffectWorld()->Camera()->Frustum().top, 100.0f * std::tan(0.401426f) / 2.0f,
+              1e-3f);
+  EXPECT_FLOAT_EQ(GetEffectWorld()->FrameCamera()->Frustum().aspect, 2.0f);
+  seam.destroy_world();
+  EXPECT_EQ(GetEffectWorld(), nullptr);
+}
+
+TEST_F(EffectWorldTest, EarthModeFollowsUsersAndWish) {
+  EffectWorld* world = World();
+  ASSERT_NE(world, nullptr);
+  SetEffectRendererFactories(kNotingFactories);
+  RenderState* earth = world->GetEarthRenderer(true)->EarthState();
+  ASSERT_NE(earth, nullptr);
+  EffectSwitches& s = GetEffectSwitches();
+  // All switches at zero: nothing changes.
+  EarthEffect::SetMode();
+  EXPECT_EQ(earth->mode, 1u);
+  s.earth_enabled = 1;
+  s.earth_users = 1;
+  EarthEffect::SetMode();
+  EXPECT_EQ(earth->mode, EffectSceneLists::kParked);
+  EXPECT_EQ(s.earth_wanted, 0u);
+  s.earth_wanted = 1;
+  EarthEffect::SetMode();
+  EXPECT_EQ(earth->mode, EffectSceneLists::kActive);
+  EXPECT_EQ(s.earth_wanted, 0u);
+  // Active from the next frame maintenance on, and then requested.
+  EXPECT_NE(earth->state, EffectSceneLists::kActive);
+  world->SceneLists()->BeginFrame();
+  EXPECT_EQ(earth->state, EffectSceneLists::kActive);
+  EarthEffect::RenderPasses();
+  EXPECT_EQ(EffectSceneLists::RequestStamp(*earth), world->SceneLists()->FrameStamp());
+}
+
+TEST_F(EffectWorldTest, PageTurnSkipsExactlyOneFrame) {
+  EffectWorld* world = World();
+  ASSERT_NE(world, nullptr);
+  SetEffectRendererFactories(kNotingFactories);
+  (void)world->GetPageTurnRenderer(true);
+  log_.clear();
+  EffectSwitches& s = GetEffectSwitches();
+  PageTurnFrame();
+  EXPECT_TRUE(log_.empty());
+  s.page_turn_enabled = 1;
+  s.page_turn_skip = 1;
+  PageTurnFrame();
+  EXPECT_TRUE(log_.empty());
+  EXPECT_EQ(s.page_turn_skip, 0u);
+  PageTurnFrame();
+  EXPECT_EQ(log_, (std::vector<std::string>{"turn frame"}));
+}
+
+}  // namespace
+}  // namespace qel
