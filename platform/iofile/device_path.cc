@@ -73,10 +73,11 @@ enum class WalkResult { kInside, kOutside, kLoop, kMissing };
 // component that is not there the kernel looks at nothing more and answers
 // its error, and so does the walk (kMissing, with the code in *error), so
 // that no ".." or link after it is taken as written and followed later by
-// the host call. base itself has no links in it.
-WalkResult Walk(const std::string& base, std::string_view relative, FollowLast follow,
-                std::string* out, int32_t* error) {
-  std::string resolved = base;
+// the host call. base itself has no links in it. The walk starts at
+// `start` (a folder inside base, or base itself).
+WalkResult Walk(const std::string& base, const std::string& start, std::string_view relative,
+                FollowLast follow, std::string* out, int32_t* error) {
+  std::string resolved = start;
   std::deque<std::string> pending;
   PushFront(relative, &pending);
   int links = 0;
@@ -172,9 +173,14 @@ int32_t ResolveDevicePath(const char* path, std::string* host_path, FollowLast f
     }
   }
 
+  // The development host's paths without a leading '/' are relative to its
+  // working folder, host0/cwd, so "host0:../x" names host0/x.
+  const std::string base = RealFolder(folder);
+  const bool from_cwd = device == kHostDevice && !rest.empty() && rest.front() != '/';
+  const std::string start = from_cwd ? Join(base, std::string(kHostWorkingFolder)) : base;
   std::string resolved;
   int32_t error = kTovIoErrorNoEntry;
-  switch (Walk(RealFolder(folder), rest, follow, &resolved, &error)) {
+  switch (Walk(base, start, rest, follow, &resolved, &error)) {
     case WalkResult::kInside:
       *host_path = std::move(resolved);
       return 0;

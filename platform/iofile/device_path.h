@@ -6,7 +6,9 @@
 // system and refuses, with kTovIoErrorNoEntry and one debug line, every path
 // that would end outside its device folder: ".." above the device, a link
 // (absolute or relative) that points out, an unknown device, a path without a
-// device. Other stand-ins that take device paths use it too.
+// device. On the development host (host0) a path without a leading '/' is
+// taken from its working folder host0/cwd: "host0:../a" names host0/a,
+// while "host0:/a" and "host0:a" differ. Other stand-ins that take device paths use it too.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,11 @@ namespace platform {
 std::span<const std::string_view> UnitFolderDevices();
 // The raw storage device whose names are plain files of its folder.
 inline constexpr std::string_view kRawStorageDevice = "sdstor0";
+
+// The development host's device, and its working folder (below the device
+// folder) from which its relative paths are taken.
+inline constexpr std::string_view kHostDevice = "host0";
+inline constexpr std::string_view kHostWorkingFolder = "cwd";
 
 // Whether the last component of a path is followed when it is a link. Calls
 // that act on the entry itself (remove, rmdir, mkdir) do not follow it.

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/iofile/tov_iofile.h"
 #include "platform/kernel/debug_capture.h"
@@ -20,8 +21,10 @@ TEST(DevicePathTest, BothFormsOfEveryFolderDeviceMapIntoItsFolder) {
   for (std::string_view device : UnitFolderDevices()) {
     fs::create_directories(unit.root() / device / "dir");
     const std::string expected = unit.Path(std::string(device) + "/dir/file.bin");
-    for (const std::string& path :
-         {std::string(device) + ":/dir/file.bin", std::string(device) + ":dir/file.bin"}) {
+    std::vector<std::string> paths = {std::string(device) + ":/dir/file.bin"};
+    // The development host takes relative paths from its working folder.
+    if (device != kHostDevice) paths.push_back(std::string(device) + ":dir/file.bin");
+    for (const std::string& path : paths) {
       SCOPED_TRACE(path);
       std::string host;
       ASSERT_EQ(0, ResolveDevicePath(path.c_str(), &host));
@@ -32,6 +35,30 @@ TEST(DevicePathTest, BothFormsOfEveryFolderDeviceMapIntoItsFolder) {
     ASSERT_EQ(0, ResolveDevicePath((std::string(device) + ":").c_str(), &host));
     EXPECT_EQ(unit.Path(device), host);
   }
+}
+
+TEST(DevicePathTest, HostRelativePathsStartAtItsWorkingFolder) {
+  qrt_test::TempUnit unit;
+  fs::create_directories(unit.root() / "host0" / "resource2" / "shl");
+  struct Case {
+    const char* path;
+    const char* lands;  // below the unit root
+  };
+  const Case cases[] = {
+      {"host0:../resource2/shl/debug.ang.dds", "host0/resource2/shl/debug.ang.dds"},
+      {"host0:file.bin", "host0/cwd/file.bin"},
+      {"host0:./file.bin", "host0/cwd/file.bin"},
+      {"host0:/resource2/shl/x.dds", "host0/resource2/shl/x.dds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string host;
+    ASSERT_EQ(0, ResolveDevicePath(c.path, &host));
+    EXPECT_EQ(unit.Path(c.lands), host);
+  }
+  // Leaving the device from the working folder is refused as before.
+  std::string host;
+  EXPECT_EQ(kTovIoErrorNoEntry, ResolveDevicePath("host0:../../ud0/x", &host));
 }
 
 TEST(DevicePathTest, RawStorageNamesArePlainFilesOfItsFolder) {
