@@ -25,7 +25,7 @@ void BackgroundImageLayer::EnsureLoaded() {
   CreateProgramPairDefault(&vp_, context, quad_.a.layout);
   fp_.CreateDefault(context);
   if (image_.texture || image_.surface != nullptr) return;  // an image was set already
-  LoadEffectTextureFile(&image_, ImagePath(), false);
+  LoadLayerImage(&image_, ImagePath());
 }
 
 void BackgroundImageLayer::SetImage(const EffectTextureRef& image) {

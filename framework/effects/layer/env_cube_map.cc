@@ -14,13 +14,19 @@ namespace qel {
 
 namespace {
 
+// The rotation for column vectors: the axis-angle helper lays its matrix
+// out for row vectors.
+Matrix4 Rotation(float angle, const Vector4& axis) {
+  return Matrix4::Transpose(RotationFromAxisAngle(angle, axis));
+}
+
 struct FaceMatrixTable {
   Matrix4 faces[EnvCubeMap::kFaces];
   FaceMatrixTable() {
     const Matrix4 identity = Matrix4::Identity();
-    const Matrix4 rz = RotationFromAxisAngle(1.5707964f, Vector4(0, 0, 1, 0));
-    const Matrix4 ry_minus = RotationFromAxisAngle(-1.5707964f, Vector4(0, 1, 0, 0));
-    const Matrix4 ry_plus = RotationFromAxisAngle(1.5707964f, Vector4(0, 1, 0, 0));
+    const Matrix4 rz = Rotation(1.5707964f, Vector4(0, 0, 1, 0));
+    const Matrix4 ry_minus = Rotation(-1.5707964f, Vector4(0, 1, 0, 0));
+    const Matrix4 ry_plus = Rotation(1.5707964f, Vector4(0, 1, 0, 0));
     faces[0] = identity;
     faces[2] = Matrix4::Multiply(identity, rz);
     faces[1] = Matrix4::Multiply(faces[2], rz);

@@ -1,6 +1,7 @@
 #include "framework/effects/layer/env_probe.h"
 
 #include "framework/effects/params/constants/effect_paths.h"
+#include "framework/effects/layer/rect2env_layer.h"
 #include "framework/effects/texture/effect_texture_loader.h"
 
 namespace qel {
@@ -14,7 +15,7 @@ String EnvProbe::CubeName(const String& base_path, bool projected) {
 }
 
 EnvProbe::EnvProbe(const String& base_path, bool projected) : name_(base_path) {
-  LoadEffectTextureFile(&angular_, AngularFileName(base_path, projected), false);
+  LoadLayerImage(&angular_, AngularFileName(base_path, projected));
   cube_.SetName(CubeName(base_path, projected));
   cube_.LoadTextures();
   cube_.CreatePrograms();

@@ -4,6 +4,7 @@
 
 #include "framework/effects/layer/angular_map.h"
 #include "framework/effects/texture/effect_texture_loader.h"
+#include "framework/graphics/arl/rvx/default_texture_makers.h"
 #include "framework/graphics/arl/rvx/framebuffer_object.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
 #include "framework/graphics/texops/draw_quad.h"
@@ -27,6 +28,14 @@ void DefaultEffectTexture(EffectTextureRef* out) {
   out->surface = nullptr;
   QglContext* context = QglContext::Get();
   out->texture = context != nullptr ? context->WhiteTexture() : nullptr;
+}
+
+void LoadLayerImage(EffectTextureRef* target, const String& path) {
+  if (EffectTextureFileLoader loader = GetEffectTextureFileLoader()) {
+    loader(target, path, false);
+  } else {
+    LoadEffectTextureFile(target, path, false);
+  }
 }
 
 void HolderOrDefaultTexture(const SharedRef<RefractionTextureHolder>& holder,

@@ -97,6 +97,10 @@ void KeepReference(SharedRef<T>* held, const SharedRef<T>& given) {
 // The context's white default texture into `out` (no surface), releasing
 // what `out` held.
 void DefaultEffectTexture(EffectTextureRef* out);
+// Loads an effect image as a texture through the installed effect-image
+// loader, the one the cube faces use (the effects' own loader when none is
+// installed).
+void LoadLayerImage(EffectTextureRef* target, const String& path);
 // A counted copy of the holder's texture, or of the white default texture.
 void HolderOrDefaultTexture(const SharedRef<RefractionTextureHolder>& holder,
                             SharedRef<QglTexture>* out);
