@@ -9,14 +9,10 @@
 #include <GLES3/gl32.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "framework/graphics/arl/rvx/graph_mem.h"
-#include "framework/graphics/arl/rvx/qgl_context.h"
-#include "framework/graphics/surface/surface_layout.h"
-#include "framework/graphics/surface/surface_render_target.h"
+#include "bench/graphics/llvmpipe_bench_support.h"
 #include "framework/graphics/texops/bicubic_weight_table.h"
 #include "framework/graphics/texops/blur.h"
 #include "framework/graphics/texops/texture_ops.h"
@@ -27,35 +23,17 @@ namespace {
 constexpr int kScreenWidth = 960;
 constexpr int kScreenHeight = 544;
 
-std::vector<uint32_t> Picture(int w, int h, int row_length) {
-  std::vector<uint32_t> texels(static_cast<size_t>(row_length) * h, 0);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      texels[static_cast<size_t>(y) * row_length + x] =
-          0xFF000000u | static_cast<uint32_t>((x * 255 / w) | ((y * 255 / h) << 8) |
-                                              ((((x / 32) ^ (y / 32)) & 1) * 255 << 16));
-    }
-  }
-  return texels;
-}
+using qrt_bench::Picture;
 
 struct Layer {
   Layer() {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    if (tovRvxInitialize() != 0) return;
-    qel::GraphMem::Init(64u << 20, 0, false);
-    const qel::QglContextParams params{4194304, 0};
-    if (qel::QglContext::Create(&params) < 0) return;
-    context = qel::QglContext::Get();
+    context = qrt_bench::StartLlvmpipeContext(64u << 20);
+    if (context == nullptr) return;
     context->GetDefaultAllocator(&allocator);
     screen = Texture(kScreenWidth, kScreenHeight, true);
     image = Texture(256, 128, true, qel::kTextureRenderedFlag);
     scratch = Texture(256, 128, false, qel::kTextureRenderedFlag);
-    const int32_t bytes = qel::GetRenderTargetBufferSize(kScreenWidth, kScreenHeight, 4, 1);
-    memory = qel::GraphMem::Alloc(0, static_cast<uint32_t>(bytes), "TovQelBenchTarget", nullptr);
-    target =
-        qel::SurfaceRenderTarget::Create(kScreenWidth, kScreenHeight, 4, 1, 1, 0, 0, memory, 1);
-    target->AddRef();
+    target = qrt_bench::ScreenTarget(kScreenWidth, kScreenHeight);
     blur = new qel::Blur();
     ops = new qel::TextureOps();
     ok = true;
@@ -76,7 +54,6 @@ struct Layer {
   qel::SharedRef<qel::QglTexture> screen;
   qel::SharedRef<qel::QglTexture> image;
   qel::SharedRef<qel::QglTexture> scratch;
-  void* memory = nullptr;
   qel::SurfaceRenderTarget* target = nullptr;
   qel::Blur* blur = nullptr;
   qel::TextureOps* ops = nullptr;
@@ -153,20 +130,8 @@ struct Gles {
     const char* source = text.c_str();
     return glCreateShaderProgramv(GL_FRAGMENT_SHADER, 1, &source);
   }
-  GLuint Texture(int w, int h, int levels, const std::vector<uint32_t>* texels = nullptr) {
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, w, h);
-    if (texels != nullptr) {
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, texels->data());
-    }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return t;
+  static GLuint Texture(int w, int h, int levels, const std::vector<uint32_t>* texels = nullptr) {
+    return qrt_bench::GlesTexture(w, h, levels, texels);
   }
   Gles() {
     const char* vertex = kVertex;
