@@ -145,13 +145,13 @@ void Rect2envLayer::CaptureReflections() {
   if (capture_off_ || !loaded_) return;
   QglContext* context = QglContext::Get();
   if (context == nullptr) return;
+  SharedRef<QglTexture>* screen_slot = context->UnbindTarget(0);
+  if (screen_slot == nullptr || !*screen_slot) return;  // nothing bound yet: nothing to take
+  const SharedRef<QglTexture> screen = *screen_slot;
   SharedRef<QglTexture> swap = env_current_;
   env_current_ = env_previous_;
   env_previous_ = swap;
   if (lookup_curve_built_ != lookup_curve_) BuildLookup();
-  SharedRef<QglTexture>* screen_slot = context->UnbindTarget(0);
-  if (screen_slot == nullptr || !*screen_slot) return;  // nothing bound yet: nothing to take
-  const SharedRef<QglTexture> screen = *screen_slot;
   const SharedRef<QglTexture> current = env_current_;
   screen->SetWrapU(0);
   context->PushTargetLevel(texture_ops_->TargetRecord().Get(), current, 0,

@@ -275,6 +275,10 @@ TEST_F(LayersTest, Rect2envMapsAfterLoad) {
   ReleaseEffectTexture(&environment);
   ReleaseEffectTexture(&projected);
   EXPECT_TRUE(layer.GetTransform() == Matrix4::Identity());
+  // Without a screen bound there is nothing to capture: the maps stay.
+  const QglTexture* current = layer.Current().Get();
+  layer.CaptureReflections();
+  EXPECT_EQ(layer.Current().Get(), current);
 }
 
 }  // namespace

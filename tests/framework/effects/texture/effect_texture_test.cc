@@ -212,7 +212,7 @@ TEST_F(EffectTextureTest, AsASurfaceTheImageComesFromTheDefaultPool) {
   target.texture = MakeShared<QglTextureRef>(allocator_);
   SharedRef<QglTexture> held = target.texture;
   // The surface path opens files by their device path.
-  LoadEffectTextureFile(&target, String("host0:picture.dds"), true);
+  LoadEffectTextureFile(&target, String("host0:/picture.dds"), true);
   EXPECT_FALSE(target.texture) << "the texture it held was let go";
   EXPECT_EQ(1u, held.UseCount());
   ASSERT_NE(nullptr, target.surface);

@@ -74,7 +74,7 @@ class ContainerNameFileTest : public ::testing::Test {
     const std::vector<uint8_t> bytes = ContainerFixture().Build();
     unit_.WriteFile(relative, std::string(bytes.begin(), bytes.end()));
     std::string path = relative;
-    path.replace(path.find('/'), 1, ":");
+    path.replace(path.find('/'), 1, ":/");
     ResourceContainerOptions options;
     options.flags = kContainerLoadNameFile;
     return std::make_unique<ResourceContainer>(path.c_str(), options);
