@@ -19,7 +19,6 @@
 
 #include "framework/effects/layer/env_probe.h"
 #include "framework/effects/params/objects/effect_layer.h"
-#include "framework/runtime/maths/vector4.h"
 
 namespace qel {
 
@@ -65,9 +64,6 @@ class CubeMapLayer final : public EffectLayer, public GlobalHeapObject {
   int32_t current_ = 0;
   SharedRefArray<EnvProbe> probes_;
   Matrix4 orientation_ = Matrix4::Identity();
-  Matrix4 press_orientation_ = Matrix4::Identity();
-  Vector4 press_point_;
-  bool press_hit_ = false;
   bool full_probe_set_ = false;
   bool loaded_ = false;
 };
