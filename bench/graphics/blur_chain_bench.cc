@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/graphics/llvmpipe_bench_support.h"
+#include "tests/framework/graphics/llvmpipe_bench_support.h"
 #include "framework/graphics/texops/bicubic_weight_table.h"
 #include "framework/graphics/texops/blur.h"
 #include "framework/graphics/texops/texture_ops.h"

@@ -12,7 +12,7 @@
 
 #include "framework/effects/layer/angular_map.h"
 #include "framework/effects/layer/rect2env_layer.h"
-#include "bench/graphics/llvmpipe_bench_support.h"
+#include "tests/framework/graphics/llvmpipe_bench_support.h"
 #include "framework/graphics/texops/texture_ops.h"
 
 namespace {
