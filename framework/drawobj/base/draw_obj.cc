@@ -85,6 +85,14 @@ uint32_t PackDrawObjColor(const Vector4& colour) {
          (PackChannel(colour.w) << 24);
 }
 
+Vector4 UnpackDrawObjColor(uint32_t colour) {
+  constexpr float kByteScale = 0.003921569f;  // 1 / 255
+  return Vector4(static_cast<float>(colour & 0xFF) * kByteScale,
+                 static_cast<float>((colour >> 8) & 0xFF) * kByteScale,
+                 static_cast<float>((colour >> 16) & 0xFF) * kByteScale,
+                 static_cast<float>(colour >> 24) * kByteScale);
+}
+
 float WrapDrawObjAngle(float angle) { return angle - std::trunc(angle / kTwoPi) * kTwoPi; }
 
 Matrix4 DrawObjRotationMatrix(const Vector4& angles) {

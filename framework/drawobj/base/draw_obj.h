@@ -43,6 +43,9 @@ inline constexpr uint32_t kRenderStateBlendMask = 0x0000000F;
 inline constexpr uint32_t kRenderStateDepthShift = 4;
 inline constexpr uint32_t kRenderStateFaceShift = 12;
 
+// Each byte of an RGBA8 word (red lowest) multiplied by 1/255.
+Vector4 UnpackDrawObjColor(uint32_t colour);
+
 class DrawObj : public GlobalHeapObject {
  public:
   static const char kTypeName[];
@@ -110,6 +113,8 @@ class DrawObj : public GlobalHeapObject {
   // The rotation record, or null when the object was never rotated.
   const Vector4* GetRotation() const { return rotation_; }
   uint32_t GetColor() const { return colour_; }
+  // The colour word as four floats, each byte times 1/255.
+  Vector4 GetColorVector() const { return UnpackDrawObjColor(colour_); }
   const SharedRef<Drawer>& GetDrawContext() const { return draw_context_; }
 
   // Takes the first empty listener; false when both are taken.

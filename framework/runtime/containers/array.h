@@ -148,6 +148,44 @@ class Array {
     return position;
   }
 
+  // Puts copies of [first, last) in front of the entry at `position`
+  // (clipped to [0, count]). The capacity rises in steps of 10 until it holds
+  // them all, with one re-allocation. The range may lie inside this array.
+  // False (and nothing changed) when the array could not grow.
+  bool InsertRange(int32_t position, const T* first, const T* last) {
+    const int32_t n = static_cast<int32_t>(last - first);
+    if (n <= 0) return n == 0;
+    if (first < data_ + count_ && last > data_) {
+      Array copy;
+      if (!copy.Reserve(n)) return false;
+      for (const T* it = first; it != last; ++it) (void)copy.PushBack(*it);
+      return InsertRange(position, copy.begin(), copy.end());
+    }
+    int32_t capacity = capacity_;
+    while (capacity < count_ + n) capacity += kArrayGrowthStep;
+    if (!Reserve(capacity)) return false;
+    OpenGap(ClipPosition(position), n, [&](int32_t i) -> const T& { return first[i]; });
+    return true;
+  }
+
+  // Puts n copies of `value` in front of the entry at `position` (clipped).
+  // When they do not fit, the capacity becomes count + n rounded up to a
+  // multiple of 10. Answers the new count and sets *out_position to the
+  // first copy; -1 (and nothing changed) when the array could not grow.
+  int32_t InsertN(int32_t position, int32_t n, const T& value, int32_t* out_position = nullptr) {
+    if (n < 0) return -1;
+    if (Holds(&value)) return InsertN(position, n, T(value), out_position);
+    const int32_t needed = count_ + n;
+    if (needed > capacity_) {
+      const int32_t rounded = (needed + kArrayGrowthStep - 1) / kArrayGrowthStep * kArrayGrowthStep;
+      if (!Reserve(rounded)) return -1;
+    }
+    position = ClipPosition(position);
+    OpenGap(position, n, [&](int32_t) -> const T& { return value; });
+    if (out_position != nullptr) *out_position = position;
+    return count_;
+  }
+
   // Removes the entries [first, last), moving the rest down; then, when more
   // than 20 slots are free, gives back one step of 10. Answers `first`, or -1
   // (and changes nothing) for a range outside [0, count].
@@ -170,6 +208,33 @@ class Array {
   }
 
  private:
+  int32_t ClipPosition(int32_t position) const {
+    return position < 0 ? 0 : (position > count_ ? count_ : position);
+  }
+  // Moves the entries from `position` on up by n (into fresh slots beyond
+  // the count, by assignment below it) and fills the gap with value_at(0..n-1);
+  // the capacity already holds count + n.
+  template <typename ValueAt>
+  void OpenGap(int32_t position, int32_t n, ValueAt value_at) {
+    const int32_t old_count = count_;
+    for (int32_t i = old_count + n - 1; i >= position + n; --i) {
+      if (i >= old_count) {
+        ::new (static_cast<void*>(data_ + i)) T(std::move(data_[i - n]));
+      } else {
+        data_[i] = std::move(data_[i - n]);
+      }
+    }
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t at = position + i;
+      if (at < old_count) {
+        data_[at] = value_at(i);
+      } else {
+        ::new (static_cast<void*>(data_ + at)) T(value_at(i));
+      }
+    }
+    count_ = old_count + n;
+  }
+
   // A value that lies in the block is copied out before the block can move.
   bool Holds(const T* value) const { return value >= data_ && value < data_ + count_; }
 

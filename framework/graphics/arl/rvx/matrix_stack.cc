@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "platform/kernel/tov_kernel.h"
+
 namespace qel {
 
 MatrixStack::MatrixStack(const char* name, uint32_t capacity) : name_(name) {
@@ -38,13 +40,25 @@ void MatrixStack::LoadMatrix(const Matrix4& matrix) {
 }
 
 bool MatrixStack::Push() {
-  if (depth_ == 0 || depth_ >= capacity_) return false;
-  const MatrixStackEntry& top = entries_[depth_ - 1];
-  MatrixStackEntry& next = entries_[depth_];
-  next.matrix = top.matrix;
-  next.identity = top.identity;
-  next.index = top.index;
-  next.inverse_identity = top.inverse_identity;
+  if (depth_ >= capacity_) {
+    tovKernelPrintf("[ERROR]MatrixStack::Push: the stack \"%s\" is full (%u entries)\n",
+                    name_.Data(), capacity_);
+    return false;
+  }
+  MatrixStackEntry& entry = entries_[depth_];
+  if (depth_ == 0) {
+    entry.matrix = Matrix4::Identity();
+    entry.inverse = Matrix4::Identity();
+    entry.identity = 1;
+    entry.inverse_identity = 1;
+    entry.index = 0;
+  } else {
+    const MatrixStackEntry& top = entries_[depth_ - 1];
+    entry.matrix = top.matrix;
+    entry.identity = top.identity;
+    entry.index = top.index;
+    entry.inverse_identity = top.inverse_identity;
+  }
   ++depth_;
   if (depth_ > count_) count_ = depth_;
   return true;

@@ -33,11 +33,14 @@ class MatrixStack {
   // The matrix goes into the top entry's first matrix; both identity flags
   // become 0 and the entry's index depth - 1.
   void LoadMatrix(const Matrix4& matrix);
-  // A new top that copies the old top's matrix, both flags and its index
-  // (not its inverse: the index still names the entry whose inverse
-  // holds); nothing (false) when the stack is full. Pop drops the top but
-  // never the first entry (false when only that one is left).
+  // Opens a new top entry. An empty stack gets the identity in both matrices,
+  // both flags 1 and index 0. Otherwise the new entry copies the old top's
+  // matrix, flags and index but not its inverse: the index still names the
+  // entry whose inverse holds. A full stack writes nothing and logs; owners
+  // size their stacks so that it never happens. Answers false then.
   bool Push();
+  // Drops the top, but never the first entry (false when only that one is
+  // left).
   bool Pop();
 
 

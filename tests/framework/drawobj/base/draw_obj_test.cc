@@ -63,6 +63,31 @@ TEST(DrawObjColorTest, PackingLimitsAndTruncates) {
   }
 }
 
+TEST(DrawObjColorTest, ColorVectorScalesEachByteByOneOver255) {
+  struct Case {
+    const char* name;
+    uint32_t word;
+    Vector4 expected;
+  };
+  const Case kCases[] = {
+      {"bytes 255, 0, 128, 255", 0xFF8000FF, Vector4(1.0f, 0.0f, 128 * 0.003921569f, 1.0f)},
+      {"no colour", kDrawObjNoColor, Vector4(1.0f, 1.0f, 1.0f, 1.0f)},
+      {"black, transparent", 0, Vector4(0.0f, 0.0f, 0.0f, 0.0f)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Vector4 v = UnpackDrawObjColor(c.word);
+    EXPECT_FLOAT_EQ(c.expected.x, v.x);
+    EXPECT_FLOAT_EQ(c.expected.y, v.y);
+    EXPECT_FLOAT_EQ(c.expected.z, v.z);
+    EXPECT_FLOAT_EQ(c.expected.w, v.w);
+  }
+  ProbeObj object;  // a new object has no colour of its own: white
+  EXPECT_EQ(1.0f, object.GetColorVector().x);
+  EXPECT_EQ(1.0f, object.GetColorVector().w);
+  EXPECT_NEAR(0.50196f, UnpackDrawObjColor(0xFF8000FF).z, 1e-5f);
+}
+
 TEST(DrawObjColorTest, Modulation) {
   struct Case {
     const char* name;

@@ -215,6 +215,93 @@ TEST(ArrayTest, EntriesAreValuesThatAreCopiedAndFreed) {
   // Leftover buffers would show as leaks when the arrays go.
 }
 
+TEST(ArrayTest, InsertRangeGrowsInStepsOfTenWithOneReallocation) {
+  struct Case {
+    const char* name;
+    int32_t count;
+    int32_t capacity;
+    int32_t position;
+    int32_t inserted;
+    int32_t expected_capacity;
+  };
+  const Case kCases[] = {
+      {"25 into an empty array of ten", 0, 10, 0, 25, 30},
+      {"3 that fit", 4, 10, 2, 3, 10},
+      {"5 in the middle of 8", 8, 10, 3, 5, 20},
+      {"at the end", 9, 10, 9, 2, 20},
+      {"nothing", 5, 10, 1, 0, 10},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    IntArray array = Filled(c.count, c.capacity);
+    std::vector<int32_t> range(static_cast<size_t>(c.inserted));
+    for (int32_t i = 0; i < c.inserted; ++i) range[static_cast<size_t>(i)] = 100 + i;
+    std::vector<int32_t> expected = Values(array);
+    expected.insert(expected.begin() + c.position, range.begin(), range.end());
+    BufferAllocProbe probe;
+    ASSERT_TRUE(array.InsertRange(c.position, range.data(), range.data() + range.size()));
+    EXPECT_EQ(c.expected_capacity != c.capacity ? 1 : 0, probe.Calls());
+    EXPECT_EQ(c.expected_capacity, array.Capacity());
+    EXPECT_EQ(expected, Values(array));
+  }
+}
+
+TEST(ArrayTest, InsertRangeOfItsOwnEntriesAndOfStrings) {
+  IntArray array = Filled(4);
+  ASSERT_TRUE(array.InsertRange(1, array.begin() + 2, array.end()));
+  EXPECT_EQ((std::vector<int32_t>{0, 2, 3, 1, 2, 3}), Values(array));
+
+  Array<WString> names;
+  ASSERT_TRUE(names.PushBack(WString(u"a")));
+  ASSERT_TRUE(names.PushBack(WString(u"d")));
+  const WString middle[] = {WString(u"b"), WString(u"c")};
+  ASSERT_TRUE(names.InsertRange(1, middle, middle + 2));
+  ASSERT_EQ(4, names.Count());
+  EXPECT_TRUE(names[1] == WString(u"b"));
+  EXPECT_TRUE(names[2] == WString(u"c"));
+  EXPECT_TRUE(names[3] == WString(u"d"));
+  EXPECT_NE(middle[0].Data(), names[1].Data());
+}
+
+TEST(ArrayTest, InsertNRoundsTheCapacityUpToAMultipleOfTen) {
+  struct Case {
+    const char* name;
+    int32_t count;
+    int32_t capacity;
+    int32_t position;
+    int32_t n;
+    int32_t expected_capacity;
+  };
+  const Case kCases[] = {
+      {"3 into 8 of 10", 8, 10, 4, 3, 20},
+      {"12 into an empty array", 0, 0, 0, 12, 20},
+      {"2 that fit", 5, 10, 5, 2, 10},
+      {"exactly a multiple", 5, 10, 0, 15, 20},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    IntArray array = Filled(c.count, c.capacity);
+    std::vector<int32_t> expected = Values(array);
+    expected.insert(expected.begin() + c.position, static_cast<size_t>(c.n), -1);
+    int32_t at = -2;
+    EXPECT_EQ(c.count + c.n, array.InsertN(c.position, c.n, -1, &at));
+    EXPECT_EQ(c.position, at);
+    EXPECT_EQ(c.expected_capacity, array.Capacity());
+    EXPECT_EQ(expected, Values(array));
+  }
+}
+
+TEST(ArrayTest, FailedInsertsLeaveTheArrayUnchanged) {
+  IntArray array = Filled(10);
+  const int32_t range[] = {7, 8};
+  BufferAllocProbe probe(/*fail_from=*/1);
+  EXPECT_FALSE(array.InsertRange(3, range, range + 2));
+  EXPECT_EQ(-1, array.InsertN(3, 2, 5));
+  EXPECT_EQ(10, array.Count());
+  EXPECT_EQ(10, array.Capacity());
+  EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), Values(array));
+}
+
 TEST(ArrayTest, MoveTakesTheBlock) {
   IntArray array = Filled(4);
   const int32_t* block = array.Data();

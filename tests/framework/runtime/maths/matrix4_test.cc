@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -178,6 +179,54 @@ TEST(Matrix4Test, EulerGimbalCases) {
   Matrix4 nan = Matrix4::Identity();
   nan.At(0, 2) = std::nanf("");
   EXPECT_FLOAT_EQ(kPi / 2, Matrix4::ToEulerXYZ(nan).y);
+}
+
+// Every product and sum rounded to single precision, in the order
+// ((a1 b1 + a0 b0) + a2 b2) + a3 b3: no fused multiply-add.
+float RoundedElement(const Matrix4& a, const Matrix4& b, int row, int col) {
+  volatile float p0 = a.At(row, 0) * b.At(0, col);
+  volatile float p1 = a.At(row, 1) * b.At(1, col);
+  volatile float p2 = a.At(row, 2) * b.At(2, col);
+  volatile float p3 = a.At(row, 3) * b.At(3, col);
+  volatile float s = p1 + p0;
+  s = s + p2;
+  s = s + p3;
+  return s;
+}
+
+TEST(Matrix4Test, MultiplyRoundsEveryStepInItsOrder) {
+  Matrix4 a;
+  Matrix4 b;
+  for (int i = 0; i < 16; ++i) {
+    // Values whose products carry more bits than a float holds, so that a
+    // fused multiply-add or another order would change the last bits.
+    a.m[i] = 1.0f / static_cast<float>(3 + i) + 0.1f * static_cast<float>(i);
+    b.m[i] = 1.0f / static_cast<float>(7 + 2 * i) - 0.3f * static_cast<float>(i % 5);
+  }
+  const Matrix4 r = Matrix4::Multiply(a, b);
+  for (int col = 0; col < 4; ++col) {
+    for (int row = 0; row < 4; ++row) {
+      SCOPED_TRACE(::testing::Message() << "row " << row << " col " << col);
+      const float expected = RoundedElement(a, b, row, col);
+      EXPECT_EQ(std::bit_cast<uint32_t>(expected), std::bit_cast<uint32_t>(r.At(row, col)));
+    }
+  }
+}
+
+TEST(Matrix4Test, MultiplyOfTranslationAndScaleScalesFirst) {
+  Matrix4 t = Matrix4::Identity();
+  t.m[12] = 1.0f;
+  t.m[13] = 2.0f;
+  t.m[14] = 3.0f;
+  const Matrix4 s = Matrix4::FromScale(Vector4(2.0f, 2.0f, 2.0f, 0.0f));
+  const Matrix4 r = Matrix4::Multiply(t, s);
+  const Vector4 p = r.Transform(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+  EXPECT_EQ(3.0f, p.x);
+  EXPECT_EQ(4.0f, p.y);
+  EXPECT_EQ(5.0f, p.z);
+  Matrix4 aliased = t;
+  aliased = Matrix4::Multiply(aliased, s);  // the operand may be the destination
+  EXPECT_TRUE(aliased == r);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/kernel/debug_capture.h"
+
 #include "framework/graphics/arl/rvx/default_texture_makers.h"
 #include "framework/graphics/arl/rvx/qgl_index_buffer.h"
 #include "tests/framework/graphics/fake_gpu_device.h"
@@ -192,6 +194,33 @@ TEST(MatrixStackTest, LoadIdentityResetsOnlyTheTop) {
   EXPECT_EQ(1, stack.Top().identity);
   EXPECT_EQ(0u, stack.Top().index);
   EXPECT_EQ("Model", std::string(stack.GetName().CStr()));
+}
+
+TEST(MatrixStackTest, PushCopiesTheTopWithoutItsInverse) {
+  MatrixStack stack("Model", 3);
+  MatrixStackEntry& first = stack.Top();
+  Matrix4 moved = Matrix4::Identity();
+  moved.m[12] = 4.0f;
+  stack.LoadMatrix(moved);
+  first.inverse.m[12] = -4.0f;
+  ASSERT_TRUE(stack.Push());
+  EXPECT_EQ(2u, stack.GetDepth());
+  const MatrixStackEntry& second = stack.Top();
+  EXPECT_TRUE(second.matrix == moved);
+  EXPECT_EQ(0, second.identity);
+  EXPECT_EQ(0, second.inverse_identity);
+  EXPECT_EQ(0u, second.index);  // the entry whose inverse holds is still the first
+  EXPECT_EQ(0.0f, second.inverse.m[12]);
+  ASSERT_TRUE(stack.Push());
+  EXPECT_EQ(3u, stack.GetDepth());
+}
+
+TEST(MatrixStackTest, PushOnAFullStackWritesNothingAndLogs) {
+  MatrixStack stack("View", 1);
+  platform::DebugCapture capture;
+  EXPECT_FALSE(stack.Push());
+  EXPECT_EQ(1u, stack.GetDepth());
+  EXPECT_NE(std::string::npos, capture.Text().find("[ERROR]MatrixStack::Push"));
 }
 
 }  // namespace
