@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -155,5 +156,14 @@ class SentinelList {
   Link* sentinel_ = nullptr;
   uint32_t count_ = 0;
 };
+
+}  // namespace qel
+
+namespace qel {
+
+// A list of owned objects: destroying or clearing it runs each object's
+// virtual destructor, frees each node and then the sentinel.
+template <typename T>
+using ObjectList = SentinelList<std::unique_ptr<T>>;
 
 }  // namespace qel

@@ -44,6 +44,7 @@
 #include "framework/runtime/maths/matrix4.h"
 #include "framework/runtime/maths/quaternion.h"
 #include "framework/runtime/maths/rect.h"
+#include "framework/runtime/maths/vector2.h"
 #include "framework/runtime/maths/vector4.h"
 #include "framework/runtime/memory/ref_counted.h"
 #include "framework/runtime/memory/shared_ref.h"
@@ -51,6 +52,7 @@
 #include "framework/runtime/timer/timer.h"
 #include "framework/widget/animation/animation_callback.h"
 #include "framework/widget/base/draw_obj_hooks.h"
+#include "framework/widget/base/touch_area.h"
 #include "framework/widget/event/event_handler.h"
 #include "framework/widget/event/function_holders.h"
 #include "framework/widget/event/layout_pass.h"
@@ -480,6 +482,12 @@ class WidgetBase : public EventHandler {
   int32_t IntersectRay(const Vector4& a, const Vector4& b, const Vector4& plane_point,
                        const Vector4& plane_normal, HitRecord* record);
   bool TakesTouches() const;
+  // Stores the hit-area mode (0 the size, 1 the size plus the area's
+  // extent, 2 the size times it, 3 the extent itself, 4 the drawn bounds).
+  // When the first three components of both vectors are zero nothing else
+  // changes; otherwise the area block is made on first use and takes the
+  // offset and the size. Answers the first two floats of the size.
+  Vector2 SetHitArea(uint8_t mode, const Vector4& size, const Vector4& offset);
 
   // ---- Touch tracking modes, with their default limits.
   void SetTouchTrackMode(uint16_t mode);
@@ -714,7 +722,7 @@ class WidgetBase : public EventHandler {
   ManipulationRecord* first_manipulation_ = nullptr;   // the environment's
   ManipulationRecord* second_manipulation_ = nullptr;  // the environment's
   TwoPointerState* two_pointer_state_ = nullptr;       // the environment's
-  TouchArea* touch_area_ = nullptr;                    // owned by the touch-area operations
+  std::unique_ptr<TouchArea> touch_area_;              // made by SetHitArea
   uint8_t touch_area_kind_ = 4;
   uint8_t child_hit_block_ = 0;
   uint8_t pre_hit_mode_ = 2;

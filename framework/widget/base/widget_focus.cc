@@ -99,8 +99,9 @@ void WidgetBase::SetRearTouchEnabled(uint8_t on) {
 uint8_t WidgetBase::IsRearTouchEnabled() { return (state_flags0_ & kFlag0RearTouch) != 0 ? 1 : 0; }
 
 void WidgetBase::SetFrontTouchEnabled(uint8_t on) {
-  state_flags0_ = static_cast<uint8_t>(on != 0 ? state_flags0_ | kFlag0FrontTouch
-                                               : state_flags0_ & ~kFlag0FrontTouch);
+  // Only the argument's low bit counts, as callers pass flag words.
+  state_flags0_ = static_cast<uint8_t>((on & 1) != 0 ? state_flags0_ | kFlag0FrontTouch
+                                                     : state_flags0_ & ~kFlag0FrontTouch);
 }
 
 uint8_t WidgetBase::IsFrontTouchEnabled() {

@@ -51,11 +51,13 @@ uint32_t SetModes(uint32_t word, int shift, uint32_t x, uint32_t y, uint32_t z) 
   return (word & ~mask) | (((x & 0xF) | ((y & 0xF) << 4) | ((z & 0xF) << 8)) << shift);
 }
 
+// The three modes, and the z mode as the answer.
 uint32_t GetModes(uint32_t word, int shift, uint32_t* x, uint32_t* y, uint32_t* z) {
   if (x != nullptr) *x = (word >> shift) & 0xF;
   if (y != nullptr) *y = (word >> (shift + 4)) & 0xF;
-  if (z != nullptr) *z = (word >> (shift + 8)) & 0xF;
-  return (word >> shift) & 0xFFF;
+  const uint32_t z_mode = (word >> (shift + 8)) & 0xF;
+  if (z != nullptr) *z = z_mode;
+  return z_mode;
 }
 
 }  // namespace

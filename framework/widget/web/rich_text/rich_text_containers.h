@@ -32,7 +32,7 @@ inline constexpr uint32_t kRichTextStyleStackLimit = 16;
 using RichTextStyleStack = SentinelList<RichTextStyle>;
 
 // Owned items, deleted through their virtual destructors by Clear.
-using RichTextItemList = SentinelList<std::unique_ptr<RichTextItem>>;
+using RichTextItemList = ObjectList<RichTextItem>;
 
 using RichTextWordList = SentinelList<uint32_t>;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/drawobj/base/draw_obj_memory_testing.h"
+#include "framework/drawobj/base/shared_draw_obj_ref.h"
 #include "framework/drawobj/pass/current_render_pass.h"
 #include "framework/drawobj/pass/function_render_call.h"
 #include "framework/drawobj/pass/render_state.h"
@@ -86,6 +87,26 @@ TEST(DrawObjColorTest, ColorVectorScalesEachByteByOneOver255) {
   EXPECT_EQ(1.0f, object.GetColorVector().x);
   EXPECT_EQ(1.0f, object.GetColorVector().w);
   EXPECT_NEAR(0.50196f, UnpackDrawObjColor(0xFF8000FF).z, 1e-5f);
+}
+
+TEST(SharedDrawObjRefTest, ReleaseDropsTheUseAndDisposesAtTheLast) {
+  static int destroyed = 0;
+  struct Counted : ProbeObj {
+    ~Counted() override { ++destroyed; }
+  };
+  destroyed = 0;
+  SharedDrawObjRef holder{SharedRef<DrawObj>(SharedRef<Counted>::Adopt(new Counted())), nullptr};
+  SharedRef<DrawObj> other = holder.object;
+  EXPECT_EQ(&holder, &holder.Release());
+  EXPECT_EQ(nullptr, holder.object.Get());
+  EXPECT_EQ(0, destroyed);
+  EXPECT_EQ(1u, other.UseCount());
+  SharedDrawObjRef last{other, nullptr};
+  other.Reset();
+  (void)last.Release();
+  EXPECT_EQ(1, destroyed);
+  (void)last.Release();  // an empty holder releases nothing
+  EXPECT_EQ(1, destroyed);
 }
 
 TEST(DrawObjColorTest, Modulation) {

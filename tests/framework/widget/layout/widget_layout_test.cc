@@ -75,7 +75,7 @@ TEST_F(LayoutTest, OriginOffsetsAndTheirAnimation) {
   ASSERT_EQ(0, widget->SetOrigin(1, 1, 0));
   EXPECT_TRUE(Near(Vector4(10, 5, 0, 0), widget->origin_offset_));
   uint32_t x = 0, y = 0, z = 9;
-  EXPECT_EQ(0x011u, widget->GetOrigin(&x, &y, &z));
+  EXPECT_EQ(0u, widget->GetOrigin(&x, &y, &z));  // the z mode
   EXPECT_EQ(1u, x);
   EXPECT_EQ(0u, z);
   ASSERT_EQ(0, widget->SetSize(Vector4(40, 10, 0, 0)));

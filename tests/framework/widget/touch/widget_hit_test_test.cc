@@ -158,12 +158,12 @@ TEST_F(HitTestTest, TheBoxTurnsAndMovesWithTheWidget) {
             0);
 
   // The touch area's offset moves the box within the widget's frame.
-  TouchArea area{Vector4(0, 100, 0, 0), Vector4()};
-  widget->touch_area_ = &area;
+  widget->touch_area_.reset(new TouchArea());
+  widget->touch_area_->offset = Vector4(0, 100, 0, 0);
   EXPECT_EQ(1, widget->HitTestBox(Vector4(100, 50, 10, 0), t + Vector4(-100, 40, -100, 0),
                                   t + Vector4(-99, 41, 100, 0), &record));
   EXPECT_TRUE(Near(Vector4(40.475f, 99.525f, -5, 1), record.framePoint, kTolerance));
-  widget->touch_area_ = nullptr;
+  widget->touch_area_.reset();
 }
 
 TEST_F(HitTestTest, SphereModeHitsWithinTheHalfDiagonal) {
@@ -234,12 +234,12 @@ TEST_F(HitTestTest, GatesComeBeforeAnyGeometry) {
 }
 
 TEST_F(HitTestTest, TheTouchAreaOffsetMovesTheSphere) {
-  TouchArea area{Vector4(200, 0, 0, 0), Vector4()};
-  widget->touch_area_ = &area;
+  widget->touch_area_.reset(new TouchArea());
+  widget->touch_area_->offset = Vector4(200, 0, 0, 0);
   WidgetEvent down = TouchEvent(0x21);
   EXPECT_EQ(1, widget->HitTest(1, &down, 0xFFF0, Point(210, 5, 100), Point(210, 5, -100), nullptr));
   EXPECT_EQ(0, widget->HitTest(1, &down, 0xFFF0, Point(10, 5, 100), Point(10, 5, -100), nullptr));
-  widget->touch_area_ = nullptr;
+  widget->touch_area_.reset();
 }
 
 class PageOverrideTest : public testing::PageTest {};

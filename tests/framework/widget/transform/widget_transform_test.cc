@@ -93,7 +93,7 @@ TEST_F(TransformTest, AnchorCasesChooseTheParentMatrix) {
   EXPECT_TRUE(Near(Vector4(), child->anchor_offset_));
   WidgetBase loose(nullptr);
   EXPECT_EQ(-1, loose.SetAnchor(1, 1, 1));
-  EXPECT_EQ(0x444u, loose.GetAnchor(nullptr, nullptr, nullptr));
+  EXPECT_EQ(4u, loose.GetAnchor(nullptr, nullptr, nullptr));  // the z mode of 4, 4, 4
 }
 
 TEST_F(TransformTest, AMixedAnchorUnderTheScreenTakesNoParentMatrix) {

@@ -1,0 +1,28 @@
+#include "framework/widget/classes/common/part_textures.h"
+
+#include "framework/drawobj/base/draw_obj.h"
+#include "framework/widget/base/widget_base.h"
+#include "framework/widget/widget_result.h"
+
+namespace qel::widget {
+
+int32_t SetPartTexture(WidgetBase* widget, const RefPtr<Surface>& texture, uint8_t slot_id,
+                       uint8_t index, PartPreparation preparation) {
+  DrawObj* part = widget != nullptr ? widget->GetDrawObj(slot_id) : nullptr;
+  if (part == nullptr) return kWidgetCallbackRemoved;
+  if (preparation == PartPreparation::kPrepare) {
+    (void)widget->SetState(kWidgetStatePreparing, -1);
+  }
+  part->SetTexture(texture, index);
+  return kWidgetOk;
+}
+
+int32_t GetPartTexture(WidgetBase* widget, RefPtr<Surface>* texture, uint8_t slot_id,
+                       uint8_t index) {
+  DrawObj* part = widget != nullptr ? widget->GetDrawObj(slot_id) : nullptr;
+  if (part == nullptr) return kWidgetCallbackRemoved;
+  if (texture != nullptr) part->GetTexture(texture, index);
+  return kWidgetOk;
+}
+
+}  // namespace qel::widget
