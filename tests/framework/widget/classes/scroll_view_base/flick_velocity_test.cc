@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/widget/classes/scroll_view_base/pointer_track_record.h"
 #include "framework/widget/classes/scroll_view_base/scroll_tuning.h"
 
 namespace qel::widget {
@@ -100,6 +101,17 @@ TEST(ScrollTuningTest, LimitsFollowThePanelScale) {
   EXPECT_EQ(b * 909.0909f, t.limits[3]);
   EXPECT_EQ(t.limits[2], t.limits[4]);
   EXPECT_EQ(&t, &GetScrollTuning());  // built once
+}
+
+TEST(PointerTrackRecordTest, TheHistoryKeepsAtMostSevenSamples) {
+  PointerTrackRecord record;
+  for (int i = 1; i <= 10; ++i) {
+    ASSERT_TRUE(record.AddSample(Move(static_cast<float>(i), 0, 16000)));
+  }
+  ASSERT_EQ(7, record.samples.Count());
+  EXPECT_EQ(4.0f, record.samples[0].dx);  // the oldest three went
+  EXPECT_EQ(10.0f, record.samples[6].dx);
+  EXPECT_EQ(10, record.samples.Capacity());
 }
 
 }  // namespace
