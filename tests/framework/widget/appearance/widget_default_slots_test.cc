@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "framework/graphics/surface/surface.h"
+#include "framework/runtime/string/wstring.h"
 #include "framework/widget/widget_result.h"
 #include "tests/framework/widget/widget_test_support.h"
 
@@ -109,15 +111,16 @@ TEST_F(DefaultSlotsTest, TheLayoutRecordIsMadeOnFirstUseWithOneReference) {
 
 TEST_F(DefaultSlotsTest, PartAccessorsOfAPlainWidgetAnswerNoSuchPart) {
   constexpr int32_t kNoPart = static_cast<int32_t>(0x80AF4101);
-  void* texture = nullptr;
+  RefPtr<Surface> texture;
+  WString text;
   EXPECT_EQ(kNoPart, widget->SetDrawObjSurface(nullptr, 3, 0));
   EXPECT_EQ(kNoPart, widget->SetSurface(nullptr));
   EXPECT_EQ(kNoPart, widget->GetDrawObjSurface(&texture, 3, 0));
   EXPECT_EQ(kNoPart, widget->GetSurface(&texture));
   EXPECT_EQ(kNoPart, widget->SetDrawObjString(u"label", 1));
   EXPECT_EQ(kNoPart, widget->SetString(u"label"));
-  EXPECT_EQ(kNoPart, widget->GetDrawObjString(nullptr, 1));
-  EXPECT_EQ(kNoPart, widget->GetString(nullptr));
+  EXPECT_EQ(kNoPart, widget->GetDrawObjString(&text, 1));
+  EXPECT_EQ(kNoPart, widget->GetString(&text));
 }
 
 TEST_F(DefaultSlotsTest, SetHitAreaWritesTheBlockOnlyForNonZeroVectors) {
