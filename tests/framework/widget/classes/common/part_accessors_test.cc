@@ -1,8 +1,9 @@
-#include "framework/widget/classes/common/part_textures.h"
+#include "framework/widget/classes/common/part_accessors.h"
 
 #include <gtest/gtest.h>
 
 #include "framework/drawobj/base/draw_obj.h"
+#include "framework/drawobj/text/text_obj.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/widget_result.h"
 
@@ -26,7 +27,7 @@ class TextureProbe : public DrawObj {
   mutable int32_t last_index = -1;
 };
 
-TEST(PartTexturesTest, TheDrawObjectOfTheSlotTakesTheTexture) {
+TEST(PartAccessorsTest, TheDrawObjectOfTheSlotTakesTheTexture) {
   struct Case {
     const char* name;
     uint8_t slot;
@@ -59,6 +60,36 @@ TEST(PartTexturesTest, TheDrawObjectOfTheSlotTakesTheTexture) {
   }
   EXPECT_EQ(static_cast<int32_t>(0x80AF4101),
             SetPartTexture(nullptr, RefPtr<Surface>(), 0, 0, PartPreparation::kNone));
+}
+
+TEST(PartAccessorsTest, StringsGoToATextPartOnly) {
+  WidgetBase widget(nullptr);
+  auto text = SharedRef<TextObj>::Adopt(new TextObj(0x41));
+  auto plane = SharedRef<TextureProbe>::Adopt(new TextureProbe());
+  ASSERT_TRUE(widget.draw_objects_.PushBack(DrawObjEntry{SharedRef<DrawObj>(text), 1u << 3}));
+  ASSERT_TRUE(widget.draw_objects_.PushBack(DrawObjEntry{SharedRef<DrawObj>(plane), 2u << 3}));
+  constexpr int32_t kNoPart = static_cast<int32_t>(0x80AF4101);
+  struct Case {
+    const char* name;
+    uint8_t slot;
+    bool text_part;
+  };
+  for (const Case& c : {Case{"the label part", 1, true}, Case{"a plane part", 2, false},
+                        Case{"no part", 5, false}}) {
+    SCOPED_TRACE(c.name);
+    const int32_t set = SetPartString(&widget, u"Update", c.slot);
+    WString out;
+    const int32_t get = GetPartString(&widget, &out, c.slot);
+    if (c.text_part) {
+      EXPECT_GE(set, 0);
+      EXPECT_GE(get, 0);
+      EXPECT_TRUE(out == WString(u"Update"));
+    } else {
+      EXPECT_EQ(kNoPart, set);
+      EXPECT_EQ(kNoPart, get);
+      EXPECT_TRUE(out.IsEmpty());
+    }
+  }
 }
 
 }  // namespace
