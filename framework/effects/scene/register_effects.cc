@@ -1,6 +1,7 @@
 #include "framework/effects/scene/register_effects.h"
 
 #include "framework/effects/entry/panel_instances.h"
+#include "framework/effects/panel/glass_panel_renderer.h"
 #include "framework/effects/scene/effect_world_access.h"
 #include "framework/effects/texture/effect_texture_generators.h"
 #include "framework/effects/texture/effect_texture_loader.h"
@@ -17,6 +18,7 @@ void RegisterEffects() {
   seam.destroy_world = &DestroyEffectWorld;
   SetEffectWorldSeam(seam);
   PanelInstances::InstallPort();
+  InstallGlassPanelRenderer();
 }
 
 }  // namespace qel

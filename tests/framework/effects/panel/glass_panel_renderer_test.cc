@@ -1,0 +1,341 @@
+// The panel renderer's passes, keys, queueing and replayed calls on the
+// recording GPU device.
+#include "framework/effects/panel/glass_panel_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "framework/drawobj/bubble/panel_instance_record.h"
+#include "framework/effects/camera/effect_camera.h"
+#include "framework/effects/panel/panel_keys.h"
+#include "framework/effects/scene/effect_scene_lists.h"
+#include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
+
+namespace qel {
+namespace {
+
+TEST(PanelKeysTest, Fields) {
+  struct Case {
+    uint32_t key, want;
+  };
+  const Case kCases[] = {
+      {PanelCallKey(false, 0, 0, kPanelOrderBegin, 4), 4u << 2},
+      {PanelCallKey(true, 1, 1, kPanelOrderEnd, 4), (1u << 28) | (1u << 26) | (1u << 18) |
+                                                        (2u << 10) | (4u << 2)},
+      {PanelCallKey(false, 1, 0, kPanelOrderInstance, 0), (1u << 26) | (1u << 10)},
+      {BubbleCallKey(false, 5, kPanelOrderBegin, 1), (1u << 28) | (5u << 18) | (1u << 2)},
+      {BubbleCallKey(true, 6, kPanelOrderInstance, 2),
+       (1u << 28) | (1u << 26) | (6u << 18) | (1u << 10) | (2u << 2)},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(c.want, c.key);
+  // Opaque before translucent, rim before top, begin before instances
+  // before end.
+  EXPECT_LT(PanelCallKey(false, 1, 1, 2, 4), PanelCallKey(true, 0, 0, 0, 4));
+  EXPECT_LT(PanelCallKey(false, 0, 1, 2, 4), PanelCallKey(false, 1, 0, 0, 4));
+  EXPECT_LT(BubbleCallKey(false, 5, 2, 1), BubbleCallKey(false, 6, 0, 2));
+}
+
+TEST(PanelKeysTest, AlphaOf254Over255IsOpaque) {
+  EXPECT_FALSE(IsTranslucent(254.0f / 255.0f));
+  EXPECT_FALSE(IsTranslucent(1.0f));
+  EXPECT_TRUE(IsTranslucent(std::nextafter(0.99607843f, 0.0f)));
+  EXPECT_TRUE(IsTranslucent(0.5f));
+}
+
+class GlassPanelRendererTest : public test::BindingFakeFixture {
+ protected:
+  void SetUp() override {
+    BindingFakeFixture::SetUp();
+    lists_ = MakeShared<EffectSceneLists>();
+    camera_ = MakeShared<EffectCamera>(EffectCamera::kWide);
+    renderer_ = MakeShared<GlassPanelRenderer>();
+    renderer_->Attach(camera_, camera_, nullptr, lists_);
+    renderer_->Init(String("host0:fx"));
+  }
+  void TearDown() override {
+    renderer_ = nullptr;
+    lists_ = nullptr;
+    camera_ = nullptr;
+    BindingFakeFixture::TearDown();
+  }
+
+  static PanelDrawRecord Panel(float alpha = 1.0f) {
+    PanelDrawRecord r;
+    r.size = Vector4(100, 50, 4, 0);
+    r.border[0] = r.border[1] = 10;
+    r.rotation = Vector4(0, 0, 0, 1);
+    r.position = Vector4(0, 0, 0, 1);
+    r.color = Vector4(1, 1, 1, alpha);
+    return r;
+  }
+  static BubbleDrawRecord Bubble(float alpha = 1.0f) {
+    BubbleDrawRecord r;
+    r.size = Vector4(100, 100, 100, 0);
+    r.rotation = Vector4(0, 0, 0, 1);
+    r.position = Vector4(0, 0, 0, 1);
+    r.color = Vector4(1, 1, 1, alpha);
+    return r;
+  }
+  static std::vector<uint32_t> Keys(const RenderState* state) {
+    std::vector<uint32_t> keys;
+    for (const RenderStateEntry& e : state->entries) keys.push_back(e.key1);
+    return keys;
+  }
+  // The index counts of the draws the GPU saw.
+  std::vector<uint64_t> Draws() const {
+    std::vector<uint64_t> counts;
+    for (const test::FakeGpuCall& call : gpu_.CallsNamed("tovRvxDraw")) counts.push_back(call.args[3]);
+    return counts;
+  }
+
+  SharedRef<EffectSceneLists> lists_;
+  SharedRef<EffectCamera> camera_;
+  SharedRef<GlassPanelRenderer> renderer_;
+};
+
+TEST_F(GlassPanelRendererTest, InitMakesFourParkedPassesAndTheMeshes) {
+  struct Case {
+    RenderState* state;
+    const char* name;
+    uint32_t order, flags;
+  };
+  const Case kCases[] = {
+      {renderer_->PanelState(), "m_rs_solid_3x3_panel", 232, kRenderStateBracketScene},
+      {renderer_->OpaqueState(), "m_rs_bubble_opaque", 230, kRenderStateBracketScene},
+      {renderer_->GlassState(), "m_rs_bubble_glass", 225, kRenderStateBracketScene},
+      {renderer_->DebugState(), "m_rs_panel_debug", 900, kRenderStateKeepCalls},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(nullptr, c.state);
+    EXPECT_STREQ(c.name, c.state->name.CStr());
+    EXPECT_EQ(c.order, c.state->order);
+    EXPECT_EQ(c.flags, c.state->flags);
+    EXPECT_EQ(EffectSceneLists::kParked, c.state->mode);
+    EXPECT_EQ(16384u, c.state->buffer_size);
+  }
+  EXPECT_EQ(1, renderer_->DebugState()->entries.Count());
+  EXPECT_EQ(0, renderer_->PanelState()->entries.Count());
+  // Creation order in the schedule's list of passes.
+  std::vector<std::string> names;
+  for (RenderState* s = lists_->AllStates()->first; s != nullptr; s = s->list_link.next) {
+    names.emplace_back(s->name.CStr());
+  }
+  EXPECT_EQ((std::vector<std::string>{"m_rs_solid_3x3_panel", "m_rs_bubble_opaque",
+                                       "m_rs_bubble_glass", "m_rs_panel_debug"}),
+            names);
+
+  const PanelMeshSet& panel = renderer_->PanelMeshes();
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(54u, panel.corners[i].columns * panel.corners[i].rows);
+    EXPECT_EQ(48u, panel.edges[i].columns * panel.edges[i].rows);
+  }
+  EXPECT_EQ(64u, panel.top.columns * panel.top.rows);
+  for (int32_t i = 0; i < 2; ++i) {
+    const BubbleMesh& body = renderer_->BubbleMeshAt(i);
+    EXPECT_EQ(32u, body.mesh.columns);
+    EXPECT_EQ(19u, body.mesh.rows);
+    EXPECT_NEAR(-0.3f, body.lowest, 1e-6f);
+    EXPECT_NEAR(0.3f, body.highest, 1e-6f);
+  }
+  const BubbleMesh& sphere = renderer_->BubbleMeshAt(2);
+  EXPECT_EQ(48u, sphere.mesh.columns);
+  EXPECT_EQ(48u, sphere.mesh.rows);
+  EXPECT_NEAR(-1.0f, sphere.lowest, 1e-6f);
+  EXPECT_NEAR(1.0f, sphere.highest, 1e-6f);
+}
+
+TEST_F(GlassPanelRendererTest, PanelGroupsOpenOncePerFrame) {
+  RenderState* state = renderer_->PanelState();
+  renderer_->QueuePanel(Panel(), 0, 4);
+  renderer_->QueuePanel(Panel(), 0, 4);
+  const std::vector<uint32_t> one_group = {
+      PanelCallKey(false, 0, 0, kPanelOrderBegin, 4),    PanelCallKey(false, 0, 0, kPanelOrderEnd, 4),
+      PanelCallKey(false, 1, 0, kPanelOrderBegin, 4),    PanelCallKey(false, 1, 0, kPanelOrderEnd, 4),
+      PanelCallKey(false, 0, 0, kPanelOrderInstance, 4), PanelCallKey(false, 1, 0, kPanelOrderInstance, 4),
+      PanelCallKey(false, 0, 0, kPanelOrderInstance, 4), PanelCallKey(false, 1, 0, kPanelOrderInstance, 4)};
+  EXPECT_EQ(one_group, Keys(state));
+  renderer_->QueuePanel(Panel(), 1, 4);
+  EXPECT_EQ(14, state->entries.Count());
+  renderer_->QueuePanel(Panel(0.5f), 0, 4);
+  EXPECT_EQ(20, state->entries.Count());
+  EXPECT_EQ(PanelCallKey(true, 0, 0, kPanelOrderBegin, 4), state->entries[14].key1);
+  // A replayed (and so emptied) pass opens its groups again.
+  state->DestroyCalls();
+  renderer_->QueuePanel(Panel(), 0, 4);
+  EXPECT_EQ(6, state->entries.Count());
+}
+
+TEST_F(GlassPanelRendererTest, BubbleKindsPickProgramsMaterialsAndPasses) {
+  RenderState* opaque = renderer_->OpaqueState();
+  RenderState* other = lists_->CreateState(String("page"), 10, 0);
+  BubbleDrawRecord a = Bubble();
+  renderer_->QueueBubbleKind(&a, 0, nullptr);
+  BubbleDrawRecord b = Bubble();
+  renderer_->QueueBubbleKind(&b, 1, nullptr);
+  EXPECT_EQ(0, a.mesh_index);
+  EXPECT_EQ(1, b.mesh_index);
+  EXPECT_EQ((std::vector<uint32_t>{BubbleCallKey(false, 5, 0, 1), BubbleCallKey(false, 5, 2, 1),
+                                   BubbleCallKey(false, 5, 1, 1), BubbleCallKey(false, 6, 0, 2),
+                                   BubbleCallKey(false, 6, 2, 2), BubbleCallKey(false, 6, 1, 2)}),
+            Keys(opaque));
+  BubbleDrawRecord c = Bubble(0.25f);
+  renderer_->QueueBubbleKind(&c, 1, other);
+  EXPECT_EQ((std::vector<uint32_t>{BubbleCallKey(true, 6, 0, 2), BubbleCallKey(true, 6, 2, 2),
+                                   BubbleCallKey(true, 6, 1, 2)}),
+            Keys(other));
+  BubbleDrawRecord d = Bubble();
+  d.mesh_index = 7;
+  renderer_->QueueBubbleKind(&d, 2, nullptr);
+  EXPECT_EQ(7, d.mesh_index) << "an unknown kind leaves the record";
+  EXPECT_EQ(6, opaque->entries.Count());
+}
+
+TEST_F(GlassPanelRendererTest, InstanceRecordsKeepTheirKind) {
+  PanelInstanceRecord record;
+  renderer_->DrawBubble(&record, 1, nullptr);
+  EXPECT_EQ(1, record.kind);
+  renderer_->DrawBubble(&record, 0, nullptr);
+  EXPECT_EQ(0, record.kind);
+  record.kind = 1;
+  renderer_->DrawBubble(&record, 3, nullptr);
+  EXPECT_EQ(1, record.kind);
+  EXPECT_EQ(6, renderer_->OpaqueState()->entries.Count());
+  renderer_->DrawPanel(&record, true, 4);
+  EXPECT_EQ(PanelCallKey(false, 0, 1, kPanelOrderBegin, 4),
+            renderer_->PanelState()->entries[0].key1);
+}
+
+TEST_F(GlassPanelRendererTest, NothingIsQueuedIntoAPassThatTakesNoCalls) {
+  RenderState* state = renderer_->PanelState();
+  state->state = EffectSceneLists::kParked;
+  renderer_->QueuePanel(Panel(), 0, 4);
+  EXPECT_EQ(0, state->entries.Count());
+}
+
+TEST_F(GlassPanelRendererTest, ReplayRunsGroupsInOrderWithTheirState) {
+  RenderState* state = renderer_->OpaqueState();
+  BubbleDrawRecord a = Bubble();
+  renderer_->QueueBubbleKind(&a, 1, nullptr);
+  renderer_->QueueBubbleKind(&a, 0, nullptr);
+  state->state = EffectSceneLists::kActive;
+  gpu_.ClearCalls();
+  state->Replay(1);
+  // Two groups, each drawing its whole 19-row mesh once.
+  const std::vector<uint64_t> draws = Draws();
+  ASSERT_EQ(2u, draws.size());
+  EXPECT_EQ(draws[0], draws[1]);
+  EXPECT_EQ(renderer_->BubbleMeshAt(0).mesh.indexCount, draws[0]);
+  EXPECT_EQ(0, state->entries.Count());
+}
+
+TEST_F(GlassPanelRendererTest, BubbleFillDrawsItsShareOfRows) {
+  const GridMesh& mesh = renderer_->BubbleMeshAt(0).mesh;
+  struct Case {
+    float fill;
+    int32_t strips;
+  };
+  const Case kCases[] = {{-1.0f, 0}, {0.0f, 0}, {0.5f, 9}, {0.99f, 17}, {1.0f, 18}, {3.0f, 18}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.fill);
+    gpu_.ClearCalls();
+    mesh.DrawRows(context_, c.strips);
+    const std::vector<uint64_t> want = c.strips > 0 ? Draws() : std::vector<uint64_t>{};
+    BubbleDrawRecord r = Bubble();
+    r.fill = c.fill;
+    renderer_->BeginBubblePass(5, 1, 0);
+    gpu_.ClearCalls();
+    renderer_->DrawRevolutionPanel(5, r);
+    EXPECT_EQ(want, Draws());
+    renderer_->EndBubblePass(5);
+  }
+}
+
+TEST_F(GlassPanelRendererTest, EmptyExtentsDrawNothing) {
+  struct Case {
+    Vector4 size;
+  };
+  const Case kCases[] = {{Vector4(0, 50, 4, 0)}, {Vector4(100, 0, 4, 0)}, {Vector4(-5, 10, 4, 0)}};
+  for (const Case& c : kCases) {
+    PanelDrawRecord p = Panel();
+    p.size = c.size;
+    renderer_->BeginPanelPass(0, 4, 0);
+    gpu_.ClearCalls();
+    renderer_->DrawSolid3x3Panel(0, p, 0);
+    EXPECT_TRUE(Draws().empty());
+    renderer_->EndPanelPass(0, 0);
+  }
+  for (const Vector4& size : {Vector4(0, 1, 1, 0), Vector4(1, 0, 1, 0), Vector4(1, 1, 0, 0)}) {
+    BubbleDrawRecord b = Bubble();
+    b.size = size;
+    renderer_->BeginBubblePass(5, 1, 0);
+    gpu_.ClearCalls();
+    renderer_->DrawRevolutionPanel(5, b);
+    EXPECT_TRUE(Draws().empty());
+    renderer_->EndBubblePass(5);
+  }
+}
+
+TEST_F(GlassPanelRendererTest, RimFlagsPickTheRimMeshes) {
+  const PanelMeshSet& m = renderer_->PanelMeshes();
+  const uint64_t corner = m.corners[0].indexCount;
+  const uint64_t edge = m.edges[0].indexCount;
+  struct Case {
+    uint8_t no_x, no_y;
+    std::vector<uint64_t> draws;
+  };
+  const Case kCases[] = {
+      {0, 0, {corner, corner, corner, corner, edge, edge, edge, edge}},
+      {1, 0, {edge, edge}},
+      {0, 1, {edge, edge}},
+      {1, 1, {}},
+  };
+  for (const Case& c : kCases) {
+    PanelDrawRecord p = Panel();
+    p.no_x_side_rims = c.no_x;
+    p.no_y_side_rims = c.no_y;
+    renderer_->BeginPanelPass(0, 4, 0);
+    gpu_.ClearCalls();
+    renderer_->DrawSolid3x3Panel(0, p, 0);
+    EXPECT_EQ(c.draws, Draws());
+    renderer_->EndPanelPass(0, 0);
+  }
+  renderer_->BeginPanelPass(0, 4, 1);
+  gpu_.ClearCalls();
+  renderer_->DrawSolid3x3Panel(0, Panel(), 1);
+  EXPECT_EQ((std::vector<uint64_t>{m.top.indexCount}), Draws());
+  renderer_->EndPanelPass(0, 1);
+}
+
+TEST_F(GlassPanelRendererTest, PassStateFollowsKindAndTranslucency) {
+  struct Case {
+    uint32_t program_kind;
+    uint8_t translucent;
+    bool depth, blend;
+  };
+  const Case kCases[] = {
+      {5, 0, true, false}, {5, 1, true, true}, {6, 1, false, true}, {4, 1, true, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.program_kind * 10 + c.translucent);
+    renderer_->BeginBubblePass(c.program_kind, 1, c.translucent);
+    EXPECT_EQ(c.depth, context_->IsEnabled(3));
+    EXPECT_EQ(c.blend, context_->IsEnabled(0));
+    renderer_->EndBubblePass(c.program_kind);
+  }
+}
+
+TEST_F(GlassPanelRendererTest, DestructionMarksThePassesDead) {
+  std::vector<RenderState*> states = {renderer_->PanelState(), renderer_->OpaqueState(),
+                                      renderer_->GlassState(), renderer_->DebugState()};
+  renderer_ = nullptr;
+  for (RenderState* s : states) EXPECT_EQ(EffectSceneLists::kDead, s->mode);
+  lists_->BeginFrame();
+  EXPECT_EQ(nullptr, lists_->AllStates()->first) << "the schedule freed them";
+}
+
+}  // namespace
+}  // namespace qel
