@@ -25,6 +25,12 @@ constexpr uint32_t kSphereColumns = 48;
 constexpr int32_t kSpherePoints = 48;
 constexpr uint32_t kProfileFlags = 6;
 constexpr float kPi = 3.14159265f;
+// The ranges the renderer's lights and opaque bubble materials allow beyond
+// their groups' declarations.
+constexpr float kLightDistanceMin = 0.0f;
+constexpr float kLightDistanceMax = 10000.0f;
+constexpr float kSpecularPowerMin = 0.8f;
+constexpr float kSpecularPowerMax = 200.0f;
 
 constexpr uint32_t kCullBack = 1;
 constexpr uint32_t kCapBlend = 0;
@@ -129,8 +135,23 @@ void GlassPanelRenderer::Init(const String& folder) {
 
   CreatePrograms();
   CreateStates();
+  WidenRanges();
   psets_.SetFolder(folder, String("panel/psets"));
   color_chip_psets_.SetFolder(folder, String("panel/psets"));
+}
+
+void GlassPanelRenderer::WidenRanges() {
+  for (PsetsBoundPair<PointLightSphereGroup>* light :
+       {&light_bubble_, &light_panel_, &light_color_chip_}) {
+    light->group.GetDefaultValues()->distance.SetRange(kLightDistanceMin, kLightDistanceMax);
+    light->values.distance.SetRange(kLightDistanceMin, kLightDistanceMax);
+  }
+  for (PsetsBoundPair<MaterialGroup>* material :
+       {&material_bubble_opaque_, &material_bubble_opaque_simple_}) {
+    material->group.GetDefaultValues()->specular_power.SetRange(kSpecularPowerMin,
+                                                                kSpecularPowerMax);
+    material->values.specular_power.SetRange(kSpecularPowerMin, kSpecularPowerMax);
+  }
 }
 
 void GlassPanelRenderer::CreatePrograms() {

@@ -118,6 +118,9 @@ class GlassPanelRenderer final : public PanelRenderer {
   static bool OpenGroup(RenderState* state, uint32_t begin_key);
   void CreatePrograms();
   void CreateStates();
+  // Wider ranges of the records of the renderer's own sets (group defaults
+  // and live values; presets have no records).
+  void WidenRanges();
   // What a pass begin hands its programs from the environment layer (the
   // default texture where the layer has none) and from the camera.
   struct LayerTextures {

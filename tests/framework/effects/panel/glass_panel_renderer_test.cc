@@ -50,6 +50,11 @@ class GlassPanelRendererTest : public test::BindingFakeFixture {
  protected:
   void SetUp() override {
     BindingFakeFixture::SetUp();
+    for (const char* name : {"Size", "BorderSize", "BorderGlow", "BorderPow", "Height",
+                             "BackColorZRange", "cargs.MaterialPack", "cargs.LightPos",
+                             "Transform", "TransformInverseTranspose", "Alpha"}) {
+      gpu_.AddParameter(name, -1);
+    }
     lists_ = MakeShared<EffectSceneLists>();
     camera_ = MakeShared<EffectCamera>(EffectCamera::kWide);
     renderer_ = MakeShared<GlassPanelRenderer>();
@@ -325,6 +330,115 @@ TEST_F(GlassPanelRendererTest, PassStateFollowsKindAndTranslucency) {
     EXPECT_EQ(c.depth, context_->IsEnabled(3));
     EXPECT_EQ(c.blend, context_->IsEnabled(0));
     renderer_->EndBubblePass(c.program_kind);
+  }
+}
+
+TEST_F(GlassPanelRendererTest, PanelInstanceValues) {
+  // The glow values go only to the glowing border program (kind 1).
+  struct Case {
+    const char* name;
+    uint32_t kind;
+    Vector4 size;
+    float border;
+    float glow_amount;
+    std::vector<float> size_sent, border_sent, glow_sent, pow_sent;
+  };
+  const Case kCases[] = {
+      {"plain", 0, Vector4(100, 50, 4, 0), 10, 0, {100, 50, 0.01f, 0.02f}, {10, 10, 4}, {}, {}},
+      {"border clamped to half the size", 0, Vector4(100, 50, 4, 0), 60, 0,
+       {100, 50, 0.01f, 0.02f}, {50, 25, 4}, {}, {}},
+      {"glowing", 1, Vector4(20, 40, 2, 0), 5, 0.5f, {20, 40, 0.05f, 0.025f}, {5, 5, 2},
+       {1, 0, 0.5f, 0}, {3, 4}},
+      {"no glow", 1, Vector4(20, 40, 2, 0), 5, 0, {20, 40, 0.05f, 0.025f}, {5, 5, 2},
+       {0, 0, 1, 0}, {1, 1}},
+      {"negative glow", 1, Vector4(20, 40, 2, 0), 5, -2, {20, 40, 0.05f, 0.025f}, {5, 5, 2},
+       {0, 0, 1, 0}, {1, 1}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PanelDrawRecord p = Panel();
+    p.size = c.size;
+    p.border[0] = p.border[1] = c.border;
+    p.glow_amount = c.glow_amount;
+    p.glow_powers[0] = 3;
+    p.glow_powers[1] = 4;
+    renderer_->BeginPanelPass(c.kind, 4, 0);
+    gpu_.ClearCalls();
+    renderer_->DrawSolid3x3Panel(c.kind, p, 0);
+    for (const auto& [name, want] :
+         {std::pair<const char*, std::vector<float>>{"Size", c.size_sent},
+          {"BorderSize", c.border_sent}, {"BorderGlow", c.glow_sent}, {"BorderPow", c.pow_sent}}) {
+      SCOPED_TRACE(name);
+      const std::vector<float> got = gpu_.LastUniformSent(name);
+      ASSERT_EQ(want.size(), got.size());
+      for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(want[i], got[i], 1e-6f);
+    }
+    renderer_->EndPanelPass(c.kind, 0);
+  }
+}
+
+TEST_F(GlassPanelRendererTest, FlatRangesGiveAZeroReciprocal) {
+  // The shadow's back colour range and a flat profile's height range.
+  renderer_->Shadow()->back_color_end.SetClamped(renderer_->Shadow()->back_color_begin.Value());
+  renderer_->BeginBubblePass(5, 1, 0);
+  const std::vector<float> range = gpu_.LastUniformSent("BackColorZRange");
+  ASSERT_EQ(2u, range.size());
+  EXPECT_FLOAT_EQ(0.05f, range[0]);
+  EXPECT_EQ(0.0f, range[1]);
+  gpu_.ClearCalls();
+  renderer_->DrawRevolutionPanel(5, Bubble());
+  const std::vector<float> height = gpu_.LastUniformSent("Height");
+  ASSERT_EQ(2u, height.size());
+  EXPECT_NEAR(-0.3f, height[0], 1e-6f);
+  EXPECT_NEAR(1.0f / 0.6f, height[1], 1e-4f);
+  renderer_->EndBubblePass(5);
+}
+
+TEST_F(GlassPanelRendererTest, BubbleOverridesAreRestoredAfterTheDraw) {
+  renderer_->BeginBubblePass(5, 1, 0);
+  BubbleDrawRecord b = Bubble();
+  b.overrides = BubbleDrawRecord::kOverrideRefraction | BubbleDrawRecord::kOverrideLightPos;
+  b.refraction_coeff = 2.5f;
+  b.refraction_amount = 0.25f;
+  b.light_pos = Vector4(7, 8, 9, 0);
+  gpu_.ClearCalls();
+  renderer_->DrawRevolutionPanel(5, b);
+  const std::vector<std::vector<float>> packs = gpu_.UniformsSent("cargs.MaterialPack");
+  ASSERT_FALSE(packs.empty());
+  EXPECT_FLOAT_EQ(2.5f, packs.front()[12]);
+  EXPECT_FLOAT_EQ(0.25f, packs.front()[14]);
+  const std::vector<float> light = gpu_.UniformsSent("cargs.LightPos").front();
+  EXPECT_FLOAT_EQ(7.0f, light[0]);
+  // After the draw the stored values are back for the next instance.
+  const std::vector<float>& pack = packs.back();
+  ASSERT_EQ(2u, packs.size());
+  ASSERT_EQ(16u, pack.size());
+  const std::vector<std::vector<float>> lights = gpu_.UniformsSent("cargs.LightPos");
+  ASSERT_FALSE(lights.empty());
+  EXPECT_NE(7.0f, lights.back()[0]);
+  EXPECT_FLOAT_EQ(renderer_->MaterialFor(1)->refraction_coeff.Value(), pack[12]);
+  EXPECT_FLOAT_EQ(renderer_->MaterialFor(1)->refraction_amount.Value(), pack[14]);
+  renderer_->EndBubblePass(5);
+}
+
+TEST_F(GlassPanelRendererTest, InitWidensTheRendererRanges) {
+  struct Case {
+    const char* name;
+    PsetsFloat* value;
+    float asked, kept;
+  };
+  const Case kCases[] = {
+      {"bubble light", &renderer_->LightFor(3)->distance, 5000, 5000},
+      {"panel light", &renderer_->LightFor(4)->distance, 20000, 10000},
+      {"colour chip light", &renderer_->LightFor(6)->distance, 5000, 5000},
+      {"opaque bubble", &renderer_->MaterialFor(1)->specular_power, 150, 150},
+      {"opaque simple bubble", &renderer_->MaterialFor(2)->specular_power, 150, 150},
+      {"panel material unchanged", &renderer_->MaterialFor(4)->specular_power, 150, 100},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    c.value->SetClamped(c.asked);
+    EXPECT_FLOAT_EQ(c.kept, c.value->Value());
   }
 }
 
