@@ -7,6 +7,7 @@
 #include "framework/effects/camera/effect_camera.h"
 #include "framework/effects/panel/panel_keys.h"
 #include "framework/effects/panel/panel_packs.h"
+#include "framework/effects/panel/panel_presets.h"
 #include "framework/effects/params/objects/effect_layer.h"
 #include "framework/effects/scene/effect_scene_lists.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
@@ -57,6 +58,86 @@ Matrix4 ScaleMatrix(float x, float y, float z) {
 
 // 1 / (b - a), or 0 for an empty range (which the programs read as flat).
 float InverseSpan(float a, float b) { return b != a ? 1.0f / (b - a) : 0.0f; }
+
+// The preset values, the same under every key (but the opaque bubble's
+// fresnel pair, panel_presets.h).
+struct MaterialPreset {
+  float color[4];
+  float diffuse_coeff, specular_coeff, specular_power, fresnel_front, fresnel_control,
+      fresnel_coeff, refraction_coeff, refraction_amount, second_reflection;
+};
+constexpr MaterialPreset kBubbleGlassPreset = {
+    {0.901785f, 0.901785f, 1, 1}, 0.472221f, 0.051476f, 97.32143f, 0, 0.749091f, 0.645983f,
+    2.277776f, 0, 0};
+constexpr MaterialPreset kBubbleOpaquePreset = {
+    {1, 1, 1, 1}, 0.964285f, 0.029041f, 153.75714f, 0, 0, 0, 1.02451f, -0.053567f, 0};
+constexpr MaterialPreset kBubbleOpaqueSimplePreset = {
+    {1, 1, 1, 1}, 1, 0.033774f, 200, 0, 0.801524f, 0.329452f, 1.02451f, -0.053567f, 0};
+constexpr MaterialPreset kPanelPreset = {
+    {1, 1, 1, 1}, 0.455357f, 0.106742f, 10.542857f, 0, 0.749091f, 0.721903f, 2.188555f,
+    0.04464f, 0};
+constexpr MaterialPreset kPanelOpaquePreset = {
+    {1, 1, 1, 1}, 1, 2.735693f, 10.542857f, 0, 0.749091f, 0.893615f, 2.188555f, 0.04464f, 0};
+
+struct LightPreset {
+  float theta_phi[2];
+  float distance;
+};
+constexpr LightPreset kBubbleLightPreset = {{1.150047f, -0.056096f}, 939.0627f};
+constexpr LightPreset kPanelLightPreset = {{1.430546f, 0.336599f}, 1582.03125f};
+
+void SetMaterial(PsetsValues* set, const MaterialPreset& p, bool with_second_reflection) {
+  set->SetVec4("color", p.color[0], p.color[1], p.color[2], p.color[3]);
+  set->SetFloat("diffuse_coeff", p.diffuse_coeff);
+  set->SetFloat("specular_coeff", p.specular_coeff);
+  set->SetFloat("specular_power", p.specular_power);
+  set->SetFloat("fresnel_front", p.fresnel_front);
+  set->SetFloat("fresnel_control", p.fresnel_control);
+  set->SetFloat("fresnel_coeff", p.fresnel_coeff);
+  set->SetFloat("refraction_coeff", p.refraction_coeff);
+  set->SetFloat("refraction_amount", p.refraction_amount);
+  if (with_second_reflection) set->SetFloat("second_reflection", p.second_reflection);
+}
+
+void SetLight(PsetsValues* set, const LightPreset& p) {
+  set->SetVec2("theta_phi", p.theta_phi[0], p.theta_phi[1]);
+  set->SetFloat("distance", p.distance);
+  set->SetVec3("attn", 1, 0, 0);
+  set->SetVec3("ambient_color", 0.2f, 0.2f, 0.2f);
+  set->SetVec3("diffuse_color", 1, 1, 1);
+  set->SetFloat("fade", 1);
+}
+
+void SetShadow(PsetsValues* set) {
+  set->SetFloat("scale_tweak", 0.792855f);
+  set->SetFloat("transparency", 0);
+  set->SetFloat("transparency_fade_start", 517.8571f);
+  set->SetFloat("transparency_fade_len", 196.42857f);
+  set->SetVec3("color", 0.625f, 1, 0.830357f);
+  set->SetFloat("plane_z", 0.039999f);
+  set->SetFloat("back_color_begin", 0.287331f);
+  set->SetFloat("back_color_end", 0.802326f);
+  set->SetFloat("wave_shadow_blend", 1);
+  set->SetFloat("wave_shadow_filter", 0.1f);
+}
+
+void SetTouchWave(PsetsValues* set) {
+  set->SetFloat("half_width", 0.35f);
+  set->SetFloat("speed", 3);
+  set->SetFloat("fade", 2.5f);
+  set->SetFloat("scale", 151);
+}
+
+// Fills the group's default set for `key` and copies it into the key's
+// preset, made when missing.
+template <typename Group, typename Fill>
+void BuildPreset(Group* group, const char* key, const Fill& fill) {
+  PsetsValues* defaults = group->GetDefaultValues();
+  fill(defaults, key);
+  const String name(key);
+  PsetsValues* preset = group->GetValues(name, true);
+  if (preset != defaults) defaults->CopyTo(*preset);
+}
 
 SharedRef<PanelRenderer> MakeGlassPanelRenderer() {
   return SharedRef<PanelRenderer>::Adopt(new GlassPanelRenderer());
@@ -138,6 +219,44 @@ void GlassPanelRenderer::Init(const String& folder) {
   WidenRanges();
   psets_.SetFolder(folder, String("panel/psets"));
   color_chip_psets_.SetFolder(folder, String("panel/psets"));
+  BuildPresets();
+}
+
+void GlassPanelRenderer::BuildPresets() {
+  const char* const* order = PanelPresetBuildOrder();
+  const auto each_key = [order](auto* group, const auto& fill) {
+    for (int32_t k = 0; k < kPanelPresetKeyCount; ++k) BuildPreset(group, order[k], fill);
+  };
+  const auto material = [](const MaterialPreset& p) {
+    return [&p](PsetsValues* set, const char*) { SetMaterial(set, p, true); };
+  };
+  const auto light = [](const LightPreset& p) {
+    return [&p](PsetsValues* set, const char*) { SetLight(set, p); };
+  };
+  each_key(&material_bubble_glass_.group, material(kBubbleGlassPreset));
+  each_key(&material_bubble_opaque_.group, [](PsetsValues* set, const char* key) {
+    MaterialPreset p = kBubbleOpaquePreset;
+    OpaqueBubbleFresnel(key, &p.fresnel_control, &p.fresnel_coeff);
+    SetMaterial(set, p, true);
+  });
+  each_key(&material_bubble_opaque_simple_.group, material(kBubbleOpaqueSimplePreset));
+  each_key(&material_panel_.group, material(kPanelPreset));
+  each_key(&material_panel_opaque_.group, material(kPanelOpaquePreset));
+  each_key(&light_bubble_.group, light(kBubbleLightPreset));
+  each_key(&light_panel_.group, light(kPanelLightPreset));
+  each_key(&shadow_bubble_.group, [](PsetsValues* set, const char*) { SetShadow(set); });
+  each_key(&touch_wave_panel_.group, [](PsetsValues* set, const char*) { SetTouchWave(set); });
+
+  // The colour chips keep their declared second reflection.
+  BuildPreset(&material_color_chip_.group, kColorChipPreset,
+              [](PsetsValues* set, const char*) { SetMaterial(set, kPanelOpaquePreset, false); });
+  BuildPreset(&light_color_chip_.group, kColorChipPreset,
+              [](PsetsValues* set, const char*) { SetLight(set, kPanelLightPreset); });
+
+  for (const char* key : kPanelPresetKeys) psets_.AddPreset(String(key));
+  psets_.ApplyPreset(String(kPanelStartPreset));
+  color_chip_psets_.AddPreset(String(kColorChipPreset));
+  color_chip_psets_.ApplyPreset(String(kColorChipPreset));
 }
 
 void GlassPanelRenderer::WidenRanges() {

@@ -121,6 +121,8 @@ class GlassPanelRenderer final : public PanelRenderer {
   // Wider ranges of the records of the renderer's own sets (group defaults
   // and live values; presets have no records).
   void WidenRanges();
+  // Every group's presets, the keys registered, the start keys applied.
+  void BuildPresets();
   // What a pass begin hands its programs from the environment layer (the
   // default texture where the layer has none) and from the camera.
   struct LayerTextures {

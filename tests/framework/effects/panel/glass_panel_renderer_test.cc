@@ -12,6 +12,7 @@
 #include "framework/drawobj/bubble/panel_instance_record.h"
 #include "framework/effects/camera/effect_camera.h"
 #include "framework/effects/panel/panel_keys.h"
+#include "framework/effects/panel/panel_presets.h"
 #include "framework/effects/scene/effect_scene_lists.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 
@@ -383,7 +384,7 @@ TEST_F(GlassPanelRendererTest, FlatRangesGiveAZeroReciprocal) {
   renderer_->BeginBubblePass(5, 1, 0);
   const std::vector<float> range = gpu_.LastUniformSent("BackColorZRange");
   ASSERT_EQ(2u, range.size());
-  EXPECT_FLOAT_EQ(0.05f, range[0]);
+  EXPECT_FLOAT_EQ(renderer_->Shadow()->back_color_begin.Value(), range[0]);
   EXPECT_EQ(0.0f, range[1]);
   gpu_.ClearCalls();
   renderer_->DrawRevolutionPanel(5, Bubble());
@@ -439,6 +440,77 @@ TEST_F(GlassPanelRendererTest, InitWidensTheRendererRanges) {
     SCOPED_TRACE(c.name);
     c.value->SetClamped(c.asked);
     EXPECT_FLOAT_EQ(c.kept, c.value->Value());
+  }
+}
+
+TEST(PanelPresetsTest, BuildOrderIsByBytesThenIboot) {
+  const char* const* order = PanelPresetBuildOrder();
+  std::vector<std::string> keys(order, order + kPanelPresetKeyCount);
+  EXPECT_EQ("effects_0406_ruby", keys.front());
+  EXPECT_EQ("effects_yellow_0512_01", keys[25]);
+  EXPECT_EQ("iboot", keys.back());
+  const auto at = [&keys](const char* key) {
+    return std::find(keys.begin(), keys.end(), key) - keys.begin();
+  };
+  EXPECT_LT(at("effects_A1"), at("effects_black"));
+  EXPECT_LT(at("effects_blueTB_0513_01"), at("effects_blue_FLAT"));
+  std::vector<std::string> registered(kPanelPresetKeys, kPanelPresetKeys + kPanelPresetKeyCount);
+  std::sort(registered.begin(), registered.end());
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(registered, keys) << "the same 27 keys";
+  EXPECT_EQ(std::string("effects_default_0512_01"), kPanelPresetKeys[0]);
+  EXPECT_EQ(std::string("iboot"), kPanelPresetKeys[1]);
+  EXPECT_EQ(std::string("effects_turquoise_0513_01"), kPanelPresetKeys[26]);
+}
+
+TEST_F(GlassPanelRendererTest, StartThemeIsAppliedWithinTheWidenedRanges) {
+  EXPECT_EQ(27, renderer_->MainPsets().Keys().Count());
+  EXPECT_EQ(nullptr, renderer_->MainPsets().Keys().Find("default"));
+  EXPECT_EQ(1, renderer_->ColorChipPsets().Keys().Count());
+  struct Case {
+    const char* name;
+    float got, want;
+  };
+  const Case kCases[] = {
+      {"opaque fresnel control", renderer_->MaterialFor(1)->fresnel_control.Value(), 0.609865f},
+      {"opaque fresnel coeff", renderer_->MaterialFor(1)->fresnel_coeff.Value(), 0.940949f},
+      {"opaque specular power", renderer_->MaterialFor(1)->specular_power.Value(), 153.75714f},
+      {"simple specular power", renderer_->MaterialFor(2)->specular_power.Value(), 200.0f},
+      {"glass refraction", renderer_->MaterialFor(0)->refraction_coeff.Value(), 2.277776f},
+      {"panel specular", renderer_->MaterialFor(4)->specular_coeff.Value(), 0.106742f},
+      {"bubble light distance", renderer_->LightFor(1)->distance.Value(), 939.0627f},
+      {"panel light distance", renderer_->LightFor(4)->distance.Value(), 1582.03125f},
+      {"chip light distance", renderer_->LightFor(6)->distance.Value(), 1582.03125f},
+      {"chip specular", renderer_->MaterialFor(6)->specular_coeff.Value(), 2.735693f},
+      {"chip second reflection", renderer_->MaterialFor(6)->second_reflection.Value(), 0.0f},
+      {"shadow back colour end", renderer_->Shadow()->back_color_end.Value(), 0.802326f},
+      {"touch wave scale", renderer_->TouchWave()->scale.Value(), 151.0f},
+  };
+  for (const Case& c : kCases) EXPECT_FLOAT_EQ(c.want, c.got) << c.name;
+}
+
+TEST_F(GlassPanelRendererTest, ThemesDifferOnlyInTheOpaqueBubbleFresnel) {
+  struct Case {
+    const char* key;
+    float control, coeff;
+  };
+  const Case kCases[] = {
+      {"effects_0518_gray_FLAT", 0.260046f, 1.821123f},
+      {"iboot", 0.771703f, 0.576211f},
+      {"default", 0.771703f, 0.576211f},  // not held: the defaults, which hold "iboot"
+      {"effects_turquoise_0513_01", 0.495684f, 0.610351f},
+  };
+  const float panel_refraction = renderer_->MaterialFor(4)->refraction_coeff.Value();
+  const float glass_control = renderer_->MaterialFor(0)->fresnel_control.Value();
+  const float distance = renderer_->LightFor(1)->distance.Value();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.key);
+    renderer_->MainPsets().ApplyPreset(String(c.key));
+    EXPECT_FLOAT_EQ(c.control, renderer_->MaterialFor(1)->fresnel_control.Value());
+    EXPECT_FLOAT_EQ(c.coeff, renderer_->MaterialFor(1)->fresnel_coeff.Value());
+    EXPECT_FLOAT_EQ(panel_refraction, renderer_->MaterialFor(4)->refraction_coeff.Value());
+    EXPECT_FLOAT_EQ(glass_control, renderer_->MaterialFor(0)->fresnel_control.Value());
+    EXPECT_FLOAT_EQ(distance, renderer_->LightFor(1)->distance.Value());
   }
 }
 
