@@ -42,9 +42,9 @@ struct ProgramPair {
   Instance instance{&binding};
 };
 template <typename Binding>
-using VertexPair = ProgramPair<Binding, VertexProgramInstance>;
+using PanelVertexPair = ProgramPair<Binding, VertexProgramInstance>;
 template <typename Binding>
-using FragmentPair = ProgramPair<Binding, FragmentProgramInstance>;
+using PanelFragmentPair = ProgramPair<Binding, FragmentProgramInstance>;
 
 // An interface of a binding and the instance that binds it.
 template <typename Params, typename Instance>
@@ -83,27 +83,27 @@ class PanelProgramSet : public GlobalHeapObject {
   // Looks 4 to 6; nulls for any other.
   BubbleLook BubbleLookAt(int32_t look);
 
-  VertexPair<PanelGlassBorderVpBinding> panel_glass_border;
-  VertexPair<PanelGlassTopVpBinding> panel_glass_top;
-  FragmentPair<PanelGlassFpBinding> panel_glass;
-  VertexPair<PanelOpaqueBorderVpBinding> panel_opaque_border;
-  VertexPair<PanelOpaqueTopVpBinding> panel_opaque_top;
-  FragmentPair<PanelOpaqueFpBinding> panel_opaque;
-  VertexPair<PanelGlassBorderGlowingVpBinding> panel_glass_border_glowing;
-  FragmentPair<PanelGlassGlowingFpBinding> panel_glass_glowing;
-  VertexPair<PanelOpaqueWaveBorderVpBinding> panel_opaque_wave_border;
-  VertexPair<PanelOpaqueWaveTopVpBinding> panel_opaque_wave_top;
-  FragmentPair<PanelOpaqueWaveFpBinding> panel_opaque_wave;
-  VertexPair<BubbleGlassVpBinding> bubble_glass_vp;
-  FragmentPair<BubbleGlassFpBinding> bubble_glass_fp;
-  VertexPair<BubbleImageVpBinding> bubble_image_vp;
-  FragmentPair<BubbleImageFpBinding> bubble_image_fp;
-  VertexPair<BubbleOpaqueVpBinding> bubble_opaque_vp;
-  FragmentPair<BubbleOpaqueFpBinding> bubble_opaque_fp;
-  VertexPair<BubbleOpaqueSimpleVpBinding> bubble_opaque_simple_vp;
-  FragmentPair<BubbleOpaqueSimpleFpBinding> bubble_opaque_simple_fp;
-  VertexPair<BubbleShadowVpBinding> bubble_shadow_vp;
-  FragmentPair<BubbleShadowFpBinding> bubble_shadow_fp;
+  PanelVertexPair<PanelGlassBorderVpBinding> panel_glass_border;
+  PanelVertexPair<PanelGlassTopVpBinding> panel_glass_top;
+  PanelFragmentPair<PanelGlassFpBinding> panel_glass;
+  PanelVertexPair<PanelOpaqueBorderVpBinding> panel_opaque_border;
+  PanelVertexPair<PanelOpaqueTopVpBinding> panel_opaque_top;
+  PanelFragmentPair<PanelOpaqueFpBinding> panel_opaque;
+  PanelVertexPair<PanelGlassBorderGlowingVpBinding> panel_glass_border_glowing;
+  PanelFragmentPair<PanelGlassGlowingFpBinding> panel_glass_glowing;
+  PanelVertexPair<PanelOpaqueWaveBorderVpBinding> panel_opaque_wave_border;
+  PanelVertexPair<PanelOpaqueWaveTopVpBinding> panel_opaque_wave_top;
+  PanelFragmentPair<PanelOpaqueWaveFpBinding> panel_opaque_wave;
+  PanelVertexPair<BubbleGlassVpBinding> bubble_glass_vp;
+  PanelFragmentPair<BubbleGlassFpBinding> bubble_glass_fp;
+  PanelVertexPair<BubbleImageVpBinding> bubble_image_vp;
+  PanelFragmentPair<BubbleImageFpBinding> bubble_image_fp;
+  PanelVertexPair<BubbleOpaqueVpBinding> bubble_opaque_vp;
+  PanelFragmentPair<BubbleOpaqueFpBinding> bubble_opaque_fp;
+  PanelVertexPair<BubbleOpaqueSimpleVpBinding> bubble_opaque_simple_vp;
+  PanelFragmentPair<BubbleOpaqueSimpleFpBinding> bubble_opaque_simple_fp;
+  PanelVertexPair<BubbleShadowVpBinding> bubble_shadow_vp;
+  PanelFragmentPair<BubbleShadowFpBinding> bubble_shadow_fp;
 };
 
 }  // namespace qel

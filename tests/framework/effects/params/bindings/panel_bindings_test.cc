@@ -349,7 +349,7 @@ class PanelBindingsTest : public test::BindingFakeFixture {
   }
 
   bool declare_all_ = false;
-  VertexPair<BubbleShadowVpBinding> helper_;
+  PanelVertexPair<BubbleShadowVpBinding> helper_;
 
   // Calls every slot of the case's interface (with the slot's value) and
   // answers the parameters the slots name.
