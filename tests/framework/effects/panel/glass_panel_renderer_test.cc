@@ -14,6 +14,9 @@
 #include "framework/effects/panel/panel_keys.h"
 #include "framework/effects/panel/panel_presets.h"
 #include "framework/effects/scene/effect_scene_lists.h"
+#include "platform/clock/clock.h"
+#include "platform/clock/clock_testing.h"
+#include "tests/framework/effects/panel/panel_renderer_start.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 
 namespace qel {
@@ -56,16 +59,10 @@ class GlassPanelRendererTest : public test::BindingFakeFixture {
                              "Transform", "TransformInverseTranspose", "Alpha"}) {
       gpu_.AddParameter(name, -1);
     }
-    lists_ = MakeShared<EffectSceneLists>();
-    camera_ = MakeShared<EffectCamera>(EffectCamera::kWide);
-    renderer_ = MakeShared<GlassPanelRenderer>();
-    renderer_->Attach(camera_, camera_, nullptr, lists_);
-    renderer_->Init(String("host0:fx"));
+    start_.Start();
   }
   void TearDown() override {
-    renderer_ = nullptr;
-    lists_ = nullptr;
-    camera_ = nullptr;
+    start_.Stop();
     BindingFakeFixture::TearDown();
   }
 
@@ -98,9 +95,9 @@ class GlassPanelRendererTest : public test::BindingFakeFixture {
     return counts;
   }
 
-  SharedRef<EffectSceneLists> lists_;
-  SharedRef<EffectCamera> camera_;
-  SharedRef<GlassPanelRenderer> renderer_;
+  test::PanelRendererStart start_;
+  SharedRef<EffectSceneLists>& lists_ = start_.lists;
+  SharedRef<GlassPanelRenderer>& renderer_ = start_.renderer;
 };
 
 TEST_F(GlassPanelRendererTest, InitMakesFourParkedPassesAndTheMeshes) {
@@ -512,6 +509,48 @@ TEST_F(GlassPanelRendererTest, ThemesDifferOnlyInTheOpaqueBubbleFresnel) {
     EXPECT_FLOAT_EQ(glass_control, renderer_->MaterialFor(0)->fresnel_control.Value());
     EXPECT_FLOAT_EQ(distance, renderer_->LightFor(1)->distance.Value());
   }
+}
+
+TEST_F(GlassPanelRendererTest, ThemeTransitionOfTwoSecondsEndsOnTheVirtualClock) {
+  struct Case {
+    const char* name;
+    int32_t curve;
+  };
+  const Case kCases[] = {{"smoothstep", kPsetsCurveSmoothstep}, {"linear", kPsetsCurveLinear}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    platform::SetVirtualClockForTesting(true);
+    renderer_->MainPsets().ApplyPreset(String("iboot"));
+    const float start = renderer_->MaterialFor(1)->fresnel_control.Value();
+    const float target = 0.260046f;  // "effects_0518_gray_FLAT"
+    renderer_->MainPsets().ForEachGroup([&c](PsetsGroup* group) {
+      group->TransitionTo(String("effects_0518_gray_FLAT"), c.curve, 2.0f, 0.9f);
+    });
+    QglContext* context = QglContext::Get();
+    context->FrameTimeDelta();  // the frame clock starts now
+    // Eight frames of a quarter second each: only the eighth ends it.
+    float previous = start;
+    for (int frame = 1; frame <= 8; ++frame) {
+      SCOPED_TRACE(frame);
+      platform::Clock::Delay(250000);
+      context->FrameTimeDelta();
+      ASSERT_EQ(0.25f, context->GetFrameDelta());
+      renderer_->Update();
+      const float now = renderer_->MaterialFor(1)->fresnel_control.Value();
+      if (frame < 8) {
+        EXPECT_LT(now, previous) << "moves towards the target every frame";
+        EXPECT_GT(now, target);
+        EXPECT_NE(0, renderer_->MaterialFor(1)->Transition().active);
+      } else {
+        EXPECT_FLOAT_EQ(target, now);
+        EXPECT_EQ(0, renderer_->MaterialFor(1)->Transition().active);
+      }
+      previous = now;
+    }
+    renderer_->Update();
+    EXPECT_FLOAT_EQ(target, renderer_->MaterialFor(1)->fresnel_control.Value());
+  }
+  platform::SetVirtualClockForTesting(false);
 }
 
 TEST_F(GlassPanelRendererTest, DestructionMarksThePassesDead) {

@@ -1,0 +1,31 @@
+// A panel renderer made and started the way the effect world does it: its
+// own schedule, one wide camera for both views and no environment layer.
+#pragma once
+
+#include "framework/effects/camera/effect_camera.h"
+#include "framework/effects/panel/glass_panel_renderer.h"
+#include "framework/effects/scene/effect_scene_lists.h"
+
+namespace qel::test {
+
+struct PanelRendererStart {
+  SharedRef<EffectSceneLists> lists;
+  SharedRef<EffectCamera> camera;
+  SharedRef<GlassPanelRenderer> renderer;
+
+  void Start() {
+    lists = MakeShared<EffectSceneLists>();
+    camera = MakeShared<EffectCamera>(EffectCamera::kWide);
+    renderer = MakeShared<GlassPanelRenderer>();
+    renderer->Attach(camera, camera, nullptr, lists);
+    renderer->Init(String("host0:fx"));
+  }
+  // The renderer first: its destructor marks passes the schedule owns.
+  void Stop() {
+    renderer = nullptr;
+    lists = nullptr;
+    camera = nullptr;
+  }
+};
+
+}  // namespace qel::test
