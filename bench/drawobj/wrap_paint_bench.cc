@@ -14,7 +14,7 @@
 
 #include "framework/drawobj/web/ring_pixels.h"
 #include "framework/drawobj/web/web_obj.h"
-#include "framework/drawobj/web/wrap_piece_list.h"
+#include "framework/drawobj/web/ring_wrap_list.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_pool.h"
 #include "framework/runtime/heap/heap_allocator.h"

@@ -9,7 +9,7 @@
 #include "framework/drawobj/web/exposed_rects.h"
 #include "framework/drawobj/web/page_matrix.h"
 #include "framework/drawobj/web/ring_pixels.h"
-#include "framework/drawobj/web/wrap_piece_list.h"
+#include "framework/drawobj/web/ring_wrap_list.h"
 #include "framework/runtime/memory/ref_counted.h"
 
 namespace qel {

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/drawobj/web/wrap_piece_list.h"
+#include "framework/drawobj/web/ring_wrap_list.h"
 
 namespace qel {
 

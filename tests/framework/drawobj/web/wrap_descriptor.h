@@ -1,7 +1,7 @@
 // A source or frame descriptor of four bytes a pixel, for the ring tests.
 #pragma once
 
-#include "framework/drawobj/web/wrap_piece_list.h"
+#include "framework/drawobj/web/ring_wrap_list.h"
 
 namespace qel::test {
 

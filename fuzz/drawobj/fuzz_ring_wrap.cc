@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/drawobj/web/ring_pixels.h"
-#include "framework/drawobj/web/wrap_piece_list.h"
+#include "framework/drawobj/web/ring_wrap_list.h"
 #include "fuzz/drawobj/fuzz_reader.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/drawobj/web/wrap_piece_list.h"
+#include "framework/drawobj/web/ring_wrap_list.h"
 
 #include <gtest/gtest.h>
 
