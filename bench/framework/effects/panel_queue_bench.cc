@@ -1,13 +1,12 @@
 // One frame of panel and bubble requests on the CPU: 100 bubbles (both
-// kinds, a quarter translucent; kind 1 drawn into a page's pass) and 35
-// panels (a fifth glowing) queued into the panel renderer's passes, each pass's entries put in key order as its
-// replay does, and the records destroyed. Beside it, the plain way: the
-// same records copied with their keys into a vector and sorted. The ratio
-// is the price of the group bookkeeping and the records built in place in
-// the passes' command buffers. The GPU work of the replayed calls is not
-// part of either side. A pass's 16384-byte command buffer holds about 79
-// panel calls (37 panels) or 85 bubble calls on this host, so the frame is
-// sized to fit: more would be dropped (and logged) by the passes.
+// kinds, a quarter translucent; kind 1 drawn into a page's pass) and 50
+// panels (a fifth glowing) queued into the panel renderer's passes, each
+// pass's entries put in key order as its replay does, and the records
+// destroyed. Beside it, the plain way: the same records copied with their
+// keys into a vector and sorted. The ratio is the price of the group
+// bookkeeping and the records built in place in the passes' command
+// buffers. The GPU work of the replayed calls is not part of either side.
+// The "calls" counter shows that every request got into its pass.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,7 +22,7 @@ namespace qel {
 namespace {
 
 constexpr int kBubbles = 100;
-constexpr int kPanels = 35;
+constexpr int kPanels = 50;
 
 BubbleDrawRecord BubbleAt(int i) {
   BubbleDrawRecord r;

@@ -67,9 +67,7 @@ void PanelInstances::DrawInstance(PanelInstanceRecord* record, uint32_t kind) {
   PanelEntryRenderer* renderer = Renderer(false);
   if (renderer != nullptr && record != nullptr) {
     if (kind == kPanel) {
-      // FIXME: the panel's own value is not known here; the fourth bubble
-      // parameter stands in for it.
-      renderer->DrawPanel(record, record->bubble_params.w > 0.0f, kPanelPassFlags);
+      renderer->DrawPanel(record, record->PanelGlowAmount() > 0.0f, kPanelPassFlags);
     } else {
       renderer->DrawBubble(record, kind, nullptr);
     }

@@ -139,6 +139,18 @@ void BuildPreset(Group* group, const char* key, const Fill& fill) {
   if (preset != defaults) defaults->CopyTo(*preset);
 }
 
+// What a panel and a bubble take alike from an instance record (the rest
+// of the record's fields: panel_instance_record.h).
+template <typename DrawRecord>
+void CopyPlacement(const PanelInstanceRecord& record, DrawRecord* draw) {
+  draw->position = record.position;
+  draw->rotation =
+      Vector4(record.rotation.x, record.rotation.y, record.rotation.z, record.rotation.w);
+  draw->size = record.scale;
+  draw->color = record.colour;
+  draw->texture.Set(nullptr, record.texture.Get());
+}
+
 SharedRef<PanelRenderer> MakeGlassPanelRenderer() {
   return SharedRef<PanelRenderer>::Adopt(new GlassPanelRenderer());
 }
@@ -344,15 +356,17 @@ bool GlassPanelRenderer::OpenGroup(RenderState* state, uint32_t begin_key) {
 void GlassPanelRenderer::DrawPanel(PanelInstanceRecord* record, bool lit, int32_t pass_flags) {
   if (record == nullptr) return;
   PanelDrawRecord draw;
-  draw.position = record->position;
-  draw.rotation = Vector4(record->rotation.x, record->rotation.y, record->rotation.z,
-                          record->rotation.w);
-  draw.size = record->scale;
+  CopyPlacement(*record, &draw);
   draw.border[0] = record->pair[0];
   draw.border[1] = record->pair[1];
-  draw.color = record->colour;
-  draw.texture.Set(nullptr, record->texture.Get());
-  draw.glow_amount = record->bubble_params.w;
+  draw.roundness[0] = record->vector3.x;
+  draw.roundness[1] = record->vector3.y;
+  draw.glow_angle = record->bubble_params.x;
+  draw.glow_amount = record->PanelGlowAmount();
+  draw.glow_powers[0] = record->bubble_params.z;
+  draw.glow_powers[1] = record->bubble_params.w;
+  draw.no_x_side_rims = (record->flags & PanelInstanceRecord::kFlagNoXSideRims) != 0 ? 1 : 0;
+  draw.no_y_side_rims = (record->flags & PanelInstanceRecord::kFlagNoYSideRims) != 0 ? 1 : 0;
   QueuePanel(draw, lit ? 1u : 0u, static_cast<uint32_t>(pass_flags));
 }
 
@@ -389,12 +403,16 @@ void GlassPanelRenderer::DrawBubble(PanelInstanceRecord* record, uint32_t varian
   if (record == nullptr || variant > 1) return;
   record->kind = static_cast<uint8_t>(variant);
   BubbleDrawRecord draw;
-  draw.position = record->position;
-  draw.rotation = Vector4(record->rotation.x, record->rotation.y, record->rotation.z,
-                          record->rotation.w);
-  draw.size = record->scale;
-  draw.color = record->colour;
-  draw.texture.Set(nullptr, record->texture.Get());
+  CopyPlacement(*record, &draw);
+  draw.overrides = static_cast<uint8_t>(
+      record->flags & (BubbleDrawRecord::kOverrideRefraction | BubbleDrawRecord::kOverrideLightPos));
+  draw.refraction_coeff = record->vector1.x;
+  draw.refraction_amount = record->vector1.y;
+  draw.fill = record->vector1.z;
+  draw.light_pos = record->bubble_params;
+  draw.back_color[0] = record->vector3.x;
+  draw.back_color[1] = record->vector3.y;
+  draw.back_color[2] = record->vector3.z;
   QueueBubbleKind(&draw, variant, pass);
 }
 

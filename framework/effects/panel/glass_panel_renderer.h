@@ -55,7 +55,12 @@ class GlassPanelRenderer final : public PanelRenderer {
     kPanelOpaque = 5,
     kColorChip = 6,
   };
-  static constexpr int32_t kStateBufferBytes = 16384;
+  // A pass's command buffer: 16384 bytes on the 32-bit console. A queued
+  // call holds the renderer's address, a member pointer and the record's
+  // references, all of them twice as wide on a 64-bit host, so the buffer
+  // grows with the pointer size to hold the same frame of calls as there
+  // (100 bubbles and 50 panels with room to spare).
+  static constexpr int32_t kStateBufferBytes = 16384 * static_cast<int32_t>(sizeof(void*) / 4);
   static constexpr uint32_t kPanelOrder = 232;
   static constexpr uint32_t kBubbleOpaqueOrder = 230;
   static constexpr uint32_t kBubbleGlassOrder = 225;

@@ -109,7 +109,7 @@ TEST_F(PanelInstancesTest, ThePassesDrawInTheFrameOrder) {
   Lists().BeginFrame();
   // The draws of this frame.
   PanelInstances::DrawInstance(&record_, 0);
-  record_.bubble_params.w = 1.0f;
+  record_.bubble_params.y = 1.0f;  // the glow amount
   PanelInstances::DrawInstance(&record_, 2);
   PanelInstances::RenderPanels();
   EXPECT_EQ(Labels{}, log_.Take()) << "the world's capture comes first";

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,12 +89,7 @@ class GlassPanelRendererTest : public test::BindingFakeFixture {
     for (const RenderStateEntry& e : state->entries) keys.push_back(e.key1);
     return keys;
   }
-  // The index counts of the draws the GPU saw.
-  std::vector<uint64_t> Draws() const {
-    std::vector<uint64_t> counts;
-    for (const test::FakeGpuCall& call : gpu_.CallsNamed("tovRvxDraw")) counts.push_back(call.args[3]);
-    return counts;
-  }
+  std::vector<uint64_t> Draws() const { return test::DrawIndexCounts(gpu_); }
 
   test::PanelRendererStart start_;
   SharedRef<EffectSceneLists>& lists_ = start_.lists;
@@ -119,7 +115,7 @@ TEST_F(GlassPanelRendererTest, InitMakesFourParkedPassesAndTheMeshes) {
     EXPECT_EQ(c.order, c.state->order);
     EXPECT_EQ(c.flags, c.state->flags);
     EXPECT_EQ(EffectSceneLists::kParked, c.state->mode);
-    EXPECT_EQ(16384u, c.state->buffer_size);
+    EXPECT_EQ(16384u * sizeof(void*) / 4, c.state->buffer_size);
   }
   EXPECT_EQ(1, renderer_->DebugState()->entries.Count());
   EXPECT_EQ(0, renderer_->PanelState()->entries.Count());
@@ -171,6 +167,31 @@ TEST_F(GlassPanelRendererTest, PanelGroupsOpenOncePerFrame) {
   state->DestroyCalls();
   renderer_->QueuePanel(Panel(), 0, 4);
   EXPECT_EQ(6, state->entries.Count());
+}
+
+// The frame the passes are sized for: 100 bubbles of both kinds (a third
+// translucent) into the bubble pass and 50 panels (a fifth glowing, a
+// seventh translucent) into the panel pass; every call gets in.
+TEST_F(GlassPanelRendererTest, AFrameOf100BubblesAnd50PanelsDropsNoCall) {
+  std::set<uint32_t> bubble_groups, panel_groups;
+  for (int i = 0; i < 100; ++i) {
+    BubbleDrawRecord r = Bubble(i % 3 == 0 ? 0.5f : 1.0f);
+    const auto kind = static_cast<uint32_t>(i % 2);
+    renderer_->QueueBubbleKind(&r, kind, nullptr);
+    bubble_groups.insert(BubbleCallKey(IsTranslucent(r.color.w), 5 + kind, kPanelOrderBegin, 1 + kind));
+  }
+  for (int i = 0; i < 50; ++i) {
+    const uint32_t kind = i % 5 == 0 ? 1 : 0;
+    const PanelDrawRecord r = Panel(i % 7 == 3 ? 0.5f : 1.0f);
+    renderer_->QueuePanel(r, kind, 4);
+    panel_groups.insert(PanelCallKey(IsTranslucent(r.color.w), 0, kind, kPanelOrderBegin, 4));
+  }
+  ASSERT_EQ(4u, bubble_groups.size());
+  ASSERT_EQ(4u, panel_groups.size());
+  EXPECT_EQ(static_cast<int32_t>(100 + 2 * bubble_groups.size()),
+            renderer_->OpaqueState()->entries.Count());
+  EXPECT_EQ(static_cast<int32_t>(2 * 50 + 4 * panel_groups.size()),
+            renderer_->PanelState()->entries.Count());
 }
 
 TEST_F(GlassPanelRendererTest, BubbleKindsPickProgramsMaterialsAndPasses) {

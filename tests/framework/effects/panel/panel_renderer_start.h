@@ -2,9 +2,13 @@
 // own schedule, one wide camera for both views and no environment layer.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "framework/effects/camera/effect_camera.h"
 #include "framework/effects/panel/glass_panel_renderer.h"
 #include "framework/effects/scene/effect_scene_lists.h"
+#include "tests/framework/graphics/fake_gpu_device.h"
 
 namespace qel::test {
 
@@ -27,5 +31,12 @@ struct PanelRendererStart {
     camera = nullptr;
   }
 };
+
+// The index counts of the draws the recording device saw.
+inline std::vector<uint64_t> DrawIndexCounts(const FakeGpuDevice& gpu) {
+  std::vector<uint64_t> counts;
+  for (const FakeGpuCall& call : gpu.CallsNamed("tovRvxDraw")) counts.push_back(call.args[3]);
+  return counts;
+}
 
 }  // namespace qel::test
