@@ -4,11 +4,13 @@
 // display's PNG and window sinks, and looked at there.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "framework/graphics/arl/rvx/graph_mem.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
@@ -136,6 +138,11 @@ TEST_F(FramesToDisplayTest, ShownFramesAreWrittenAsPngsWithThePixelsDrawn) {
   fs::remove_all(folder);
   platform::SetDisplaySinkForTesting("png:" + folder.string());
   for (int i = 0; i < 3; ++i) ShowFrame();
+  // WaitFlip gives up after its limit; on a loaded machine the display
+  // thread may still be writing the last PNG then, so wait for it here.
+  for (int waited_ms = 0; platform::DisplayFrameCount() < 3 && waited_ms < 30000; waited_ms += 10) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   EXPECT_EQ(3, platform::DisplayFrameCount());
   for (const char* name : {"frame-00001.png", "frame-00002.png", "frame-00003.png"}) {
     SCOPED_TRACE(name);
