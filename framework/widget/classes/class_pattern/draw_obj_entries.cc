@@ -5,24 +5,25 @@
 
 namespace qel::widget {
 
-bool AppendDrawObjEntry(WidgetBase* widget, DrawObj* object, uint8_t slot_id,
-                        uint32_t low_bits) {
+DrawObj* AppendDrawObjEntry(WidgetBase* widget, DrawObj* object, uint8_t slot_id,
+                            uint32_t low_bits) {
   if (widget == nullptr) {
     delete object;
-    return false;
+    return nullptr;
   }
   Array<DrawObjEntry>& entries = widget->draw_objects_;
   // A widget's first entry reserves room for one; later ones grow the array
   // in its own steps.
   if (entries.Capacity() == 0 && !entries.Reserve(1)) {
     delete object;
-    return false;
+    return nullptr;
   }
   DrawObjEntry entry;
   entry.ref = SharedRef<DrawObj>::Adopt(object);
   entry.flags = DrawObjEntryFlags(slot_id, low_bits);
   // An object whose control block could not be made is already gone.
-  return entries.PushBack(entry);
+  if (!entries.PushBack(entry)) return nullptr;
+  return entry.drawObj();
 }
 
 }  // namespace qel::widget

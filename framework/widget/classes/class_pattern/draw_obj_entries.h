@@ -32,10 +32,12 @@ constexpr uint32_t DrawObjEntryFlags(uint8_t slot_id, uint32_t low_bits = kDrawO
   return (low_bits & 0x7u) | (static_cast<uint32_t>(slot_id) << kDrawObjEntrySlotShift);
 }
 
-// Appends an entry for `object` (taken over: the entry holds the only
-// reference; null appends an entry without an object) with room reserved
-// first. True when the entry was appended; on false the object is gone.
-bool AppendDrawObjEntry(WidgetBase* widget, DrawObj* object, uint8_t slot_id,
-                        uint32_t low_bits = kDrawObjEntryDefault);
+// Appends an entry for `object`, which it takes over: the entry holds the
+// only reference. Null, or an object whose counted reference cannot be
+// made, appends an entry without an object. Answers the object the entry
+// holds: null for none, and null when no entry could be appended (the
+// object is then gone too).
+DrawObj* AppendDrawObjEntry(WidgetBase* widget, DrawObj* object, uint8_t slot_id,
+                            uint32_t low_bits = kDrawObjEntryDefault);
 
 }  // namespace qel::widget

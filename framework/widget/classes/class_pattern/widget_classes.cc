@@ -1,15 +1,23 @@
 #include "framework/widget/classes/class_pattern/widget_classes.h"
 
 #include "framework/widget/classes/class_pattern/widget_class.h"
+#include "framework/widget/classes/plane/plane.h"
 #include "framework/widget/environment/environment_hooks.h"
 
 namespace qel::widget {
+namespace {
+
+WidgetBase* CreateHookPlane(WidgetBase* parent) { return new Plane(parent, 0); }
+
+}  // namespace
 
 void RegisterWidgetClasses() {
+  RegisterWidgetClass(Plane::Description());
 }
 
 void InstallWidgetClassHooks() {
   WidgetClassHooks hooks = EnvironmentHooks::WidgetClasses();
+  hooks.create_plane = &CreateHookPlane;
   EnvironmentHooks::InstallWidgetClasses(hooks);
 }
 

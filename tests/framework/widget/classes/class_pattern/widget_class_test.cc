@@ -171,15 +171,15 @@ TEST(DrawObjEntriesTest, FlagsHoldTheLowBitsAndTheSlotId) {
 TEST(DrawObjEntriesTest, EntriesAppendInOrderAndMayHoldNoObject) {
   WidgetBase widget;
   auto* plane = new PlaneObj(0x41);
-  ASSERT_TRUE(AppendDrawObjEntry(&widget, plane, 0));
-  ASSERT_TRUE(AppendDrawObjEntry(&widget, nullptr, 2, kDrawObjEntryOwnSize));
+  EXPECT_EQ(plane, AppendDrawObjEntry(&widget, plane, 0));
+  EXPECT_EQ(nullptr, AppendDrawObjEntry(&widget, nullptr, 2, kDrawObjEntryOwnSize));
   ASSERT_EQ(2, widget.draw_objects_.Count());
   EXPECT_EQ(plane, widget.GetDrawObj(0));
   EXPECT_EQ(0x7u, widget.draw_objects_[0].flags);
   EXPECT_EQ(nullptr, widget.draw_objects_[1].drawObj());
   EXPECT_EQ(2, widget.draw_objects_[1].SlotId());
   EXPECT_EQ(0x15u, widget.draw_objects_[1].flags);
-  EXPECT_FALSE(AppendDrawObjEntry(nullptr, new PlaneObj(0x41), 0));
+  EXPECT_EQ(nullptr, AppendDrawObjEntry(nullptr, new PlaneObj(0x41), 0));
 }
 
 }  // namespace
