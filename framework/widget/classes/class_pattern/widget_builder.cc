@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/resource/cxml/cxml_attribute.h"
 #include "framework/resource/cxml/cxml_document.h"
 #include "framework/resource/cxml/cxml_format.h"
+#include "framework/resource/cxml/cxml_result.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/classes/widget_class_result.h"
 #include "framework/widget/records/layout_hint.h"
@@ -98,6 +100,18 @@ WidgetBaseResource* GetAttributeRecord(WidgetBase* widget) {
   return holder != nullptr ? holder->record() : nullptr;
 }
 
+ResourceId ReadElementId(const CxmlElement& element) {
+  CxmlAttribute attribute;
+  if (element.FindAttribute("id", &attribute) != kCxmlOk) return ResourceId();
+  const char* text = nullptr;
+  if (attribute.GetIdString(&text) == kCxmlOk && text != nullptr) return ResourceId(text);
+  uint32_t id = 0;
+  if (attribute.GetIdInt(&id) == kCxmlOk || attribute.GetHash(&id) == kCxmlOk) {
+    return ResourceId("", id);
+  }
+  return ResourceId();
+}
+
 CxmlElement FindLayoutElement(const CxmlElement& element) {
   // The child count is bounded, so that a sibling cycle ends the search.
   const int32_t count = element.GetChildCount();
@@ -156,6 +170,7 @@ int32_t BuildWidget(const CxmlElement& element, WidgetBase* parent,
     tovKernelPrintf("[ERROR]BuildWidget: no widget for \"%s\"\n", name);
     return kWidgetClassNoMemory;
   }
+  if (const ResourceId id = ReadElementId(element); id.id != 0) widget->id_ = id;
   auto* attributes = record.createAttributes != nullptr
                          ? static_cast<WidgetBaseResource*>(record.createAttributes())
                          : nullptr;

@@ -5,7 +5,8 @@
 // 1. The element's name is looked up in the class map; a name the map does
 //    not hold is no widget (BuildWidget answers kWidgetRefused and makes
 //    nothing).
-// 2. CreateWidget (parent) and CreateAttributeRecord. The attribute record
+// 2. CreateWidget (parent); the widget takes the element's "id" as its
+//    id. CreateAttributeRecord. The attribute record
 //    gets the plugin, is bound to the widget and kept with it for the
 //    widget's life; it is applied once: BuildParamList, ApplyElement (the
 //    widget's element), Apply, ReleaseParamList.
@@ -29,6 +30,7 @@
 #include <cstdint>
 
 #include "framework/resource/cxml/cxml_element.h"
+#include "framework/resource/resource_id.h"
 #include "framework/widget/records/class_tables.h"
 #include "framework/widget/widget_forward.h"
 
@@ -62,6 +64,9 @@ WidgetBaseResource* GetAttributeRecord(WidgetBase* widget);
 // the creator made nothing.
 [[nodiscard]] int32_t ApplyLayoutElement(WidgetBase* widget, const WidgetClassRecord& record,
                                          const CxmlElement& element, RecordPlugin* plugin);
+// The element's "id": an id string (name and hash), an id integer or a
+// hash (id alone); the empty id when it has none of these.
+ResourceId ReadElementId(const CxmlElement& element);
 // The first child element whose name begins with "layout_", or the empty
 // element.
 CxmlElement FindLayoutElement(const CxmlElement& element);

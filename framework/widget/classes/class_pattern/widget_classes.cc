@@ -1,6 +1,7 @@
 #include "framework/widget/classes/class_pattern/widget_classes.h"
 
 #include "framework/widget/classes/class_pattern/widget_class.h"
+#include "framework/widget/classes/box/box.h"
 #include "framework/widget/classes/plane/plane.h"
 #include "framework/widget/environment/environment_hooks.h"
 
@@ -13,6 +14,7 @@ WidgetBase* CreateHookPlane(WidgetBase* parent) { return new Plane(parent, 0); }
 
 void RegisterWidgetClasses() {
   RegisterWidgetClass(Plane::Description());
+  RegisterWidgetClass(Box::Description());
 }
 
 void InstallWidgetClassHooks() {

@@ -1,0 +1,98 @@
+#include "framework/widget/classes/layouters/box_layouter.h"
+
+#include "framework/widget/classes/box/box.h"
+#include "framework/widget/classes/layouters/box_free_layouter.h"
+#include "framework/widget/classes/layouters/box_horizontal_layouter.h"
+#include "framework/widget/classes/layouters/box_vertical_layouter.h"
+#include "framework/widget/widget_result.h"
+
+namespace qel::widget {
+
+BoxLayouter::BoxLayouter(WidgetBase* owner)
+    : SimpleFunctionCallback(nullptr, reinterpret_cast<uintptr_t>(owner)) {
+  state[0] = kLayoutPending;
+  state[1] = 0;
+  stateFlags &= static_cast<uint8_t>(~(kLayoutTransitionStarted | kLayoutTransitionEnded));
+}
+
+int32_t BoxLayouter::Update() {
+  if (!IsPending()) return kWidgetOk;
+  WidgetBase* widget = owner();
+  if (widget == nullptr) return kWidgetOk;
+  (void)widget->SetState(kWidgetStatePreparing, -1);
+  box_ = widget->IsKindOf(Box::StaticTypeName()) != 0 ? static_cast<Box*>(widget) : nullptr;
+  if (box_ == nullptr || box_->HasPreparingChild()) return kWidgetOk;
+  box_->ApplyExclusiveList();
+  Layout();
+  box_->FinishLayout();
+  state[0] &= static_cast<uint8_t>(~kLayoutPending);
+  return kWidgetOk;
+}
+
+void BoxLayouter::LayoutStack(int axis) {
+  Box& box = *box_;
+  const Vector4 total = box.MeasureContent();
+  const float extent = axis == 0 ? total.x : total.y;
+  const uint32_t origin = box.OriginMode(axis);
+  // Vertical stacks run downwards from the top edge, horizontal ones to the
+  // right from the left edge.
+  float cursor;
+  if (axis == 1) {
+    cursor = origin == 1 ? extent : origin == 2 ? 0.0f : extent * 0.5f;
+  } else {
+    cursor = origin == 1 ? 0.0f : origin == 2 ? -extent : -extent * 0.5f;
+  }
+  const int32_t across = axis == 1 ? box.params_.childrenAlignX : box.params_.childrenAlignY;
+  for (WidgetBase* child = box.first_child_; child != nullptr;) {
+    WidgetBase* following = child->next_sibling_;
+    if (!Box::IsEligible(child)) {
+      child = following;
+      continue;
+    }
+    uint32_t anchor[3];
+    (void)child->GetAnchor(&anchor[0], &anchor[1], &anchor[2]);
+    if (anchor[axis] != 4) {
+      anchor[axis] = 4;
+      (void)child->SetAnchor(anchor[0], anchor[1], anchor[2]);
+    }
+    uint32_t align[3] = {child->AlignMode(0), child->AlignMode(1), child->AlignMode(2)};
+    const int other = 1 - axis;
+    const uint32_t wanted_other =
+        across == kKeepChildAlign ? align[other] : static_cast<uint32_t>(across);
+    // The stacking edge: the top (align 2) of a vertical stack, the left
+    // (align 1) of a horizontal one.
+    const uint32_t wanted_edge = axis == 1 ? 2 : 1;
+    if (align[other] != wanted_other || align[axis] != wanted_edge) {
+      align[other] = wanted_other;
+      align[axis] = wanted_edge;
+      (void)child->SetAlign(align[0], align[1], align[2]);
+    }
+    Vector4 position = child->GetPosition(0);
+    if (axis == 0) {
+      position.x = cursor;
+    } else {
+      position.y = cursor;
+    }
+    if (box.placement_function_ != nullptr) {
+      box.placement_function_(&box, child);
+    } else {
+      (void)child->ApplyPosition(position, kChangeFromSetter | kChangePosition, 0);
+    }
+    const float step = child->size_[axis] + box.params_.space;
+    cursor = axis == 1 ? cursor - step : cursor + step;
+    child = following;
+  }
+}
+
+BoxLayouter* CreateBoxLayouter(int32_t layout_type, Box* box) {
+  switch (layout_type) {
+    case kBoxLayoutVertical:
+      return new BoxVerticalLayouter(box);
+    case kBoxLayoutHorizontal:
+      return new BoxHorizontalLayouter(box);
+    default:
+      return new BoxFreeLayouter(box);
+  }
+}
+
+}  // namespace qel::widget
