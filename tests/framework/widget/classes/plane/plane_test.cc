@@ -11,6 +11,7 @@
 #include "framework/widget/records/layout_hint.h"
 #include "framework/widget/records/sound_table_resource.h"
 #include "framework/widget/widget_result.h"
+#include "tests/framework/widget/classes/class_pattern/class_test_support.h"
 #include "tests/framework/widget/records/records_test_support.h"
 #include "tests/framework/widget/widget_test_support.h"
 
@@ -53,21 +54,9 @@ TEST(PlaneTest, ConstructionMakesOneBlendingPlaneUnderSlotZero) {
 TEST(PlaneTest, TheFactoryRecordMakesThePlaneRecords) {
   const WidgetClassRecord record = MakeWidgetClassRecord(Plane::Description());
   EXPECT_EQ(kPlaneTypeName, record.typeName);
-  struct Case {
-    CreateRecordFunction creator;
-    const char* type_name;
-  };
-  const Case cases[] = {{record.createAttributes, kPlaneResourceTypeName},
-                        {record.createLayout, kLayoutHintTypeName},
-                        {record.createStyle, kStylePlaneTypeName},
-                        {record.createHandler, kHandlerResourceTypeName},
-                        {record.createSound, kSoundTableResourceTypeName}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.type_name);
-    std::unique_ptr<ResourceBase> made(c.creator());
-    ASSERT_NE(nullptr, made);
-    EXPECT_EQ(c.type_name, made->GetTypeName());
-  }
+  testing::ExpectRecordTypes(record, {kPlaneResourceTypeName, kLayoutHintTypeName,
+                                      kStylePlaneTypeName, kHandlerResourceTypeName,
+                                      kSoundTableResourceTypeName});
   std::unique_ptr<WidgetBase> widget(record.createWidget(nullptr));
   ASSERT_NE(nullptr, widget);
   EXPECT_EQ(kPlaneTypeName, widget->GetTypeName());
@@ -214,10 +203,7 @@ TEST(PlaneResourceTest, HitIgnoreSetsBothTouchHitModesOrLeavesThem) {
     plane.pre_hit_mode_ = 5;
     plane.post_hit_mode_ = 5;
     PlaneResource record;
-    ASSERT_EQ(kWidgetOk, record.BindWidget(&plane));
-    ASSERT_EQ(kWidgetOk, record.BuildParamList(kParamListRebuild));
-    ASSERT_EQ(kWidgetOk, record.ApplyElement(document.Root()));
-    ASSERT_EQ(kWidgetOk, record.Apply());
+    testing::ApplyFromElement(record, &plane, document.Root());
     EXPECT_EQ(c.expected, plane.pre_hit_mode_);
     EXPECT_EQ(c.expected, plane.post_hit_mode_);
   }
