@@ -15,7 +15,7 @@
 //    sized for that element's children, its list built, bound to the
 //    widget, set from that element, the widget's own per-orientation
 //    values copied in, applied, unbound, its list released, and deleted.
-// 4. The style: the record of type "style_" + the element's name whose id
+// 4. The style: the record registered as "style_" + the element's name whose id
 //    is the attribute record's "style", looked up in each record registry
 //    in turn; found, the widget becomes its target and it is applied.
 // 5. The sound table of the attribute record's "sound" id, looked up in the
