@@ -9,6 +9,8 @@
 // (elements named "handler" with an "id"). Load makes each style through
 // that class's style creator (a box's is a plane style), reads it from its
 // element and keeps it in the builder's registry under the element's name.
+// Destroy the builder before deleting pages that were not destroyed: its
+// records let go of the widgets they serve.
 //
 // BuildPage follows the page builder's steps: a page on the environment
 // (the widget classes' page when their hook is installed, else a stand-in
@@ -20,8 +22,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "framework/resource/cxml/cxml_document.h"
@@ -31,7 +31,6 @@
 #include "framework/widget/classes/widget_class_result.h"
 #include "framework/widget/environment/environment_hooks.h"
 #include "framework/widget/records/resource_record_registry.h"
-#include "framework/widget/records/sound_table_resource.h"
 #include "framework/widget/widget_result.h"
 #include "tests/framework/widget/widget_test_support.h"
 #include "tools/container_compiler/cxml_writer.h"
@@ -114,34 +113,7 @@ class TestPageBuilder {
     delete page;
   }
 
-  void LoadRecords() {
-    const CxmlElement root = document_.GetRootElement();
-    const int32_t count = root.GetChildCount();
-    CxmlElement element = root.GetFirstChild();
-    for (int32_t i = 0; i < count && !element.IsEmpty(); ++i, element = element.GetNextSibling()) {
-      ResourceBase* record = MakeRecord(element.GetName());
-      if (record == nullptr) continue;
-      record->id_ = ReadElementId(element);
-      (void)record->SetPlugin(plugin_);
-      (void)record->BuildParamList(kParamListRebuild);
-      (void)record->ApplyElement(element);
-      (void)record->ReleaseParamList(kParamListRebuild);
-      records_.Register(element.GetName(), record->id_, record);
-    }
-  }
-
-  // For "style_" + a class name, that class's style record; for "handler",
-  // a sound table; else none.
-  static ResourceBase* MakeRecord(const char* name) {
-    if (name == nullptr) return nullptr;
-    const std::string text(name);
-    if (text == kSoundTableResourceTypeName) return new SoundTableResource();
-    const std::string prefix(kStyleTypePrefix);
-    if (text.rfind(prefix, 0) != 0) return nullptr;
-    const auto it = GetWidgetClassMap().find(String(text.substr(prefix.size()).c_str()));
-    if (it == GetWidgetClassMap().end() || it->second.createStyle == nullptr) return nullptr;
-    return it->second.createStyle();
-  }
+  void LoadRecords() { (void)LoadDocumentRecords(document_.GetRootElement(), plugin_, &records_); }
 
   Environment* environment_;
   RecordPlugin* plugin_;

@@ -196,8 +196,43 @@ int32_t BuildWidget(const CxmlElement& element, WidgetBase* parent,
   return kWidgetOk;
 }
 
+namespace {
+
+ResourceBase* MakeDocumentRecord(const char* name) {
+  if (name == nullptr) return nullptr;
+  if (std::strcmp(name, kSoundTableResourceTypeName) == 0) return new SoundTableResource();
+  if (!StartsWith(name, kStyleTypePrefix)) return nullptr;
+  const WidgetClassMap& map = GetWidgetClassMap();
+  const auto it = map.find(String(name + std::strlen(kStyleTypePrefix)));
+  if (it == map.end() || it->second.createStyle == nullptr) return nullptr;
+  return it->second.createStyle();
+}
+
+}  // namespace
+
+int32_t LoadDocumentRecords(const CxmlElement& root, RecordPlugin* plugin,
+                            ResourceRecordRegistry* registry) {
+  if (registry == nullptr) return 0;
+  int32_t loaded = 0;
+  const int32_t count = root.GetChildCount();
+  CxmlElement element = root.GetFirstChild();
+  for (int32_t i = 0; i < count && !element.IsEmpty(); ++i, element = element.GetNextSibling()) {
+    ResourceBase* record = MakeDocumentRecord(element.GetName());
+    if (record == nullptr) continue;
+    record->id_ = ReadElementId(element);
+    (void)record->SetPlugin(plugin);
+    (void)record->BuildParamList(kParamListRebuild);
+    (void)record->ApplyElement(element);
+    (void)record->ReleaseParamList(kParamListRebuild);
+    registry->Register(element.GetName(), record->id_, record);
+    ++loaded;
+  }
+  return loaded;
+}
+
 int32_t BuildWidgetTree(const CxmlElement& element, WidgetBase* parent,
-                        const WidgetRecordSources& sources) {
+                        const WidgetRecordSources& sources, WidgetBuiltFunction built,
+                        void* context) {
   if (element.IsEmpty()) return kWidgetOk;
   // Depth first in document order, on a list of its own: a document from
   // outside may nest deeper than the stack would take. A damaged document
@@ -228,7 +263,9 @@ int32_t BuildWidgetTree(const CxmlElement& element, WidgetBase* parent,
     WidgetBase* widget = nullptr;
     const int32_t result = BuildWidget(next.element, next.parent, sources, &widget);
     if (result == kWidgetClassNoMemory) return result;
-    if (widget != nullptr) push_children(next.element, widget);
+    if (widget == nullptr) continue;
+    if (built != nullptr) built(widget, next.element, context);
+    push_children(next.element, widget);
   }
   return kWidgetOk;
 }

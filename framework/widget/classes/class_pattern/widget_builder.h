@@ -75,6 +75,19 @@ StyleWidget* FindStyleRecord(const char* element_name, uint32_t style_id,
                              const WidgetRecordSources& sources);
 SoundTableResource* FindSoundTable(uint32_t sound_id, const WidgetRecordSources& sources);
 
+// The records a document holds beside its page descriptions, as a plugin
+// loads them: each child element of `root` named "style_" + a class name
+// becomes that class's style record, each named "handler" a sound table;
+// each takes the element's id, the plugin and the element's values, and is
+// registered under the element's name. Other elements are left alone.
+// Answers how many records were registered.
+int32_t LoadDocumentRecords(const CxmlElement& root, RecordPlugin* plugin,
+                            ResourceRecordRegistry* registry);
+
+// Called for every widget BuildWidgetTree makes, with its element.
+using WidgetBuiltFunction = void (*)(WidgetBase* widget, const CxmlElement& element,
+                                     void* context);
+
 // Steps 1 to 5 for one element: 0 and *out the new widget; kWidgetRefused
 // for a name the class map does not hold; 0x80AF0022 when a creator made
 // nothing. *out is none unless 0 is answered.
@@ -85,6 +98,8 @@ SoundTableResource* FindSoundTable(uint32_t sound_id, const WidgetRecordSources&
 // the first 0x80AF0022 (the build stops there; what was made stays under
 // the parent).
 [[nodiscard]] int32_t BuildWidgetTree(const CxmlElement& element, WidgetBase* parent,
-                                      const WidgetRecordSources& sources);
+                                      const WidgetRecordSources& sources,
+                                      WidgetBuiltFunction built = nullptr,
+                                      void* context = nullptr);
 
 }  // namespace qel::widget
