@@ -69,6 +69,23 @@ bool Box::IsEligible(const WidgetBase* child) {
          !child->IsBeingDeleted();
 }
 
+void Box::CollectEligibleChildren() {
+  eligible_.clear();
+  for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
+    if (IsEligible(child)) eligible_.push_back(child);
+  }
+}
+
+const std::vector<WidgetBase*>& Box::EligibleChildren() {
+  if (!pass_list_valid_) CollectEligibleChildren();
+  return eligible_;
+}
+
+void Box::BeginLayoutPass() {
+  CollectEligibleChildren();
+  pass_list_valid_ = true;
+}
+
 void Box::SetLayoutType(int32_t type) {
   if (type == layout_type_ && layouter_function_ != nullptr) return;
   // The old layouter goes first: without memory for the new one the box is
@@ -408,12 +425,9 @@ void Box::SizeChild(WidgetBase* child, const ChildTotals& totals, const int32_t 
 Vector4 Box::MeasureContent() {
   UpdateInnerSize(true);
   Vector4 sum;
-  int32_t n = 0;
-  for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
-    if (!IsEligible(child)) continue;
-    sum = sum + child->size_;
-    ++n;
-  }
+  const std::vector<WidgetBase*>& children = EligibleChildren();
+  const int32_t n = static_cast<int32_t>(children.size());
+  for (WidgetBase* child : children) sum = sum + child->size_;
   if (params_.spaceAdjust == 1 && n > 1) {
     const float gaps = static_cast<float>(n - 1);
     if (layout_type_ == kBoxLayoutHorizontal && AdjustMode(0) <= 1) {
@@ -433,10 +447,9 @@ Vector4 Box::MeasureContent() {
 void Box::FinishLayout() {
   Vector4 minimum(kBoxMaxExtent, kBoxMaxExtent, kBoxMaxExtent, 0.0f);
   Vector4 maximum(-kBoxMaxExtent, -kBoxMaxExtent, -kBoxMaxExtent, 0.0f);
-  int32_t n = 0;
-  for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
-    if (!IsEligible(child)) continue;
-    ++n;
+  const std::vector<WidgetBase*>& children = EligibleChildren();
+  const size_t n = children.size();
+  for (WidgetBase* child : children) {
     const Vector4 placed = child->GetPlacedPosition(0);
     for (int axis = 0; axis < 3; ++axis) {
       const bool stacking = (axis == 0 && layout_type_ == kBoxLayoutHorizontal) ||

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/widget/classes/box/box_layout_params.h"
 #include "framework/widget/classes/plane/plane.h"
@@ -103,6 +104,14 @@ class Box : public WidgetClass<Box, Plane> {
 
   // Neither missing, layout-exempt nor being deleted.
   static bool IsEligible(const WidgetBase* child);
+  // The eligible children in list order: the layout pass's list while a
+  // pass runs (the layouter collects it once for its three walks), else
+  // collected now.
+  const std::vector<WidgetBase*>& EligibleChildren();
+  // Brackets one layout pass: its list is collected once and kept until
+  // the pass ends.
+  void BeginLayoutPass();
+  void EndLayoutPass() { pass_list_valid_ = false; }
   bool HasPreparingChild() const { return preparing_count_ > 0; }
   bool IsLayoutPending() const;
   void MarkLayoutPending();
@@ -126,6 +135,11 @@ class Box : public WidgetClass<Box, Plane> {
   char exclusive_list_[kBoxExclusiveListMax + 1] = {};
 
  private:
+  void CollectEligibleChildren();
+
+  std::vector<WidgetBase*> eligible_;
+  bool pass_list_valid_ = false;
+
   // SizeChild for both axes, mode 0 on an axis whose state did not change.
   struct ChildTotals {
     int32_t count = 0;

@@ -5,9 +5,8 @@
 namespace qel::widget {
 
 void BoxFreeLayouter::Layout() {
-  const Box& box = *box_;
-  for (WidgetBase* child = box.first_child_; child != nullptr; child = child->next_sibling_) {
-    if (!Box::IsEligible(child)) continue;
+  Box& box = *box_;
+  for (WidgetBase* child : box.EligibleChildren()) {
     uint32_t align[3] = {child->AlignMode(0), child->AlignMode(1), child->AlignMode(2)};
     if (box.params_.childrenAlignX != kKeepChildAlign) {
       align[0] = static_cast<uint32_t>(box.params_.childrenAlignX);

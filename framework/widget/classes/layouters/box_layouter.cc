@@ -23,8 +23,10 @@ int32_t BoxLayouter::Update() {
   box_ = widget->IsKindOf(Box::StaticTypeName()) != 0 ? static_cast<Box*>(widget) : nullptr;
   if (box_ == nullptr || box_->HasPreparingChild()) return kWidgetOk;
   box_->ApplyExclusiveList();
+  box_->BeginLayoutPass();
   Layout();
   box_->FinishLayout();
+  box_->EndLayoutPass();
   state[0] &= static_cast<uint8_t>(~kLayoutPending);
   return kWidgetOk;
 }
@@ -43,15 +45,9 @@ void BoxLayouter::LayoutStack(int axis) {
     cursor = origin == 1 ? 0.0f : origin == 2 ? -extent : -extent * 0.5f;
   }
   const int32_t across = axis == 1 ? box.params_.childrenAlignX : box.params_.childrenAlignY;
-  for (WidgetBase* child = box.first_child_; child != nullptr;) {
-    WidgetBase* following = child->next_sibling_;
-    if (!Box::IsEligible(child)) {
-      child = following;
-      continue;
-    }
-    uint32_t anchor[3];
-    (void)child->GetAnchor(&anchor[0], &anchor[1], &anchor[2]);
-    if (anchor[axis] != 4) {
+  for (WidgetBase* child : box.EligibleChildren()) {
+    if (child->AnchorMode(axis) != 4) {
+      uint32_t anchor[3] = {child->AnchorMode(0), child->AnchorMode(1), child->AnchorMode(2)};
       anchor[axis] = 4;
       (void)child->SetAnchor(anchor[0], anchor[1], anchor[2]);
     }
@@ -80,7 +76,6 @@ void BoxLayouter::LayoutStack(int axis) {
     }
     const float step = child->size_[axis] + box.params_.space;
     cursor = axis == 1 ? cursor - step : cursor + step;
-    child = following;
   }
 }
 
