@@ -262,3 +262,23 @@ TEST(WidgetClassesTest, RegistrationAndHooksMakePlanes) {
 
 }  // namespace
 }  // namespace qel::widget
+
+namespace qel::widget {
+namespace {
+
+class PlaneOnPageTest : public testing::PageTest {};
+
+TEST_F(PlaneOnPageTest, APlaneDeletedWithoutDestroyLeavesNoEventNamingIt) {
+  auto* plane = new Plane(page, 0);
+  frames->Run(2);
+  (void)frames->Drain();
+  ASSERT_EQ(kWidgetStateReady, plane->state_);
+  delete plane;
+  WidgetEvent event;
+  while (environment->event_queue().Pop(&event) == 0) {
+    EXPECT_NE(static_cast<WidgetBase*>(plane), event.target);
+  }
+}
+
+}  // namespace
+}  // namespace qel::widget
