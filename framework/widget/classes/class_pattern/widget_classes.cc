@@ -1,7 +1,9 @@
 #include "framework/widget/classes/class_pattern/widget_classes.h"
 
-#include "framework/widget/classes/class_pattern/widget_class.h"
 #include "framework/widget/classes/box/box.h"
+#include "framework/widget/classes/camera/camera.h"
+#include "framework/widget/classes/class_pattern/widget_class.h"
+#include "framework/widget/classes/page/page.h"
 #include "framework/widget/classes/plane/plane.h"
 #include "framework/widget/environment/environment_hooks.h"
 
@@ -19,6 +21,8 @@ void RegisterWidgetClasses() {
 
 void InstallWidgetClassHooks() {
   WidgetClassHooks hooks = EnvironmentHooks::WidgetClasses();
+  hooks.create_page = &Page::CreateTopScreen;
+  hooks.create_camera = &Camera::Create;
   hooks.create_plane = &CreateHookPlane;
   EnvironmentHooks::InstallWidgetClasses(hooks);
 }
