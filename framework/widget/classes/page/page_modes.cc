@@ -4,8 +4,8 @@
 
 #include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/page/page.h"
+#include "framework/widget/classes/plane/plane.h"
 #include "framework/widget/environment/environment.h"
-#include "framework/widget/environment/environment_hooks.h"
 
 namespace qel::widget {
 namespace {
@@ -22,19 +22,12 @@ constexpr uint32_t kResizeMask = 0xFF02;
 
 bool IsEditMode(int32_t mode) { return mode == 2 || mode == 3; }
 
-// A highlight plane when the widget classes provide one, else a bare widget
-// in its place.
 WidgetBase* MakeEditPlane(WidgetBase* parent) {
-  const WidgetClassHooks& hooks = EnvironmentHooks::WidgetClasses();
-  if (hooks.create_plane != nullptr) {
-    if (WidgetBase* plane = hooks.create_plane(parent); plane != nullptr) return plane;
-  }
-  return new WidgetBase(parent);
-}
-
-void PrepareEditPlane(WidgetBase* plane) {
+  auto* plane = new Plane(parent, 0);
+  if (plane == nullptr) return nullptr;  // the mode goes on without it
   plane->accepted_mask_ |= kTouchCategories;
   plane->state_flags1_ &= static_cast<uint8_t>(~kFlag1PageOverride);
+  return plane;
 }
 
 bool SameVector(const Vector4& a, const Vector4& b) {
@@ -110,14 +103,14 @@ void Page::DestroyEditPlanes() {
 
 void Page::CreateEditPlanes() {
   frame_plane_ = MakeEditPlane(this);
+  if (frame_plane_ == nullptr) return;
   if (focus_widget_ != nullptr) (void)frame_plane_->QueueMoveAfter(focus_widget_);
-  PrepareEditPlane(frame_plane_);
   HideFrame();
   frame_plane_->child_hit_block_ = 0;
   frame_plane_->pre_hit_mode_ = 2;
   frame_plane_->post_hit_mode_ = 2;
   handle_plane_ = MakeEditPlane(frame_plane_);
-  PrepareEditPlane(handle_plane_);
+  if (handle_plane_ == nullptr) return;
   (void)handle_plane_->SetSize(Vector4(kHandleSide, kHandleSide, 0.0f, 0.0f));
   handle_plane_->touch_capture_policy_ = 1;
   handle_plane_->SetTouchTrackMode(kFreeDrag);

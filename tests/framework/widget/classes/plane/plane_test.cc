@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "framework/drawobj/plane/plane_obj.h"
+#include "framework/widget/classes/camera/camera.h"
 #include "framework/widget/classes/class_pattern/widget_classes.h"
+#include "framework/widget/classes/page/page.h"
 #include "framework/widget/classes/plane/plane_resource.h"
 #include "framework/widget/classes/plane/style_plane.h"
 #include "framework/widget/environment/environment_hooks.h"
@@ -253,7 +255,8 @@ TEST(WidgetClassesTest, RegistrationAndHooksMakePlanes) {
   EnvironmentHooks::InstallWidgetClasses(others);
   InstallWidgetClassHooks();
   const WidgetClassHooks& hooks = EnvironmentHooks::WidgetClasses();
-  EXPECT_EQ(others.create_camera, hooks.create_camera);
+  EXPECT_EQ(&Camera::Create, hooks.create_camera) << "the classes' own camera replaces it";
+  EXPECT_EQ(&Page::CreateTopScreen, hooks.create_page);
   ASSERT_NE(nullptr, hooks.create_plane);
   std::unique_ptr<WidgetBase> plane(hooks.create_plane(nullptr));
   EXPECT_EQ(1, plane->IsKindOf(Plane::StaticTypeName()));
