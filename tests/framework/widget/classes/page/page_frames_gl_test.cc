@@ -1,0 +1,159 @@
+// Pages drawn through their camera on the GPU stand-in (EGL surfaceless,
+// GLES on llvmpipe), with the display writing each frame as a PNG file that
+// the tests read back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "framework/effects/scene/effect_world_access.h"
+#include "framework/graphics/surface/display_surface.h"
+#include "framework/widget/classes/camera/camera.h"
+#include "framework/widget/classes/page/page.h"
+#include "framework/widget/classes/plane/plane.h"
+#include "framework/widget/environment/effect_entry_steps.h"
+#include "framework/widget/screen/screen_view.h"
+#include "platform/display/display_testing.h"
+#include "tests/framework/graphics/gl_frame_fixture.h"
+#include "tests/framework/graphics/png_read.h"
+#include "tests/support/temp_path.h"
+#include "tests/support/widget/frame_harness.h"
+
+namespace qel::widget {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FrameHarness;
+using testing::FrameHarnessOptions;
+using testing::HarnessGraphics;
+
+const uint32_t kClear = qel::test::Rgba(0, 0, 0, 255);
+const uint32_t kRed = qel::test::Rgba(255, 0, 0, 255);
+constexpr int kFrames = 3;
+
+class PageFramesGlTest : public ::testing::Test {
+ protected:
+  void Start(int32_t display_mode_id) {
+    folder_ = fs::path(qrt_test::ProcessTempPath("qrt_page_frames"));
+    fs::remove_all(folder_);
+    platform::SetDisplaySinkForTesting("png:" + folder_.string());
+    DisplaySurface::SetContentReady(true);
+    FrameHarnessOptions options;
+    options.graphics = HarnessGraphics::kStandIn;
+    options.selected_mode_id = display_mode_id;
+    harness_ = std::make_unique<FrameHarness>(options);
+    ASSERT_EQ(0, harness_->start_result());
+    ASSERT_EQ(0, harness_->init_result());
+    EffectEntrySteps::Install();
+    if (GetEffectSceneLists().Get() == nullptr) {
+      CreateEffectWorld();
+      own_world_ = true;
+    }
+    page = new Page(&harness_->environment(), 1, -1);
+    page->screen_view()->clearColour_ = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    camera = new Camera(page);
+    camera->SetViewSize(960.0f, 544.0f, -1.0f);
+  }
+  void TearDown() override {
+    if (harness_ != nullptr) {
+      harness_->RunFrame();
+      delete page;
+      harness_.reset();
+    }
+    if (own_world_) DestroyEffectWorld();
+    EffectFrameSteps::Install(nullptr);
+    DisplaySurface::SetContentReady(false);
+    platform::SetDisplaySinkForTesting("none");
+  }
+
+  Plane* AddPlane(WidgetBase* parent, float w, float h, const Vector4& colour) {
+    auto* plane = new Plane(parent, 0);
+    EXPECT_EQ(0, plane->SetSize(Vector4(w, h, 0.0f, 0.0f)));
+    (void)plane->SetColor(colour);
+    return plane;
+  }
+
+  // The last frame shown after running the frames.
+  qel::test::PngPixels Show() {
+    EXPECT_EQ(kFrames, harness_->RunFrames(kFrames));
+    char name[32];
+    std::snprintf(name, sizeof(name), "frame-%05d.png", kFrames);
+    qel::test::PngPixels png = qel::test::ReadPng((folder_ / name).string());
+    EXPECT_TRUE(png.ok);
+    EXPECT_EQ(960u, png.width);
+    EXPECT_EQ(544u, png.height);
+    return png;
+  }
+
+  fs::path folder_;
+  std::unique_ptr<FrameHarness> harness_;
+  bool own_world_ = false;
+  Page* page = nullptr;
+  Camera* camera = nullptr;
+};
+
+TEST_F(PageFramesGlTest, ViewSizedPlaneFillsTheFrameExactly) {
+  Start(1);
+  AddPlane(page, 960.0f, 544.0f, Vector4(1.0f, 0.0f, 0.0f, 1.0f));
+  const qel::test::PngPixels png = Show();
+  ASSERT_TRUE(png.ok);
+  for (auto [x, y] : {std::pair{0u, 0u}, {959u, 0u}, {0u, 543u}, {959u, 543u}, {480u, 272u}}) {
+    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+    EXPECT_TRUE(qel::test::Near(kRed, png.At(x, y)));
+  }
+}
+
+TEST_F(PageFramesGlTest, SmallerPlaneLeavesItsBorderExactly) {
+  Start(1);
+  AddPlane(page, 940.0f, 524.0f, Vector4(1.0f, 0.0f, 0.0f, 1.0f));
+  const qel::test::PngPixels png = Show();
+  ASSERT_TRUE(png.ok);
+  // 10 pixels of clear colour on every side.
+  EXPECT_TRUE(qel::test::Near(kClear, png.At(8, 272)));
+  EXPECT_TRUE(qel::test::Near(kRed, png.At(11, 272)));
+  EXPECT_TRUE(qel::test::Near(kRed, png.At(948, 272)));
+  EXPECT_TRUE(qel::test::Near(kClear, png.At(951, 272)));
+  EXPECT_TRUE(qel::test::Near(kClear, png.At(480, 8)));
+  EXPECT_TRUE(qel::test::Near(kRed, png.At(480, 11)));
+  EXPECT_TRUE(qel::test::Near(kRed, png.At(480, 532)));
+  EXPECT_TRUE(qel::test::Near(kClear, png.At(480, 535)));
+}
+
+TEST_F(PageFramesGlTest, ClipModeOneParentScissorsItsChild) {
+  Start(1);
+  // A transparent 320 x 192 parent that clips, over a child twice its size.
+  Plane* parent = AddPlane(page, 320.0f, 192.0f, Vector4(1.0f, 1.0f, 1.0f, 0.0f));
+  parent->state_flags1_ |= kFlag1TouchClip;
+  parent->draw_flags_ = static_cast<uint16_t>((parent->draw_flags_ & ~kDrawFlagClipModeMask) | 1);
+  AddPlane(parent, 640.0f, 384.0f, Vector4(1.0f, 0.0f, 0.0f, 1.0f));
+  const qel::test::PngPixels png = Show();
+  ASSERT_TRUE(png.ok);
+  // The parent covers x 320..640 and y 176..368 of the frame.
+  EXPECT_TRUE(qel::test::Near(kRed, png.At(480, 272)));
+  EXPECT_TRUE(qel::test::Near(kRed, png.At(322, 178)));
+  EXPECT_TRUE(qel::test::Near(kRed, png.At(637, 365)));
+  EXPECT_TRUE(qel::test::Near(kClear, png.At(317, 272))) << "left of the parent";
+  EXPECT_TRUE(qel::test::Near(kClear, png.At(643, 272))) << "right of it";
+  EXPECT_TRUE(qel::test::Near(kClear, png.At(480, 172))) << "above it";
+  EXPECT_TRUE(qel::test::Near(kClear, png.At(480, 371))) << "below it";
+}
+
+TEST_F(PageFramesGlTest, DisplayAngleOfHalfPiTurnsThePage) {
+  Start(2);  // the display mode turned by pi / 2
+  EXPECT_NEAR(-1.5707964f, camera->GetAngle(0), 1e-5f);
+  // 300 wide and 100 high on the page: 100 wide and 300 high in the frame.
+  AddPlane(page, 300.0f, 100.0f, Vector4(1.0f, 0.0f, 0.0f, 1.0f));
+  const qel::test::PngPixels png = Show();
+  ASSERT_TRUE(png.ok);
+  EXPECT_TRUE(qel::test::Near(kRed, png.At(480, 272)));
+  EXPECT_TRUE(qel::test::Near(kRed, png.At(480, 272 - 140)));
+  EXPECT_TRUE(qel::test::Near(kRed, png.At(480, 272 + 140)));
+  EXPECT_TRUE(qel::test::Near(kClear, png.At(480 - 60, 272)));
+  EXPECT_TRUE(qel::test::Near(kClear, png.At(480 + 60, 272)));
+  EXPECT_TRUE(qel::test::Near(kRed, png.At(480 - 45, 272)));
+}
+
+}  // namespace
+}  // namespace qel::widget
