@@ -71,6 +71,10 @@ inline constexpr uint16_t kDrawFlagAlways = 0x0080;
 inline constexpr uint16_t kDrawModeMask = 0x0F00;
 inline constexpr uint16_t kDrawModeDeferred = 0x0100;
 
+// Sets (or clears) the draw-always flag of the widget and of every widget
+// below it, depth first in child order.
+void SetSubtreeFlags(WidgetBase* widget, bool on);
+
 // An angle of 2 pi or more in magnitude brought into [0, 2 pi) (positive) or
 // (-2 pi, 0] (negative); smaller ones are kept as they are.
 float WrapCameraAngle(float angle);
@@ -114,6 +118,11 @@ class Camera : public WidgetClass<Camera, CameraInterface> {
   [[nodiscard]] int32_t PrepareView(ScreenView* view);
   // Walks the page's tree and queues the scene's clip and pass calls.
   void Render();
+
+  // While on, every walk first marks the page's whole tree to be drawn
+  // whether or not it is in view (off unless a program turns it on).
+  static void SetDrawWholeTree(bool on);
+  static bool DrawWholeTree();
 
   // Queued into a page's pass around its drawing: the GPU state and the
   // matrix stacks of a scene drawn through this camera, and their undoing.

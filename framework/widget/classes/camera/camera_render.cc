@@ -47,7 +47,24 @@ ClipSnap SnapOfMode(uint32_t mode) {
   }
 }
 
+bool g_draw_whole_tree = false;
+
 }  // namespace
+
+void SetSubtreeFlags(WidgetBase* widget, bool on) {
+  if (widget == nullptr) return;
+  if (on) {
+    widget->draw_flags_ |= kDrawFlagAlways;
+  } else {
+    widget->draw_flags_ &= static_cast<uint16_t>(~kDrawFlagAlways);
+  }
+  for (WidgetBase* child = widget->first_child_; child != nullptr; child = child->next_sibling_) {
+    SetSubtreeFlags(child, on);
+  }
+}
+
+void Camera::SetDrawWholeTree(bool on) { g_draw_whole_tree = on; }
+bool Camera::DrawWholeTree() { return g_draw_whole_tree; }
 
 class CameraWalk {
  public:
@@ -66,6 +83,7 @@ class CameraWalk {
       PushB(camera_->ProjectRect(Rect(position.x, position.y, size.x, size.y), false),
             ClipSnap::kOutward);
     }
+    if (g_draw_whole_tree) SetSubtreeFlags(page_, true);
     CameraOrder order;
     Walk(page_, &order);
     camera_->first_scene_ = 0;

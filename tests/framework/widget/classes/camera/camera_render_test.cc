@@ -181,6 +181,27 @@ TEST_F(CameraRenderTest, WidgetsAtTheEyeAreCulled) {
   EXPECT_EQ((std::vector<std::string>{"always"}), log) << "drawn though culled";
 }
 
+TEST_F(CameraRenderTest, WholeTreeSwitchDrawsWhatIsOutOfView) {
+  Probe* far = Add(page, "far", 3000.0f, 0.0f, 10.0f, 10.0f);
+  Probe* below = Add(far, "below", 0.0f, 0.0f, 10.0f, 10.0f);
+  Camera::SetDrawWholeTree(true);
+  Walk();
+  Camera::SetDrawWholeTree(false);
+  EXPECT_EQ((std::vector<std::string>{"far", "below"}), log);
+  EXPECT_NE(0, below->draw_flags_ & kDrawFlagAlways);
+  SetSubtreeFlags(far, false);
+  EXPECT_EQ(0, far->draw_flags_ & kDrawFlagAlways);
+  EXPECT_EQ(0, below->draw_flags_ & kDrawFlagAlways);
+}
+
+TEST(SubtreeFlagsTest, LeafChangesOnlyItself) {
+  WidgetBase parent(nullptr);
+  auto* leaf = new WidgetBase(&parent);
+  SetSubtreeFlags(leaf, true);
+  EXPECT_NE(0, leaf->draw_flags_ & kDrawFlagAlways);
+  EXPECT_EQ(0, parent.draw_flags_ & kDrawFlagAlways);
+}
+
 TEST_F(CameraRenderTest, BackgroundWidgetsKeepTheirOrderInsteadOfDrawing) {
   auto* bg = new Probe(nullptr, "bg", &log);
   (void)bg->SetSize(Vector4(10.0f, 10.0f, 0.0f, 0.0f));

@@ -8,6 +8,8 @@
 #include "framework/drawobj/pass/render_state.h"
 #include "framework/effects/scene/effect_world_access.h"
 #include "framework/widget/classes/plane/plane.h"
+#include "framework/widget/classes/class_pattern/widget_classes.h"
+#include "framework/widget/environment/environment_hooks.h"
 #include "framework/widget/event/event_callback.h"
 #include "framework/widget/event/widget_event.h"
 #include "framework/widget/screen/screen_view.h"
@@ -108,6 +110,26 @@ TEST_F(PageTest, TopScreenHookMakesAnUnclippedPageAtPriorityZero) {
   CameraInterface* camera = Camera::Create(top);
   EXPECT_EQ(camera, top->GetCamera());
   delete top;
+}
+
+TEST_F(PageTest, EnvironmentMakesARealTopScreenOnceTheHooksAreFilled) {
+  const WidgetClassHooks saved = EnvironmentHooks::WidgetClasses();
+  InstallWidgetClassHooks();
+  {
+    Environment other(BuiltInScreenOrientations(), kBuiltInOrientationCount, 1);
+    Page* top = Page::FromWidget(other.top_screen_);
+    ASSERT_NE(nullptr, top);
+    EXPECT_EQ(0, top->GetLayer());
+    EXPECT_EQ(0u, top->camera_clip());
+    EXPECT_EQ(ResourceId("env_top_screen").id, top->id_.id);
+    ASSERT_NE(nullptr, top->camera());
+    EXPECT_EQ(top->camera(), other.camera_);
+    EXPECT_EQ(top->screen_view(), top->camera()->screen_view());
+    other.top_screen_ = nullptr;
+    other.camera_ = nullptr;
+    delete top;  // its camera and highlight planes with it
+  }
+  EnvironmentHooks::InstallWidgetClasses(saved);
 }
 
 TEST_F(PageTest, HiddenModeRestoresTheShowRatio) {

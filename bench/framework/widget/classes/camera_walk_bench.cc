@@ -1,0 +1,144 @@
+// The camera's walk of one page per frame: 2,000 planes, half of them
+// outside the clip, 100 of them under ten clip-mode-1 parents, culled,
+// clipped and queued into a pass on the recording GPU device (view
+// preparation included, the pass emptied after each frame). Beside it the
+// plain loop a user would write for the same work: each of 2,000 rectangles
+// taken through the view matrix, depth-tested, projected and tested against
+// the clip. Goal: at most 0.3 ms of CPU per frame, within 3x of the loop.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "framework/drawobj/pass/current_render_pass.h"
+#include "framework/drawobj/pass/render_state.h"
+#include "framework/effects/scene/effect_world_access.h"
+#include "framework/widget/classes/camera/camera.h"
+#include "framework/widget/classes/page/page.h"
+#include "framework/widget/classes/plane/plane.h"
+#include "tests/support/widget/frame_harness.h"
+
+namespace {
+
+using namespace qel::widget;
+using qel::Matrix4;
+using qel::Vector4;
+
+constexpr int kPlanes = 2000;
+constexpr int kClipParents = 10;
+constexpr int kClipped = 100;  // ten under each parent
+constexpr float kSide = 20.0f;
+
+// Where plane i stands: the even ones on the screen, the odd ones well
+// outside it.
+Vector4 PlacePlane(int i) {
+  const float x = static_cast<float>((i * 37) % 900) - 450.0f;
+  const float y = static_cast<float>((i * 53) % 500) - 250.0f;
+  return (i % 2 == 0) ? Vector4(x, y, 0.0f, 1.0f) : Vector4(x + 2000.0f, y, 0.0f, 1.0f);
+}
+
+struct WalkScene {
+  WalkScene() {
+    if (GetEffectSceneLists().Get() == nullptr) {
+      qel::CreateEffectWorld();
+      own_world = true;
+    }
+    page = new Page(&harness.environment(), 1, -1);
+    camera = new Camera(page);
+    pass = GetEffectSceneLists()->CreateState(qel::String("bench"), 0, 0, 1 << 20);
+    std::vector<WidgetBase*> parents;
+    for (int p = 0; p < kClipParents; ++p) {
+      auto* parent = new Plane(page, 0);
+      (void)parent->SetSize(Vector4(200.0f, 100.0f, 0.0f, 0.0f));
+      (void)parent->SetPosition(Vector4(-400.0f + 80.0f * p, 0.0f, 0.0f, 1.0f));
+      parent->state_flags1_ |= kFlag1TouchClip;
+      parent->draw_flags_ = static_cast<uint16_t>((parent->draw_flags_ & ~kDrawFlagClipModeMask) | 1);
+      parents.push_back(parent);
+    }
+    for (int i = 0; i < kPlanes - kClipParents; ++i) {
+      WidgetBase* parent = i < kClipped ? parents[i % kClipParents] : page;
+      auto* plane = new Plane(parent, 0);
+      (void)plane->SetSize(Vector4(kSide, kSide, 0.0f, 0.0f));
+      (void)plane->SetPosition(i < kClipped ? Vector4(0.0f, 0.0f, 0.0f, 1.0f) : PlacePlane(i));
+    }
+    harness.RunFrame();
+  }
+  ~WalkScene() {
+    pass->mode = kPassModeDead;
+    harness.RunFrame();
+    delete page;
+    if (own_world) qel::DestroyEffectWorld();
+  }
+
+  void Frame() {
+    (void)camera->PrepareView(page->screen_view());
+    qel::SetCurrentRenderPasses(pass, nullptr);
+    camera->Render();
+    qel::SetCurrentRenderPasses(nullptr, nullptr);
+    queued = pass->entries.Count();
+    pass->DestroyCalls();
+  }
+
+  FrameHarness harness;
+  bool own_world = false;
+  Page* page = nullptr;
+  Camera* camera = nullptr;
+  qel::RenderState* pass = nullptr;
+  int32_t queued = 0;
+};
+
+void BM_CameraWalk2000Planes(benchmark::State& state) {
+  WalkScene scene;
+  for (auto _ : state) {
+    scene.Frame();
+    benchmark::DoNotOptimize(scene.queued);
+  }
+  if (scene.queued < kPlanes / 2) state.SkipWithError("fewer draws queued than planes in view");
+  state.counters["queued"] = static_cast<double>(scene.queued);
+  state.SetItemsProcessed(state.iterations() * kPlanes);
+}
+BENCHMARK(BM_CameraWalk2000Planes)->Unit(benchmark::kMicrosecond);
+
+// The plain form: the same projection and test over an array.
+struct PlainRect {
+  Vector4 position;
+  float half_x;
+  float half_y;
+  bool visible;
+};
+
+void BM_ReferenceProjectAndTest2000Rects(benchmark::State& state) {
+  std::vector<PlainRect> rects(kPlanes);
+  for (int i = 0; i < kPlanes; ++i) rects[i] = {PlacePlane(i), kSide / 2, kSide / 2, false};
+  Matrix4 view = Matrix4::Identity();
+  view.m[14] = -1029.0f;
+  const float distance = 1029.0f;
+  const float clip_w = 960.0f;
+  const float clip_h = 544.0f;
+  int visible = 0;
+  for (auto _ : state) {
+    visible = 0;
+    for (PlainRect& r : rects) {
+      const Vector4 v = view * r.position;
+      const float z = std::fabs(v.z);
+      if (z < distance * 0.1f || z == 0.0f) {
+        r.visible = false;
+        continue;
+      }
+      const float f = distance / z;
+      r.visible = std::fabs(v.x * f) - r.half_x * f < 0.6f * clip_w &&
+                  std::fabs(v.y * f) - r.half_y * f < 0.6f * clip_h;
+      visible += r.visible ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(visible);
+    benchmark::ClobberMemory();
+  }
+  state.counters["visible"] = visible;
+  state.SetItemsProcessed(state.iterations() * kPlanes);
+}
+BENCHMARK(BM_ReferenceProjectAndTest2000Rects)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
