@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "framework/drawobj/pass/current_render_pass.h"
@@ -24,6 +25,8 @@ namespace {
 using namespace qel::widget;
 using qel::Matrix4;
 using qel::Vector4;
+using qel::GetEffectSceneLists;
+using qel::widget::testing::FrameHarness;
 
 constexpr int kPlanes = 2000;
 constexpr int kClipParents = 10;
@@ -38,6 +41,19 @@ Vector4 PlacePlane(int i) {
   return (i % 2 == 0) ? Vector4(x, y, 0.0f, 1.0f) : Vector4(x + 2000.0f, y, 0.0f, 1.0f);
 }
 
+// A widget with nothing to draw: the walk's own cost.
+using Bare = WidgetBase;
+
+template <class Widget>
+WidgetBase* Make(WidgetBase* parent) {
+  if constexpr (std::is_same_v<Widget, Plane>) {
+    return new Plane(parent, 0);
+  } else {
+    return new Widget(parent);
+  }
+}
+
+template <class Widget>
 struct WalkScene {
   WalkScene() {
     if (GetEffectSceneLists().Get() == nullptr) {
@@ -49,7 +65,7 @@ struct WalkScene {
     pass = GetEffectSceneLists()->CreateState(qel::String("bench"), 0, 0, 1 << 20);
     std::vector<WidgetBase*> parents;
     for (int p = 0; p < kClipParents; ++p) {
-      auto* parent = new Plane(page, 0);
+      WidgetBase* parent = Make<Widget>(page);
       (void)parent->SetSize(Vector4(200.0f, 100.0f, 0.0f, 0.0f));
       (void)parent->SetPosition(Vector4(-400.0f + 80.0f * p, 0.0f, 0.0f, 1.0f));
       parent->state_flags1_ |= kFlag1TouchClip;
@@ -58,7 +74,7 @@ struct WalkScene {
     }
     for (int i = 0; i < kPlanes - kClipParents; ++i) {
       WidgetBase* parent = i < kClipped ? parents[i % kClipParents] : page;
-      auto* plane = new Plane(parent, 0);
+      WidgetBase* plane = Make<Widget>(parent);
       (void)plane->SetSize(Vector4(kSide, kSide, 0.0f, 0.0f));
       (void)plane->SetPosition(i < kClipped ? Vector4(0.0f, 0.0f, 0.0f, 1.0f) : PlacePlane(i));
     }
@@ -89,7 +105,7 @@ struct WalkScene {
 };
 
 void BM_CameraWalk2000Planes(benchmark::State& state) {
-  WalkScene scene;
+  WalkScene<Plane> scene;
   for (auto _ : state) {
     scene.Frame();
     benchmark::DoNotOptimize(scene.queued);
@@ -99,6 +115,17 @@ void BM_CameraWalk2000Planes(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPlanes);
 }
 BENCHMARK(BM_CameraWalk2000Planes)->Unit(benchmark::kMicrosecond);
+
+// The same tree of widgets that draw nothing: culling and clipping alone.
+void BM_CameraWalk2000BareWidgets(benchmark::State& state) {
+  WalkScene<Bare> scene;
+  for (auto _ : state) {
+    scene.Frame();
+    benchmark::DoNotOptimize(scene.queued);
+  }
+  state.SetItemsProcessed(state.iterations() * kPlanes);
+}
+BENCHMARK(BM_CameraWalk2000BareWidgets)->Unit(benchmark::kMicrosecond);
 
 // The plain form: the same projection and test over an array.
 struct PlainRect {

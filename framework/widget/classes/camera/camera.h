@@ -175,6 +175,7 @@ class Camera : public WidgetClass<Camera, CameraInterface> {
   Vector2 inverse_scale_{1.0f, 1.0f};
   uint8_t first_scene_ = 1;
   int32_t detail_ = 10;
+  int32_t last_queued_ = 0;  // calls in the scene after the last walk
 };
 
 // The camera's class: never made from resources.

@@ -84,6 +84,11 @@ class CameraWalk {
             ClipSnap::kOutward);
     }
     if (g_draw_whole_tree) SetSubtreeFlags(page_, true);
+    // The pass's entry list grows ten entries at a time; a scene about as
+    // large as the last one gets its room in one step instead.
+    if (scene_ != nullptr && scene_->entries.Capacity() < camera_->last_queued_) {
+      (void)scene_->entries.Reserve(camera_->last_queued_);
+    }
     CameraOrder order;
     Walk(page_, &order);
     camera_->first_scene_ = 0;
@@ -92,6 +97,7 @@ class CameraWalk {
       (void)scene_->QueueCall(0, 0, &Camera::BeginBackgroundPass, camera_);
       (void)scene_->QueueCall(kKeyEndOfScene, 0, &Camera::EndBackgroundPass, camera_);
     }
+    if (scene_ != nullptr) camera_->last_queued_ = scene_->entries.Count();
   }
 
  private:
@@ -109,15 +115,23 @@ class CameraWalk {
         drawn = DrawWidget(widget, order);
         ++order->draw_count();
       }
-      CameraOrder children = *order;
-      ++children.layer();
-      children.draw_count() = 0;
-      for (WidgetBase* child = widget->first_child_; child != nullptr;
-           child = child->next_sibling_) {
-        Walk(child, &children);
+      // Field by field: the record was just written word by word, and a
+      // copy of it as a whole would wait for those stores.
+      uint32_t children_top = order->top_layer();
+      if (widget->first_child_ != nullptr) {
+        CameraOrder children;
+        children.pass.layer = order->pass.layer + 1;
+        children.pass.reserved = order->pass.reserved;
+        children.pass.sequence = order->pass.sequence;
+        children.copied = order->copied;
+        for (WidgetBase* child = widget->first_child_; child != nullptr;
+             child = child->next_sibling_) {
+          Walk(child, &children);
+        }
+        children_top = children.top_layer();
       }
-      order->layer() = children.top_layer() + 1;
-      order->top_layer() = children.top_layer() + 1;
+      order->layer() = children_top + 1;
+      order->top_layer() = children_top + 1;
       if (!first) {
         drawn = DrawWidget(widget, order);
         ++order->draw_count();
