@@ -149,10 +149,8 @@ class Page : public WidgetClass<Page, PageInterface> {
   const std::list<BackgroundWidget>& background_widgets() const { return background_; }
   WidgetBase* frame_plane() const { return frame_plane_; }
   WidgetBase* handle_plane() const { return handle_plane_; }
-  void set_focus_callback(PageFocusCallback callback, uintptr_t word) {
-    focus_callback_ = callback;
-    focus_callback_word_ = word;
-  }
+  // Called as callback(new focus or none, previous focus, 0).
+  void set_focus_callback(PageFocusCallback callback) { focus_callback_ = callback; }
 
  private:
   // Draws into pass only when the page may draw; otherwise flushes it.
@@ -188,7 +186,6 @@ class Page : public WidgetClass<Page, PageInterface> {
   uint8_t edit_settings_[3] = {1, 1, 1};
   float saved_show_ratio_ = 1.0f;
   PageFocusCallback focus_callback_ = nullptr;
-  uintptr_t focus_callback_word_ = 0;
 };
 
 // The page's class: never made from resources.

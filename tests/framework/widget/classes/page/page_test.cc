@@ -222,8 +222,7 @@ TEST_F(PageTest, FocusCallbackHearsOfEveryChange) {
   static std::vector<Heard> heard;
   heard.clear();
   page->set_focus_callback(
-      [](WidgetBase* focus, WidgetBase* previous, uintptr_t) { heard.push_back({focus, previous}); },
-      0);
+      [](WidgetBase* focus, WidgetBase* previous, uintptr_t) { heard.push_back({focus, previous}); });
   auto* a = new WidgetBase(page);
   page->SetFocusWidget(a);  // mode 0: told that nothing is focused
   page->SetMode(2);         // clears the focus
