@@ -10,6 +10,7 @@
 
 #include "framework/effects/scene/effect_world_access.h"
 #include "framework/graphics/surface/display_surface.h"
+#include "framework/widget/classes/box/box.h"
 #include "framework/widget/classes/camera/camera.h"
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/classes/plane/plane.h"
@@ -153,6 +154,31 @@ TEST_F(PageFramesGlTest, DisplayAngleOfHalfPiTurnsThePage) {
   EXPECT_TRUE(qel::test::Near(kClear, png.At(480 - 60, 272)));
   EXPECT_TRUE(qel::test::Near(kClear, png.At(480 + 60, 272)));
   EXPECT_TRUE(qel::test::Near(kRed, png.At(480 - 45, 272)));
+}
+
+TEST_F(PageFramesGlTest, VerticalBoxStacksThreeColouredPlanes) {
+  Start(1);
+  auto* box = new Box(page, 0);
+  box->SetLayoutType(kBoxLayoutVertical);
+  const uint32_t kGreen = qel::test::Rgba(0, 255, 0, 255);
+  const uint32_t kBlue = qel::test::Rgba(0, 0, 255, 255);
+  AddPlane(box, 200.0f, 100.0f, Vector4(1.0f, 0.0f, 0.0f, 1.0f));
+  AddPlane(box, 200.0f, 100.0f, Vector4(0.0f, 1.0f, 0.0f, 1.0f));
+  AddPlane(box, 200.0f, 100.0f, Vector4(0.0f, 0.0f, 1.0f, 1.0f));
+  const qel::test::PngPixels png = Show();
+  ASSERT_TRUE(png.ok);
+  // The 200 x 300 stack sits in the middle of the frame, the first child on
+  // top: rows 122..222 red, 222..322 green, 322..422 blue, x 380..580.
+  EXPECT_TRUE(qel::test::Near(kRed, png.At(480, 125)));
+  EXPECT_TRUE(qel::test::Near(kRed, png.At(383, 219)));
+  EXPECT_TRUE(qel::test::Near(kGreen, png.At(480, 225)));
+  EXPECT_TRUE(qel::test::Near(kGreen, png.At(577, 319)));
+  EXPECT_TRUE(qel::test::Near(kBlue, png.At(480, 325)));
+  EXPECT_TRUE(qel::test::Near(kBlue, png.At(480, 419)));
+  EXPECT_TRUE(qel::test::Near(kClear, png.At(480, 118))) << "above the stack";
+  EXPECT_TRUE(qel::test::Near(kClear, png.At(480, 426))) << "below it";
+  EXPECT_TRUE(qel::test::Near(kClear, png.At(376, 272))) << "left of it";
+  EXPECT_TRUE(qel::test::Near(kClear, png.At(584, 272))) << "right of it";
 }
 
 }  // namespace
