@@ -95,6 +95,13 @@ void CubeMapLayer::SetTransform(const Matrix4& transform) {
   orientation_ = transform;
 }
 
+void CubeMapLayer::Update() {
+  EnsureLoaded();
+  const QglContext* context = QglContext::Get();
+  if (context == nullptr || context->GetViewportDepth() == 0) return;
+  touch_.Step(*InputSnapshot::GetTouchPointer(), context->TopViewport().viewport, &orientation_);
+}
+
 void CubeMapLayer::Draw() {
   EnsureLoaded();
   QglContext* context = QglContext::Get();

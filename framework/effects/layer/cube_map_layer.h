@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "framework/effects/layer/cube_map_touch_rotation.h"
 #include "framework/effects/layer/env_probe.h"
 #include "framework/effects/params/objects/effect_layer.h"
 
@@ -34,8 +35,9 @@ class CubeMapLayer final : public EffectLayer, public GlobalHeapObject {
   void GetRefractionTexture(SharedRef<QglTexture>* out) override;
   void SetContext(const SharedRef<EffectCamera>& camera,
                   const SharedRef<RefractionTextureHolder>& holder) override;
-  // The touch rotation belongs to the touch step; here the first-use step.
-  void Update() override { EnsureLoaded(); }
+  // The first-use step, then the touch rotation of the frame (see
+  // cube_map_touch_rotation.h) over the GPU context's current viewport.
+  void Update() override;
   void Refresh(int32_t) override { EnsureLoaded(); }
   Matrix4 GetTransform() override;
   void SetTransform(const Matrix4& transform) override;
@@ -53,6 +55,7 @@ class CubeMapLayer final : public EffectLayer, public GlobalHeapObject {
 
   const SharedRefArray<EnvProbe>& Probes() const { return probes_; }
   bool Loaded() const { return loaded_; }
+  const CubeMapTouchRotation& Touch() const { return touch_; }
   void SetCurrent(int32_t current) { current_ = current; }
   const SharedRef<EffectCamera>& Camera() const { return camera_; }
 
@@ -64,6 +67,7 @@ class CubeMapLayer final : public EffectLayer, public GlobalHeapObject {
   int32_t current_ = 0;
   SharedRefArray<EnvProbe> probes_;
   Matrix4 orientation_ = Matrix4::Identity();
+  CubeMapTouchRotation touch_;
   bool full_probe_set_ = false;
   bool loaded_ = false;
 };

@@ -97,21 +97,23 @@ SharedRef<PanelRenderer>& EffectWorld::GetPanelRenderer(bool create) {
   return panel_renderer_;
 }
 
+const String& EffectWorld::ResourceFolder() const {
+  return folder_.IsEmpty() ? EffectResourceRoot() : folder_;
+}
+
 SharedRef<PageTurnRenderer>& EffectWorld::GetPageTurnRenderer(bool create) {
-  const EffectRendererFactories& factories = GetEffectRendererFactories();
-  if (!page_turn_renderer_ && create && factories.page_turn != nullptr) {
-    page_turn_renderer_ = factories.page_turn(EffectResourceRoot());
+  if (!page_turn_renderer_ && create) {
+    page_turn_renderer_ = MakeShared<PageTurnRenderer>(ResourceFolder(), folder_);
   }
   return page_turn_renderer_;
 }
 
 SharedRef<EarthRenderer>& EffectWorld::GetEarthRenderer(bool create) {
-  const EffectRendererFactories& factories = GetEffectRendererFactories();
-  if (!earth_renderer_ && create && factories.earth != nullptr) {
-    earth_renderer_ = factories.earth();
+  if (!earth_renderer_ && create) {
+    earth_renderer_ = MakeShared<EarthRenderer>();
     if (earth_renderer_) {
-      earth_renderer_->Attach(camera_, env_layer_, scene_lists_, texture_ops_);
-      earth_renderer_->Setup(EffectResourceRoot());
+      earth_renderer_->SetSources(camera_, env_layer_, scene_lists_, texture_ops_);
+      earth_renderer_->Setup(ResourceFolder());
     }
   }
   return earth_renderer_;

@@ -34,8 +34,10 @@
 #include <cstdint>
 
 #include "framework/effects/camera/effect_camera.h"
+#include "framework/effects/earth/earth_renderer.h"
 #include "framework/effects/layer/rect2env_layer.h"
 #include "framework/effects/params/objects/effect_layer_list.h"
+#include "framework/effects/page_turn/page_turn_renderer.h"
 #include "framework/effects/params/objects/effect_transform_node.h"
 #include "framework/effects/scene/effect_scene_lists.h"
 #include "framework/effects/world/effect_renderers.h"
@@ -57,7 +59,11 @@ class EffectWorld : public GlobalHeapObject {
   EffectWorld& operator=(const EffectWorld&) = delete;
 
   // The renderers, created (and set up) on the first call with `create`;
-  // empty without creation, or when no factory is installed.
+  // empty without creation, and the panel renderer also while no factory
+  // is installed. The earth renderer gets the camera, environment layer,
+  // schedule and texture operations, then its set-up with the resource
+  // folder; the page-turn renderer is made with the resource folder and
+  // the world's own folder.
   SharedRef<PanelRenderer>& GetPanelRenderer(bool create);
   SharedRef<PageTurnRenderer>& GetPageTurnRenderer(bool create);
   SharedRef<EarthRenderer>& GetEarthRenderer(bool create);
@@ -75,6 +81,10 @@ class EffectWorld : public GlobalHeapObject {
   void CaptureBlur();
   void DrawWorldGrid() {}
 
+  // The world's own folder: empty in this system, so the resources come
+  // from the effect resource root.
+  const String& Folder() const { return folder_; }
+  const String& ResourceFolder() const;
   const SharedRef<EffectSceneLists>& SceneLists() const { return scene_lists_; }
   const SharedRef<EffectCamera>& Camera() const { return camera_; }
   const SharedRef<EffectCamera>& FrameCamera() const { return frame_camera_; }
@@ -105,6 +115,7 @@ class EffectWorld : public GlobalHeapObject {
   SharedRef<ParticlePatterns> particles_;
   SharedRef<PageTurnRenderer> page_turn_renderer_;
   SharedRef<EarthRenderer> earth_renderer_;
+  String folder_;
   SharedRef<EffectLayerList> layers_;
   SharedRef<EffectSceneLists> scene_lists_;
   SharedRef<Rect2envLayer> rect2env_;

@@ -8,6 +8,7 @@
 
 #include "framework/effects/params/bindings/table_shader_binding.h"
 #include "framework/graphics/arl/rvx/program_instance.h"
+#include "framework/runtime/heap/global_heap.h"
 
 namespace qel {
 
@@ -62,8 +63,9 @@ class EarthFpBinding final : public TableShaderBinding<kEarthFpParams> {
 };
 
 // The earth renderer's block: the vertex binding and its instance, then
-// the fragment binding and its instance (destroyed in reverse).
-struct EarthProgramSet {
+// the fragment binding and its instance (destroyed in reverse). It lives on
+// the global heap, so its allocation can fail (and answers null).
+struct EarthProgramSet : GlobalHeapObject {
   EarthVpBinding vp;
   VertexProgramInstance vp_instance{&vp};
   EarthFpBinding fp;

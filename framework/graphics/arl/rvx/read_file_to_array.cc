@@ -1,12 +1,20 @@
 #include "framework/graphics/arl/rvx/read_file_to_array.h"
 
 #include <cstdio>
+#include <string>
+
+#include "platform/iofile/device_path.h"
 
 namespace qel {
 
 int32_t ReadFileToArray(std::vector<uint8_t>* array, const String& name, uint8_t, uint8_t) {
   if (name.IsEmpty()) return 0;
-  FILE* file = std::fopen(name.CStr(), "rb");
+  std::string host_path = name.CStr();
+  if (!platform::DeviceOfPath(host_path).empty() &&
+      platform::ResolveDevicePath(name.CStr(), &host_path) != 0) {
+    return 0;
+  }
+  FILE* file = std::fopen(host_path.c_str(), "rb");
   if (file == nullptr) return 0;
   long size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);

@@ -40,36 +40,8 @@ class NotingPanel final : public PanelRenderer {
   RenderState* PanelState() override { return nullptr; }
 };
 
-class NotingPageTurn final : public PageTurnRenderer {
- public:
-  explicit NotingPageTurn(const String& folder) { Note(std::string("turn made ") + folder.CStr()); }
-  ~NotingPageTurn() override { Note("turn gone"); }
-  void Update() override { Note("turn update"); }
-  void Frame() override { Note("turn frame"); }
-};
-
-class NotingEarth final : public EarthRenderer {
- public:
-  ~NotingEarth() override { Note("earth gone"); }
-  void Attach(const SharedRef<EffectCamera>&, const SharedRef<EffectLayer>&,
-              const SharedRef<EffectSceneLists>& lists, const SharedRef<TextureOps>&) override {
-    Note("earth attach");
-    state_ = lists->CreateState(String("m_rs_earth"), 201, 0);
-  }
-  void Setup(const String&) override { Note("earth setup"); }
-  void Update(float) override { Note("earth update"); }
-  RenderState* EarthState() override { return state_; }
-
- private:
-  RenderState* state_ = nullptr;
-};
-
 const EffectRendererFactories kNotingFactories{
-    [] { return SharedRef<PanelRenderer>(MakeShared<NotingPanel>()); },
-    [](const String& folder) {
-      return SharedRef<PageTurnRenderer>(MakeShared<NotingPageTurn>(folder));
-    },
-    [] { return SharedRef<EarthRenderer>(MakeShared<NotingEarth>()); }};
+    [] { return SharedRef<PanelRenderer>(MakeShared<NotingPanel>()); }};
 
 class EffectWorldTest : public test::BindingFakeFixture {
  protected:
@@ -192,12 +164,18 @@ TEST_F(EffectWorldTest, RenderersAreMadeOnceWhenAskedWithCreation) {
   EXPECT_EQ(world->GetPanelRenderer(false).Get(), panel);
   EXPECT_EQ(log_, (std::vector<std::string>{"panel attach all",
                                             "panel init vs0:data/internal/effects"}));
-  log_.clear();
-  ASSERT_TRUE(world->GetPageTurnRenderer(true));
-  ASSERT_TRUE(world->GetEarthRenderer(true));
-  (void)world->GetEarthRenderer(true);
-  EXPECT_EQ(log_, (std::vector<std::string>{"turn made vs0:data/internal/effects", "earth attach",
-                                            "earth setup"}));
+  // The earth and page-turn renderers are the world's own: made once, the
+  // earth one given the world's camera and schedule and set up.
+  PageTurnRenderer* turn = world->GetPageTurnRenderer(true).Get();
+  ASSERT_NE(turn, nullptr);
+  EXPECT_EQ(world->GetPageTurnRenderer(true).Get(), turn);
+  EXPECT_EQ(turn->CornerPath(), String("/page_turn/textures/page_corner.dds"));
+  EarthRenderer* earth = world->GetEarthRenderer(true).Get();
+  ASSERT_NE(earth, nullptr);
+  EXPECT_EQ(world->GetEarthRenderer(true).Get(), earth);
+  EXPECT_EQ(earth->Camera().Get(), world->Camera().Get());
+  ASSERT_NE(earth->EarthState(), nullptr);
+  EXPECT_STREQ(earth->EarthState()->name.CStr(), "m_rs_earth");
   // The entry points see the same panel renderer.
   EXPECT_EQ(GetEffectEntryWorld()->GetPanelRenderer(false), panel);
   EXPECT_EQ(GetEffectEntryWorld()->GetWaveRenderer(), nullptr);
@@ -218,11 +196,16 @@ TEST_F(EffectWorldTest, UpdateRefreshesTheFrameCameraAndStepsWhatExists) {
   EXPECT_FLOAT_EQ(world->Camera()->Frustum().aspect, 960.0f / 544.0f);
   EXPECT_FLOAT_EQ(world->FrameCamera()->Frustum().aspect, 960.0f / 544.0f);
   EXPECT_TRUE(world->FrameCamera()->Projection() == world->Camera()->Projection());
-  (void)world->GetPageTurnRenderer(true);
-  (void)world->GetEarthRenderer(true);
+  PageTurnRenderer* turn = world->GetPageTurnRenderer(true).Get();
+  EarthRenderer* earth = world->GetEarthRenderer(true).Get();
+  ASSERT_NE(turn, nullptr);
+  ASSERT_NE(earth, nullptr);
+  earth->Earth().SetVec3("translation", 1, 2, 3);
   log_.clear();
   world->Update();
-  EXPECT_EQ(log_, (std::vector<std::string>{"panel update", "turn update", "earth update"}));
+  EXPECT_EQ(log_, (std::vector<std::string>{"panel update"}));
+  EXPECT_NE(turn->LastUpdateFrame(), -1);
+  EXPECT_EQ(earth->Model().Column(3), Vector4(1, 2, 3, 1));
 }
 
 TEST_F(EffectWorldTest, TeardownReleasesRenderersLastEarthFirst) {
@@ -236,12 +219,14 @@ TEST_F(EffectWorldTest, TeardownReleasesRenderersLastEarthFirst) {
   DestroyEffectWorld();
   EXPECT_EQ(GetEffectWorld(), nullptr);
   EXPECT_FALSE(GetEffectSceneLists());
-  // The earth renderer held here survives the world.
-  EXPECT_EQ(log_, (std::vector<std::string>{"turn gone", "panel gone"}));
-  EXPECT_TRUE(kept);
+  // The earth renderer held here survives the world, and keeps the
+  // schedule that holds its pass.
+  EXPECT_EQ(log_, (std::vector<std::string>{"panel gone"}));
+  ASSERT_TRUE(kept);
+  EXPECT_STREQ(kept->EarthState()->name.CStr(), "m_rs_earth");
   // A second call finds nothing.
   DestroyEffectWorld();
-  EXPECT_EQ(log_.size(), 2u);
+  EXPECT_EQ(log_.size(), 1u);
 }
 
 TEST_F(EffectWorldTest, DestroyWithoutWorldDropsOnlyTheSchedule) {
@@ -282,9 +267,9 @@ TEST_F(EffectWorldTest, EarthModeFollowsUsersAndWish) {
   RenderState* earth = world->GetEarthRenderer(true)->EarthState();
   ASSERT_NE(earth, nullptr);
   EffectSwitches& s = GetEffectSwitches();
-  // All switches at zero: nothing changes.
+  // All switches at zero: the pass stays parked as the set-up left it.
   EarthEffect::SetMode();
-  EXPECT_EQ(earth->mode, 1u);
+  EXPECT_EQ(earth->mode, EffectSceneLists::kParked);
   s.earth_enabled = 1;
   s.earth_users = 1;
   EarthEffect::SetMode();
@@ -305,19 +290,26 @@ TEST_F(EffectWorldTest, EarthModeFollowsUsersAndWish) {
 TEST_F(EffectWorldTest, PageTurnSkipsExactlyOneFrame) {
   EffectWorld* world = World();
   ASSERT_NE(world, nullptr);
-  SetEffectRendererFactories(kNotingFactories);
-  (void)world->GetPageTurnRenderer(true);
-  log_.clear();
+  // The page programs answer "Tex", so the renderer's frame step has a
+  // texture to drop.
+  gpu_.AddParameter("Tex", 4);
+  PageTurnRenderer* turn = world->GetPageTurnRenderer(true).Get();
+  ASSERT_NE(turn, nullptr);
+  PageTurnTopFpBinding& top = turn->ProgramSet()->top_fp;
+  const TextureSource held{Texture(), nullptr};
+  top.SetTex(&held);
+  const auto& tex = top.Param<PageTurnTopFpBinding::Row("Tex")>().source;
+  ASSERT_TRUE(tex.texture);
   EffectSwitches& s = GetEffectSwitches();
   PageTurnFrame();
-  EXPECT_TRUE(log_.empty());
+  EXPECT_TRUE(tex.texture);
   s.page_turn_enabled = 1;
   s.page_turn_skip = 1;
   PageTurnFrame();
-  EXPECT_TRUE(log_.empty());
+  EXPECT_TRUE(tex.texture);
   EXPECT_EQ(s.page_turn_skip, 0u);
   PageTurnFrame();
-  EXPECT_EQ(log_, (std::vector<std::string>{"turn frame"}));
+  EXPECT_FALSE(tex.texture);
 }
 
 }  // namespace
