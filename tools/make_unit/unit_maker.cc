@@ -13,6 +13,7 @@
 #include "platform/unit/unit_config.h"
 #include "tools/common/whole_file.h"
 #include "tools/make_unit/raw_devices.h"
+#include "tools/make_unit/effect_textures.h"
 #include "tools/make_unit/system_fonts.h"
 #include "tools/make_unit/unit_conf_defaults.h"
 
@@ -140,7 +141,7 @@ bool WriteUnit(const UnitSpec& spec, const UnitPlan& plan, const fs::path& root,
                std::string* error) {
   if (!CreateUnitFolders(root, error) ||
       !WriteWholeFile((root / "unit.conf").string(), plan.conf_text, error) ||
-      !CreateRawDevices(spec, root, error)) {
+      !CreateRawDevices(spec, root, error) || !WriteEffectTextures(root, error)) {
     return false;
   }
   const fs::path update = root / kUpdateFolder;

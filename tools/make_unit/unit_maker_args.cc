@@ -97,6 +97,8 @@ std::string MakeUnitUsage() {
       "their contents and sizes unless --raw-size names them, and installed/,\n"
       "service.log and the device folders stay. Every input is checked before\n"
       "anything is written, and a new unit appears whole or not at all.\n"
+      "Every unit gets the globe's two effect images, uncompressed DDS, in\n"
+      "vs0/data/internal/effects/earth/textures/ (earth_spec_01.dds, rainbow.dds).\n"
       "--package and --program copy FILE to ud0/QRT2UPDATE/QRT2UPDAT.ZEP and\n"
       "ud0/QRT2UPDATE/qrt2swu.self.\n"
       "--index writes the system index file vs0/kis/etc/index.dat, encrypted for\n"

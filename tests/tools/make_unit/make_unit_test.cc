@@ -105,6 +105,45 @@ TEST_F(MakeUnitTest, MakesEveryFolderTheDefaultSettingsAndSparseRawDevices) {
   }
 }
 
+TEST_F(MakeUnitTest, WritesTheGlobesUncompressedEffectImages) {
+  ASSERT_EQ(0, Run({unit_.string()}));
+  const auto word = [](const std::string& bytes, size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint32_t{static_cast<uint8_t>(bytes[at + i])} << (8 * i);
+    return v;
+  };
+  struct Case {
+    const char* name;
+    uint32_t width, height, flags, bits;
+  };
+  // Luminance (0x20000) of 8 bits; RGBA (0x41) of 32 bits; no compression.
+  const Case kCases[] = {{"earth_spec_01.dds", 128, 64, 0x20000, 8},
+                         {"rainbow.dds", 64, 4, 0x41, 32}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = Read(unit_ / "vs0/data/internal/effects/earth/textures" / c.name);
+    ASSERT_EQ(128u + c.width * c.height * c.bits / 8, bytes.size());
+    EXPECT_EQ("DDS ", bytes.substr(0, 4));
+    EXPECT_EQ(c.height, word(bytes, 12));
+    EXPECT_EQ(c.width, word(bytes, 16));
+    EXPECT_EQ(c.flags, word(bytes, 80));
+    EXPECT_EQ(0u, word(bytes, 84)) << "no four-character code";
+    EXPECT_EQ(c.bits, word(bytes, 88));
+    EXPECT_EQ(0u, c.width & (c.width - 1)) << "a power of two";
+  }
+  // The mask holds land (99) and sea (148) and nothing else.
+  const std::string mask = Read(unit_ / "vs0/data/internal/effects/earth/textures/earth_spec_01.dds");
+  size_t land = 0, sea = 0;
+  for (size_t i = 128; i < mask.size(); ++i) {
+    const auto v = static_cast<uint8_t>(mask[i]);
+    land += v == 99 ? 1 : 0;
+    sea += v == 148 ? 1 : 0;
+  }
+  EXPECT_EQ(mask.size() - 128, land + sea);
+  EXPECT_GT(land, (mask.size() - 128) / 10);
+  EXPECT_GT(sea, land);
+}
+
 TEST_F(MakeUnitTest, CopiesThePackageAndTheProgramIntoTheUpdateFolder) {
   const std::string package = Write("pkg.zep", std::string("ZEP\0\x01\x02\xff", 7) + "rest");
   const std::string program = Write("prog.self", "SELF");

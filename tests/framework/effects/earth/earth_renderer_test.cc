@@ -15,7 +15,7 @@
 #include "tests/framework/effects/earth/earth_start.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 #include "tests/support/temp_unit.h"
-#include "tools/image_writer/dds_writer.h"
+#include "tools/make_unit/effect_textures.h"
 
 namespace qel {
 namespace {
@@ -162,19 +162,15 @@ TEST_F(EarthRendererTest, TexturesLoadFromTheUnitOrStayEmpty) {
   EXPECT_EQ(0, renderer_->SpecTexture()->GetWidth());
   EXPECT_EQ(0, renderer_->RainbowTexture()->GetWidth());
 
+  // The images a made unit holds load from the resource root.
   qrt_test::TempUnit unit;
-  const auto write = [&unit](const char* name, qrt::tools::DdsImage image) {
-    const std::vector<uint8_t> bytes = qrt::tools::WriteDds(image);
-    unit.WriteFile(std::string("vs0/data/internal/effects/earth/textures/") + name,
-                   std::string(bytes.begin(), bytes.end()));
-  };
-  write("earth_spec_01.dds", qrt::tools::MakeDds("luminance", 32, 16, 1));
-  write("rainbow.dds", qrt::tools::MakeDds("rgba", 16, 4, 1));
+  std::string error;
+  ASSERT_TRUE(tools::WriteEffectTextures(unit.root(), &error)) << error;
   EarthStart other;
   other.Start();
-  EXPECT_EQ(32, other.renderer->SpecTexture()->GetWidth());
-  EXPECT_EQ(16, other.renderer->SpecTexture()->GetHeight());
-  EXPECT_EQ(16, other.renderer->RainbowTexture()->GetWidth());
+  EXPECT_EQ(128, other.renderer->SpecTexture()->GetWidth());
+  EXPECT_EQ(64, other.renderer->SpecTexture()->GetHeight());
+  EXPECT_EQ(64, other.renderer->RainbowTexture()->GetWidth());
   EXPECT_EQ(4, other.renderer->RainbowTexture()->GetHeight());
   other.Stop();
 }
