@@ -111,7 +111,11 @@ PageTurnRenderer::PageTurnRenderer(const String& folder, const String& world_fol
 
   CreatePrograms();
   corner_path_ = CornerImagePath(world_folder);
-  LoadEffectTextureFile(&corner_texture_, corner_path_, false);
+  // Without a folder of its own the path names no device, so no file of the
+  // unit: nothing is opened (a host file of that name is not the unit's),
+  // and the texture stays empty as for a missing file.
+  const bool on_a_device = corner_path_.Find(":") >= 0;
+  LoadEffectTextureFile(&corner_texture_, on_a_device ? corner_path_ : String(), false);
   BuildCornerDistanceTexture(&corner_distance_texture_);
   if (corner_distance_texture_.texture) {
     corner_distance_texture_.texture->SetWrapU(kEffectWrapClamp);

@@ -41,7 +41,7 @@ class PageTurnRenderer : public GlobalHeapObject {
 
   // `folder` names the parameter set's folder; `world_folder` is the effect
   // world's own folder (empty in this system), under which the page-corner
-  // image is looked for.
+  // image is looked for: a path without a device opens nothing.
   PageTurnRenderer(const String& folder, const String& world_folder);
   // The same with `program_set` adopted; null stands for one that could not
   // be allocated.

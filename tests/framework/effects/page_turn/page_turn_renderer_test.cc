@@ -11,6 +11,8 @@
 #include "framework/graphics/arl/rvx/qgl_texture_store.h"
 #include "framework/runtime/time/frame_counter.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
+#include "tests/support/temp_unit.h"
+#include "tools/image_writer/dds_writer.h"
 
 namespace qel {
 namespace {
@@ -100,10 +102,22 @@ TEST_F(PageTurnRendererTest, CornerImageComesFromTheWorldsOwnFolder) {
       << "the folder argument is not used for it";
   EXPECT_EQ(String("host0:w/page_turn/textures/page_corner.dds"),
             PageTurnRenderer::CornerImagePath(String("host0:w")));
-  // Loaded as a texture (not a surface), empty since no file is there.
+  // Loaded as a texture (not a surface), empty: the path names no device,
+  // so no file is opened.
   ASSERT_TRUE(renderer_->CornerTexture().texture);
   EXPECT_EQ(0, renderer_->CornerTexture().texture->GetWidth());
   EXPECT_EQ(nullptr, renderer_->CornerTexture().surface);
+
+  // A world with a folder of its own reads the image from there.
+  qrt_test::TempUnit unit;
+  const std::vector<uint8_t> bytes = qrt::tools::WriteDds(qrt::tools::MakeDds("rgba", 16, 8, 1));
+  unit.WriteFile("host0/w/page_turn/textures/page_corner.dds",
+                 std::string(bytes.begin(), bytes.end()));
+  const SharedRef<PageTurnRenderer> own =
+      MakeShared<PageTurnRenderer>(String("host0:/w"), String("host0:/w"));
+  ASSERT_TRUE(own->CornerTexture().texture);
+  EXPECT_EQ(16, own->CornerTexture().texture->GetWidth());
+  EXPECT_EQ(8, own->CornerTexture().texture->GetHeight());
 }
 
 TEST_F(PageTurnRendererTest, ProgramsQuadsAndStreamAreBuilt) {
