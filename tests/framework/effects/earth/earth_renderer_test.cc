@@ -12,6 +12,8 @@
 #include "framework/effects/panel/panel_packs.h"
 #include "framework/effects/params/constants/effect_paths.h"
 #include "framework/effects/scene/effect_scene_lists.h"
+#include "platform/clock/clock.h"
+#include "platform/clock/clock_testing.h"
 #include "tests/framework/effects/earth/earth_start.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 #include "tests/support/temp_unit.h"
@@ -288,15 +290,20 @@ TEST_F(EarthRendererTest, SidewaysDragTurnsAboutTheLocalYAxisThenSpinsDown) {
   EXPECT_FLOAT_EQ(delta.w * 0.97f, renderer_->Inertia().w);
 
   // Released: the globe goes on turning about y while the inertia keeps
-  // 0.97 of each component per frame.
+  // 0.97 of each component per frame, however long the frame on the
+  // virtual clock.
   renderer_->Earth().SetFloat("inertial_w_mul", 0.8f);
   SetTouch(cx + 48, cy, false, false);
+  platform::SetVirtualClockForTesting(true);
+  context_->FrameTimeDelta();
   float previous_angle = YAngle(renderer_->Orientation());
   Quaternion inertia = renderer_->Inertia();
   float previous_step = 1e9f;
   for (int32_t frame = 0; frame < 20; ++frame) {
     SCOPED_TRACE(frame);
-    renderer_->Update(1.0f / 60);
+    platform::Clock::Delay(frame % 2 == 0 ? 16667 : 100000);
+    context_->FrameTimeDelta();
+    renderer_->Update(context_->GetFrameDelta());
     EXPECT_FALSE(renderer_->Dragging());
     const Quaternion now = renderer_->Inertia();
     EXPECT_FLOAT_EQ(inertia.y * 0.97f, now.y);
@@ -310,6 +317,7 @@ TEST_F(EarthRendererTest, SidewaysDragTurnsAboutTheLocalYAxisThenSpinsDown) {
     previous_angle = angle;
     EXPECT_NEAR(0.0f, renderer_->Orientation().x, 1e-6);
   }
+  platform::SetVirtualClockForTesting(false);
 }
 
 TEST_F(EarthRendererTest, SlowFinalMovesDoNotSetTheGlobeSpinning) {
