@@ -150,27 +150,6 @@ struct Gles {
                  indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
 
-    // The values the renderer sent last, from its programs' caches.
-    qel::EarthProgramSet& set = *Get().renderer->ProgramSet();
-    using Vp = qel::EarthVpBinding;
-    using Fp = qel::EarthFpBinding;
-    Matrix(vs, "MVP", set.vp.Param<Vp::Row("MVP")>().value);
-    Matrix(vs, "Model", set.vp.Param<Vp::Row("Model")>().value);
-    glProgramUniform1f(vs, glGetUniformLocation(vs, "Radius"), set.vp.Param<Vp::Row("Radius")>().value[0]);
-    glProgramUniform1f(vs, glGetUniformLocation(vs, "WorldScaleHack"),
-                       set.vp.Param<Vp::Row("WorldScaleHack")>().value[0]);
-    Matrix(vs, "lit_params.MaterialPack", set.vp.Param<Vp::Row("lit_params.MaterialPack")>().value);
-    Matrix(vs, "lit_params.PointLightPack2",
-           set.vp.Param<Vp::Row("lit_params.PointLightPack2")>().value);
-    Matrix(vs, "lit_params.PointLightPack1",
-           set.vp.Param<Vp::Row("lit_params.PointLightPack1")>().value);
-    Vec4(vs, "lit_params.Eye", set.vp.Param<Vp::Row("lit_params.Eye")>().value);
-    Vec4(vs, "EdgeIrisControl", set.vp.Param<Vp::Row("EdgeIrisControl")>().value);
-    Vec4(fs, "StretchRangeScale", set.fp.Param<Fp::Row("StretchRangeScale")>().value);
-    Vec4(fs, "StretchRangeOffset", set.fp.Param<Fp::Row("StretchRangeOffset")>().value);
-    glProgramUniform1f(fs, glGetUniformLocation(fs, "Transparency"),
-                       set.fp.Param<Fp::Row("Transparency")>().value[0]);
-
     // The unit's two images, the mask widened to four bytes a texel.
     const std::vector<uint8_t> mask_file = tools::EarthSpecularMapDds();
     const std::vector<uint8_t> ramp_file = tools::EarthRainbowDds();
@@ -192,6 +171,29 @@ struct Gles {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
+  // The values the renderer sent last, from its programs' caches; set in
+  // every frame, as a frame of a turning globe sets them.
+  void SetUniforms() {
+    qel::EarthProgramSet& set = *Get().renderer->ProgramSet();
+    using Vp = qel::EarthVpBinding;
+    using Fp = qel::EarthFpBinding;
+    Matrix(vs, "MVP", set.vp.Param<Vp::Row("MVP")>().value);
+    Matrix(vs, "Model", set.vp.Param<Vp::Row("Model")>().value);
+    glProgramUniform1f(vs, glGetUniformLocation(vs, "Radius"), set.vp.Param<Vp::Row("Radius")>().value[0]);
+    glProgramUniform1f(vs, glGetUniformLocation(vs, "WorldScaleHack"),
+                       set.vp.Param<Vp::Row("WorldScaleHack")>().value[0]);
+    Matrix(vs, "lit_params.MaterialPack", set.vp.Param<Vp::Row("lit_params.MaterialPack")>().value);
+    Matrix(vs, "lit_params.PointLightPack2",
+           set.vp.Param<Vp::Row("lit_params.PointLightPack2")>().value);
+    Matrix(vs, "lit_params.PointLightPack1",
+           set.vp.Param<Vp::Row("lit_params.PointLightPack1")>().value);
+    Vec4(vs, "lit_params.Eye", set.vp.Param<Vp::Row("lit_params.Eye")>().value);
+    Vec4(vs, "EdgeIrisControl", set.vp.Param<Vp::Row("EdgeIrisControl")>().value);
+    Vec4(fs, "StretchRangeScale", set.fp.Param<Fp::Row("StretchRangeScale")>().value);
+    Vec4(fs, "StretchRangeOffset", set.fp.Param<Fp::Row("StretchRangeOffset")>().value);
+    glProgramUniform1f(fs, glGetUniformLocation(fs, "Transparency"),
+                       set.fp.Param<Fp::Row("Transparency")>().value[0]);
+  }
   static void Matrix(GLuint program, const char* name, const float* m) {
     glProgramUniformMatrix4fv(program, glGetUniformLocation(program, name), 1, GL_FALSE, m);
   }
@@ -203,6 +205,7 @@ struct Gles {
     glViewport(0, 0, kScreenWidth, kScreenHeight);
     glUseProgram(0);
     glBindProgramPipeline(pipeline);
+    SetUniforms();
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glEnable(GL_DEPTH_TEST);
