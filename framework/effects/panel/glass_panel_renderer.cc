@@ -9,6 +9,7 @@
 #include "framework/effects/panel/panel_packs.h"
 #include "framework/effects/panel/panel_presets.h"
 #include "framework/effects/params/objects/effect_layer.h"
+#include "framework/effects/params/psets/psets_preset_rows.h"
 #include "framework/effects/scene/effect_scene_lists.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
 #include "framework/graphics/arl/rvx/qgl_texture.h"
@@ -132,11 +133,8 @@ void SetTouchWave(PsetsValues* set) {
 // preset, made when missing.
 template <typename Group, typename Fill>
 void BuildPreset(Group* group, const char* key, const Fill& fill) {
-  PsetsValues* defaults = group->GetDefaultValues();
-  fill(defaults, key);
-  const String name(key);
-  PsetsValues* preset = group->GetValues(name, true);
-  if (preset != defaults) defaults->CopyTo(*preset);
+  fill(group->GetDefaultValues(), key);
+  StoreWorkingSetAsPreset(group, key);
 }
 
 // What a panel and a bubble take alike from an instance record (the rest
