@@ -21,6 +21,7 @@ TexelFormat LookUpTexelFormat(uint32_t word) {
     case 0x90001000: return {TexelKind::kYuv420P2, 8};
     case 0x91000000: return {TexelKind::kYuv420P3, 8};
     case 0x1B002000: return {TexelKind::kRgba16F, 64};
+    case 0x0B006000: return {TexelKind::kR16F, 16};
     case 0x09001000: return {TexelKind::kDepth16, 16};
     case 0x13001000: return {TexelKind::kDepth32F, 32};
     default: break;
@@ -48,6 +49,7 @@ const char* TexelKindName(TexelKind kind) {
     case TexelKind::kYuv420P2: return "YUV420P2";
     case TexelKind::kYuv420P3: return "YUV420P3";
     case TexelKind::kRgba16F: return "RGBA16F";
+    case TexelKind::kR16F: return "R16F";
     case TexelKind::kDepth16: return "DEPTH16";
     case TexelKind::kDepth32F: return "DEPTH32F";
     case TexelKind::kGpuCompressed: return "GPU-compressed";

@@ -30,6 +30,7 @@ enum class TexelKind : uint8_t {
   kYuv420P2,   // luma plane, then one plane of interleaved U, V
   kYuv420P3,   // luma plane, then a U plane and a V plane
   kRgba16F,
+  kR16F,  // one half float, read as (r, 0, 0, 1)
   kDepth16,
   kDepth32F,
   kGpuCompressed,

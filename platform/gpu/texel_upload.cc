@@ -182,6 +182,9 @@ bool ConvertLevel(const TexelFormat& format, const LevelGeometry& g, std::vector
     case TexelKind::kRgba16F:
       Set(out, GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA);
       break;
+    case TexelKind::kR16F:
+      Set(out, GL_R16F, GL_RED, GL_HALF_FLOAT, GL_RED, GL_ZERO, GL_ZERO, GL_ONE);
+      break;
     case TexelKind::kDepth16:
       Set(out, GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, GL_RED, GL_GREEN,
           GL_BLUE, GL_ALPHA);

@@ -125,6 +125,7 @@ bool GoesUpAsItIs(const TexelFormat& format) {
     case TexelKind::kRgb565:
     case TexelKind::kRgba4444:
     case TexelKind::kRgba16F:
+    case TexelKind::kR16F:
       return true;
     default:
       return false;

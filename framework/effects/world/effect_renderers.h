@@ -1,12 +1,13 @@
 // What the effect world asks of the panel and bubble renderer it creates
-// on demand (the wave renderer and the particle patterns are held the same
-// way). The renderer lives in its own module, which installs a factory
-// here; until one is installed, asking for it with creation allowed leaves
-// it absent, and every step that would use it does nothing. The earth and
-// page-turn renderers are the world's own (earth/, page_turn/).
+// on demand (the particle patterns are held the same way). The renderer
+// lives in its own module, which installs a factory here; until one is
+// installed, asking for it with creation allowed leaves it absent, and every
+// step that would use it does nothing. The wave (wave/wave_renderer.h), earth
+// and page-turn renderers are the world's own classes.
 #pragma once
 
 #include "framework/effects/entry/effect_entry_world.h"
+#include "framework/effects/wave/wave_renderer.h"
 #include "framework/runtime/heap/global_heap.h"
 #include "framework/runtime/memory/shared_ref.h"
 #include "framework/runtime/string/string.h"
@@ -28,7 +29,6 @@ class PanelRenderer : public PanelEntryRenderer, public GlobalHeapObject {
   virtual void Update() = 0;
 };
 
-class WaveRenderer : public WaveEntryRenderer, public GlobalHeapObject {};
 class ParticlePatterns : public ParticlesEntry, public GlobalHeapObject {};
 
 struct EffectRendererFactories {

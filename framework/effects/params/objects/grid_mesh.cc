@@ -5,6 +5,7 @@
 #include "framework/effects/params/objects/grid_indices.h"
 #include "framework/graphics/arl/rvx/gpu_device.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
+#include "framework/runtime/maths/refined_reciprocal.h"
 #include "platform/kernel/tov_kernel.h"
 
 namespace qel {
@@ -23,8 +24,9 @@ SharedRef<QglBufferHolder> TakeBlock(const SharedRef<QglBufferAllocator>& alloca
   return block;
 }
 
-// 1 / (n - 1) for the grid coordinates.
-float Step(uint32_t n) { return 1.0f / static_cast<float>(n - 1); }
+// 1 / (n - 1) for the grid coordinates, as the refined reciprocal estimate
+// (so the last vertex of a 64-row grid lies at 0.99999994, not 1).
+float Step(uint32_t n) { return RefinedReciprocal(static_cast<float>(n - 1)); }
 
 }  // namespace
 

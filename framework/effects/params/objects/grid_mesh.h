@@ -41,7 +41,9 @@ class GridMesh {
   static GridMesh Build(uint32_t columns, uint32_t rows, const SharedRef<QglVertexLayout>& layout,
                         const SharedRef<QglBufferAllocator>& allocator);
 
-  // Computes every vertex at (i / (columns - 1), j / (rows - 1)), row by row.
+  // Computes every vertex at (i / (columns - 1), j / (rows - 1)), row by row,
+  // each step a refined reciprocal estimate (within one unit in the last
+  // place of the quotient).
   // Nothing for an empty mesh, or when the layout's stride is not the
   // function's vertex size (the vertices would not fit their memory).
   void FillVertices(const GridVertexFunction& function);
