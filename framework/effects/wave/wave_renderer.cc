@@ -7,7 +7,10 @@
 #include "framework/effects/scene/effect_scene_lists.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
 #include "framework/graphics/texops/texture_ops.h"
+#include "framework/runtime/maths/maths_angle.h"
 #include "framework/runtime/time/frame_counter.h"
+
+#include <cmath>
 
 namespace qel {
 
@@ -23,6 +26,9 @@ WaveRenderer::WaveRenderer()
       wave_renderer_(String()),
       transition_psets_(String("WaveTransition")),
       wave_transition_(String()) {
+  surface_target_ = MakeShared<FramebufferObject>();
+  position_target_ = MakeShared<FramebufferObject>();
+  lighting_target_ = MakeShared<FramebufferObject>();
   instances_.MakeHead();
   for (PsetsGroup* group : {static_cast<PsetsGroup*>(&material_.group),
                             static_cast<PsetsGroup*>(&point_light_.group),
@@ -132,20 +138,84 @@ void WaveRenderer::UpdateBody() {
   }
 }
 
-void WaveRenderer::FrameStep() {}
-void WaveRenderer::BuildPsets(const String&) {}
-void WaveRenderer::Draw() {}
-void WaveRenderer::draw_pos() {}
-void WaveRenderer::DrawPosInstance(WaveInstance*) {}
-void WaveRenderer::render_lighting_texture() {}
-void WaveRenderer::render_color(WaveInstance*) {}
-void WaveRenderer::EnsureOffscreenTarget() {}
-WaveFog WaveRenderer::BlendedFog() { return {}; }
-void WaveRenderer::ResetCameraRest() {}
-Vector4 WaveRenderer::FogColor() { return {}; }
-Matrix4 WaveRenderer::TiltCamera(const Matrix4& base) { return base; }
-void WaveRenderer::ApplyDistortionControl(WaveInstance*) {}
-Matrix4 WaveRenderer::WaveView() const { return Matrix4::Identity(); }
-float WaveRenderer::CameraScale() const { return 1.0f; }
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+constexpr float kDegrees = 0.017453292f;
+// Below this the damping target is 0 rather than a vanishing exponential.
+constexpr float kDampingFloor = -100.0f;
+
+}  // namespace
+
+void WaveRenderer::FrameStep() {
+  psets_.Update(kFixedStep);
+  transition_psets_.Update(kFixedStep);
+  for (WaveInstance* i = FirstInstance(); i != nullptr; i = NextInstance(i)) {
+    if (i->Index() == 0) {
+      const FFTWaveValues& f = fft_wave_.values;
+      FFTWaveParams params;
+      params.gravity = f.gravity.Value();
+      params.A = f.A.Value();
+      params.logA = f.logA.Value();
+      params.patch_size = f.patch_size.Value();
+      params.wind_speed = f.wind_speed.Value();
+      params.wind_dir = f.wind_dir.Value();
+      params.time_step = f.time_step.Value();
+      i->ApplyValues(params, wave_instance_.values);
+    }
+    ApplyDistortionControl(i);
+  }
+}
+
+// While "uv_rotate" keeps changing the damping moves towards
+// exp(-|turn| x curve) and the distortion shrinks; once it stops, the
+// damping returns towards 1 at the chase rate.
+void WaveRenderer::ApplyDistortionControl(WaveInstance* instance) {
+  WaveInstanceValues& v = instance->Values();
+  const WaveTransitionValues& t = wave_transition_.values;
+  const float r = v.uv_rotate.Value() * kDegrees;
+  const float r0 = instance->last_uv_rotate * kDegrees;
+  const float d = SignedAngle2D(Vector2(std::cos(r0), std::sin(r0)), Vector2(std::cos(r), std::sin(r)));
+  const float x = -std::fabs(d) * t.uv_rotate_distort_curve.Value();
+  const float e = x < kDampingFloor ? 0.0f : std::exp(x);
+  instance->last_uv_rotate = v.uv_rotate.Value();
+  instance->distortion_damping +=
+      (e - instance->distortion_damping) * t.uv_rotate_distort_control_chase.Value();
+  const float k = 1.0f + (instance->distortion_damping - 1.0f) * t.uv_rotate_distort_control.Value();
+  v.distortion_scale.SetClamped(v.distortion_scale.Value() * k);
+}
+
+float WaveRenderer::CameraScale() const { return camera_ ? camera_->Scale() : 1.0f; }
+
+WaveFog WaveRenderer::BlendedFog() {
+  FogValues blend(true);
+  blend.Apply(PsetsCopy::BlendFrom, fog_sunlit_.values);
+  blend.Apply(PsetsCopy::BlendTo, fog_lookdown_.values);
+  blend.BlendAll(look_down_);
+  return {blend.color.Value(), blend.density.Value(), blend.light_color.Value(),
+          blend.d_scale.Value(), blend.d_offset.Value()};
+}
+
+Vector4 WaveRenderer::FogColor() {
+  Vector4 color = BlendedFog().color;
+  color.w = 0.0f;
+  return color;
+}
+
+void WaveRenderer::ResetCameraRest() {
+  const float p = -wave_renderer_.values.pitch_rest.Value();
+  const float c = std::cos(p);
+  const float s = std::sin(p);
+  // Rows (1, 0, 0), (0, c, s), (0, -s, c) for row vectors: the same
+  // rotation as columns here.
+  Matrix4 rest = Matrix4::Identity();
+  rest.At(1, 1) = c;
+  rest.At(2, 1) = s;
+  rest.At(1, 2) = -s;
+  rest.At(2, 2) = c;
+  if (transform_node_) transform_node_->SetMatrix(Matrix4::InverseRigid(rest));
+}
 
 }  // namespace qel

@@ -111,8 +111,15 @@ class WaveRenderer final : public WaveEntryRenderer, public GlobalHeapObject {
   // The blended fog's colour with alpha 0.
   Vector4 FogColor();
   // The camera that follows the transform node's tilt, from the frame
-  // camera's reference matrix.
+  // camera's reference matrix. Its smoothed pitch and roll and its chased
+  // camera are process-wide, started on first use (ResetTiltState starts
+  // them again, for tests).
   Matrix4 TiltCamera(const Matrix4& base);
+  static void ResetTiltState();
+  // The roll limit with its soft knee: |roll| below max - zone stays, above
+  // max + zone becomes max, and in between the limit is reached with slope
+  // 0. A zone of 0 (or less) clamps hard at max. The sign of roll is kept.
+  static float RollLimit(float roll, float max, float zone);
 
   RenderState* WaveState() override { return pass_wave_; }
   RenderState* WaveDebugState() override { return pass_wave_debug_; }
@@ -161,6 +168,8 @@ class WaveRenderer final : public WaveEntryRenderer, public GlobalHeapObject {
   void CreateStates();
   void UpdateBody();
   void ApplyDistortionControl(WaveInstance* instance);
+  // One lighting pass into the instance's lit texture, then the lit blend.
+  void LightInstance(WaveInstance* instance);
   // The effect camera's matrix with its translation divided by its scale,
   // as a rigid inverse: the view of the position pass.
   Matrix4 WaveView() const;
