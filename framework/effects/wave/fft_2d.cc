@@ -53,6 +53,13 @@ void Reorder(const WaveComplex* source, WaveComplex* destination, int32_t rows, 
   }
 }
 
+// The next rotation of the recurrence: c2 from c1 before c1 changes.
+inline void NextRotation(float* c1, float* c2, uint8_t direction) {
+  *c2 = ApproxSqrt((1.0f - *c1) * 0.5f);
+  if (direction == 0) *c2 = -*c2;
+  *c1 = ApproxSqrt((1.0f + *c1) * 0.5f);
+}
+
 // One line of 2^levels values, `stride` apart, in place.
 inline void TransformLine(WaveComplex* x, int32_t levels, int32_t stride, uint8_t direction) {
   const int32_t n = int32_t{1} << levels;
@@ -72,9 +79,7 @@ inline void TransformLine(WaveComplex* x, int32_t levels, int32_t stride, uint8_
       }
       u = Multiply(u, rotation);
     }
-    c2 = ApproxSqrt((1.0f - c1) * 0.5f);
-    if (direction == 0) c2 = -c2;
-    c1 = ApproxSqrt((1.0f + c1) * 0.5f);
+    NextRotation(&c1, &c2, direction);
   }
 }
 
@@ -110,11 +115,17 @@ float ApproxSqrt(float x) {
   return (g + x / g) * 0.5f;
 }
 
+WaveComplex FftRotation(int32_t level, uint8_t direction) {
+  float c1 = -1.0f;
+  float c2 = 0.0f;
+  for (int32_t l = 0; l < level; ++l) NextRotation(&c1, &c2, direction);
+  return {c1, c2};
+}
+
 int32_t FftSide(int32_t side) {
   if (side <= 1) return 1;
-  const int32_t levels = Levels(side > (int32_t{1} << kMaxLevels) ? 0 : side);
   if (side > (int32_t{1} << kMaxLevels)) return 0;
-  return int32_t{1} << levels;
+  return int32_t{1} << Levels(side);
 }
 
 bool Fft2D(int32_t rows, int32_t columns, uint8_t direction, std::span<const WaveComplex> source,

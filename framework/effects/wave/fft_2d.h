@@ -30,6 +30,11 @@ namespace qel {
 // arithmetic shift of the signed word) and one Newton step (g + x / g) / 2.
 float ApproxSqrt(float x);
 
+// The rotation a line transform applies between the butterfly groups of
+// half-span 2^level: -1 for level 0, then the half-angle recurrence
+// (imaginary part negative for direction 0).
+WaveComplex FftRotation(int32_t level, uint8_t direction);
+
 // The side a transform uses: the smallest power of two not below `side`,
 // 1 for a side of 1 or less; 0 when that power would pass 2^30.
 int32_t FftSide(int32_t side);
