@@ -57,6 +57,12 @@ Vector4 WithW(const Vector4& v, float w) { return Vector4(v.x, v.y, v.z, w); }
 
 }  // namespace
 
+// The texel passes write GPU-rendered textures, which hold their pictures
+// turned over; the quad whose v is turned over too makes the fragment at
+// sampling place (u, v) see v_uv = (u, v), so that the surface pass reads
+// vertex (u, v)'s own point back.
+const QuadMesh& WaveRenderer::TexelQuad() const { return texture_ops_->QuadB(); }
+
 Matrix4 WaveRenderer::WaveView() const {
   Matrix4 world = camera_ ? camera_->Matrices()[0] : Matrix4::Identity();
   const float scale = CameraScale();
@@ -109,7 +115,7 @@ void WaveRenderer::DrawPosInstance(WaveInstance* instance) {
   wave_pos_vp_.SetMVP(RectToMatrix(CornerRect{}));
   wave_pos_vp_instance_.Bind();
   wave_pos_fp_instance_.Bind();
-  DrawQuadMesh(context, texture_ops_->QuadA());
+  DrawQuadMesh(context, TexelQuad());
   wave_pos_fp_instance_.Unbind();
   wave_pos_vp_instance_.Unbind();
   context->EndScene(nullptr, 0);
@@ -172,7 +178,7 @@ void WaveRenderer::LightInstance(WaveInstance* instance) {
   quad.uv_transform.Set(uv);
   texture_ops_->VertexInstance().Bind();
   wave_lit_tex_fp_instance_.Bind();
-  DrawQuadMesh(context, texture_ops_->QuadA());
+  DrawQuadMesh(context, TexelQuad());
   wave_lit_tex_fp_instance_.Unbind();
   texture_ops_->VertexInstance().Unbind();
   context->EndScene(nullptr, 0);

@@ -42,6 +42,7 @@
 #include "framework/graphics/arl/rvx/framebuffer_object.h"
 #include "framework/graphics/arl/rvx/program_instance.h"
 #include "framework/graphics/arl/rvx/qgl_texture.h"
+#include "framework/graphics/texops/draw_quad.h"
 #include "framework/runtime/heap/global_heap.h"
 #include "framework/runtime/maths/matrix4.h"
 #include "framework/runtime/memory/shared_ref.h"
@@ -174,6 +175,7 @@ class WaveRenderer final : public WaveEntryRenderer, public GlobalHeapObject {
   // as a rigid inverse: the view of the position pass.
   Matrix4 WaveView() const;
   float CameraScale() const;
+  const QuadMesh& TexelQuad() const;
 
   float perspective_factor_ = 0.19f;
   uint8_t debug_draw_ = 0;

@@ -64,7 +64,8 @@ class WaveProgramsDrawGlTest : public test::EffectProgramsGlTest {
 };
 
 TEST_F(WaveProgramsDrawGlTest, ThePositionPassFeedsTheLitPassTheSurfaceAndTheDome) {
-  // The position pass: ((u - 0.5) x 2, 0.2 + 0.5 x height, (v - 0.5) x 2).
+  // The position pass: x = (2u - 1), y = (2v - 1), the rise
+  // z = 2 x 0.2 x 2 + (height - 0.5) x 0.5, stored rise first.
   WavePosVpBinding pos_vp;
   WavePosFpBinding pos_fp;
   VertexProgramInstance pos_vertex(&pos_vp);
@@ -82,20 +83,20 @@ TEST_F(WaveProgramsDrawGlTest, ThePositionPassFeedsTheLitPassTheSurfaceAndTheDom
   pos_fp.SetHeightMap(TextureSource{Bytes(4, 4, 128), nullptr});
   pos_fp.SetDistortionScale(0.5f);
   pos_fp.SetDistortionUVScaleRotate(Vector2(1, 0));
-  pos_fp.SetCrossSection(Vector4(0.2f, 0.2f, 0, 0));
-  pos_fp.SetCrossSectionScale(Vector4(2, 1, 2, 0));
+  pos_fp.SetCrossSection(Vector4(0, 0, 0, 0.2f));  // the constant cubic 0.2
+  pos_fp.SetCrossSectionScale(Vector4(1, 1, 2, 0));
   pos_fp.SetVM(Matrix4::Identity());
-  pos_fp.SetPerspHack(Vector4(1, 1, 1, 0));
+  pos_fp.SetPerspHack(Vector4(0, 0, -1, 0));
   Quad(&pos_vertex, &pos_fragment);
   context_->FlushScene();
-  const float height = 0.2f + 0.5f * 128.0f / 255.0f;
+  const float rise = 0.8f + (128.0f / 255.0f - 0.5f) * 0.5f;
   for (int32_t x : {0, 3, 7}) {
     for (int32_t y : {0, 7}) {
       SCOPED_TRACE(testing::Message() << "texel " << x << ", " << y);
       const Vector4 p = HalfTexel(positions, x, y);
-      EXPECT_NEAR((x + 0.5f) / kSide * 2 - 1, p.x, 2e-3f) << "negative x survives";
-      EXPECT_NEAR(height, p.y, 2e-3f);
-      EXPECT_NEAR(0.875f, std::fabs(p.z), 2e-3f);
+      EXPECT_NEAR(rise, p.x, 2e-3f) << "the rise comes first";
+      EXPECT_NEAR(0.875f, std::fabs(p.y), 2e-3f);
+      EXPECT_NEAR((x + 0.5f) / kSide * 2 - 1, p.z, 2e-3f) << "negative x survives";
       EXPECT_EQ(1.0f, p.w);
     }
   }
@@ -110,14 +111,14 @@ TEST_F(WaveProgramsDrawGlTest, ThePositionPassFeedsTheLitPassTheSurfaceAndTheDom
   lit_fp.SetModelMatrix(Matrix4::Identity());
   lit_fp.SetPosTex(TextureSource{positions, nullptr});
   lit_fp.SetNorTex(TextureSource{Solid(4, 4, Rgba(128, 255, 128, 255)), nullptr});
-  lit_fp.SetHalfPixel(Vector2(0, 0));
-  lit_fp.SetEyePos(Vector4(0, height, 0, 0));
+  lit_fp.SetHalfPixel(Vector2(0.5f / kSide, 0.5f / kSide));
+  lit_fp.SetEyePos(Vector4(0, 0, rise, 0));
   lit_fp.SetMaterialPack(Columns(Vector4(1, 1, 1, 1), zero, zero, zero));
   lit_fp.SetPointLightPack2(Columns(Vector4(0, 0.5f, 1, 1), zero, zero, Vector4(1, 1, 1, 1)));
   lit_fp.SetPointLightPack1(Columns(Vector4(0, 5, 0, 1), Vector4(1, 0, 0, 0), zero, zero));
   lit_fp.SetEdgeColor(Vector4(1, 1, 1, 1));
   lit_fp.SetCenterColor(Vector4(1, 1, 1, 1));
-  lit_fp.SetFogPack(Columns(Vector4(1, 0, 0, 1), Vector4(1, 0, 0, 1), Vector4(1, 0, 0, 1),
+  lit_fp.SetFogPack(Columns(Vector4(1, 0, 0, 1), Vector4(1, 1, 1, 1), Vector4(1, 0, 0, 1),
                             Vector4(1, 0, 0, 0)));
   lit_fp.SetEdgeFade(Vector2(0, 1));
   Quad(&pos_vertex, &lit_fragment);
@@ -125,14 +126,14 @@ TEST_F(WaveProgramsDrawGlTest, ThePositionPassFeedsTheLitPassTheSurfaceAndTheDom
   for (auto [x, y] : {std::pair{0, 0}, {3, 4}, {7, 7}, {7, 2}}) {
     SCOPED_TRACE(testing::Message() << "lit texel " << x << ", " << y);
     const Vector4 p = HalfTexel(positions, x, y);
-    const float fog = 1.0f - std::exp(-std::sqrt(p.x * p.x + p.z * p.z));
+    const float fog = 1.0f - std::exp(-std::sqrt(p.y * p.y + p.z * p.z));
     const auto byte = [](float v) { return static_cast<uint8_t>(std::lround(v * 255.0f)); };
     EXPECT_TRUE(Near(Rgba(byte(fog), byte(0.5f * (1 - fog)), byte(1 - fog), 255),
                      At(lit_pixels, kSide, x, y)));
   }
 
   // The surface: each grid vertex where the position pass put it (seen from
-  // above: clip x from x, clip y from z), coloured by the lit pass.
+  // above: clip x from x, clip y from y), coloured by the lit pass.
   WaveVpBinding wave_vp;
   WaveFpBinding wave_fp;
   VertexProgramInstance wave_vertex(&wave_vp);
@@ -144,7 +145,7 @@ TEST_F(WaveProgramsDrawGlTest, ThePositionPassFeedsTheLitPassTheSurfaceAndTheDom
   Surface* surface = Target(16, 16);
   ClearTo(0, 0, 0, 0);
   const Matrix4 from_above =
-      Columns(Vector4(1, 0, 0, 0), Vector4(0, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 0, 1));
+      Columns(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 0, 0), Vector4(0, 0, 0, 1));
   wave_vp.SetVP(from_above);
   wave_vp.SetModelMatrix(Matrix4::Identity());
   wave_vp.SetPosTex(TextureSource{positions, nullptr});
