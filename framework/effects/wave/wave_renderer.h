@@ -162,6 +162,7 @@ class WaveRenderer final : public WaveEntryRenderer, public GlobalHeapObject {
   WaveRendererValues& RendererLive() { return wave_renderer_.values; }
   WaveTransitionValues& Transition() { return wave_transition_.values; }
   FogGroup& SunlitFogGroup() { return fog_sunlit_.group; }
+  WaveRendererGroup& RendererGroup() { return wave_renderer_.group; }
   FogGroup& LookdownFogGroup() { return fog_lookdown_.group; }
 
  private:

@@ -336,6 +336,20 @@ TEST_F(WaveRendererTest, ATiltBeyondTheRestLooksDownAndBlendsTheCrossSection) {
   EXPECT_EQ(R().LookDown(), R().FirstInstance()->cross_section_blend);
 }
 
+TEST_F(WaveRendererTest, APinnedKeyRecordsThePitchInItsPreset) {
+  start_.Start();
+  R().RendererLive().pitch_min.SetClamped(0.0f);
+  const String key("effects_black");
+  auto* preset = static_cast<WaveRendererValues*>(R().RendererGroup().GetValues(key, false));
+  ASSERT_NE(nullptr, preset);
+  EXPECT_FLOAT_EQ(-0.701248f, preset->pitch_debug.Value());
+  R().MainPsets().SetPinnedKey(key);
+  (void)R().TiltCamera(Matrix4::Identity());
+  // A node at rest gives the target pitch 0, which the smoothing keeps.
+  EXPECT_EQ(0.0f, preset->pitch_debug.Value());
+  R().MainPsets().SetPinnedKey(String());
+}
+
 TEST(WaveRollLimitTest, TheKneeJoinsWithEqualValueAndSlope) {
   const float m = 0.180766f;
   const float z = 0.122173f;

@@ -180,9 +180,10 @@ TEST_F(GridMeshTest, UvGridsAndAStrideThatIsNotTheVertexSize) {
   const auto* v = static_cast<const float*>(dome.VertexData());
   EXPECT_EQ(0.0f, v[0]);
   EXPECT_EQ(0.0f, v[1]);
-  EXPECT_NEAR(1.0f / 63, v[32 * 2 + 1], 1e-7) << "row 1's first vertex";
-  EXPECT_NEAR(1.0f, v[2047 * 2], 1e-6);
-  EXPECT_NEAR(1.0f, v[2047 * 2 + 1], 1e-6);
+  // Steps are refined reciprocal estimates, not quotients.
+  EXPECT_EQ(0.015873015f, v[32 * 2 + 1]) << "row 1's first vertex";
+  EXPECT_EQ(1.0f, v[2047 * 2]);
+  EXPECT_EQ(0.99999994f, v[2047 * 2 + 1]) << "the last vertex one unit short of 1";
 
   // 32-byte vertices into an 8-byte layout would run past the memory.
   std::memset(dome.VertexData(), 0x7F, dome.vertexData->Size());
