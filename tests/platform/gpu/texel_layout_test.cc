@@ -206,7 +206,9 @@ TEST(TexelFormatTest, GpuCompressedAndUnknownWords) {
   for (uint32_t word : {0x80000000u, 0x81000000u, 0x82000000u, 0x83000000u}) {
     EXPECT_EQ(TexelKind::kGpuCompressed, LookUpTexelFormat(word).kind) << std::hex << word;
   }
-  for (uint32_t word : {0x0C003000u, 0x0B006000u, 0x13006000u, 0x12345678u}) {
+  EXPECT_EQ(TexelKind::kR16F, LookUpTexelFormat(0x0B006000u).kind) << "one half float";
+  EXPECT_EQ(16u, LookUpTexelFormat(0x0B006000u).bits);
+  for (uint32_t word : {0x0C003000u, 0x13006000u, 0x12345678u}) {
     EXPECT_EQ(TexelKind::kUnknown, LookUpTexelFormat(word).kind) << std::hex << word;
   }
 }
