@@ -152,7 +152,8 @@ void EffectCamera::LoadMatrices(QglContext* context) const {
   projection.LoadMatrix(projection_);
   MatrixStackEntry& view = context->View().Top();
   view.matrix = transform_.inverse_matrix;
-  view.inverse_identity = 0;
+  // The cached inverse no longer holds; the rigid flag stays as it was.
+  view.identity = 0;
   view.index = context->View().GetDepth() - 1;
   context->Model().LoadIdentity();
 }

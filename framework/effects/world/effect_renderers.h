@@ -1,9 +1,9 @@
 // What the effect world asks of the panel and bubble renderer it creates
-// on demand (the particle patterns are held the same way). The renderer
-// lives in its own module, which installs a factory here; until one is
-// installed, asking for it with creation allowed leaves it absent, and every
-// step that would use it does nothing. The wave (wave/wave_renderer.h), earth
-// and page-turn renderers are the world's own classes.
+// on demand. The renderer lives in its own module, which installs a factory
+// here; until one is installed, asking for it with creation allowed leaves
+// it absent, and every step that would use it does nothing. The wave
+// (wave/wave_renderer.h), earth and page-turn renderers and the particle
+// patterns (particles/particle_patterns.h) are the world's own classes.
 #pragma once
 
 #include "framework/effects/entry/effect_entry_world.h"
@@ -29,7 +29,6 @@ class PanelRenderer : public PanelEntryRenderer, public GlobalHeapObject {
   virtual void Update() = 0;
 };
 
-class ParticlePatterns : public ParticlesEntry, public GlobalHeapObject {};
 
 struct EffectRendererFactories {
   SharedRef<PanelRenderer> (*panel)() = nullptr;

@@ -119,6 +119,20 @@ SharedRef<EarthRenderer>& EffectWorld::GetEarthRenderer(bool create) {
   return earth_renderer_;
 }
 
+SharedRef<ParticlePatterns>& EffectWorld::GetParticles(bool create) {
+  if (!particles_ && create) {
+    particles_ = MakeShared<ParticlePatterns>();
+    if (particles_) {
+      particles_->Attach(frame_camera_, scene_lists_);
+      particles_->Init(EffectResourceRoot(), ParticlePatterns::kFirstCount, EffectResourceRoot(),
+                       ParticlePatterns::kSecondCount);
+    } else {
+      tovKernelPrintf("[ERROR]%s\n", "EffectWorld: no memory for the particles");
+    }
+  }
+  return particles_;
+}
+
 void EffectWorld::Update() {
   if (camera_) {
     camera_->UpdateFrame();
@@ -126,6 +140,7 @@ void EffectWorld::Update() {
   }
   if (panel_renderer_) panel_renderer_->Update();
   if (page_turn_renderer_) page_turn_renderer_->Update();
+  if (particles_) particles_->Pattern1().SetLookDown(0.0f, 0.0f);
   if (earth_renderer_) {
     const QglContext* context = QglContext::Get();
     earth_renderer_->Update(context != nullptr ? context->GetFrameDelta() : 0.0f);

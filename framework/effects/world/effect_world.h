@@ -39,6 +39,7 @@
 #include "framework/effects/params/objects/effect_layer_list.h"
 #include "framework/effects/page_turn/page_turn_renderer.h"
 #include "framework/effects/params/objects/effect_transform_node.h"
+#include "framework/effects/particles/particle_patterns.h"
 #include "framework/effects/scene/effect_scene_lists.h"
 #include "framework/effects/world/effect_renderers.h"
 #include "framework/graphics/texops/blur.h"
@@ -67,12 +68,17 @@ class EffectWorld : public GlobalHeapObject {
   SharedRef<PanelRenderer>& GetPanelRenderer(bool create);
   SharedRef<PageTurnRenderer>& GetPageTurnRenderer(bool create);
   SharedRef<EarthRenderer>& GetEarthRenderer(bool create);
-  // Never created here; their accessors come with those renderers.
+  // Never created here; its accessor comes with the wave renderer.
   SharedRef<WaveRenderer>& GetWaveRenderer() { return wave_renderer_; }
-  SharedRef<ParticlePatterns>& GetParticles() { return particles_; }
+  // With `create`, made once and set up: attached to the frame camera and
+  // the schedule, then initialised from the effect root folder with 1024
+  // and 256 particles.
+  SharedRef<ParticlePatterns>& GetParticles(bool create);
 
   // The per-frame step: the camera takes the viewport's aspect, the frame
-  // camera becomes a copy of it, and the renderers that exist are stepped.
+  // camera becomes a copy of it, and the renderers that exist are stepped;
+  // the first particle pattern takes the wave renderer's look-down factor
+  // and its cube (0 and 0 without a wave renderer).
   void Update();
 
   // The calls the world's passes run.

@@ -19,7 +19,7 @@ PanelEntryRenderer* EffectWorldEntry::GetPanelRenderer(bool create) {
   return world_->GetPanelRenderer(create).Get();
 }
 
-ParticlesEntry* EffectWorldEntry::GetParticles() { return world_->GetParticles().Get(); }
+ParticlesEntry* EffectWorldEntry::GetParticles() { return world_->GetParticles(false).Get(); }
 
 RenderState* EffectWorldEntry::CaptureReflectionsState() {
   return world_->CaptureReflectionsState();

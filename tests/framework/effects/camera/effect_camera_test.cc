@@ -179,7 +179,8 @@ TEST_F(EffectCameraStackTest, PushLoadsAndPopRestores) {
   EXPECT_TRUE(context_->Projection().Top().matrix == camera.Projection());
   EXPECT_EQ(context_->Projection().Top().inverse_identity, 0);
   EXPECT_TRUE(context_->View().Top().matrix == camera.View());
-  EXPECT_EQ(context_->View().Top().inverse_identity, 0);
+  EXPECT_EQ(context_->View().Top().identity, 0) << "its cached inverse no longer holds";
+  EXPECT_EQ(context_->View().Top().inverse_identity, 1) << "the rigid flag is kept";
   EXPECT_TRUE(context_->Model().Top().matrix == Matrix4::Identity());
   EXPECT_EQ(context_->Model().Top().inverse_identity, 1);
   EXPECT_EQ(context_->Model().Top().index, base[2]);

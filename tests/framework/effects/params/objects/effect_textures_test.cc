@@ -7,18 +7,15 @@
 
 #include "framework/graphics/arl/rvx/qgl_texture_store.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
+#include "tests/framework/effects/params/objects/texture_texels.h"
 
 namespace qel {
 namespace {
 
 class EffectTexturesTest : public test::BindingFakeFixture {
  protected:
-  // Texel (x, y) of level 0 as the store holds it.
   static const uint8_t* Texel(const SharedRef<QglTexture>& t, int32_t x, int32_t y) {
-    const SharedRef<QglTextureStore>& store = t->GetStore();
-    const uint32_t bpp = QglTextureStore::BytesPerTexel(t->GetFormat());
-    return store->Data() + store->GetLevel(0).offset +
-           (static_cast<size_t>(y) * store->GetRowLength() + x) * bpp;
+    return test::LevelTexel(t, x, y);
   }
 };
 
