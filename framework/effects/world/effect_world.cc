@@ -119,6 +119,20 @@ SharedRef<EarthRenderer>& EffectWorld::GetEarthRenderer(bool create) {
   return earth_renderer_;
 }
 
+SharedRef<WaveRenderer>& EffectWorld::GetWaveRenderer(bool create) {
+  if (!wave_renderer_ && create) {
+    wave_renderer_ = MakeShared<WaveRenderer>();
+    if (wave_renderer_) {
+      wave_renderer_->Attach(frame_camera_, env_layer_, scene_lists_, texture_ops_,
+                             transform_node_);
+      wave_renderer_->CreateRenderStates(EffectResourceRoot(), 1);
+    } else {
+      tovKernelPrintf("[ERROR]%s\n", "EffectWorld: no memory for the wave renderer");
+    }
+  }
+  return wave_renderer_;
+}
+
 SharedRef<ParticlePatterns>& EffectWorld::GetParticles(bool create) {
   if (!particles_ && create) {
     particles_ = MakeShared<ParticlePatterns>();
@@ -138,9 +152,16 @@ void EffectWorld::Update() {
     camera_->UpdateFrame();
     if (frame_camera_) *frame_camera_ = *camera_;
   }
+  if (wave_renderer_ && wave_renderer_->FollowTilt() != 0 && frame_camera_) {
+    frame_camera_->SetWorld(wave_renderer_->TiltCamera(*frame_camera_->Matrices()));
+  }
   if (panel_renderer_) panel_renderer_->Update();
   if (page_turn_renderer_) page_turn_renderer_->Update();
-  if (particles_) particles_->Pattern1().SetLookDown(0.0f, 0.0f);
+  if (particles_) {
+    const WaveRenderer* wave = wave_renderer_.Get();
+    particles_->Pattern1().SetLookDown(wave != nullptr ? wave->LookDown() : 0.0f,
+                                       wave != nullptr ? wave->LookDownCubed() : 0.0f);
+  }
   if (earth_renderer_) {
     const QglContext* context = QglContext::Get();
     earth_renderer_->Update(context != nullptr ? context->GetFrameDelta() : 0.0f);

@@ -68,17 +68,22 @@ class EffectWorld : public GlobalHeapObject {
   SharedRef<PanelRenderer>& GetPanelRenderer(bool create);
   SharedRef<PageTurnRenderer>& GetPageTurnRenderer(bool create);
   SharedRef<EarthRenderer>& GetEarthRenderer(bool create);
-  // Never created here; its accessor comes with the wave renderer.
-  SharedRef<WaveRenderer>& GetWaveRenderer() { return wave_renderer_; }
+  // With `create`, made once and set up: attached to the frame camera, the
+  // environment layer, the schedule, the texture operations and the
+  // transform node, then its render states made from the effect root
+  // folder with one wave instance.
+  SharedRef<WaveRenderer>& GetWaveRenderer(bool create);
   // With `create`, made once and set up: attached to the frame camera and
   // the schedule, then initialised from the effect root folder with 1024
   // and 256 particles.
   SharedRef<ParticlePatterns>& GetParticles(bool create);
 
   // The per-frame step: the camera takes the viewport's aspect, the frame
-  // camera becomes a copy of it, and the renderers that exist are stepped;
-  // the first particle pattern takes the wave renderer's look-down factor
-  // and its cube (0 and 0 without a wave renderer).
+  // camera becomes a copy of it (and takes the wave renderer's tilted
+  // camera while the renderer follows the tilt), and the renderers that
+  // exist are stepped; the first particle pattern takes the wave
+  // renderer's look-down factor and its cube (0 and 0 without a wave
+  // renderer).
   void Update();
 
   // The calls the world's passes run.

@@ -12,7 +12,7 @@ EffectEntryWorld* EffectWorldEntry::Of(EffectWorld* world) {
 }
 
 WaveEntryRenderer* EffectWorldEntry::GetWaveRenderer() {
-  return world_->GetWaveRenderer().Get();
+  return world_->GetWaveRenderer(false).Get();
 }
 
 PanelEntryRenderer* EffectWorldEntry::GetPanelRenderer(bool create) {
