@@ -149,6 +149,7 @@ class ParticleSystem : public GlobalHeapObject {
   const ParticleRecord* Particles() const { return particles_; }
   uint32_t FreeCount() const { return free_count_; }
   uint32_t CommandCount() const { return command_count_; }
+  const ParticleCommand* Commands() const { return commands_; }
   int32_t LastSpawned() const { return last_spawned_; }
   int32_t LastUpdateFrame() const { return last_update_frame_; }
   const ParticleVertexStreams& Streams() const { return streams_; }
