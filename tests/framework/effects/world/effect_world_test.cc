@@ -312,5 +312,61 @@ TEST_F(EffectWorldTest, PageTurnSkipsExactlyOneFrame) {
   EXPECT_FALSE(tex.texture);
 }
 
+TEST_F(EffectWorldTest, WaveAndParticlesAreMadeOnlyWithCreationAndOnce) {
+  EffectWorld* world = World();
+  ASSERT_NE(world, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(world->GetWaveRenderer(false));
+    EXPECT_FALSE(world->GetParticles(false));
+  }
+  ParticlePatterns* particles = world->GetParticles(true).Get();
+  ASSERT_NE(particles, nullptr);
+  EXPECT_EQ(world->GetParticles(true).Get(), particles) << "no second set-up";
+  EXPECT_EQ(GetEffectEntryWorld()->GetParticles(), particles);
+  // Attached to the frame camera and the schedule, initialised with 1024
+  // and 256 particles from the effect root.
+  EXPECT_EQ(particles->Pattern1().Camera().Get(), world->FrameCamera().Get());
+  ASSERT_NE(particles->Pattern1().System(), nullptr);
+  EXPECT_EQ(particles->Pattern1().System()->Capacity(), 1024u);
+  EXPECT_EQ(particles->Pattern2().System()->Capacity(), 256u);
+  EXPECT_EQ(particles->FirstState()->mode, EffectSceneLists::kParked);
+  EXPECT_STREQ(particles->Pattern1().GetPsets().Name().CStr(), "ParticlesPattern1");
+
+  WaveRenderer* wave = world->GetWaveRenderer(true).Get();
+  ASSERT_NE(wave, nullptr);
+  EXPECT_EQ(world->GetWaveRenderer(true).Get(), wave);
+  EXPECT_EQ(GetEffectEntryWorld()->GetWaveRenderer(), wave);
+  EXPECT_NE(wave->WaveState(), nullptr) << "its render states were made";
+}
+
+TEST_F(EffectWorldTest, TheFirstPatternTakesTheWavesLookDownEveryFrame) {
+  EffectWorld* world = World();
+  ASSERT_NE(world, nullptr);
+  ParticlesPattern1& first = world->GetParticles(true)->Pattern1();
+  first.SetLookDown(0.7f, 0.343f);
+  world->Update();
+  EXPECT_EQ(first.LookDown(), 0.0f) << "no wave renderer: 0 and 0";
+  EXPECT_EQ(first.UpBlend(), 0.0f);
+
+  WaveRenderer* wave = world->GetWaveRenderer(true).Get();
+  ASSERT_NE(wave, nullptr);
+  // Not following the tilt: the frame camera stays the camera's copy.
+  wave->SetFollowTilt(0);
+  world->Update();
+  EXPECT_TRUE(world->FrameCamera()->World() == world->Camera()->World());
+  EXPECT_EQ(first.LookDown(), wave->LookDown());
+  EXPECT_EQ(first.UpBlend(), wave->LookDownCubed());
+  // Following it: the frame camera takes the tilted matrix.
+  WaveRenderer::ResetTiltState();
+  wave->SetFollowTilt(1);
+  world->Update();
+  const Matrix4 tilted = world->FrameCamera()->World();
+  EXPECT_TRUE(world->FrameCamera()->View() == Matrix4::InverseRigid(tilted));
+  EXPECT_EQ(first.LookDown(), wave->LookDown());
+  EXPECT_EQ(first.UpBlend(), wave->LookDownCubed());
+  wave->SetFollowTilt(0);
+  WaveRenderer::ResetTiltState();
+}
+
 }  // namespace
 }  // namespace qel
