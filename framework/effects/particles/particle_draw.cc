@@ -127,7 +127,11 @@ void ParticleSystem::DrawPass(ParticlesVertexParams* vertex_params, VertexProgra
   streams_.glare.Get(&glare_texture.texture, glare.glare_p1, glare.glare_p2);
   fragment_params->SetGlareTex(glare_texture);
   fragment_params->SetRadiusTex(TextureSource{resources_->radius, nullptr});
-  vp.SetIridescentTex(TextureSource{resources_->iridescence, nullptr});
+  // An iridescent file that did not load leaves a texture without texels;
+  // the particles are drawn untinted (white) then.
+  const bool tinted = resources_->iridescence && resources_->iridescence->GetWidth() > 0;
+  vp.SetIridescentTex(
+      TextureSource{tinted ? resources_->iridescence : context->WhiteTexture(), nullptr});
   vp.SetColor(colour);
   vp.SetRotationsTex(resources_->rotations);
 

@@ -7,15 +7,13 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "framework/effects/params/bindings/particle_program_set.h"
 #include "tests/framework/effects/params/objects/texture_texels.h"
+#include "tests/framework/effects/particles/iridescent_file.h"
 #include "tests/framework/effects/particles/particle_fake_fixture.h"
-#include "tests/support/temp_unit.h"
-#include "tools/image_writer/dds_writer.h"
 
 namespace qel {
 namespace {
@@ -131,13 +129,9 @@ TEST_F(ParticleRenderResourcesTest, MakesInstancesForTheFiveProgramsThatDraw) {
 
 TEST_F(ParticleRenderResourcesTest, ReadsTheIridescentFileOfTheRootOrOfTheDevelopmentFolder) {
   qrt_test::TempUnit unit;
-  qrt::tools::DdsImage image = qrt::tools::MakeDds("rgba", 8, 4, 1);
-  const std::vector<uint8_t> bytes = qrt::tools::WriteDds(image);
   for (const char* relative : {"vs0/fx/particles/textures/proc_iridescent.dds",
                                "host0/fx/particles/textures/proc_iridescent.dds"}) {
-    std::filesystem::create_directories(std::filesystem::path(unit.Path(relative)).parent_path());
-    std::ofstream(unit.Path(relative), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    test::WriteIridescentFile(unit, relative, 8, false);
   }
   struct Case {
     const char* root;
