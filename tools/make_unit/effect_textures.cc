@@ -82,6 +82,21 @@ std::vector<uint8_t> EarthRainbowDds() {
   return qrt::tools::WriteDds(image);
 }
 
+std::vector<uint8_t> IridescentRampDds() {
+  constexpr double kTurn = 6.283185307179586;
+  qrt::tools::DdsImage image = qrt::tools::MakeDds("rgba", kIridescentRampWidth, 1, 1);
+  for (uint32_t x = 0; x < kIridescentRampWidth; ++x) {
+    const double u = static_cast<double>(x) / (kIridescentRampWidth - 1);
+    // Two and a half bands over the life, starting warm.
+    const double phase = kTurn * 2.5 * u;
+    for (int c = 0; c < 3; ++c) {
+      image.data[4 * x + c] = Channel(0.7 + 0.3 * std::cos(phase + kTurn * c / 3.0));
+    }
+    image.data[4 * x + 3] = 255;
+  }
+  return qrt::tools::WriteDds(image);
+}
+
 bool WriteEffectTextures(const std::filesystem::path& root, std::string* error) {
   const std::filesystem::path folder = root / kEarthTextureFolder;
   std::error_code ec;
@@ -90,8 +105,18 @@ bool WriteEffectTextures(const std::filesystem::path& root, std::string* error) 
     *error = "cannot create " + folder.string() + ": " + ec.message();
     return false;
   }
-  return WriteBytes(folder / "earth_spec_01.dds", EarthSpecularMapDds(), error) &&
-         WriteBytes(folder / "rainbow.dds", EarthRainbowDds(), error);
+  if (!WriteBytes(folder / "earth_spec_01.dds", EarthSpecularMapDds(), error) ||
+      !WriteBytes(folder / "rainbow.dds", EarthRainbowDds(), error)) {
+    return false;
+  }
+  const std::filesystem::path ramp = root / kIridescentRampPath;
+  if (std::filesystem::exists(ramp, ec)) return true;
+  std::filesystem::create_directories(ramp.parent_path(), ec);
+  if (ec) {
+    *error = "cannot create " + ramp.parent_path().string() + ": " + ec.message();
+    return false;
+  }
+  return WriteBytes(ramp, IridescentRampDds(), error);
 }
 
 }  // namespace tools

@@ -15,6 +15,7 @@
 #include "platform/unit/unit_call_table.h"
 #include "platform/unit/unit_testing.h"
 #include "tests/support/tool_process.h"
+#include "tools/make_unit/effect_textures.h"
 
 namespace {
 
@@ -142,6 +143,32 @@ TEST_F(MakeUnitTest, WritesTheGlobesUncompressedEffectImages) {
   EXPECT_EQ(mask.size() - 128, land + sea);
   EXPECT_GT(land, (mask.size() - 128) / 10);
   EXPECT_GT(sea, land);
+}
+
+TEST_F(MakeUnitTest, EveryUnitGetsTheIridescenceRampAndAKeptOneStays) {
+  ASSERT_EQ(0, Run({unit_.string()}));
+  const fs::path ramp = unit_ / tools::kIridescentRampPath;
+  const std::string bytes = Read(ramp);
+  ASSERT_EQ(128u + 4u * tools::kIridescentRampWidth, bytes.size());
+  EXPECT_EQ("DDS ", bytes.substr(0, 4));
+  const auto u32 = [&bytes](size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return v;
+  };
+  EXPECT_EQ(1u, u32(12)) << "one row";
+  EXPECT_EQ(tools::kIridescentRampWidth, u32(16));
+  EXPECT_EQ(32u, u32(88)) << "four bytes a texel";
+  // Every texel is lighter than grey and opaque.
+  for (size_t i = 128; i < bytes.size(); i += 4) {
+    for (int c = 0; c < 3; ++c) EXPECT_GE(static_cast<uint8_t>(bytes[i + c]), 100u) << i;
+    EXPECT_EQ(255u, static_cast<uint8_t>(bytes[i + 3]));
+  }
+  const std::vector<uint8_t> made = tools::IridescentRampDds();
+  EXPECT_EQ(bytes, std::string(made.begin(), made.end()));
+  std::ofstream(ramp, std::ios::binary | std::ios::trunc) << "mine";
+  ASSERT_EQ(0, Run({unit_.string()}));
+  EXPECT_EQ("mine", Read(ramp)) << "an existing unit keeps its file";
 }
 
 TEST_F(MakeUnitTest, CopiesThePackageAndTheProgramIntoTheUpdateFolder) {
