@@ -48,6 +48,41 @@ Matrix4 LightPack(const EffectCamera& camera, const LitParams& lit, float scale)
 
 }  // namespace
 
+ParticlePassValues ParticleSystem::PassValues(QglContext* context, float scale) const {
+  const Matrix4& p = context->Projection().Top().matrix;
+  const Matrix4& v = context->View().Top().matrix;
+  const Matrix4& m = context->Model().Top().matrix;
+  const FocusParams& focus = params_.focus;
+  const GlareParams& glare = params_.glare;
+  const float near_end = focus.near_focus + focus.near_focus_dist;
+  const float far_end = focus.far_focus + focus.far_focus_dist;
+  ParticlePassValues k;
+  k.worldScaleHack = scale;
+  k.modelviewProjection = Matrix4::Multiply(Matrix4::Multiply(p, v), m);
+  k.modelview = Matrix4::Multiply(v, m);
+  k.particleSize = Vector4(focus.size_middle, focus.size_near - focus.size_middle,
+                           focus.size_far - focus.size_middle, 0.0f);
+  k.darkness = Vector2(focus.near_darkness, focus.far_darkness);
+  if (camera_) k.lightPack = LightPack(*camera_, params_.lit, scale);
+  k.transparency = Vector2(params_.lit.fresnel, params_.lit.global_alpha);
+  k.focus = Vector4(focus.near_focus, near_end, focus.far_focus, far_end);
+  // A zero focus distance gives an infinite reciprocal; the programs take
+  // it as a hard edge.
+  k.focusRangesRcp =
+      Vector2(1.0f / (focus.near_focus - near_end), 1.0f / (far_end - focus.far_focus));
+  k.frontFacingQuaternion =
+      FromQuaternion(Quaternion::FromMatrix(MatrixStackInverseProduct(context)));
+  k.frontFacingMatrix = MatrixStackInverseProduct(context);
+  k.nearControl = Vector4(focus.size_align, focus.near_fuzziness, focus.near_align, 0.0f);
+  k.lifeBoundsMin = box_min_;
+  k.lifeBoundsMax = box_max_;
+  const float fov = camera_ ? VerticalFieldOfView(camera_->Frustum()) : 1.0f;
+  k.focusCurves = Vector4(focus.near_focus_pow, focus.far_focus_pow, 2.0f / fov, 0.0f);
+  k.glare = Vector4(glare.glare, glare.glare_scale, glare.glare_p1, glare.glare_p2);
+  k.globalAlign = focus.global_align;
+  return k;
+}
+
 void ParticleSystem::Draw() {
   if (last_update_frame_ == -1 || !camera_) return;
   if (!camera_->Push()) return;
@@ -91,38 +126,27 @@ void ParticleSystem::DrawPass(ParticlesVertexParams* vertex_params, VertexProgra
   context->Disable(kCapDepthTest);
   context->SetDepthWrite(0, kBothFaces);
 
-  const Matrix4& p = context->Projection().Top().matrix;
-  const Matrix4& v = context->View().Top().matrix;
-  const Matrix4& m = context->Model().Top().matrix;
-  const FocusParams& focus = params_.focus;
-  const GlareParams& glare = params_.glare;
-  const float near_end = focus.near_focus + focus.near_focus_dist;
-  const float far_end = focus.far_focus + focus.far_focus_dist;
+  const ParticlePassValues k = PassValues(context, scale);
   ParticlesVertexParams& vp = *vertex_params;
-  vp.SetWorldScaleHack(scale);
-  vp.SetModelviewProjection(Matrix4::Multiply(Matrix4::Multiply(p, v), m));
-  vp.SetModelview(Matrix4::Multiply(v, m));
-  vp.SetParticleSize(Vector4(focus.size_middle, focus.size_near - focus.size_middle,
-                             focus.size_far - focus.size_middle, 0.0f));
-  vp.SetDarkness(Vector2(focus.near_darkness, focus.far_darkness));
-  vp.SetLightPack(LightPack(*camera_, params_.lit, scale));
-  vp.SetTransparency(Vector2(params_.lit.fresnel, params_.lit.global_alpha));
-  vp.SetFocus(Vector4(focus.near_focus, near_end, focus.far_focus, far_end));
-  // A zero focus distance gives an infinite reciprocal; the programs take
-  // it as a hard edge.
-  vp.SetFocusRangesRcp(
-      Vector2(1.0f / (focus.near_focus - near_end), 1.0f / (far_end - focus.far_focus)));
-  vp.SetFrontFacingQuaternion(
-      FromQuaternion(Quaternion::FromMatrix(MatrixStackInverseProduct(context))));
-  vp.SetFrontFacingMatrix(MatrixStackInverseProduct(context));
-  vp.SetNearControl(Vector4(focus.size_align, focus.near_fuzziness, focus.near_align, 0.0f));
-  vp.SetLifeBoundsMin(box_min_);
-  vp.SetLifeBoundsMax(box_max_);
-  vp.SetFocusCurves(Vector4(focus.near_focus_pow, focus.far_focus_pow,
-                            2.0f / VerticalFieldOfView(camera_->Frustum()), 0.0f));
-  vp.SetGlare(Vector4(glare.glare, glare.glare_scale, glare.glare_p1, glare.glare_p2));
-  vp.SetGlobalAlign(focus.global_align);
+  vp.SetWorldScaleHack(k.worldScaleHack);
+  vp.SetModelviewProjection(k.modelviewProjection);
+  vp.SetModelview(k.modelview);
+  vp.SetParticleSize(k.particleSize);
+  vp.SetDarkness(k.darkness);
+  vp.SetLightPack(k.lightPack);
+  vp.SetTransparency(k.transparency);
+  vp.SetFocus(k.focus);
+  vp.SetFocusRangesRcp(k.focusRangesRcp);
+  vp.SetFrontFacingQuaternion(k.frontFacingQuaternion);
+  vp.SetFrontFacingMatrix(k.frontFacingMatrix);
+  vp.SetNearControl(k.nearControl);
+  vp.SetLifeBoundsMin(k.lifeBoundsMin);
+  vp.SetLifeBoundsMax(k.lifeBoundsMax);
+  vp.SetFocusCurves(k.focusCurves);
+  vp.SetGlare(k.glare);
+  vp.SetGlobalAlign(k.globalAlign);
 
+  const GlareParams& glare = params_.glare;
   TextureSource glare_texture;
   streams_.glare.Get(&glare_texture.texture, glare.glare_p1, glare.glare_p2);
   fragment_params->SetGlareTex(glare_texture);

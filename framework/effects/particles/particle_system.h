@@ -35,6 +35,8 @@
 #include "framework/effects/params/psets/groups/glare_group.h"
 #include "framework/effects/params/psets/groups/lit_group.h"
 #include "framework/effects/params/psets/groups/mov_group.h"
+#include "framework/runtime/maths/matrix4.h"
+#include "framework/runtime/maths/vector2.h"
 #include "framework/runtime/maths/vector4.h"
 #include "framework/runtime/memory/shared_ref.h"
 #include "framework/runtime/string/string.h"
@@ -43,6 +45,7 @@ namespace qel {
 
 class EffectCamera;
 class FragmentProgramInstance;
+class QglContext;
 class ParticlesFragmentParams;
 class ParticlesVertexParams;
 class VertexProgramInstance;
@@ -103,6 +106,27 @@ struct ParticleVertexStreams {
   FalloffTexture glare;
 };
 
+// Every value a pass sends its vertex program, as DrawPass computes them.
+struct ParticlePassValues {
+  float worldScaleHack = 1.0f;
+  Matrix4 modelviewProjection;
+  Matrix4 modelview;
+  Vector4 particleSize;
+  Vector2 darkness;
+  Matrix4 lightPack;
+  Vector2 transparency;
+  Vector4 focus;
+  Vector2 focusRangesRcp;
+  Vector4 frontFacingQuaternion;
+  Matrix4 frontFacingMatrix;
+  Vector4 nearControl;
+  Vector4 lifeBoundsMin;
+  Vector4 lifeBoundsMax;
+  Vector4 focusCurves;
+  Vector4 glare;
+  float globalAlign = 0.0f;
+};
+
 class ParticleSystem : public GlobalHeapObject {
  public:
   static constexpr float kFreeLife = -666.0f;
@@ -139,6 +163,10 @@ class ParticleSystem : public GlobalHeapObject {
   void DrawPass(ParticlesVertexParams* vertex_params, VertexProgramInstance* vertex,
                 ParticlesFragmentParams* fragment_params, FragmentProgramInstance* fragment,
                 float scale, const Vector4& colour);
+
+  // The pass values from the tops of the GPU context's matrix stacks (the
+  // camera pushed), the camera and the records; `scale` is the camera's.
+  ParticlePassValues PassValues(QglContext* context, float scale) const;
 
   const String& Name() const { return name_; }
   uint32_t Capacity() const { return capacity_; }

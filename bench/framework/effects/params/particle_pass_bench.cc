@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/framework/effects/params/plain_effect_program.h"
 #include "framework/effects/params/bindings/effect_programs.h"
 #include "framework/effects/params/bindings/particle_program_set.h"
 #include "framework/effects/params/objects/effect_textures.h"
@@ -144,25 +145,7 @@ void BM_ParticlePassThroughBindings(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kParticles);
 }
 
-// The embedded program's GLSL with the same helpers the stand-in puts
-// before it (no level-of-detail bias here).
-GLuint PlainProgram(GLenum stage, const char* path) {
-  const EmbeddedProgram* program = FindEmbeddedProgram(kEffectPrograms, path);
-  if (program == nullptr) return 0;
-  const char* text = reinterpret_cast<const char*>(program->data) + 12;
-  const std::string source =
-      std::string("#version 310 es\nprecision highp float;\nprecision highp int;\n"
-                  "precision highp sampler2D;\n") +
-      (stage == GL_VERTEX_SHADER
-           ? "vec4 qel_texture(highp sampler2D s, int u, vec2 uv) { return textureLod(s, uv, 0.0); }\n"
-           : "vec4 qel_texture(highp sampler2D s, int u, vec2 uv) { return texture(s, uv); }\n") +
-      std::string(text, strnlen(text, program->size - 12));
-  const char* c = source.c_str();
-  const GLuint made = glCreateShaderProgramv(stage, 1, &c);
-  GLint linked = 0;
-  glGetProgramiv(made, GL_LINK_STATUS, &linked);
-  return linked != 0 ? made : 0;
-}
+using bench::PlainProgram;
 
 void BM_ParticlePassPlainGles(benchmark::State& state) {
   Layer& q = TheLayer();
