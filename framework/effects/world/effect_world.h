@@ -71,8 +71,9 @@ class EffectWorld : public GlobalHeapObject {
   // With `create`, made once and set up: attached to the frame camera, the
   // environment layer, the schedule, the texture operations and the
   // transform node, then its render states made from the effect root
-  // folder with one wave instance.
-  SharedRef<WaveRenderer>& GetWaveRenderer(bool create);
+  // folder with one wave instance. Without `create` it only answers the
+  // reference (which tests may set).
+  SharedRef<WaveRenderer>& GetWaveRenderer(bool create = false);
   // With `create`, made once and set up: attached to the frame camera and
   // the schedule, then initialised from the effect root folder with 1024
   // and 256 particles.
