@@ -15,7 +15,7 @@
 #include <cmath>
 #include <vector>
 
-#include "bench/framework/effects/params/plain_effect_program.h"
+#include "tests/framework/effects/params/bindings/plain_effect_program.h"
 #include "framework/effects/camera/effect_camera.h"
 #include "framework/effects/params/objects/effect_vectors.h"
 #include "framework/effects/particles/particle_patterns.h"

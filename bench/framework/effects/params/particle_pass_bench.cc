@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/framework/effects/params/plain_effect_program.h"
+#include "tests/framework/effects/params/bindings/plain_effect_program.h"
 #include "framework/effects/params/bindings/effect_programs.h"
 #include "framework/effects/params/bindings/particle_program_set.h"
 #include "framework/effects/params/objects/effect_textures.h"
