@@ -5,6 +5,9 @@
 #include "framework/widget/classes/class_pattern/widget_class.h"
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/classes/plane/plane.h"
+#include "framework/widget/classes/scroll_view/scroll_view.h"
+#include "framework/widget/classes/scroll_view_base/scroll_view_base.h"
+#include "framework/widget/classes/scrollbar/scrollbar.h"
 #include "framework/widget/environment/environment_hooks.h"
 
 namespace qel::widget {
@@ -17,6 +20,9 @@ WidgetBase* CreateHookPlane(WidgetBase* parent) { return new Plane(parent, 0); }
 void RegisterWidgetClasses() {
   RegisterWidgetClass(Plane::Description());
   RegisterWidgetClass(Box::Description());
+  RegisterWidgetClass(ScrollViewBase::Description());
+  RegisterWidgetClass(ScrollView::Description());
+  RegisterWidgetClass(Scrollbar::Description());
 }
 
 void InstallWidgetClassHooks() {

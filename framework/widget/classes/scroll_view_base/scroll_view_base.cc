@@ -5,7 +5,11 @@
 
 #include <cmath>
 
+#include "framework/drawobj/plane/plane_obj.h"
+#include "framework/widget/classes/class_pattern/draw_obj_entries.h"
 #include "framework/widget/classes/common/part_accessors.h"
+#include "framework/widget/classes/plane/plane.h"
+#include "framework/widget/classes/scroll_view_base/scroll_view_base_records.h"
 #include "framework/widget/classes/scroll_view_base/deferred_layout_call.h"
 #include "framework/widget/classes/scroll_view_base/scroll_animation.h"
 #include "framework/widget/classes/scroll_view_base/scroll_bar_presenter.h"
@@ -42,8 +46,21 @@ bool IsScrollView(WidgetBase* w) {
   return w != nullptr && w->IsKindOf(ScrollViewBase::StaticTypeName()) != 0;
 }
 
+namespace {
+
+const WidgetClassDescription kScrollViewBaseClass{
+    kScrollViewBaseTypeName,
+    nullptr,
+    &CreateWidgetOf<ScrollViewBase>,
+    {&CreateRecordOf<ScrollViewBaseBaseResource>, nullptr, &CreateRecordOf<StyleScrollViewBase>,
+     nullptr, &CreateRecordOf<SoundScrollViewBase>}};
+
+}  // namespace
+
+const WidgetClassDescription& ScrollViewBase::Description() { return kScrollViewBaseClass; }
+
 ScrollViewBase::ScrollViewBase(WidgetBase* parent, int32_t creation_flags)
-    : WidgetBase(parent, creation_flags) {
+    : WidgetClass(parent, creation_flags) {
   last_rotation_ = rotation_;
   if ((accepted_mask_ & kEventFocus) == 0) SetFocusable(1);
   accepted_mask_ |= kScrollViewCategories;
@@ -53,8 +70,9 @@ ScrollViewBase::ScrollViewBase(WidgetBase* parent, int32_t creation_flags)
   touch_capture_policy_ = 0;
   state_flags1_ |= kFlag1TouchClip;
   layouter_function_ = std::make_unique<DeferredLayoutCall>(this, DeferredLayout::kContentAndBars);
-  // FIXME: the background plane object (slot id 0) comes with the plane
-  // widget class; until then a view has no background draw object.
+  if (creation_flags < 0 || (creation_flags & 0x1) != 0) {
+    (void)AppendDrawObjEntry(this, new PlaneObj(kPlaneRenderState), 0);
+  }
   content_parent_ = new ScrollViewParent(this, 0x3);
   content_parent_->accepted_mask_ |= kEventPanelTouch;
   content_parent_->relayout_filter_ |= kContentNotifyBits;
@@ -80,12 +98,6 @@ ScrollViewBase::~ScrollViewBase() {
   snap_points_.clear();
 }
 
-uint8_t ScrollViewBase::IsKindOf(const char* type_id) {
-  return type_id == StaticTypeName() ? 1 : WidgetBase::IsKindOf(type_id);
-}
-
-const char* ScrollViewBase::GetTypeName() { return StaticTypeName(); }
-
 void ScrollViewBase::Destroy() {
   if (delete_countdown_ != 0) return;
   ScrollDragTracker& tracker = ScrollDragTracker::Get();
@@ -105,6 +117,22 @@ int32_t ScrollViewBase::GetState() {
 }
 
 WidgetBase* ScrollViewBase::GetChildContainer() { return content_parent_; }
+
+int32_t ScrollViewBase::SetDrawObjSurface(Surface* surface, uint8_t slot_id, uint8_t index) {
+  return SetPartTexture(this, RefPtr<Surface>(surface), slot_id, index, PartPreparation::kNone);
+}
+
+int32_t ScrollViewBase::GetDrawObjSurface(RefPtr<Surface>* out, uint8_t slot_id, uint8_t index) {
+  return GetPartTexture(this, out, slot_id, index);
+}
+
+int32_t ScrollViewBase::SetDrawObjString(const char16_t* text, uint8_t slot_id) {
+  return SetPartString(this, text, slot_id);
+}
+
+int32_t ScrollViewBase::GetDrawObjString(WString* out, uint8_t slot_id) {
+  return GetPartString(this, out, slot_id);
+}
 
 void ScrollViewBase::OnMatrixHandOver() {
   if (avoid_obscured_area_ == 0) obscured_height_ = 0.0f;

@@ -31,6 +31,7 @@
 #include "framework/runtime/maths/vector2.h"
 #include "framework/runtime/maths/vector4.h"
 #include "framework/widget/base/widget_base.h"
+#include "framework/widget/classes/class_pattern/widget_class.h"
 #include "framework/widget/classes/scroll_view_base/scroll_notifier.h"
 #include "framework/widget/classes/scroll_view_base/scroll_records.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_slots.h"
@@ -68,12 +69,13 @@ inline constexpr uint32_t kRearReleaseMarker = 0xFEFEFEFE;
 inline constexpr float kPadImpulseX = 1200.0f;
 inline constexpr float kPadImpulseY = 800.0f;
 
-class ScrollViewBase : public WidgetBase, public ScrollViewSlots {
+class ScrollViewBase : public WidgetClass<ScrollViewBase, WidgetBase>, public ScrollViewSlots {
  public:
   explicit ScrollViewBase(WidgetBase* parent = nullptr, int32_t creation_flags = -1);
   ~ScrollViewBase() override;
 
   static const char* StaticTypeName() { return kScrollViewBaseTypeName; }
+  static const WidgetClassDescription& Description();
 
   // ---- WidgetBase slots.
   int32_t OnPanelTouchDirect(WidgetEvent* event) override;  // 4
@@ -83,14 +85,18 @@ class ScrollViewBase : public WidgetBase, public ScrollViewSlots {
   int32_t OnFocus(WidgetEvent* event) override;             // 11
   int32_t OnPadDirection(WidgetEvent* event) override;      // 12
   int32_t OnCategory2000(WidgetEvent* event) override;      // 16
-  uint8_t IsKindOf(const char* type_id) override;           // 24
-  const char* GetTypeName() override;                       // 25
   void Destroy() override;                                  // 26
   int32_t GetState() override;                              // 27
   void ResizeDrawObjs() override;                           // 39
   void OnFrame() override;                                  // 41: the per-frame update
   void OnMatrixHandOver() override;                         // 42: the pre-draw work
   void OnTouchCaptureChanged(int32_t panel, int32_t pointer, uint8_t notify) override;  // 45
+  // Textures and texts of the view's own draw objects: 0x80AF4101 without a
+  // draw object (a text object for the texts) under the slot id.
+  int32_t SetDrawObjSurface(Surface* surface, uint8_t slot_id, uint8_t index) override;  // 60
+  int32_t GetDrawObjSurface(RefPtr<Surface>* out, uint8_t slot_id, uint8_t index) override;  // 62
+  int32_t SetDrawObjString(const char16_t* text, uint8_t slot_id) override;  // 67
+  int32_t GetDrawObjString(WString* out, uint8_t slot_id) override;          // 69
 
   // Slot 34: the content container.
   WidgetBase* GetChildContainer();

@@ -6,11 +6,7 @@
 namespace qel::widget {
 
 ScrollViewParent::ScrollViewParent(ScrollViewBase* view, int32_t creation_flags)
-    : WidgetBase(view, creation_flags) {}
-
-uint8_t ScrollViewParent::IsKindOf(const char* type_id) {
-  return type_id == StaticTypeName() ? 1 : WidgetBase::IsKindOf(type_id);
-}
+    : WidgetClass(view, creation_flags) {}
 
 ScrollViewBase* ScrollViewParent::View() {
   return parent_ != nullptr && IsScrollView(parent_) ? static_cast<ScrollViewBase*>(parent_)

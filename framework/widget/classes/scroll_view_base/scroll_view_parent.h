@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "framework/widget/base/widget_base.h"
+#include "framework/widget/classes/class_pattern/widget_class.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_slots.h"
 
 namespace qel::widget {
@@ -17,13 +18,11 @@ class ScrollViewBase;
 
 inline constexpr char kScrollViewParentTypeName[] = "scroll_view_parent";
 
-class ScrollViewParent final : public WidgetBase {
+class ScrollViewParent final : public WidgetClass<ScrollViewParent, WidgetBase> {
  public:
   ScrollViewParent(ScrollViewBase* view, int32_t creation_flags);
 
   static const char* StaticTypeName() { return kScrollViewParentTypeName; }
-  uint8_t IsKindOf(const char* type_id) override;                    // 24
-  const char* GetTypeName() override { return StaticTypeName(); }    // 25
   int32_t RemoveChild(WidgetBase* child) override;                   // 31
   void InsertChild(WidgetBase* child, WidgetBase* sibling) override; // 32
   void OnMatrixHandOver() override;                                  // 42: pre-draw

@@ -4,38 +4,31 @@
 #include <cstring>
 #include <memory>
 
+#include "framework/drawobj/plane/plane_obj.h"
+#include "framework/widget/classes/class_pattern/draw_obj_entries.h"
 #include "framework/widget/event/widget_event.h"
 #include "framework/widget/widget_result.h"
 
 namespace qel::widget {
 
-ScrollbarSlider::ScrollbarSlider(WidgetBase* bar) : WidgetBase(bar, 0x3) {
-  child_hit_block_ = 0;
-  pre_hit_mode_ = 0;
-  post_hit_mode_ = 0;
-}
+namespace {
 
-uint8_t ScrollbarSlider::IsKindOf(const char* type_id) {
-  return type_id == StaticTypeName() ? 1 : WidgetBase::IsKindOf(type_id);
-}
+const WidgetClassDescription kScrollbarClass{
+    kScrollbarTypeName, nullptr, &CreateWidgetOf<Scrollbar>, {}};
+
+}  // namespace
+
+const WidgetClassDescription& Scrollbar::Description() { return kScrollbarClass; }
 
 Scrollbar::Scrollbar(WidgetBase* parent, int32_t creation_flags)
-    : WidgetBase(parent, creation_flags) {
+    : WidgetClass(parent, creation_flags) {
   accepted_mask_ |= kEventState;
   child_hit_block_ = 0;
   pre_hit_mode_ = 0;
   post_hit_mode_ = 0;
-  // FIXME: the track and the slider are drawn by plane objects once the
-  // plane widget class is there; until then they are bare widgets whose
-  // colours and geometry are kept.
+  (void)AppendDrawObjEntry(this, new PlaneObj(kPlaneRenderState), 0);
   slider_ = new ScrollbarSlider(this);
 }
-
-uint8_t Scrollbar::IsKindOf(const char* type_id) {
-  return type_id == StaticTypeName() ? 1 : WidgetBase::IsKindOf(type_id);
-}
-
-const char* Scrollbar::GetTypeName() { return StaticTypeName(); }
 
 int32_t Scrollbar::ApplyColor(const Vector4& colour) {
   const int32_t result = WidgetBase::ApplyColor(colour);

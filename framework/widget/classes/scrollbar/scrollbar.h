@@ -13,6 +13,8 @@
 #include <cstdint>
 
 #include "framework/widget/base/widget_base.h"
+#include "framework/widget/classes/class_pattern/widget_class.h"
+#include "framework/widget/classes/plane/plane.h"
 
 namespace qel::widget {
 
@@ -26,22 +28,21 @@ inline constexpr int32_t kBarArgumentOutOfRange = static_cast<int32_t>(0x80AF008
 inline constexpr int32_t kBarPartTrack = 0;
 inline constexpr int32_t kBarPartSlider = 1;
 
-class ScrollbarSlider final : public WidgetBase {
+// The slider: a plane whose further draw objects that take the widget's
+// size follow the slider plane's own.
+class ScrollbarSlider final : public WidgetClass<ScrollbarSlider, Plane> {
  public:
-  explicit ScrollbarSlider(WidgetBase* bar);
+  explicit ScrollbarSlider(WidgetBase* bar) : WidgetClass(bar, 0x3) {}
   static const char* StaticTypeName() { return kScrollbarSliderTypeName; }
-  uint8_t IsKindOf(const char* type_id) override;
-  const char* GetTypeName() override { return StaticTypeName(); }
 };
 
-class Scrollbar : public WidgetBase {
+class Scrollbar : public WidgetClass<Scrollbar, WidgetBase> {
  public:
   explicit Scrollbar(WidgetBase* parent = nullptr, int32_t creation_flags = -1);
   ~Scrollbar() override = default;
 
   static const char* StaticTypeName() { return kScrollbarTypeName; }
-  uint8_t IsKindOf(const char* type_id) override;  // 24
-  const char* GetTypeName() override;              // 25
+  static const WidgetClassDescription& Description();
   int32_t ApplyColor(const Vector4& colour) override;  // 37
   void ResizeDrawObjs() override;                  // 39
 
