@@ -93,6 +93,11 @@ ScrollViewBase::~ScrollViewBase() {
   ScrollDragTracker& tracker = ScrollDragTracker::Get();
   tracker.RemoveLiveView(this);
   tracker.RemoveView(this);
+  // The container goes with the widget tree after this body, and with it
+  // any scroll animation still queued there: none may call back.
+  for (ScrollAnimation* animation : live_animations_) animation->view = nullptr;
+  live_animations_.clear();
+  scroll_animation_ = nullptr;
   bar_presenter_.reset();
   stretch_hook_.reset();
   snap_points_.clear();
@@ -106,7 +111,8 @@ void ScrollViewBase::Destroy() {
   tracker.RemoveView(this);
   // A running scroll animation must not call back into a view being torn
   // down.
-  if (scroll_animation_ != nullptr) scroll_animation_->view = nullptr;
+  for (ScrollAnimation* animation : live_animations_) animation->view = nullptr;
+  live_animations_.clear();
   scroll_animation_ = nullptr;
   WidgetBase::Destroy();
 }

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "framework/runtime/maths/vector2.h"
 #include "framework/runtime/maths/vector4.h"
@@ -275,6 +276,8 @@ class ScrollViewBase : public WidgetClass<ScrollViewBase, WidgetBase>, public Sc
   uint8_t avoid_obscured_area_ = 0;
   float obscured_height_ = 0.0f;
   uint8_t obscured_pending_ = 0;
+  // Every scroll animation made for this view that still exists.
+  std::vector<ScrollAnimation*> live_animations_;
 
  private:
   bool HandlesPointer(const WidgetEvent* event) const;
