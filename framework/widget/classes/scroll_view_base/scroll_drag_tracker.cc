@@ -12,6 +12,7 @@
 #include "framework/widget/classes/scroll_view_base/flick_velocity.h"
 #include "framework/widget/classes/scroll_view_base/scroll_animation.h"
 #include "framework/widget/classes/scroll_view_base/scroll_bar_presenter.h"
+#include "framework/widget/classes/scroll_view_base/scroll_clock_testing.h"
 #include "framework/widget/classes/scroll_view_base/scroll_pass_listener.h"
 #include "framework/widget/classes/scroll_view_base/scroll_tuning_table.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_base.h"
@@ -33,7 +34,13 @@ float Squared(const Vector2& v) { return v.x * v.x + v.y * v.y; }
 
 }  // namespace
 
-uint64_t ScrollNow() { return FrameTimer::GetFrameTime(); }
+namespace {
+uint64_t g_now_override = 0;
+}  // namespace
+
+void SetScrollNowForTesting(uint64_t now_us) { g_now_override = now_us; }
+
+uint64_t ScrollNow() { return g_now_override != 0 ? g_now_override : FrameTimer::GetFrameTime(); }
 
 float ScrollFrameTime() { return FramePeriod * FrameStep(); }
 
