@@ -101,7 +101,7 @@ int32_t Scrollbar::SetViewLength(float length) {
 }
 
 int32_t Scrollbar::SetScrollPosition(float position, bool animate) {
-  position_ = position;
+  scroll_position_ = position;
   Recompute(animate);
   return kWidgetOk;
 }
@@ -117,11 +117,11 @@ float Scrollbar::BarLength() { return scroll_type_ == 0 ? size_.y : size_.x; }
 
 void Scrollbar::Recompute(bool animate) {
   view_length_ = std::min(view_length_, content_length_);
-  position_ = std::max(position_, 0.0f);
-  position_ = std::min(position_, content_length_ - view_length_);
+  scroll_position_ = std::max(scroll_position_, 0.0f);
+  scroll_position_ = std::min(scroll_position_, content_length_ - view_length_);
   effective_length_ = content_length_;
   slider_ratio_ = view_length_ / content_length_;
-  position_ratio_ = position_ / content_length_;
+  position_ratio_ = scroll_position_ / content_length_;
   half_free_ratio_ = (1.0f - slider_ratio_) * 0.5f;
   UpdateSlider(animate);
 }
@@ -133,7 +133,7 @@ void Scrollbar::ApplyMinSize() {
   if (!(minimum * content_length_ > view_length_)) return;
   effective_length_ = (content_length_ - view_length_) / (1.0f - minimum);
   slider_ratio_ = minimum;
-  position_ratio_ = position_ / effective_length_;
+  position_ratio_ = scroll_position_ / effective_length_;
   half_free_ratio_ = (1.0f - minimum) * 0.5f;
 }
 

@@ -59,7 +59,7 @@ class Scrollbar : public WidgetClass<Scrollbar, WidgetBase> {
   [[nodiscard]] virtual int32_t SetContentLength(float length);       // 86
   [[nodiscard]] virtual int32_t SetViewLength(float length);          // 88
   virtual int32_t SetScrollPosition(float position, bool animate);    // 90
-  virtual float GetScrollPosition() const { return position_; }       // 92
+  virtual float GetScrollPosition() const { return scroll_position_; }       // 92
   // 0, or 0x80AF008E for a time of 0 or less.
   [[nodiscard]] virtual int32_t SetAnimation(float time_ms, uint32_t curve);  // 93
   // The widget of a part index, or null.
@@ -88,7 +88,7 @@ class Scrollbar : public WidgetClass<Scrollbar, WidgetBase> {
   float min_size_ = 0.0f;
   float content_length_ = 100.0f;
   float view_length_ = 100.0f;
-  float position_ = 0.0f;
+  float scroll_position_ = 0.0f;
   float animation_time_ = 150.0f;
   uint32_t animation_curve_ = 0;
   float jet_tail_length_ = 0.0f;
