@@ -32,6 +32,14 @@ bool IsTouchBar(const Scrollbar* bar) {
 
 float Squared(const Vector2& v) { return v.x * v.x + v.y * v.y; }
 
+// True when w lies in the subtree below `outer`.
+bool IsInside(const WidgetBase* w, const WidgetBase* outer) {
+  for (const WidgetBase* a = w->parent_; a != nullptr; a = a->parent_) {
+    if (a == outer) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace {
@@ -162,9 +170,12 @@ int32_t ScrollDragTracker::OnPress(ScrollViewBase* view, int32_t pointer) {
   if (!chain.empty()) return 1;
   Environment* env = view->environment_;
   if (env != nullptr) {
+    // The deepest scroll view among the pointer's capture records; the
+    // records' order follows how the touch was routed, the depth does not.
     WidgetBase* innermost = nullptr;
     for (const HitRecord& r : env->hit_log_) {
-      if (r.pointer == pointer && r.panel == 0 && IsScrollView(r.widget)) innermost = r.widget;
+      if (r.pointer != pointer || r.panel != 0 || !IsScrollView(r.widget)) continue;
+      if (innermost == nullptr || IsInside(r.widget, innermost)) innermost = r.widget;
     }
     if (innermost != nullptr && innermost != view) return 0;
   }
