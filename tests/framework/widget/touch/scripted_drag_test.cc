@@ -44,16 +44,7 @@ class ScriptedDragTest : public testing::GestureTest {
   void InputFrame() {
     Wait();
     UiSystemProcessInput();
-    const TouchEvent* r = TouchPanel::GetTouchState(kTouchPanelFront, 0);
-    uint32_t code = 0;
-    if (r != nullptr && r->state == kTouchStateDown) code = 0x21;
-    if (r != nullptr && r->state == kTouchStateMove) code = 0x23;
-    if (r != nullptr && r->state == kTouchStateUp) code = 0x22;
-    if (code != 0) {
-      const WidgetEvent touch(code, kEventRouteScreens, kEventPhaseDirect, 0xB0000,
-                              static_cast<uint32_t>(r->cx), static_cast<uint32_t>(r->cy), 0, 0);
-      ASSERT_EQ(0, environment->event_queue().Post(touch));
-    }
+    ASSERT_TRUE(testing::PostFrontScreenTouch(environment.get()));
     environment->DispatchInput();
   }
 

@@ -61,19 +61,7 @@ class ScriptedScrollTest : public testing::GestureTest {
     Wait();
     FrameTimer::Update();
     UiSystemProcessInput();
-    // The front panel's first record also goes to the screens as a screen
-    // touch (press 0x21, move 0x23, lift 0x22), the events the routing
-    // casts rays for.
-    const TouchEvent* r = TouchPanel::GetTouchState(kTouchPanelFront, 0);
-    uint32_t code = 0;
-    if (r != nullptr && r->state == kTouchStateDown) code = 0x21;
-    if (r != nullptr && r->state == kTouchStateMove) code = 0x23;
-    if (r != nullptr && r->state == kTouchStateUp) code = 0x22;
-    if (code != 0) {
-      const WidgetEvent touch(code, kEventRouteScreens, kEventPhaseDirect, 0xB0000,
-                              static_cast<uint32_t>(r->cx), static_cast<uint32_t>(r->cy), 0, 0);
-      ASSERT_EQ(0, environment->event_queue().Post(touch));
-    }
+    ASSERT_TRUE(testing::PostFrontScreenTouch(environment.get()));
     environment->DispatchInput();
     frames->Run();
     frames->Drain();
