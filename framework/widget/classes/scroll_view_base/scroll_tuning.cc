@@ -1,6 +1,7 @@
 #include "framework/widget/classes/scroll_view_base/scroll_tuning.h"
 
 #include "framework/runtime/input/touch_panel.h"
+#include "framework/widget/classes/scroll_view_base/scroll_clock_testing.h"
 
 namespace qel::widget {
 namespace {
@@ -21,12 +22,16 @@ ScrollTuning Build() {
   return tuning;
 }
 
-}  // namespace
-
-const ScrollTuning& GetScrollTuning() {
-  static const ScrollTuning tuning = Build();
+ScrollTuning& Tuning() {
+  static ScrollTuning tuning = Build();
   return tuning;
 }
+
+}  // namespace
+
+const ScrollTuning& GetScrollTuning() { return Tuning(); }
+
+void RebuildScrollTuningForTesting() { Tuning() = Build(); }
 
 void SetScrollTuningInitialiser(ScrollTuningInitialiser initialiser) {
   g_initialiser = initialiser;

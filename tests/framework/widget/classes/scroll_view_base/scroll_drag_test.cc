@@ -3,11 +3,14 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/runtime/input/input_manager.h"
+#include "framework/runtime/input/touch_panel.h"
 #include "framework/widget/classes/scroll_view_base/scroll_clock_testing.h"
 #include "framework/widget/classes/scroll_view_base/scroll_drag_tracker.h"
 #include "framework/widget/classes/scroll_view_base/scroll_tuning_table.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_base.h"
 #include "framework/widget/gesture/flick_params.h"
+#include "platform/input/input_testing.h"
 #include "tests/framework/widget/classes/scroll_view_base/scroll_test_support.h"
 
 namespace qel::widget {
@@ -38,12 +41,23 @@ class ScrollDragTest : public testing::ScrollTest {
  protected:
   void SetUp() override {
     ScrollTest::SetUp();
+    // The distances scale with the front panel's length unit: the panels
+    // are set up and the tuning built from them, whichever test used it
+    // first.
+    platform::ResetInputForTesting();
+    TouchPanel::SetScreenSize(960, 544);
+    TouchPanel::SetScreenMapping(0, 0, 960, 544);
+    ASSERT_EQ(0, InputManager::Init(InputManagerParams{0}));
+    RebuildScrollTuningForTesting();
+    ASSERT_GT(ScrollTuningTable::Get().FrontUnit(), 0.0f);
     now_ = kStart;
     SetScrollNowForTesting(now_);
   }
   void TearDown() override {
     SetScrollNowForTesting(0);
     ScrollTest::TearDown();
+    (void)InputManager::Term();
+    platform::ResetInputForTesting();
   }
   void Advance(uint64_t us) {
     now_ += us;
