@@ -5,7 +5,7 @@
 // The 600 frames cycle through four phases of 150 frames: a flick gliding
 // out, a finger dragging the content up and down, a pull past the top end
 // left to spring back, and a second glide. Counters: the worst frame in
-// microseconds.
+// microseconds and the 99th percentile.
 //
 // Goals: at most 0.3 ms a frame on average and 1 ms at worst, within 1.5x
 // of the still container; one drag step through three nested views at most
@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/base/widget_base.h"
@@ -69,17 +70,22 @@ struct Scene {
   FakePage* page = nullptr;
 };
 
-// Runs `frame` once per iteration and reports the worst one.
+// Runs `frame` once per iteration and reports the worst frame and the
+// 99th percentile (on a shared machine the worst is often a preemption).
 template <typename F>
 void Timed(benchmark::State& state, F&& frame) {
-  double worst = 0.0;
+  std::vector<double> took_us;
+  took_us.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     frame();
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-    worst = std::max(worst, took.count());
+    took_us.push_back(took.count());
   }
-  state.counters["worst_us"] = worst;
+  if (took_us.empty()) return;
+  std::sort(took_us.begin(), took_us.end());
+  state.counters["worst_us"] = took_us.back();
+  state.counters["p99_us"] = took_us[took_us.size() * 99 / 100];
 }
 
 void BM_ScrollViewInUse(benchmark::State& state) {
