@@ -1,6 +1,8 @@
 #include "framework/widget/classes/class_pattern/widget_classes.h"
 
 #include "framework/widget/classes/box/box.h"
+#include "framework/widget/classes/button/button.h"
+#include "framework/widget/classes/button_base/button_base.h"
 #include "framework/widget/classes/camera/camera.h"
 #include "framework/widget/classes/class_pattern/widget_class.h"
 #include "framework/widget/classes/page/page.h"
@@ -19,6 +21,8 @@ WidgetBase* CreateHookPlane(WidgetBase* parent) { return new Plane(parent, 0); }
 
 void RegisterWidgetClasses() {
   RegisterWidgetClass(Plane::Description());
+  RegisterWidgetClass(ButtonBase::Description());
+  RegisterWidgetClass(Button::Description());
   RegisterWidgetClass(Box::Description());
   RegisterWidgetClass(ScrollViewBase::Description());
   RegisterWidgetClass(ScrollView::Description());

@@ -1,0 +1,59 @@
+// The two layouters a button installs by its style type. Once a frame the
+// widget update runs the layouter: when the widget's adjust modes differ
+// from those it saw last it becomes dirty, and while dirty it runs its step
+// until the step succeeds. The widget core marks it dirty too (state bit
+// 0) whenever it applies a new size or widget state, and the button reads
+// as preparing while it is dirty.
+//
+// ButtonLayouter (style type 0) succeeds at once: the label keeps the size
+// and position it has. ButtonLabelLayouter places the label
+// (Button::LayoutLabel) and stays dirty until that succeeds, so the label
+// is placed again every frame until its text is laid out.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/widget/event/layout_pass.h"
+#include "framework/widget/widget_forward.h"
+
+namespace qel::widget {
+
+inline constexpr uint32_t kLayouterDirty = 0x1;
+
+class ButtonLayouterBase : public LayouterObject {
+ public:
+  explicit ButtonLayouterBase(WidgetBase* owner) : owner_(owner) { state = kLayouterDirty; }
+  int32_t Invoke() final;
+
+  bool dirty() const { return (state & kLayouterDirty) != 0; }
+  // Set when the layouter was made, cleared by every run.
+  bool changed() const { return changed_ != 0; }
+
+ protected:
+  // Non-zero when done.
+  virtual int32_t Step() = 0;
+  WidgetBase* owner() const { return owner_; }
+
+ private:
+  WidgetBase* owner_;  // the widget that holds this layouter
+  uint32_t seen_[3] = {0, 0, 0};
+  uint16_t changed_ = 1;
+};
+
+class ButtonLayouter final : public ButtonLayouterBase {
+ public:
+  using ButtonLayouterBase::ButtonLayouterBase;
+
+ protected:
+  int32_t Step() override { return 1; }
+};
+
+class ButtonLabelLayouter final : public ButtonLayouterBase {
+ public:
+  using ButtonLayouterBase::ButtonLayouterBase;
+
+ protected:
+  int32_t Step() override;
+};
+
+}  // namespace qel::widget
