@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "framework/drawobj/base/draw_pass.h"
 #include "framework/graphics/drawer/drawer.h"
@@ -144,6 +145,9 @@ class DrawObj : public GlobalHeapObject {
   void QueueRenderCall(const Matrix4* world, uint32_t colour, DrawPass* pass, float alpha);
   void StoreSize(const Vector4& size);
   void StorePos(const Vector4& position) { position_ = position; }
+  // Subclasses drawn by a drawer of their own put it in place of the global
+  // draw context.
+  void SetDrawContext(SharedRef<Drawer> drawer) { draw_context_ = std::move(drawer); }
 
  private:
   struct Listener {

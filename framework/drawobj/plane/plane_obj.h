@@ -96,6 +96,8 @@ class PlaneObj : public DrawObj {
  protected:
   // Releases the four textures, slot 3 first.
   void ReleaseTextures();
+  // Sets state flags (kRebuildTexCoords ...) for the next Update.
+  void MarkState(uint8_t flags) { state_ |= flags; }
 
  private:
   void AcquireMesh();

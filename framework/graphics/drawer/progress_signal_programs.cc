@@ -76,9 +76,14 @@ int32_t ProgressSignalDrawer::Draw(const QglDrawRecord& request) {
   (void)image->PrepareTexture(0, 0.0f, 0.0f, 1.0f, 1.0f);
   const Matrix4 mvp = ModelViewProjection(context);
   programs_->vertex_binding.mvp.Set(mvp.m);
-  programs_->vertex_binding.uv_offset.Set(request.region != nullptr ? request.region : kNoOffset);
-  programs_->vertex_binding.uv_scale.Set(request.region != nullptr ? request.region + 2
-                                                                   : kUnitScale);
+  // The region is in the image's own terms; the texture may be padded, so
+  // both vectors go to texture coordinates through its (u, v) scale.
+  const float* offset = request.region != nullptr ? request.region : kNoOffset;
+  const float* scale = request.region != nullptr ? request.region + 2 : kUnitScale;
+  const float uv_offset[2] = {offset[0] * image->GetUScale(), offset[1] * image->GetVScale()};
+  const float uv_scale[2] = {scale[0] * image->GetUScale(), scale[1] * image->GetVScale()};
+  programs_->vertex_binding.uv_offset.Set(uv_offset);
+  programs_->vertex_binding.uv_scale.Set(uv_scale);
   programs_->fragment_binding.color.Set(context->GetDrawColour());
   programs_->fragment_binding.texture0.Set(nullptr, image);
   programs_->vertex.Bind();

@@ -67,11 +67,6 @@ struct Box {
 
 const WidgetClassDescription& Button::Description() { return kButtonClass; }
 
-Button* Button::From(WidgetBase* widget) {
-  if (widget == nullptr || widget->IsKindOf(kButtonTypeName) == 0) return nullptr;
-  return static_cast<Button*>(widget);
-}
-
 Button::Button(WidgetBase* parent, int32_t creation_flags) : WidgetClass(parent, creation_flags) {
   if (creation_flags <= 0 || (creation_flags & 1) != 0) {
     (void)draw_objects_.Reserve(4);

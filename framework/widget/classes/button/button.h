@@ -39,7 +39,6 @@ class Button : public WidgetClass<Button, ButtonBase> {
 
   static const char* StaticTypeName() { return kButtonTypeName; }
   static const WidgetClassDescription& Description();
-  static Button* From(WidgetBase* widget);
 
   void OnAdjustFrame() override { AdjustSize(); }                               // 56
   int32_t SetSurface(Surface* surface) override;                                // 61

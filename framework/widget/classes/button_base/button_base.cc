@@ -73,11 +73,6 @@ const WidgetClassDescription kButtonBaseClass{
 
 const WidgetClassDescription& ButtonBase::Description() { return kButtonBaseClass; }
 
-ButtonBase* ButtonBase::From(WidgetBase* widget) {
-  if (widget == nullptr || widget->IsKindOf(kButtonBaseTypeName) == 0) return nullptr;
-  return static_cast<ButtonBase*>(widget);
-}
-
 ButtonBase::ButtonBase(WidgetBase* parent, int32_t creation_flags)
     : WidgetClass(parent, creation_flags) {
   if ((accepted_mask_ & kEventFocus) == 0) SetFocusable(1);

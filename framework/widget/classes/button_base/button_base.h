@@ -82,8 +82,6 @@ class ButtonBase : public WidgetClass<ButtonBase, WidgetBase> {
 
   static const char* StaticTypeName() { return kButtonBaseTypeName; }
   static const WidgetClassDescription& Description();
-  // The widget as a button base, or null when it is none.
-  static ButtonBase* From(WidgetBase* widget);
 
   int32_t OnPad(WidgetEvent* event) override;         // 5
   int32_t OnPanelTouch(WidgetEvent* event) override;  // 9

@@ -41,6 +41,13 @@ class WidgetClass : public Base {
  public:
   using Base::Base;
 
+  // The widget as this class, or null when it is of another kind.
+  static Self* From(WidgetBase* widget) {
+    return widget != nullptr && widget->IsKindOf(Self::StaticTypeName()) != 0
+               ? static_cast<Self*>(widget)
+               : nullptr;
+  }
+
   uint8_t IsKindOf(const char* type_id) override {
     return type_id == Self::StaticTypeName() ? 1 : Base::IsKindOf(type_id);
   }

@@ -7,6 +7,7 @@
 #include "framework/widget/classes/class_pattern/widget_class.h"
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/classes/plane/plane.h"
+#include "framework/widget/classes/progress_bar/progressbar.h"
 #include "framework/widget/classes/scroll_view/scroll_view.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_base.h"
 #include "framework/widget/classes/scrollbar/scrollbar.h"
@@ -23,10 +24,11 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(Plane::Description());
   RegisterWidgetClass(ButtonBase::Description());
   RegisterWidgetClass(Button::Description());
-  RegisterWidgetClass(Box::Description());
   RegisterWidgetClass(ScrollViewBase::Description());
   RegisterWidgetClass(ScrollView::Description());
+  RegisterWidgetClass(Box::Description());
   RegisterWidgetClass(Scrollbar::Description());
+  RegisterWidgetClass(Progressbar::Description());
 }
 
 void InstallWidgetClassHooks() {
