@@ -1,6 +1,7 @@
 #include "framework/widget/classes/class_pattern/widget_classes.h"
 
 #include "framework/widget/classes/box/box.h"
+#include "framework/widget/classes/busy_indicator/busyindicator.h"
 #include "framework/widget/classes/button/button.h"
 #include "framework/widget/classes/button_base/button_base.h"
 #include "framework/widget/classes/camera/camera.h"
@@ -29,6 +30,7 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(Box::Description());
   RegisterWidgetClass(Scrollbar::Description());
   RegisterWidgetClass(Progressbar::Description());
+  RegisterWidgetClass(Busyindicator::Description());
 }
 
 void InstallWidgetClassHooks() {
