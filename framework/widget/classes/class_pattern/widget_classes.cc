@@ -6,6 +6,7 @@
 #include "framework/widget/classes/button_base/button_base.h"
 #include "framework/widget/classes/camera/camera.h"
 #include "framework/widget/classes/class_pattern/widget_class.h"
+#include "framework/widget/classes/group/group.h"
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/classes/plane/plane.h"
 #include "framework/widget/classes/progress_bar/progressbar.h"
@@ -22,6 +23,7 @@ WidgetBase* CreateHookPlane(WidgetBase* parent) { return new Plane(parent, 0); }
 }  // namespace
 
 void RegisterWidgetClasses() {
+  RegisterWidgetClass(Group::Description());
   RegisterWidgetClass(Plane::Description());
   RegisterWidgetClass(ButtonBase::Description());
   RegisterWidgetClass(Button::Description());
