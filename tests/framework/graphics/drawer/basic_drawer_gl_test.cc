@@ -221,10 +221,10 @@ TEST_F(BasicDrawerGlTest, TheProgressSignalRunsWithItsTextureOffset) {
   ProgressSignalDrawer drawer;
   QglDrawRecord request =
       Request(QglDrawRecord::kPlain, Stream(StripQuad(-1, -1, 1, 1)), textures, 1);
-  // In texture terms of the padded image, a scale of 4 texels shows the image
-  // once; moving by 2 texels starts at the blue stripe.
-  const float texel = 1.0f / signal->GetPaddedWidth();
-  const float uv[4] = {2 * texel, 0.0f, 4 * texel, 4.0f / signal->GetPaddedHeight()};
+  // In the image's own terms (the drawer scales them onto the padded
+  // texture), a scale of 1 shows the image once; moving by half of it
+  // starts at the blue stripe.
+  const float uv[4] = {0.5f, 0.0f, 1.0f, 1.0f};
   request.region = uv;
   ASSERT_EQ(kDrawerOk, drawer.Draw(request));
   const std::vector<uint32_t> p = Pixels(target, "progress_signal");
