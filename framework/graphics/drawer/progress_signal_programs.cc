@@ -13,8 +13,6 @@ namespace qel {
 namespace {
 
 constexpr uint32_t kStrip = 0x0C000000;
-constexpr float kNoOffset[2] = {0.0f, 0.0f};
-constexpr float kUnitScale[2] = {1.0f, 1.0f};
 
 }  // namespace
 
@@ -61,7 +59,11 @@ void ProgressSignalPrograms::Create(QglContext* context, const SharedRef<QglVert
 ProgressSignalDrawer::~ProgressSignalDrawer() { delete programs_; }
 
 int32_t ProgressSignalDrawer::Draw(const QglDrawRecord& request) {
-  if (request.textures == nullptr || request.textures[0] == nullptr) return kDrawerErrorBadRequest;
+  // The offset and scale come from the region: without it, as without the
+  // image, there is nothing to run.
+  if (request.textures == nullptr || request.textures[0] == nullptr || request.region == nullptr) {
+    return kDrawerErrorBadRequest;
+  }
   if (programs_ == nullptr && (request.streams == nullptr || request.streamCount == 0)) {
     return kDrawerErrorBadRequest;
   }
@@ -78,8 +80,8 @@ int32_t ProgressSignalDrawer::Draw(const QglDrawRecord& request) {
   programs_->vertex_binding.mvp.Set(mvp.m);
   // The region is in the image's own terms; the texture may be padded, so
   // both vectors go to texture coordinates through its (u, v) scale.
-  const float* offset = request.region != nullptr ? request.region : kNoOffset;
-  const float* scale = request.region != nullptr ? request.region + 2 : kUnitScale;
+  const float* offset = request.region;
+  const float* scale = request.region + 2;
   const float uv_offset[2] = {offset[0] * image->GetUScale(), offset[1] * image->GetVScale()};
   const float uv_scale[2] = {scale[0] * image->GetUScale(), scale[1] * image->GetVScale()};
   programs_->vertex_binding.uv_offset.Set(uv_offset);

@@ -66,16 +66,17 @@ class ProgressSignalPrograms : public GlobalHeapObject {
 // The signal's drawer. A request gives the quad's streams (strips of
 // indexCount vertices from the sequential indices), the signal image in
 // textures[0], and in region the texture-coordinate offset (region[0],
-// region[1]) and scale (region[2], region[3]) the bar computed (null: no
-// offset, scale 1); MVP comes from the context's stacks and Color from its
+// region[1]) and scale (region[2], region[3]) the bar computed, in the
+// image's own terms (the drawer takes them onto the padded texture through
+// its u/v scale); MVP comes from the context's stacks and Color from its
 // draw colour, as for every draw object.
 class ProgressSignalDrawer : public Drawer {
  public:
   ProgressSignalDrawer() = default;
   ~ProgressSignalDrawer() override;
 
-  // 0 when drawn; kDrawerErrorBadRequest without an image, or without a
-  // stream at the first draw; kDrawerErrorNoMemory when the programs cannot
+  // 0 when drawn; kDrawerErrorBadRequest without an image or a region, or
+  // without a stream at the first draw; kDrawerErrorNoMemory when the programs cannot
   // be allocated; kSurfaceErrorNoContext without a GPU context.
   [[nodiscard]] int32_t Draw(const QglDrawRecord& request) override;
 

@@ -25,9 +25,9 @@ using qel::Vector4;
 
 void BM_ProgressPageFrame(benchmark::State& state) {
   qel::DisplaySurface::SetContentReady(true);
-  testing::FrameHarness harness;
+  qel::widget::testing::FrameHarness harness;
   Environment& environment = harness.environment();
-  auto* page = new testing::FakePage(&environment);
+  auto* page = new qel::widget::testing::FakePage(&environment);
   (void)environment.AddRootWidget(page, 0, nullptr);
   auto* bar = new Progressbar(page, 0);
   (void)bar->SetSize(Vector4(600, 24, 0, 0));

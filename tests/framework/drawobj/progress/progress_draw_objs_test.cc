@@ -134,5 +134,29 @@ TEST_F(ProgressDrawObjsTest, SignalObjectsShareOneDrawerWhileAnyLives) {
   EXPECT_EQ(1u, after.UseCount()) << "a new drawer once every signal object went";
 }
 
+TEST_F(ProgressDrawObjsTest, TheSignalDrawerRefusesAnIncompleteBatch) {
+  RefPtr<Surface> image = MakeSurface(8, 8);
+  Surface* textures[1] = {image.Get()};
+  Surface* none[1] = {nullptr};
+  const float region[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  struct Case {
+    const char* name;
+    Surface* const* textures;
+    const float* region;
+  };
+  for (const Case& c : {Case{"no texture list", nullptr, region},
+                        Case{"no first texture", none, region},
+                        Case{"no texture coordinates", textures, nullptr}}) {
+    SCOPED_TRACE(c.name);
+    ProgressSignalDrawer drawer;
+    QglDrawRecord request;
+    request.textures = c.textures;
+    request.textureCount = 1;
+    request.region = c.region;
+    EXPECT_EQ(static_cast<int32_t>(0x80AF008F), drawer.Draw(request));
+    EXPECT_EQ(nullptr, drawer.GetPrograms()) << "nothing made for a refused batch";
+  }
+}
+
 }  // namespace
 }  // namespace qel
