@@ -94,7 +94,9 @@ TEST_F(ProgramBindingsTest, TheSignalsProgramsGoWithItsDrawer) {
   {
     ProgressSignalDrawer drawer;
     Surface* textures[1] = {image};
-    const QglDrawRecord request = Strip(QglDrawRecord::kPlain, &stream, textures, 1);
+    QglDrawRecord request = Strip(QglDrawRecord::kPlain, &stream, textures, 1);
+    const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    request.region = uv;
     ASSERT_EQ(kDrawerOk, drawer.Draw(request));
     EXPECT_EQ(2u, image->RefCount());
     QglDrawRecord no_image = request;
