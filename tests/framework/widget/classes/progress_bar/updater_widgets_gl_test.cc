@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -54,11 +55,17 @@ class UpdaterWidgetsGlTest : public test::DrawObjGlTest {
   // One frame of the page, then the widget's two draw passes on a black
   // screen; the pixels read back.
   std::vector<uint32_t> Frame(WidgetBase* widget, const char* name, int frames = 1) {
+    return Frame({widget}, name, frames);
+  }
+  std::vector<uint32_t> Frame(std::initializer_list<WidgetBase*> widgets, const char* name,
+                              int frames = 1) {
     frames_->Run(frames);
     Surface* target = Screen(kW, kH, 0, 0, 0, 1);
     SetCurrentRenderPasses(pass_, nullptr);
     DrawPass draw_pass;
-    if (widget->Draw(&draw_pass) != 0) (void)widget->DrawOverlay(&draw_pass);
+    for (WidgetBase* widget : widgets) {
+      if (widget->Draw(&draw_pass) != 0) (void)widget->DrawOverlay(&draw_pass);
+    }
     SetCurrentRenderPasses(nullptr, nullptr);
     test::ReplayRenderState(pass_);
     return Pixels(target, name);
@@ -228,6 +235,45 @@ TEST_F(UpdaterWidgetsGlTest, TheBusyHeadIsWhereItsCircleSaysAndNothingShowsStopp
   const int hy = kH / 2 + static_cast<int>(std::lround(25.0f * std::sin(a)));
   EXPECT_GT(test::Channel(At(p, kW, hx, hy), 0), 200) << "the head";
   EXPECT_EQ(kBlack, At(p, kW, kW / 2, kH / 2)) << "nothing at the centre";
+}
+
+TEST_F(UpdaterWidgetsGlTest, AProgressPageWithItsBusyIndicatorAndTwoButtons) {
+  auto* bar = new Progressbar(page_, 0);
+  (void)bar->SetSize(Vector4(160, 10, 0, 0));
+  (void)bar->SetPosition(Vector4(0, 30, 0, 1));
+  // The base lies over the bars (a frame around them): half transparent.
+  (void)bar->SetPartColor(Vector4(1, 1, 1, 0.5f), kProgressPartBase);
+  (void)bar->SetPartColor(Vector4(0, 1, 0, 1), kProgressPartFore);
+  ASSERT_EQ(0, bar->SetMax(1000.0f));
+  ASSERT_EQ(0, bar->SetValueAsync(1, 0, 250.0f));  // from the update's thread
+  auto* busy = new Busyindicator(page_, 0);
+  (void)busy->SetSize(Vector4(30, 30, 0, 0));
+  (void)busy->SetBallColor(Vector4(1, 1, 1, 1), 0);
+  busy->Start();
+  Button* buttons[2];
+  for (int i = 0; i < 2; ++i) {
+    buttons[i] = new Button(page_, 0);
+    (void)buttons[i]->SetSize(Vector4(60, 20, 0, 0));
+    (void)buttons[i]->SetPosition(Vector4(i == 0 ? -60.0f : 60.0f, -30, 0, 1));
+    buttons[i]->GetDrawObj(kButtonPartBackground)->SetColor(Vector4(0, 0, 1, 1));
+  }
+  (void)buttons[1]->SetButtonState(kButtonDisabled);
+  const std::vector<uint32_t> p =
+      Frame({bar, busy, buttons[0], buttons[1]}, "progress_page", 30);
+  const int bar_row = kH / 2 - 30;
+  EXPECT_TRUE(test::Near(Rgba(128, 255, 128, 255), At(p, kW, kW / 2 - 70, bar_row), 2))
+      << "the first quarter, under the base";
+  EXPECT_TRUE(test::Near(Rgba(128, 128, 128, 255), At(p, kW, kW / 2 + 50, bar_row), 2))
+      << "the base alone beyond it";
+  const int button_row = kH / 2 + 30;
+  EXPECT_EQ(Rgba(0, 0, 255, 255), At(p, kW, kW / 2 - 60, button_row));
+  EXPECT_TRUE(test::Near(Rgba(0, 0, 77, 255), At(p, kW, kW / 2 + 60, button_row), 2))
+      << "the disabled one is dimmed";
+  int lit = 0;
+  for (int y = kH / 2 - 15; y < kH / 2 + 15; ++y) {
+    for (int x = kW / 2 - 15; x < kW / 2 + 15; ++x) lit += test::Channel(At(p, kW, x, y), 0) > 200;
+  }
+  EXPECT_GT(lit, 10) << "the busy indicator's balls";
 }
 
 }  // namespace
