@@ -6,6 +6,7 @@
 #include "framework/widget/classes/button_base/button_base.h"
 #include "framework/widget/classes/camera/camera.h"
 #include "framework/widget/classes/class_pattern/widget_class.h"
+#include "framework/widget/classes/dialog/dialog.h"
 #include "framework/widget/classes/group/group.h"
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/classes/plane/plane.h"
@@ -30,6 +31,7 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(ScrollViewBase::Description());
   RegisterWidgetClass(ScrollView::Description());
   RegisterWidgetClass(Box::Description());
+  RegisterWidgetClass(Dialog::Description());
   RegisterWidgetClass(Scrollbar::Description());
   RegisterWidgetClass(Progressbar::Description());
   RegisterWidgetClass(Busyindicator::Description());

@@ -1,5 +1,5 @@
 // The factory records of the classes of this library that the updater's
-// pages use: each record kind a class lacks comes from its nearest base,
+// pages use (the dialog over the box): each record kind a class lacks comes from its nearest base,
 // else from the generic records.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "framework/widget/classes/busy_indicator/busyindicator.h"
 #include "framework/widget/classes/button/button.h"
 #include "framework/widget/classes/button_base/button_base.h"
+#include "framework/widget/classes/dialog/dialog.h"
 #include "framework/widget/classes/group/group.h"
 #include "framework/widget/classes/progress_bar/progressbar.h"
 #include "framework/widget/records/resource_base.h"
@@ -41,6 +42,7 @@ TEST(ClassRecordsTest, EachClassMakesItsOwnRecordsAndInheritsTheRest) {
        "sound_button_base"},
       {&Progressbar::Description(), "progressbar_base", "layout_hint", "style_progressbar",
        "handler", "handler"},
+      {&Dialog::Description(), "box_base", "layout_box", "style_plane", "handler", "handler"},
       {&Busyindicator::Description(), "busyindicator_base", "layout_hint",
        "style_busyindicator", "handler", "handler"},
   };

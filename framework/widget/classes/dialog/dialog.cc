@@ -1,0 +1,36 @@
+#include "framework/widget/classes/dialog/dialog.h"
+
+#include "framework/widget/classes/dialog/dialog_buttons.h"
+
+namespace qel::widget {
+namespace {
+
+const WidgetClassDescription kDialogClass{
+    kDialogTypeName, &Box::Description(), &CreateWidgetOf<Dialog>, {}};
+
+}  // namespace
+
+const WidgetClassDescription& Dialog::Description() { return kDialogClass; }
+
+Dialog::Dialog(WidgetBase* parent, int32_t creation_flags) : WidgetClass(parent, 0) {
+  // Unlike a box, the dialog itself is hit by touches.
+  pre_hit_mode_ = 0;
+  post_hit_mode_ = 0;
+}
+
+Dialog::~Dialog() = default;
+
+int32_t Dialog::OnTouch(WidgetEvent* event) { return StopBubbledTouch(event); }
+int32_t Dialog::OnPanelTouch(WidgetEvent* event) { return StopBubbledTouch(event); }
+
+void Dialog::RegisterButtons(const DialogButtonRecord* table) { (void)buttons_.Register(table); }
+
+WidgetBase* Dialog::FindButton(int32_t button_id) {
+  return FindDialogButton(this, buttons_, button_id);
+}
+
+int32_t Dialog::SetButtonString(int32_t button_id, const char16_t* text) {
+  return SetDialogButtonString(this, buttons_, button_id, text);
+}
+
+}  // namespace qel::widget
