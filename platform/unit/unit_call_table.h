@@ -107,6 +107,10 @@
   CALL(update_mgr, tovUpdateMgrSegmentOpD)        \
   CALL(audio, tovAudioOpenPort)                   \
   CALL(audio, tovAudioOpenPortExt)                \
+  CALL(regmgr, tovRegGetInt)                      \
+  CALL(power, tovPowerRegisterCallback)           \
+  CALL(power, tovPowerUnregisterCallback)         \
+  CALL(power, tovPowerSetLevels)                  \
   RESULT(update_mgr, write)                       \
   RESULT(update_mgr, verify)                      \
   RESULT(update_mgr, unpack)
