@@ -1,0 +1,243 @@
+// The plugin array, the load and unload operations and the common resource.
+#include <cstring>
+#include <new>
+
+#include "framework/app/framework/common_sounds.h"
+#include "framework/app/framework/framework.h"
+#include "framework/app/framework/plugin_jobs.h"
+#include "framework/app/plugin/plugin.h"
+#include "framework/graphics/surface/surface.h"
+#include "framework/runtime/input/input_manager.h"
+#include "framework/runtime/job/job_queue.h"
+#include "framework/runtime/memory/shared_ref.h"
+#include "framework/runtime/sync/rw_lock.h"
+#include "framework/runtime/system_hooks.h"
+#include "platform/kernel/tov_kernel.h"
+
+namespace qel::app {
+namespace {
+
+constexpr int32_t kPluginArrayStep = 10;
+constexpr char16_t kEmptyText[] = u"";
+
+template <typename J>
+void DisposeJob(void* job) {
+  delete static_cast<J*>(job);
+}
+
+template <typename J, typename R>
+void EnqueueJob(R* request) {
+  J* job = new J(request);
+  const SharedRef<Job> ref = SharedRef<Job>::Adopt(job, &DisposeJob<J>);
+  if (JobQueue* queue = JobQueue::GetDefault()) (void)queue->Enqueue(ref);
+}
+
+int32_t HookOpenTemplate(void* parent, uint32_t id);
+const char16_t* HookGetString(uint32_t id);
+void HookGetTexture(void** output, uint32_t id);
+
+}  // namespace
+
+void Framework::LoadPlugin(const PluginInitParam& param, PluginLoadedCallback loaded,
+                           uint32_t options) {
+  ++pending_loads_;
+  if ((options & kPluginJobKeepInput) == 0) InputManager::SuspendAll();
+  auto* request = new PluginLoadRequest;
+  request->framework = this;
+  request->param = param;
+  request->loaded = loaded;
+  request->options = options;
+  EnqueueJob<Job_PluginLoad>(request);
+}
+
+void Framework::AddPlugin(PluginLoadRequest* request) {
+  Plugin* plugin = request->plugin;
+  // A plugin that could not be made joins nothing and is told to no one.
+  if (plugin != nullptr) {
+    list_lock_->WriteLock();
+    if (static_cast<int32_t>(plugins_.size()) + 1 > capacity_) capacity_ += kPluginArrayStep;
+    plugins_.push_back(plugin);
+    list_lock_->WriteUnlock();
+    plugin->OpenFirstPage();
+    if (request->loaded != nullptr) request->loaded(plugin);
+  } else {
+    tovKernelPrintf("Framework: plugin \"%s\" could not be created\n", request->param.name.Data());
+  }
+  --pending_loads_;
+  if ((request->options & kPluginJobKeepInput) == 0) InputManager::ResumeAll();
+  delete request;
+}
+
+void Framework::UnloadPlugin(Plugin* plugin, const char* name, PluginUnloadedCallback unloaded,
+                             uint32_t options) {
+  if (plugin == nullptr && name != nullptr && name[0] != '\0') plugin = FindPlugin(name);
+  if ((options & kPluginJobKeepInput) == 0) InputManager::SuspendAll();
+  if (plugin != nullptr) RemovePlugin(plugin);
+  auto* request = new PluginUnloadRequest;
+  request->framework = this;
+  request->plugin = plugin;
+  request->name = String(name != nullptr ? name : "");
+  request->unloaded = unloaded;
+  request->options = options;
+  EnqueueJob<Job_PluginUnLoad>(request);
+}
+
+void Framework::RemovePlugin(Plugin* plugin) {
+  plugin->CallDestroyHook();
+  plugin->CloseAllPages();
+  list_lock_->WriteLock();
+  for (auto it = plugins_.begin(); it != plugins_.end(); ++it) {
+    if (*it == plugin) {
+      plugins_.erase(it);
+      break;
+    }
+  }
+  list_lock_->WriteUnlock();
+}
+
+void Framework::FinishPluginUnload(PluginUnloadRequest* request) {
+  Plugin* plugin = request->plugin;
+  String name;
+  if (request->unloaded != nullptr && plugin != nullptr) name = plugin->GetName();
+  if ((request->options & kPluginJobKeepInput) == 0) InputManager::ResumeAll();
+  delete plugin;
+  const PluginUnloadedCallback unloaded = request->unloaded;
+  delete request;
+  if (unloaded != nullptr && plugin != nullptr) unloaded(name.Data());
+}
+
+Plugin* Framework::FindPlugin(const char* name) {
+  if (name == nullptr || list_lock_ == nullptr) return nullptr;
+  Plugin* found = nullptr;
+  list_lock_->ReadLock();
+  for (Plugin* plugin : plugins_) {
+    const String& own = plugin->GetName();
+    if (own.Data()[0] == name[0] && std::strcmp(own.Data(), name) == 0) {
+      found = plugin;
+      break;
+    }
+  }
+  list_lock_->ReadUnlock();
+  return found;
+}
+
+int32_t Framework::GetPluginCount() {
+  if (list_lock_ == nullptr) return static_cast<int32_t>(plugins_.size());
+  list_lock_->ReadLock();
+  const auto count = static_cast<int32_t>(plugins_.size());
+  list_lock_->ReadUnlock();
+  return count;
+}
+
+int32_t Framework::GetPluginCapacity() { return capacity_; }
+
+Plugin* Framework::GetPluginAt(int32_t index) {
+  list_lock_->ReadLock();
+  Plugin* plugin = index >= 0 && index < static_cast<int32_t>(plugins_.size())
+                       ? plugins_[static_cast<size_t>(index)]
+                       : nullptr;
+  list_lock_->ReadUnlock();
+  return plugin;
+}
+
+void LoadPlugin(const PluginInitParam& param, PluginLoadedCallback loaded, uint32_t options) {
+  if (Framework* framework = Framework::GetInstance()) framework->LoadPlugin(param, loaded, options);
+}
+
+void UnloadPlugin(Plugin* plugin, PluginUnloadedCallback unloaded, uint32_t options) {
+  if (Framework* framework = Framework::GetInstance()) {
+    framework->UnloadPlugin(plugin, "", unloaded, options);
+  }
+}
+
+// ---- Common resource.
+
+void Framework::LoadCommonResource(const PluginDescriptor& descriptor, StartHook start_hook) {
+  start_hook_ = start_hook;
+  PluginInitParam param;
+  param.name = String(kCommonResourceName);
+  param.secondName = String(kCommonResourceSecondName);
+  param.resourcePath = descriptor.path;
+  param.containerAddress = descriptor.address;
+  param.containerSize = descriptor.size;
+  param.exitItem = &ReleaseSystemResource;
+  param.exitArgument = reinterpret_cast<uintptr_t>(this);
+  LoadPlugin(param, &SetSystemResource, 0);
+}
+
+void Framework::SetSystemResource(Plugin* plugin) {
+  Framework* framework = GetInstance();
+  if (framework == nullptr) return;
+  framework->common_resource_ = plugin;
+  (void)framework->LoadCommonSounds();
+  if (framework->start_hook_ != nullptr) framework->start_hook_();
+  SystemHooks::SetFindResource(&HookOpenTemplate);
+  SystemHooks::SetGetString(&HookGetString);
+  SystemHooks::SetGetTexture(&HookGetTexture);
+}
+
+void Framework::ReleaseSystemResource(uintptr_t framework_word) {
+  auto* framework = reinterpret_cast<Framework*>(framework_word);
+  if (framework != nullptr) framework->common_resource_ = nullptr;
+}
+
+int32_t Framework::LoadCommonSounds() {
+  if (sound_ == nullptr) return -1;
+  for (CommonSoundSlot& slot : common_sounds_) slot = CommonSoundSlot();
+  if (common_resource_ == nullptr) return 0;
+  for (int i = 0; i < kCommonSoundSlots; ++i) {
+    const char* name = CommonSoundName(i);
+    if (name == nullptr) continue;
+    CommonSoundSlot& slot = common_sounds_[i];
+    if (common_resource_->GetSound(ResourceId(name), &slot.left, &slot.leftSize, &slot.right,
+                                   &slot.rightSize, &slot.rate, &slot.kind) == 0) {
+      slot.filled = 1;
+    } else {
+      slot = CommonSoundSlot();
+    }
+  }
+  return 0;
+}
+
+const char16_t* Framework::GetCommonString(const ResourceId& id) const {
+  if (common_resource_ == nullptr) return kEmptyText;
+  return static_cast<const Plugin*>(common_resource_)->GetString(id);
+}
+
+void Framework::GetCommonTexture(RefPtr<Surface>* out, const ResourceId& id) const {
+  *out = RefPtr<Surface>();
+  if (common_resource_ != nullptr) common_resource_->GetTexture(out, id);
+}
+
+int32_t Framework::GetCommonSound(const ResourceId& id, const uint8_t** left, uint32_t* left_size,
+                                  const uint8_t** right, uint32_t* right_size, int32_t* rate,
+                                  int32_t* kind) const {
+  if (common_resource_ == nullptr) return -1;
+  return common_resource_->GetSound(id, left, left_size, right, right_size, rate, kind);
+}
+
+namespace {
+
+int32_t HookOpenTemplate(void*, uint32_t) {
+  // FIXME: opens the common resource's template under the parent once
+  // templates exist.
+  return -1;
+}
+
+const char16_t* HookGetString(uint32_t id) {
+  Framework* framework = Framework::GetInstance();
+  if (framework == nullptr) return kEmptyText;
+  return framework->GetCommonString(ResourceId("", id));
+}
+
+void HookGetTexture(void** output, uint32_t id) {
+  Framework* framework = Framework::GetInstance();
+  *output = nullptr;
+  if (framework == nullptr) return;
+  RefPtr<Surface> surface;
+  framework->GetCommonTexture(&surface, ResourceId("", id));
+  *output = surface.Leak();
+}
+
+}  // namespace
+}  // namespace qel::app

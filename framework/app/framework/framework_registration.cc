@@ -1,0 +1,29 @@
+#include "framework/app/framework/framework_registration.h"
+
+#include "framework/drawobj/text/text_system.h"
+#include "framework/effects/scene/register_effects.h"
+#include "framework/effects/world/register_effect_world.h"
+#include "framework/widget/classes/class_pattern/widget_classes.h"
+#include "framework/widget/environment/effect_entry_steps.h"
+#include "framework/widget/records/class_tables.h"
+#include "framework/widget/web/supplier/scroll_view_supplier.h"
+
+namespace qel::app {
+
+void RegisterFrameworkSeams() {
+  RegisterTextSeam();
+  RegisterEffects();
+  RegisterEffectWorld();
+  widget::EffectEntrySteps::Install();
+  widget::ScrollViewSupplier::InstallFactory();
+}
+
+void RegisterFrameworkClasses() {
+  // FIXME: webview and mapview join at their place in the class order when
+  // the web library registers them.
+  widget::RegisterWidgetClasses();
+  widget::RegisterDrawObjClasses();
+  widget::InstallWidgetClassHooks();
+}
+
+}  // namespace qel::app

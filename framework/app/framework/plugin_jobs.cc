@@ -1,0 +1,66 @@
+#include "framework/app/framework/plugin_jobs.h"
+
+#include <new>
+
+#include "framework/app/plugin/plugin.h"
+#include "framework/runtime/sync/global_locks.h"
+#include "sound/output/sound_output.h"
+
+namespace qel::app {
+
+Job_PluginLoad::Job_PluginLoad(PluginLoadRequest* request)
+    : Job("Job_PluginLoad"), request_(request) {}
+
+// A job dropped before it finished still owns its request.
+Job_PluginLoad::~Job_PluginLoad() {
+  if (request_ != nullptr) {
+    delete request_->plugin;
+    delete request_;
+  }
+}
+
+int32_t Job_PluginLoad::Run() {
+  request_->plugin = new (std::nothrow) Plugin(request_->param);
+  return 0;
+}
+
+void Job_PluginLoad::Finish(int32_t) {
+  PluginLoadRequest* request = request_;
+  request_ = nullptr;
+  request->framework->AddPlugin(request);
+}
+
+Job_PluginUnLoad::Job_PluginUnLoad(PluginUnloadRequest* request)
+    : Job("Job_PluginUnLoad"), request_(request) {}
+
+Job_PluginUnLoad::~Job_PluginUnLoad() { delete request_; }
+
+int32_t Job_PluginUnLoad::Run() {
+  PluginUnloadRequest* request = request_;
+  Framework* framework = request->framework;
+  if (request->plugin != nullptr && request->plugin->GetContainer() != nullptr &&
+      request->plugin->GetContainer()->GetSoundCount() > 0 && framework->GetSound() != nullptr) {
+    framework->GetSound()->WaitAllVoicesEnd();
+  }
+  if (request->plugin == nullptr) {
+    Plugin* found = framework->FindPlugin(request->name.Data());
+    if (found != nullptr) {
+      // Removing closes the plugin's pages, which belong to the main
+      // thread's widget tree.
+      MainThreadLock().Lock();
+      framework->RemovePlugin(found);
+      MainThreadLock().Unlock();
+      request->plugin = found;
+    }
+  }
+  if (request->plugin != nullptr) request->plugin->CallUnloadHook();
+  return 0;
+}
+
+void Job_PluginUnLoad::Finish(int32_t) {
+  PluginUnloadRequest* request = request_;
+  request_ = nullptr;
+  request->framework->FinishPluginUnload(request);
+}
+
+}  // namespace qel::app
