@@ -1,5 +1,6 @@
 #include "framework/app/framework/plugin_jobs.h"
 
+#include <atomic>
 #include <new>
 
 #include "framework/app/plugin/plugin.h"
@@ -7,6 +8,13 @@
 #include "sound/output/sound_output.h"
 
 namespace qel::app {
+namespace {
+
+std::atomic<Job_PluginLoad::Factory> g_factory{nullptr};
+
+}  // namespace
+
+void Job_PluginLoad::SetFactoryForTesting(Factory factory) { g_factory = factory; }
 
 Job_PluginLoad::Job_PluginLoad(PluginLoadRequest* request)
     : Job("Job_PluginLoad"), request_(request) {}
@@ -20,7 +28,9 @@ Job_PluginLoad::~Job_PluginLoad() {
 }
 
 int32_t Job_PluginLoad::Run() {
-  request_->plugin = new (std::nothrow) Plugin(request_->param);
+  const Factory factory = g_factory.load();
+  request_->plugin =
+      factory != nullptr ? factory(request_->param) : new (std::nothrow) Plugin(request_->param);
   return 0;
 }
 

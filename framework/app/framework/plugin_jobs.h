@@ -31,6 +31,11 @@ struct PluginUnloadRequest {
 
 class Job_PluginLoad final : public Job {
  public:
+  // How the job makes its plugin (null: a plain new, which answers null when
+  // memory runs out). Tests arrange a failed creation through it.
+  using Factory = Plugin* (*)(const PluginInitParam& param);
+  static void SetFactoryForTesting(Factory factory);
+
   explicit Job_PluginLoad(PluginLoadRequest* request);
   ~Job_PluginLoad() override;
   [[nodiscard]] int32_t Run() override;
