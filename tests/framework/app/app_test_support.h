@@ -23,32 +23,63 @@ namespace qel::app::testing {
 
 inline uint32_t Id(const std::string& name) { return HashIdFromString(name.data(), name.size()); }
 
-// A container with English strings (item name -> text) and sounds (item
-// name -> sample bytes).
-inline std::vector<uint8_t> MakeContainer(const std::map<std::string, std::u16string>& strings,
-                                          const std::map<std::string, std::vector<uint8_t>>& sounds =
-                                              {}) {
-  tools::CxmlNode root("resource");
-  root.Float("version", 1.0f).String("type", "normal").IdIntOf("id", "app_fixture");
-  if (!strings.empty()) {
-    tools::CxmlNode set("stringset");
-    for (const auto& [name, text] : strings) {
-      set.AddChild("string").IdIntOf("id", name).WString("src", text);
-    }
-    root.AddChild("stringtable").AddChild("locale").IdString("id", "en").File(
-        "src", tools::CxmlWriter::Write(set, "RCSF"));
+// Builds a container in memory: English strings, sounds and texture items.
+class ContainerBuilder {
+ public:
+  ContainerBuilder() {
+    root_.Float("version", 1.0f).String("type", "normal").IdIntOf("id", "app_fixture");
   }
-  if (!sounds.empty()) {
-    tools::CxmlNode& table = root.AddChild("sounddatatable");
-    for (const auto& [name, bytes] : sounds) {
-      table.AddChild("sound")
-          .IdIntOf("id", name)
-          .File("src", std::vector<uint8_t>(bytes))
-          .Int("rate", 48000)
-          .String("type", "sound/wav");
-    }
+  ContainerBuilder& String(const std::string& name, const std::u16string& text) {
+    strings_[name] = text;
+    return *this;
   }
-  return tools::CxmlWriter::Write(root, "RCOF");
+  ContainerBuilder& Sound(const std::string& name, std::vector<uint8_t> bytes) {
+    Table("sounddatatable")
+        .AddChild("sound")
+        .IdIntOf("id", name)
+        .File("src", std::move(bytes))
+        .Int("rate", 48000)
+        .String("type", "sound/wav");
+    return *this;
+  }
+  // A texture item; the caller adds attributes to the node it answers.
+  tools::CxmlNode& Texture(const std::string& name, std::vector<uint8_t> bytes) {
+    return Table("texturetable")
+        .AddChild("texture")
+        .IdIntOf("id", name)
+        .File("src", std::move(bytes))
+        .String("type", "texture/bmp");
+  }
+  std::vector<uint8_t> Build() {
+    if (!strings_.empty()) {
+      tools::CxmlNode set("stringset");
+      for (const auto& [name, text] : strings_) {
+        set.AddChild("string").IdIntOf("id", name).WString("src", text);
+      }
+      Table("stringtable").AddChild("locale").IdString("id", "en").File(
+          "src", tools::CxmlWriter::Write(set, "RCSF"));
+      strings_.clear();
+    }
+    return tools::CxmlWriter::Write(root_, "RCOF");
+  }
+
+ private:
+  tools::CxmlNode& Table(const std::string& name) {
+    for (const auto& child : root_.children()) {
+      if (child->name() == name) return *child;
+    }
+    return root_.AddChild(name);
+  }
+
+  tools::CxmlNode root_{"resource"};
+  std::map<std::string, std::u16string> strings_;
+};
+
+// A container with English strings only (item name -> text).
+inline std::vector<uint8_t> MakeContainer(const std::map<std::string, std::u16string>& strings) {
+  ContainerBuilder builder;
+  for (const auto& [name, text] : strings) builder.String(name, text);
+  return builder.Build();
 }
 
 // One test's platform: its own unit, the virtual clock, the recording GPU.
