@@ -190,8 +190,11 @@ void Plugin::MakeTexturesAtCreation() {
     textures_prepared_ = 1;
   }
   const CxmlElement table = container_->GetTable(kTableTexture);
-  for (CxmlElement item = table.IsEmpty() ? CxmlElement() : table.GetFirstChild(); !item.IsEmpty();
-       item = item.GetNextSibling()) {
+  // A damaged document may link its siblings in a circle: the walk takes no
+  // more steps than the table has children.
+  const int32_t count = table.GetChildCount();
+  CxmlElement item = table.IsEmpty() ? CxmlElement() : table.GetFirstChild();
+  for (int32_t i = 0; i < count && !item.IsEmpty(); ++i, item = item.GetNextSibling()) {
     if (item.IsOn("ignore_make_surface_first")) continue;
     RefPtr<Surface> surface;
     LoadTexture(&surface, item);
