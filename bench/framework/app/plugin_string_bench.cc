@@ -28,7 +28,11 @@ using namespace qel::app;
 
 constexpr int kStrings = 256;
 
-std::string Name(const char* prefix, int i) { return prefix + std::to_string(i); }
+std::string Name(const char* prefix, int i) {
+  std::string name(prefix);
+  name += std::to_string(i);
+  return name;
+}
 
 std::vector<uint8_t> Container(const char* prefix) {
   ::tools::CxmlNode root("resource");
@@ -71,6 +75,7 @@ struct Setup {
       own_ids.emplace_back(Name("o", i).c_str());
       common_ids.emplace_back(Name("c", i).c_str());
       map[own_ids.back().id] = u"a localized text";
+      common_map[common_ids.back().id] = u"a localized text";
     }
   }
   std::unique_ptr<qel::test::FakeGpuDevice> device;
@@ -81,6 +86,7 @@ struct Setup {
   std::vector<ResourceId> own_ids;
   std::vector<ResourceId> common_ids;
   std::unordered_map<uint32_t, std::u16string> map;
+  std::unordered_map<uint32_t, std::u16string> common_map;
 };
 
 // Made once and left for the process's end: tearing the framework down
@@ -119,6 +125,20 @@ void BM_UnorderedMapFind(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UnorderedMapFind);
+
+// What the fallback stands beside: a miss in one map, then the hit in a
+// second one.
+void BM_UnorderedMapFindFallback(benchmark::State& state) {
+  Setup& s = Get();
+  size_t i = 0;
+  for (auto _ : state) {
+    const uint32_t id = s.common_ids[i++ % kStrings].id;
+    auto it = s.map.find(id);
+    if (it == s.map.end()) it = s.common_map.find(id);
+    benchmark::DoNotOptimize(it->second.data());
+  }
+}
+BENCHMARK(BM_UnorderedMapFindFallback);
 
 }  // namespace
 

@@ -71,7 +71,9 @@ Plugin::Plugin(const PluginInitParam& param)
       default_draw_priority_(param.defaultDrawPriority),
       locale_(param.localeIndex),
       container_address_(param.containerAddress),
-      container_size_(param.containerSize) {
+      container_size_(param.containerSize),
+      is_common_(name_.Length() == sizeof(kCommonResourceName) - 1 &&
+                 std::memcmp(name_.Data(), kCommonResourceName, sizeof(kCommonResourceName)) == 0) {
   if (!param.modulePath.IsEmpty()) {
     LoadModule(param.modulePath, param.moduleFlags, param.moduleExportId);
   }
@@ -242,16 +244,17 @@ void Plugin::DropCached(std::map<uint32_t, Surface*>* cache) {
   cache->clear();
 }
 
-bool Plugin::IsCommonResource() const {
-  return std::memcmp(name_.Data(), kCommonResourceName, sizeof(kCommonResourceName)) == 0 &&
-         name_.Length() == sizeof(kCommonResourceName) - 1;
-}
+bool Plugin::IsCommonResource() const { return is_common_; }
 
 const char16_t* Plugin::GetString(const ResourceId& id) const {
   if (container_ != nullptr && container_->HasStrings()) {
-    const char16_t* text = nullptr;
-    uint32_t length = 0;
-    if (container_->GetString(id.id, &text, &length) >= 0 && text != nullptr) return text;
+    auto [it, added] = string_index_.try_emplace(id.id, nullptr);
+    if (added) {
+      const char16_t* text = nullptr;
+      uint32_t length = 0;
+      if (container_->GetString(id.id, &text, &length) >= 0) it->second = text;
+    }
+    if (it->second != nullptr) return it->second;
   }
   if (!IsCommonResource() && Fw() != nullptr) return Fw()->GetCommonString(id);
   return kEmptyText;

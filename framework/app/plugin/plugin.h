@@ -19,6 +19,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/app/plugin/plugin_init_param.h"
@@ -156,6 +157,12 @@ class Plugin : public widget::RecordPlugin {
   uint32_t third_value_ = 0;
   const void* container_address_ = nullptr;
   uint32_t container_size_ = 0;
+  // Texts already looked up in the string set, by id; null for an id the
+  // set does not hold. The set is loaded once, at creation, so the
+  // pointers stay valid for the plugin's life.
+  mutable std::unordered_map<uint32_t, const char16_t*> string_index_;
+  // The name compared once, over its 26 bytes with the terminator.
+  bool is_common_ = false;
 };
 
 }  // namespace qel::app
