@@ -12,6 +12,7 @@
 #include "framework/runtime/memory/shared_ref.h"
 #include "framework/runtime/sync/rw_lock.h"
 #include "framework/runtime/system_hooks.h"
+#include "framework/widget/classes/common/common_string_hook.h"
 #include "platform/kernel/tov_kernel.h"
 
 namespace qel::app {
@@ -35,6 +36,7 @@ void EnqueueJob(R* request) {
 int32_t HookOpenTemplate(void* parent, uint32_t id);
 const char16_t* HookGetString(uint32_t id);
 void HookGetTexture(void** output, uint32_t id);
+const char16_t* HookCommonString(const ResourceId& id);
 
 }  // namespace
 
@@ -174,11 +176,13 @@ void Framework::SetSystemResource(Plugin* plugin) {
   SystemHooks::SetFindResource(&HookOpenTemplate);
   SystemHooks::SetGetString(&HookGetString);
   SystemHooks::SetGetTexture(&HookGetTexture);
+  widget::CommonStrings::SetHook(&HookCommonString);
 }
 
 void Framework::ReleaseSystemResource(uintptr_t framework_word) {
   auto* framework = reinterpret_cast<Framework*>(framework_word);
   if (framework != nullptr) framework->common_resource_ = nullptr;
+  widget::CommonStrings::SetHook(nullptr);
 }
 
 int32_t Framework::LoadCommonSounds() {
@@ -228,6 +232,12 @@ const char16_t* HookGetString(uint32_t id) {
   Framework* framework = Framework::GetInstance();
   if (framework == nullptr) return kEmptyText;
   return framework->GetCommonString(ResourceId("", id));
+}
+
+// The widget classes' common strings (the progress bar's percent template).
+const char16_t* HookCommonString(const ResourceId& id) {
+  Framework* framework = Framework::GetInstance();
+  return framework == nullptr ? nullptr : framework->GetCommonString(id);
 }
 
 void HookGetTexture(void** output, uint32_t id) {

@@ -14,6 +14,7 @@
 #include "framework/runtime/sync/global_locks.h"
 #include "framework/runtime/system_hooks.h"
 #include "framework/runtime/time/date_time_formats.h"
+#include "framework/widget/classes/common/common_string_hook.h"
 #include "framework/widget/environment/environment.h"
 #include "platform/power/power_testing.h"
 #include "platform/power/tov_power.h"
@@ -282,11 +283,15 @@ TEST_F(FrameworkTest, CommonResourceAnswersAndInstallsTheSystemHooks) {
   EXPECT_EQ(std::u16string(u"hello"),
             std::u16string(SystemHooks::GetString(testing::Id("greeting"))));
   EXPECT_EQ(std::u16string(), std::u16string(framework.GetCommonString(ResourceId("absent"))));
+  EXPECT_EQ(std::u16string(u"hello"),
+            std::u16string(widget::CommonStrings::Get(ResourceId("greeting"))))
+      << "the widget classes read the same strings";
   // The container has no sounds: every common slot stays empty.
   for (int i = 0; i < kCommonSoundSlots; ++i) EXPECT_EQ(0, framework.GetCommonSoundSlot(i).filled);
   framework.RequestExit();
   framework.Run();
   EXPECT_EQ(nullptr, framework.GetCommonResource());
+  EXPECT_EQ(std::u16string(), std::u16string(widget::CommonStrings::Get(ResourceId("greeting"))));
 }
 
 }  // namespace
