@@ -80,7 +80,15 @@ RenderState* Page::CreatePass(const char* name, int32_t bytes, uint32_t order) {
 }
 
 void Page::GiveUp(RenderState** pass) {
-  if (*pass != nullptr) (*pass)->mode = kPassModeDead;
+  if (*pass != nullptr) {
+    // A dead pass is never drawn again, and the scene lists free it only
+    // at their next update, which may come after graphics have stopped (or
+    // never, when the pass was never made active and kept filling). Its
+    // records hold references (the clip calls on the display surface):
+    // they are given back now, while what they refer to is still there.
+    (*pass)->DestroyCalls();
+    (*pass)->mode = kPassModeDead;
+  }
   *pass = nullptr;
 }
 

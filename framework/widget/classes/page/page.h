@@ -156,6 +156,7 @@ class Page : public WidgetClass<Page, PageInterface> {
   // Draws into pass only when the page may draw; otherwise flushes it.
   bool MayDraw(uint8_t skip);
   static void Flush(RenderState* pass);
+  // Destroys the records the pass still holds and marks it dead.
   static void GiveUp(RenderState** pass);
   RenderState* CreatePass(const char* name, int32_t bytes, uint32_t order);
   const PageOrientationEntry* FindEntry(int32_t id) const;
