@@ -334,7 +334,9 @@ bool TextLayout::BreakInRuns(LayoutPass& pass, LineBreaker& b) {
       }
       continue;
     }
-    // A change of style is always a break opportunity.
+    // A change of style is always a break opportunity (after a run that
+    // holds a character: an empty one has no last character to break after).
+    if (run->count == 0) continue;
     b.pos = run->first + run->count - 1;
     b.segCount = 0;
     line->TruncateRuns(r + 1);
