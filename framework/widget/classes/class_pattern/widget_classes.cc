@@ -14,6 +14,7 @@
 #include "framework/widget/classes/scroll_view/scroll_view.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_base.h"
 #include "framework/widget/classes/scrollbar/scrollbar.h"
+#include "framework/widget/classes/scrollbar_touch/scrollbar_touch.h"
 #include "framework/widget/environment/environment_hooks.h"
 
 namespace qel::widget {
@@ -33,6 +34,7 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(Box::Description());
   RegisterWidgetClass(Dialog::Description());
   RegisterWidgetClass(Scrollbar::Description());
+  RegisterWidgetClass(ScrollbarTouch::Description());
   RegisterWidgetClass(Progressbar::Description());
   RegisterWidgetClass(Busyindicator::Description());
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <numbers>
 
+#include "framework/drawobj/base/draw_obj.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_base.h"
 #include "framework/widget/classes/scrollbar/scrollbar.h"
@@ -124,8 +125,8 @@ void ScrollBarPresenter::SetBarActive(Scrollbar* bar, bool active) {
 void ScrollBarPresenter::SetBarDragScale(Scrollbar* bar, float factor) {
   if (bar == nullptr) return;
   float length = kBarDragScaleLimit;
-  if (WidgetBase* slider = bar->slider(); slider != nullptr) {
-    const float along = bar->scroll_type() == 1 ? slider->size_.x : slider->size_.y;
+  if (const DrawObj* slider = bar->GetDrawObj(kBarPartSlider); slider != nullptr) {
+    const float along = bar->scroll_type() == 1 ? slider->GetSize().x : slider->GetSize().y;
     length = std::min(along * 1.5f, kBarDragScaleLimit);
   }
   bar->SetJetTailLength(length * factor);

@@ -36,6 +36,7 @@
 #include "framework/widget/classes/scroll_view_base/scroll_notifier.h"
 #include "framework/widget/classes/scroll_view_base/scroll_records.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_slots.h"
+#include "framework/widget/classes/scrollbar_touch/scrollbar_touch.h"
 #include "framework/widget/input/listener_table.h"
 
 namespace qel::widget {
@@ -47,7 +48,6 @@ class ScrollAnimation;
 struct BarLayout;
 
 inline constexpr char kScrollViewBaseTypeName[] = "scroll_view_base";
-inline constexpr char kScrollbarTouchTypeName[] = "scrollbar_touch";
 
 // Callback ids the view raises with a notify event.
 inline constexpr int32_t kScrollMovedCallback = 0x10000001;
@@ -55,8 +55,6 @@ inline constexpr int32_t kScrollSnappedCallback = 0x10000002;
 inline constexpr int32_t kScrollPendingSnapCallback = 0x10000003;
 inline constexpr int32_t kScrollSnapBeginCallback = 0x10000004;
 inline constexpr int32_t kScrollVelocityCallback = 0x10000005;
-// The touch scroll bar's "position changed by dragging" callback.
-inline constexpr int32_t kBarDraggedCallback = 0x10000000;
 
 // Sound indexes of the view's sound record.
 inline constexpr int32_t kScrollSoundPress = 1;

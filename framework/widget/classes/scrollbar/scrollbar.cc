@@ -1,22 +1,54 @@
 #include "framework/widget/classes/scrollbar/scrollbar.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
 #include <memory>
 
 #include "framework/drawobj/plane/plane_obj.h"
+#include "framework/runtime/timer/timer.h"
 #include "framework/widget/classes/class_pattern/draw_obj_entries.h"
+#include "framework/widget/classes/common/part_accessors.h"
+#include "framework/widget/classes/scrollbar/scrollbar_records.h"
+#include "framework/widget/classes/widget_class_result.h"
 #include "framework/widget/event/widget_event.h"
 #include "framework/widget/widget_result.h"
 
 namespace qel::widget {
-
 namespace {
 
+constexpr uint32_t kSliderMoveMode = 2;  // replaces a running move
+
 const WidgetClassDescription kScrollbarClass{
-    kScrollbarTypeName, nullptr, &CreateWidgetOf<Scrollbar>, {}};
+    kScrollbarTypeName,
+    nullptr,
+    &CreateWidgetOf<Scrollbar>,
+    {&CreateRecordOf<ScrollbarBaseResource>, nullptr, &CreateRecordOf<StyleScrollbar>, nullptr,
+     nullptr}};
 
 }  // namespace
+
+void SwitchDrawObj(DrawObj* object, bool on) {
+  if (object == nullptr || object->IsVisible() == on) return;
+  if (on) {
+    object->SetVisible(true);
+  } else {
+    object->SetVisibleWithoutRedraw(false);
+  }
+}
+
+// ---- The slider.
+
+void ScrollbarSlider::ResizeDrawObjs() {
+  Plane::ResizeDrawObjs();
+  const DrawObj* own = draw_obj();
+  if (own == nullptr) return;
+  for (DrawObjEntry& entry : draw_objects_) {
+    if (entry.SlotId() == 0 || (entry.flags & kDrawObjEntryTakesSize) == 0) continue;
+    if (DrawObj* object = entry.drawObj(); object != nullptr) object->SetSize(own->GetSize());
+  }
+}
+
+// ---- The bar.
 
 const WidgetClassDescription& Scrollbar::Description() { return kScrollbarClass; }
 
@@ -28,11 +60,25 @@ Scrollbar::Scrollbar(WidgetBase* parent, int32_t creation_flags)
   post_hit_mode_ = 0;
   (void)AppendDrawObjEntry(this, new PlaneObj(kPlaneRenderState), 0);
   slider_ = new ScrollbarSlider(this);
+  if (slider_ != nullptr && parts_.Resize(1, nullptr)) parts_[0] = slider_;
+}
+
+int32_t Scrollbar::GetState() {
+  if (IsBeingDeleted()) return state_;
+  if (HasBusyDrawObj() != 0) return kWidgetStatePreparing;
+  for (WidgetBase* part : parts_) {
+    if (part != nullptr && part != this && part->state_ == kWidgetStatePreparing) {
+      return kWidgetStatePreparing;
+    }
+  }
+  return kWidgetStateReady;
 }
 
 int32_t Scrollbar::ApplyColor(const Vector4& colour) {
   const int32_t result = WidgetBase::ApplyColor(colour);
-  if (slider_ != nullptr) (void)slider_->SetColor(colour);
+  for (WidgetBase* part : parts_) {
+    if (part != nullptr && part != this) (void)part->SetColor(colour);
+  }
   return result;
 }
 
@@ -41,34 +87,96 @@ void Scrollbar::ResizeDrawObjs() {
   UpdateSlider(false);
 }
 
-WidgetBase* Scrollbar::ResolvePart(int32_t part) {
-  if (part == kBarPartTrack) return this;
-  if (part >= kBarPartSlider && part <= 3) return slider_;
-  return nullptr;
+WidgetBase* Scrollbar::ResolvePart(int32_t part, uint8_t* slot_id) {
+  uint8_t slot = 0;
+  WidgetBase* owner = nullptr;
+  switch (part) {
+    case kBarPartTrack:
+      owner = this;
+      break;
+    case kBarPartSlider:
+      owner = slider_;
+      break;
+    case kBarPartJetTail:
+    case kBarPartSliderGlow:
+      owner = slider_;
+      slot = static_cast<uint8_t>(part);
+      break;
+    default:
+      return nullptr;
+  }
+  if (slot_id != nullptr) *slot_id = slot;
+  return owner;
+}
+
+DrawObj* Scrollbar::PartDrawObj(int32_t part) { return GetDrawObj(static_cast<uint8_t>(part)); }
+
+SharedRef<DrawObj> Scrollbar::SetDrawObj(const SharedRef<DrawObj>& ref, uint8_t slot_id) {
+  uint8_t slot = 0;
+  WidgetBase* owner = ResolvePart(slot_id, &slot);
+  if (owner == nullptr) return SharedRef<DrawObj>();
+  if (owner == this) return WidgetBase::SetDrawObj(ref, slot_id);
+  return owner->SetDrawObj(ref, slot);
+}
+
+DrawObj* Scrollbar::GetDrawObj(uint8_t slot_id) {
+  uint8_t slot = 0;
+  WidgetBase* owner = ResolvePart(slot_id, &slot);
+  if (owner == nullptr) return nullptr;
+  if (owner == this) return WidgetBase::GetDrawObj(slot_id);
+  return owner->GetDrawObj(slot);
+}
+
+int32_t Scrollbar::SetDrawObjSurface(Surface* surface, uint8_t slot_id, uint8_t index) {
+  uint8_t slot = 0;
+  WidgetBase* owner = ResolvePart(slot_id, &slot);
+  if (owner == nullptr) return kWidgetRefused;
+  if (owner != this) return owner->SetDrawObjSurface(surface, slot, index);
+  return SetPartTexture(this, RefPtr<Surface>(surface), slot_id, index, PartPreparation::kNone);
 }
 
 int32_t Scrollbar::SetPartColor(const Vector4& colour, int32_t part) {
-  WidgetBase* w = ResolvePart(part);
-  if (w == nullptr || part > kBarPartSlider) return kWidgetRefused;
-  const Vector4 c(std::min(colour.x, 1.0f), std::min(colour.y, 1.0f), std::min(colour.z, 1.0f),
-                  std::min(colour.w, 1.0f));
-  // The bar's own colour setter would recolour the slider too.
-  return w == this ? WidgetBase::ApplyColor(c) : w->SetColor(c);
-}
-
-int32_t Scrollbar::GetPartColor(Vector4* colour, int32_t part) {
-  WidgetBase* w = ResolvePart(part);
-  if (w == nullptr || part > kBarPartSlider || colour == nullptr) return kWidgetRefused;
-  *colour = w->GetColor();
+  DrawObj* object = PartDrawObj(part);
+  if (object == nullptr) return kWidgetRefused;
+  object->SetColor(colour);
   return kWidgetOk;
 }
 
-void Scrollbar::SetJetTailEnabled(bool on) { jet_tail_enabled_ = on; }
+int32_t Scrollbar::GetPartColor(Vector4* colour, int32_t part) {
+  DrawObj* object = PartDrawObj(part);
+  if (object == nullptr || colour == nullptr) return kWidgetRefused;
+  *colour = object->GetColorVector();
+  return kWidgetOk;
+}
 
-void Scrollbar::SetJetTailLength(float length) { jet_tail_length_ = length; }
+void Scrollbar::CreateSwitchedOffPart(WidgetBase* owner, uint8_t slot_id, uint32_t entry_flags) {
+  if (owner == nullptr || owner->WidgetBase::GetDrawObj(slot_id) != nullptr) return;
+  DrawObj* part = AppendDrawObjEntry(owner, new PlaneObj(kPlaneRenderState), slot_id, entry_flags);
+  if (part != nullptr) part->SetVisibleWithoutRedraw(false);
+}
+
+void Scrollbar::CreateJetTail() {
+  CreateSwitchedOffPart(slider_, kBarPartJetTail, kDrawObjEntryDefault);
+  if (slider_ != nullptr) slider_->ResizeDrawObjs();
+  UpdateJetTail();
+}
+
+void Scrollbar::CreateSliderGlow() {
+  CreateSwitchedOffPart(slider_, kBarPartSliderGlow, kDrawObjEntryDefault);
+  if (slider_ != nullptr) slider_->ResizeDrawObjs();
+}
+
+void Scrollbar::SetJetTailEnabled(bool on) { SetPartEnabled(kBarPartJetTail, on); }
+
+void Scrollbar::SetPartEnabled(int32_t part, bool on) { SwitchDrawObj(PartDrawObj(part), on); }
+
+void Scrollbar::SetJetTailLength(float length) {
+  jet_tail_length_ = length;
+  UpdateJetTail();
+}
 
 int32_t Scrollbar::SetScrollType(int32_t type) {
-  if (type < 0 || type > 1) return kBarArgumentOutOfRange;
+  if (type < 0 || type > 1) return kWidgetClassOutOfRange;
   scroll_type_ = type;
   UpdateSlider(false);
   return kWidgetOk;
@@ -87,33 +195,33 @@ int32_t Scrollbar::SetMinSize(float size) {
 }
 
 int32_t Scrollbar::SetContentLength(float length) {
-  if (!(length > 0.0f)) return kBarArgumentOutOfRange;
+  if (!(length > 0.0f)) return kWidgetClassOutOfRange;
   content_length_ = length;
   Recompute(false);
   return kWidgetOk;
 }
 
 int32_t Scrollbar::SetViewLength(float length) {
-  if (!(length > 0.0f)) return kBarArgumentOutOfRange;
+  if (!(length > 0.0f)) return kWidgetClassOutOfRange;
   view_length_ = length;
   Recompute(false);
   return kWidgetOk;
 }
 
 int32_t Scrollbar::SetScrollPosition(float position, bool animate) {
-  scroll_position_ = position;
+  // A NaN position would stay NaN through the clamp and place the slider
+  // nowhere: it is taken as the start.
+  scroll_position_ = std::isnan(position) ? 0.0f : position;
   Recompute(animate);
   return kWidgetOk;
 }
 
 int32_t Scrollbar::SetAnimation(float time_ms, uint32_t curve) {
-  if (!(time_ms > 0.0f)) return kBarArgumentOutOfRange;
+  if (!(time_ms > 0.0f)) return kWidgetClassOutOfRange;
   animation_time_ = time_ms;
   animation_curve_ = curve;
   return kWidgetOk;
 }
-
-float Scrollbar::BarLength() { return scroll_type_ == 0 ? size_.y : size_.x; }
 
 void Scrollbar::Recompute(bool animate) {
   view_length_ = std::min(view_length_, content_length_);
@@ -158,14 +266,45 @@ void Scrollbar::UpdateSlider(bool animate) {
     position.x += size_.x * (position_ratio_ - half_free_ratio_);
   }
   position.w = 0.0f;
+  std::unique_ptr<Timer> timer;
   if (animate) {
-    std::unique_ptr<Timer> timer(
-        new Timer(animation_curve_, kTimerModeOnce, kTimerRepeatForever, animation_time_, nullptr));
-    (void)slider_->SetPosition(position, std::move(timer), kKeyPosition, 0.0f, 2);
+    timer = std::make_unique<Timer>(animation_curve_, kTimerModeOnce, kTimerRepeatForever,
+                                    animation_time_, nullptr);
+  }
+  if (timer != nullptr) {
+    (void)slider_->SetPosition(position, std::move(timer), kKeyPosition, 0.0f, kSliderMoveMode);
   } else {
     (void)slider_->SetPosition(position);
   }
   (void)slider_->SetSize(size);
+  UpdateJetTail();
+}
+
+void Scrollbar::UpdateJetTail() {
+  if (slider_ == nullptr) return;
+  DrawObj* tail = slider_->WidgetBase::GetDrawObj(kBarPartJetTail);
+  if (tail == nullptr) return;
+  const Vector4 p = slider_->GetPosition(0) - GetOriginOffset(0);
+  const Vector4& s = slider_->size_;
+  float end = 0.0f;
+  float start = 0.0f;
+  if (scroll_type_ == 0) {
+    end = p.y - s.y * 0.5f + size_.y * 0.5f;
+    start = size_.y * 0.5f - (p.y + s.y * 0.5f);
+  } else {
+    end = size_.x * 0.5f - (p.x + s.x * 0.5f);
+    start = p.x - s.x * 0.5f + size_.x * 0.5f;
+  }
+  float t = jet_tail_length_;
+  t = std::max(t, -start);
+  t = std::min(t, end);
+  if (scroll_type_ == 0) {
+    tail->SetPos(Vector4(0.0f, -t * 0.5f, 0.0f, 0.0f));
+    tail->SetSize(Vector4(s.x, s.y + std::fabs(t), s.z, s.w));
+  } else {
+    tail->SetPos(Vector4(t * 0.5f, 0.0f, 0.0f, 0.0f));
+    tail->SetSize(Vector4(s.x + std::fabs(t), s.y, s.z, s.w));
+  }
 }
 
 }  // namespace qel::widget

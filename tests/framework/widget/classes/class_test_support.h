@@ -31,7 +31,12 @@ class CallbackRecorder {
     }
   }
   std::vector<int32_t> ids;
-  void Clear() { ids.clear(); }
+  // The first event parameter of each, as a signed number.
+  std::vector<int32_t> params;
+  void Clear() {
+    ids.clear();
+    params.clear();
+  }
   int Count(int32_t id) const {
     int n = 0;
     for (int32_t i : ids) n += i == id ? 1 : 0;
@@ -39,19 +44,22 @@ class CallbackRecorder {
   }
 
  private:
-  static void Record(int32_t id, EventHandler*, WidgetEvent*, uintptr_t self) {
-    reinterpret_cast<CallbackRecorder*>(self)->ids.push_back(id);
+  static void Record(int32_t id, EventHandler*, WidgetEvent* event, uintptr_t self) {
+    auto* recorder = reinterpret_cast<CallbackRecorder*>(self);
+    recorder->ids.push_back(id);
+    recorder->params.push_back(event != nullptr ? static_cast<int32_t>(event->param[0]) : 0);
   }
 };
 
-// Gives the widget a sound table of ids 1..23 whose sound values are
-// 100 + id, and installs an environment sound hook that records them.
+// Gives the widget a sound table of 23 ids from first_id (1 unless given)
+// whose sound values are 100 + id, and installs an environment sound hook
+// that records them.
 class SoundRecorder {
  public:
-  void Install(Environment* environment, WidgetBase* widget) {
+  void Install(Environment* environment, WidgetBase* widget, uint32_t first_id = 1) {
     for (uint32_t i = 0; i < kCount; ++i) {
-      table_[i].soundIndex = i + 1;
-      table_[i].values[0] = 100 + i + 1;
+      table_[i].soundIndex = first_id + i;
+      table_[i].values[0] = 100 + first_id + i;
     }
     widget->sound_table_ = table_;
     widget->sound_count_ = kCount;

@@ -41,9 +41,13 @@ TEST_F(ScrollBarsTest, DefaultBarsAreThinHalfBlackSlidersOnAClearTrack) {
   EXPECT_FLOAT_EQ(8.0f, view->vertical_bar_->size_.x);
   EXPECT_FLOAT_EQ(8.0f, view->horizontal_bar_->size_.y);
   Vector4 slider;
+  // Part colours live in the parts' draw objects as RGBA8 words.
   ASSERT_EQ(0, view->vertical_bar_->GetPartColor(&slider, kBarPartSlider));
-  EXPECT_NEAR(0.5f, slider.w, 1e-6f);
+  EXPECT_NEAR(127.0f / 255.0f, slider.w, 1e-6f);
   EXPECT_NEAR(0.0f, slider.x, 1e-6f);
+  Vector4 track;
+  ASSERT_EQ(0, view->vertical_bar_->GetPartColor(&track, kBarPartTrack));
+  EXPECT_NEAR(0.0f, track.w, 1e-6f);
 }
 
 TEST_F(ScrollBarsTest, BarsLieAlongTheEdgesWithTheReserveWhereBothShow) {
