@@ -3,97 +3,18 @@
 // the tests read back.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include "framework/effects/scene/effect_world_access.h"
-#include "framework/graphics/surface/display_surface.h"
 #include "framework/widget/classes/box/box.h"
-#include "framework/widget/classes/camera/camera.h"
-#include "framework/widget/classes/page/page.h"
-#include "framework/widget/classes/plane/plane.h"
-#include "framework/widget/environment/effect_entry_steps.h"
-#include "framework/widget/screen/screen_view.h"
-#include "platform/display/display_testing.h"
-#include "tests/framework/graphics/gl_frame_fixture.h"
-#include "tests/framework/graphics/png_read.h"
-#include "tests/support/temp_path.h"
-#include "tests/support/widget/frame_harness.h"
+#include "tests/framework/widget/classes/page/gl_page_fixture.h"
 
 namespace qel::widget {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::FrameHarness;
-using testing::FrameHarnessOptions;
-using testing::HarnessGraphics;
-
 const uint32_t kClear = qel::test::Rgba(0, 0, 0, 255);
 const uint32_t kRed = qel::test::Rgba(255, 0, 0, 255);
-constexpr int kFrames = 3;
 
-class PageFramesGlTest : public ::testing::Test {
- protected:
-  void Start(int32_t display_mode_id) {
-    folder_ = fs::path(qrt_test::ProcessTempPath("qrt_page_frames"));
-    fs::remove_all(folder_);
-    platform::SetDisplaySinkForTesting("png:" + folder_.string());
-    DisplaySurface::SetContentReady(true);
-    FrameHarnessOptions options;
-    options.graphics = HarnessGraphics::kStandIn;
-    options.selected_mode_id = display_mode_id;
-    harness_ = std::make_unique<FrameHarness>(options);
-    ASSERT_EQ(0, harness_->start_result());
-    ASSERT_EQ(0, harness_->init_result());
-    EffectEntrySteps::Install();
-    if (GetEffectSceneLists().Get() == nullptr) {
-      CreateEffectWorld();
-      own_world_ = true;
-    }
-    page = new Page(&harness_->environment(), 1, -1);
-    page->screen_view()->clearColour_ = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
-    camera = new Camera(page);
-    camera->SetViewSize(960.0f, 544.0f, -1.0f);
-  }
-  void TearDown() override {
-    if (harness_ != nullptr) {
-      harness_->RunFrame();
-      delete page;
-      harness_.reset();
-    }
-    if (own_world_) DestroyEffectWorld();
-    EffectFrameSteps::Install(nullptr);
-    DisplaySurface::SetContentReady(false);
-    platform::SetDisplaySinkForTesting("none");
-  }
-
-  Plane* AddPlane(WidgetBase* parent, float w, float h, const Vector4& colour) {
-    auto* plane = new Plane(parent, 0);
-    EXPECT_EQ(0, plane->SetSize(Vector4(w, h, 0.0f, 0.0f)));
-    (void)plane->SetColor(colour);
-    return plane;
-  }
-
-  // The last frame shown after running the frames.
-  qel::test::PngPixels Show() {
-    EXPECT_EQ(kFrames, harness_->RunFrames(kFrames));
-    char name[32];
-    std::snprintf(name, sizeof(name), "frame-%05d.png", kFrames);
-    qel::test::PngPixels png = qel::test::ReadPng((folder_ / name).string());
-    EXPECT_TRUE(png.ok);
-    EXPECT_EQ(960u, png.width);
-    EXPECT_EQ(544u, png.height);
-    return png;
-  }
-
-  fs::path folder_;
-  std::unique_ptr<FrameHarness> harness_;
-  bool own_world_ = false;
-  Page* page = nullptr;
-  Camera* camera = nullptr;
-};
+using PageFramesGlTest = testing::GlPageFixture;
 
 TEST_F(PageFramesGlTest, ViewSizedPlaneFillsTheFrameExactly) {
   Start(1);

@@ -1,0 +1,95 @@
+// A real page and camera drawn on the GPU stand-in (EGL surfaceless, GLES
+// on llvmpipe), with the display writing each frame as a PNG file that the
+// tests read back. The camera's view is 960 x 544 units on the 960 x 544
+// frame: a point (x, y) of the page lands on pixel (480 + x, 272 - y).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "framework/effects/scene/effect_world_access.h"
+#include "framework/graphics/surface/display_surface.h"
+#include "framework/widget/classes/camera/camera.h"
+#include "framework/widget/classes/page/page.h"
+#include "framework/widget/classes/plane/plane.h"
+#include "framework/widget/environment/effect_entry_steps.h"
+#include "framework/widget/screen/screen_view.h"
+#include "platform/display/display_testing.h"
+#include "tests/framework/graphics/gl_frame_fixture.h"
+#include "tests/framework/graphics/png_read.h"
+#include "tests/support/temp_path.h"
+#include "tests/support/widget/frame_harness.h"
+
+namespace qel::widget::testing {
+
+
+class GlPageFixture : public ::testing::Test {
+ protected:
+  // `folder` names the frames' folder under the process's temporary path.
+  void Start(int32_t display_mode_id, const char* folder = "qrt_page_frames") {
+    folder_ = std::filesystem::path(qrt_test::ProcessTempPath(folder));
+    std::filesystem::remove_all(folder_);
+    platform::SetDisplaySinkForTesting("png:" + folder_.string());
+    DisplaySurface::SetContentReady(true);
+    FrameHarnessOptions options;
+    options.graphics = HarnessGraphics::kStandIn;
+    options.selected_mode_id = display_mode_id;
+    harness_ = std::make_unique<FrameHarness>(options);
+    ASSERT_EQ(0, harness_->start_result());
+    ASSERT_EQ(0, harness_->init_result());
+    EffectEntrySteps::Install();
+    if (GetEffectSceneLists().Get() == nullptr) {
+      CreateEffectWorld();
+      own_world_ = true;
+    }
+    page = new Page(&harness_->environment(), 1, -1);
+    page->screen_view()->clearColour_ = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    camera = new Camera(page);
+    camera->SetViewSize(960.0f, 544.0f, -1.0f);
+  }
+  void TearDown() override {
+    if (harness_ != nullptr) {
+      harness_->RunFrame();
+      delete page;
+      harness_.reset();
+    }
+    if (own_world_) DestroyEffectWorld();
+    EffectFrameSteps::Install(nullptr);
+    DisplaySurface::SetContentReady(false);
+    platform::SetDisplaySinkForTesting("none");
+  }
+
+  Plane* AddPlane(WidgetBase* parent, float w, float h, const Vector4& colour) {
+    auto* plane = new Plane(parent, 0);
+    EXPECT_EQ(0, plane->SetSize(Vector4(w, h, 0.0f, 0.0f)));
+    (void)plane->SetColor(colour);
+    return plane;
+  }
+
+  // The last frame shown after running `frames` more frames.
+  qel::test::PngPixels Show(int frames = kShowFrames) {
+    EXPECT_EQ(frames, harness_->RunFrames(frames));
+    frames_run_ += frames;
+    char name[32];
+    std::snprintf(name, sizeof(name), "frame-%05d.png", frames_run_);
+    qel::test::PngPixels png = qel::test::ReadPng((folder_ / name).string());
+    EXPECT_TRUE(png.ok);
+    EXPECT_EQ(960u, png.width);
+    EXPECT_EQ(544u, png.height);
+    return png;
+  }
+
+  static constexpr int kShowFrames = 3;
+  int frames_run_ = 0;
+  std::filesystem::path folder_;
+  std::unique_ptr<FrameHarness> harness_;
+  bool own_world_ = false;
+  Page* page = nullptr;
+  Camera* camera = nullptr;
+};
+
+}  // namespace qel::widget::testing

@@ -1,0 +1,171 @@
+// Scroll bars and scroll views drawn on llvmpipe and read back as PNG
+// frames: the slider's rectangle where the bar's formulas put it, the jet
+// tail stretched beyond it, the rows of a scrolled view and the edge of a
+// view pulled past its end.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/widget/classes/scroll_view/scroll_view.h"
+#include "framework/widget/classes/scroll_view_base/scroll_view_parent.h"
+#include "framework/widget/classes/scrollbar/scrollbar.h"
+#include "tests/framework/widget/classes/page/gl_page_fixture.h"
+
+namespace qel::widget {
+namespace {
+
+const uint32_t kClear = qel::test::Rgba(0, 0, 0, 255);
+const uint32_t kRed = qel::test::Rgba(255, 0, 0, 255);
+const uint32_t kGreen = qel::test::Rgba(0, 255, 0, 255);
+const uint32_t kBlue = qel::test::Rgba(0, 0, 255, 255);
+
+// Page point (x, y) to frame pixel.
+uint32_t Px(float x) { return static_cast<uint32_t>(480.0f + x); }
+uint32_t Py(float y) { return static_cast<uint32_t>(272.0f - y); }
+
+class ScrollFramesGlTest : public testing::GlPageFixture {
+ protected:
+  // A vertical bar 20 x 400 at the page's centre: a blue track and a red
+  // slider over content 400 with view 100.
+  Scrollbar* Bar() {
+    auto* bar = new Scrollbar(page, 0);
+    EXPECT_EQ(0, bar->SetSize(Vector4(20, 400, 0, 0)));
+    EXPECT_EQ(0, bar->SetContentLength(400.0f));
+    EXPECT_EQ(0, bar->SetViewLength(100.0f));
+    EXPECT_EQ(0, bar->SetPartColor(Vector4(0, 0, 1, 1), kBarPartTrack));
+    EXPECT_EQ(0, bar->SetPartColor(Vector4(1, 0, 0, 1), kBarPartSlider));
+    return bar;
+  }
+};
+
+TEST_F(ScrollFramesGlTest, TheSliderIsDrawnWhereItsPositionPutsIt) {
+  Start(1, "qrt_scrollbar_frames");
+  Scrollbar* bar = Bar();
+  struct Case {
+    float position;
+    float top;  // the slider's top edge: 200 - position
+  };
+  for (const Case c : {Case{0, 200}, Case{100, 100}, Case{300, -100}}) {
+    SCOPED_TRACE(c.position);
+    ASSERT_EQ(0, bar->SetScrollPosition(c.position, false));
+    const qel::test::PngPixels png = Show();
+    ASSERT_TRUE(png.ok);
+    const float bottom = c.top - 100.0f;
+    EXPECT_TRUE(qel::test::Near(kRed, png.At(Px(0), Py(c.top - 3))));
+    EXPECT_TRUE(qel::test::Near(kRed, png.At(Px(-7), Py(bottom + 3))));
+    EXPECT_TRUE(qel::test::Near(kRed, png.At(Px(7), Py((c.top + bottom) / 2))));
+    if (c.top < 198) {
+      EXPECT_TRUE(qel::test::Near(kBlue, png.At(Px(0), Py(c.top + 3))));
+    }
+    if (bottom > -198) {
+      EXPECT_TRUE(qel::test::Near(kBlue, png.At(Px(0), Py(bottom - 3))));
+    }
+    EXPECT_TRUE(qel::test::Near(kClear, png.At(Px(-13), Py((c.top + bottom) / 2))));
+    EXPECT_TRUE(qel::test::Near(kClear, png.At(Px(13), Py((c.top + bottom) / 2))));
+  }
+}
+
+TEST_F(ScrollFramesGlTest, TheJetTailStretchesBelowTheSliderUpToTheBarsEnd) {
+  Start(1, "qrt_scrollbar_frames");
+  Scrollbar* bar = Bar();
+  bar->CreateJetTail();
+  ASSERT_EQ(0, bar->SetPartColor(Vector4(0, 1, 0, 1), kBarPartJetTail));
+  bar->SetJetTailEnabled(true);
+  ASSERT_EQ(0, bar->SetScrollPosition(100, false));  // slider from 100 down to 0
+  bar->SetJetTailLength(80.0f);
+  qel::test::PngPixels png = Show();
+  ASSERT_TRUE(png.ok);
+  // The tail covers the slider and 80 units below it.
+  EXPECT_TRUE(qel::test::Near(kGreen, png.At(Px(0), Py(97))));
+  EXPECT_TRUE(qel::test::Near(kGreen, png.At(Px(0), Py(-77))));
+  EXPECT_TRUE(qel::test::Near(kBlue, png.At(Px(0), Py(-83))));
+  EXPECT_TRUE(qel::test::Near(kBlue, png.At(Px(0), Py(103))));
+  // A tail longer than the space below stops at the bar's end.
+  bar->SetJetTailLength(500.0f);
+  png = Show();
+  ASSERT_TRUE(png.ok);
+  EXPECT_TRUE(qel::test::Near(kGreen, png.At(Px(0), Py(-197))));
+  EXPECT_TRUE(qel::test::Near(kClear, png.At(Px(0), Py(-203))));
+  // Upwards: as far as the space above the slider.
+  bar->SetJetTailLength(-60.0f);
+  png = Show();
+  ASSERT_TRUE(png.ok);
+  EXPECT_TRUE(qel::test::Near(kGreen, png.At(Px(0), Py(157))));
+  EXPECT_TRUE(qel::test::Near(kBlue, png.At(Px(0), Py(163))));
+  EXPECT_TRUE(qel::test::Near(kBlue, png.At(Px(0), Py(-3))));
+  // Switched off the slider shows again.
+  bar->SetJetTailEnabled(false);
+  png = Show();
+  ASSERT_TRUE(png.ok);
+  EXPECT_TRUE(qel::test::Near(kRed, png.At(Px(0), Py(50))));
+  EXPECT_TRUE(qel::test::Near(kBlue, png.At(Px(0), Py(157))));
+}
+
+// A view 400 x 300 at the page's centre over ten rows 100 high, red, green
+// and blue in turn from the top.
+class ScrollViewFramesGlTest : public ScrollFramesGlTest {
+ protected:
+  ScrollView* Column() {
+    auto* view = new ScrollView(page, 0);
+    EXPECT_EQ(0, view->SetSize(Vector4(400, 300, 10, 0)));
+    const Vector4 colours[3] = {Vector4(1, 0, 0, 1), Vector4(0, 1, 0, 1), Vector4(0, 0, 1, 1)};
+    for (int i = 0; i < 10; ++i) {
+      Plane* row = AddPlane(view->GetChildContainer(), 400, 100, colours[i % 3]);
+      EXPECT_EQ(0, row->SetPosition(Vector4(0, 100 - 100.0f * i, 0, 0)));
+    }
+    view->UpdateViewBox();
+    return view;
+  }
+};
+
+TEST_F(ScrollViewFramesGlTest, ScrolledRowsMoveUpWithTheContent) {
+  Start(1, "qrt_scroll_view_frames");
+  ScrollView* view = Column();
+  qel::test::PngPixels png = Show();
+  ASSERT_TRUE(png.ok);
+  // Rows 0, 1, 2 fill the view: red at the top, blue at the bottom.
+  EXPECT_TRUE(qel::test::Near(kRed, png.At(Px(0), Py(140))));
+  EXPECT_TRUE(qel::test::Near(kGreen, png.At(Px(0), Py(0))));
+  EXPECT_TRUE(qel::test::Near(kBlue, png.At(Px(0), Py(-140))));
+  // Scrolled by 150: row 1 (green) is half gone at the top, row 4 (green)
+  // half in at the bottom.
+  view->SetContentPosition(Vector2(0, 150), nullptr);
+  png = Show();
+  ASSERT_TRUE(png.ok);
+  EXPECT_TRUE(qel::test::Near(kGreen, png.At(Px(0), Py(145))));
+  EXPECT_TRUE(qel::test::Near(kBlue, png.At(Px(0), Py(95))));
+  EXPECT_TRUE(qel::test::Near(kRed, png.At(Px(0), Py(-5))));
+  EXPECT_TRUE(qel::test::Near(kGreen, png.At(Px(0), Py(-145))));
+}
+
+// The length of the run of `colour` in the frame's middle column that
+// contains pixel row y.
+int RunLength(const qel::test::PngPixels& png, uint32_t y, uint32_t colour) {
+  if (!qel::test::Near(colour, png.At(480, y))) return 0;
+  uint32_t top = y;
+  uint32_t bottom = y;
+  while (top > 0 && qel::test::Near(colour, png.At(480, top - 1))) --top;
+  while (bottom + 1 < png.height && qel::test::Near(colour, png.At(480, bottom + 1))) ++bottom;
+  return static_cast<int>(bottom - top + 1);
+}
+
+TEST_F(ScrollViewFramesGlTest, APullPastTheTopStretchesTheRows) {
+  Start(1, "qrt_scroll_view_frames");
+  ScrollView* view = Column();
+  qel::test::PngPixels png = Show();
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(100, RunLength(png, Py(0), kGreen));
+  // 100 past the top end: every row is drawn 1.046 times as high.
+  view->SetContentPosition(Vector2(0, -100), nullptr);
+  png = Show();
+  ASSERT_TRUE(png.ok);
+  const float scale = 1.0f + 100.0f * 0.00045974576f;
+  uint32_t y = 0;
+  while (y < png.height && !qel::test::Near(kGreen, png.At(480, y))) ++y;
+  ASSERT_LT(y, png.height);
+  EXPECT_NEAR(100.0f * scale, static_cast<float>(RunLength(png, y, kGreen)), 1.0f);
+  EXPECT_NEAR(100.0f * scale, static_cast<float>(RunLength(png, y - 1, kRed)), 1.0f);
+}
+
+}  // namespace
+}  // namespace qel::widget
