@@ -19,8 +19,10 @@ namespace {
 
 // Every input category from 0x10 to 0x8000 but focus.
 constexpr uint32_t kBarInputCategories = 0xFBF0;
-// Panel touch, gesture and state.
-constexpr uint32_t kSliderInputCategories = 0x10C0;
+// Panel touch, gesture and state, and the touch category too: front-panel
+// touches reach widgets as touch events (0x20), which the slider must take
+// to capture the finger and be dragged.
+constexpr uint32_t kSliderInputCategories = 0x10C0 | kEventTouch;
 constexpr uint8_t kCaptureOnPress = 1;
 constexpr uint32_t kBarSoundMask = 0xF;
 // One-pointer tracking along the parent's y axis or x axis, within limits.
@@ -179,11 +181,16 @@ void ScrollbarTouch::UpdateSlider(bool animate) {
   PlaceBaseGlow();
 }
 
+bool ScrollbarTouch::TouchIsOnBar(int32_t panel, int32_t finger) {
+  if (finger < 0 || finger >= 8 || panel < 0 || panel >= 2 || environment_ == nullptr) {
+    return false;
+  }
+  return environment_->current_hit(panel, finger).widget == this;
+}
+
 const HitRecord* ScrollbarTouch::BasePointerHit() {
-  if (base_pointer_ < 0 || base_pointer_ >= 8 || environment_ == nullptr) return nullptr;
-  if (base_panel_ < 0 || base_panel_ >= 2) return nullptr;
-  const HitRecord& hit = environment_->current_hit(base_panel_, base_pointer_);
-  return hit.widget == this ? &hit : nullptr;
+  if (!TouchIsOnBar(base_panel_, base_pointer_)) return nullptr;
+  return &environment_->current_hit(base_panel_, base_pointer_);
 }
 
 void ScrollbarTouch::PlaceBaseGlow() {
@@ -265,6 +272,10 @@ void ScrollbarTouch::HandleBarTouch(WidgetEvent* event) {
   switch (event->Code()) {
     case kTouchDown:
     case kPanelDown:
+      // A press on the slider (or on anything else inside the bar) reaches
+      // the bar before the slider: taking it here would swallow it, and the
+      // slider would never capture the finger and be dragged.
+      if (!TouchIsOnBar(PanelOf(event), finger)) break;
       base_pointer_ = finger;
       base_panel_ = PanelOf(event);
       SetBaseGlowOn(true);

@@ -107,6 +107,8 @@ class ScrollbarTouch : public WidgetClass<ScrollbarTouch, Scrollbar> {
   // The base glow's place: the base pointer's touch point along the bar.
   void PlaceBaseGlow();
   void SetBaseGlowOn(bool on);
+  // Whether the finger's touch record names this bar (not the slider).
+  bool TouchIsOnBar(int32_t panel, int32_t finger);
   // The base pointer's touch record when it lies on this bar, else null.
   const HitRecord* BasePointerHit();
 

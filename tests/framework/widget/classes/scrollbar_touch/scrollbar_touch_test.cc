@@ -166,8 +166,11 @@ TEST_F(ScrollbarTouchTest, OtherFingersAndOtherTargetsAreLeftAlone) {
   EXPECT_EQ(0, bar->base_pointer());
   EXPECT_FLOAT_EQ(80.0f, bar->GetScrollPosition());
   EXPECT_TRUE(Touch(kPanelUp, 0, 0, -95));
-  // A touch record of another widget does not page.
-  EXPECT_TRUE(Touch(kPanelDown, 2, 0, -95, page));
+  // A press whose touch record names another widget (the slider, say) is
+  // left to it: no page, no base pointer, not consumed.
+  EXPECT_FALSE(Touch(kPanelDown, 2, 0, -95, bar->slider()));
+  EXPECT_FALSE(Touch(kPanelDown, 2, 0, -95, page));
+  EXPECT_EQ(-1, bar->base_pointer());
   EXPECT_FLOAT_EQ(80.0f, bar->GetScrollPosition());
 }
 
@@ -243,7 +246,7 @@ TEST_F(ScrollbarTouchTest, PartsSettingsAndSounds) {
   EXPECT_EQ(1, bar->IsKindOf(kScrollbarTypeName));
   EXPECT_EQ(0xFu, bar->sound_mask_ & 0xFFFFFF);
   EXPECT_EQ(0xFBF0u, bar->accepted_mask_ & 0xFBF0u);
-  EXPECT_EQ(0x10C0u, bar->slider()->accepted_mask_ & 0x10C0u);
+  EXPECT_EQ(0x10E0u, bar->slider()->accepted_mask_ & 0x10E0u);
   // The base glow: the bar's own, not sized with it, zeros without it.
   Vector4 none = bar->GetBaseGlowSize();
   EXPECT_FLOAT_EQ(0.0f, none.x);
