@@ -46,7 +46,13 @@ void ScrollViewParent::OnMatrixHandOver() {
   shift.m[13] = stretch_.offset.y;
   shift.m[14] = stretch_.offset.z;
   world_matrix_ = shift * world_matrix_;
-  MarkTransformDirty(kWorldDirty);
+  // Only the children rebuild their matrices from the shifted one: marking
+  // the container's own world matrix dirty would have it rebuilt from its
+  // parent before the draw, and the content would be drawn scaled about
+  // its origin but never moved back to the viewport's edge.
+  for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
+    child->MarkTransformDirty(kWorldDirty);
+  }
   stretch_applied_ = 1;
 }
 

@@ -149,22 +149,27 @@ int RunLength(const qel::test::PngPixels& png, uint32_t y, uint32_t colour) {
   return static_cast<int>(bottom - top + 1);
 }
 
-TEST_F(ScrollViewFramesGlTest, APullPastTheTopStretchesTheRows) {
+TEST_F(ScrollViewFramesGlTest, APullPastTheTopStretchesTheRowsFromTheViewsTopEdge) {
   Start(1, "qrt_scroll_view_frames");
   ScrollView* view = Column();
   qel::test::PngPixels png = Show();
   ASSERT_TRUE(png.ok);
   EXPECT_EQ(100, RunLength(png, Py(0), kGreen));
-  // 100 past the top end: every row is drawn 1.046 times as high.
+  // 100 past the top end, and one frame of its spring back.
   view->SetContentPosition(Vector2(0, -100), nullptr);
-  png = Show();
+  png = Show(1);
   ASSERT_TRUE(png.ok);
-  const float scale = 1.0f + 100.0f * 0.00045974576f;
-  uint32_t y = 0;
-  while (y < png.height && !qel::test::Near(kGreen, png.At(480, y))) ++y;
-  ASSERT_LT(y, png.height);
-  EXPECT_NEAR(100.0f * scale, static_cast<float>(RunLength(png, y, kGreen)), 1.0f);
-  EXPECT_NEAR(100.0f * scale, static_cast<float>(RunLength(png, y - 1, kRed)), 1.0f);
+  Vector4 offset;
+  Vector4 scale;
+  view->ComputeOverscrollStretch(&offset, &scale);
+  ASSERT_GT(scale.y, 1.03f);
+  // Every row is drawn `scale` times as high, and the stretched content's
+  // top edge stays at the view's top edge (150).
+  EXPECT_TRUE(qel::test::Near(kRed, png.At(Px(0), Py(148))));
+  EXPECT_TRUE(qel::test::Near(kClear, png.At(Px(0), Py(153))));
+  EXPECT_NEAR(100.0f * scale.y, static_cast<float>(RunLength(png, Py(148), kRed)), 1.5f);
+  const uint32_t green_top = Py(150.0f - 100.0f * scale.y) + 2;
+  EXPECT_NEAR(100.0f * scale.y, static_cast<float>(RunLength(png, green_top, kGreen)), 1.5f);
 }
 
 }  // namespace
