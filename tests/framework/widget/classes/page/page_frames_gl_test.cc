@@ -3,18 +3,38 @@
 // the tests read back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 
+#include "framework/effects/scene/effect_world_access.h"
+#include "framework/graphics/surface/display_surface.h"
 #include "framework/widget/classes/box/box.h"
-#include "tests/framework/widget/classes/page/gl_page_fixture.h"
+#include "framework/widget/classes/camera/camera.h"
+#include "framework/widget/classes/page/page.h"
+#include "framework/widget/classes/plane/plane.h"
+#include "framework/widget/environment/effect_entry_steps.h"
+#include "framework/widget/screen/screen_view.h"
+#include "platform/display/display_testing.h"
+#include "tests/framework/graphics/gl_frame_fixture.h"
+#include "tests/framework/graphics/png_read.h"
+#include "tests/support/temp_path.h"
+#include "tests/support/widget/frame_harness.h"
+#include "tests/framework/widget/classes/page/page_gl_fixture.h"
 
 namespace qel::widget {
 namespace {
 
+namespace fs = std::filesystem;
+using testing::FrameHarness;
+using testing::FrameHarnessOptions;
+using testing::HarnessGraphics;
+
 const uint32_t kClear = qel::test::Rgba(0, 0, 0, 255);
 const uint32_t kRed = qel::test::Rgba(255, 0, 0, 255);
 
-using PageFramesGlTest = testing::GlPageFixture;
+class PageFramesGlTest : public testing::PageGlFixture {};
 
 TEST_F(PageFramesGlTest, ViewSizedPlaneFillsTheFrameExactly) {
   Start(1);

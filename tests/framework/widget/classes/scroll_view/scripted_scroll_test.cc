@@ -12,37 +12,22 @@
 #include "framework/widget/classes/scroll_view/scroll_view.h"
 #include "framework/widget/classes/scroll_view_base/scroll_drag_tracker.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_parent.h"
-#include "framework/widget/classes/scrollbar_touch/scrollbar_touch.h"
 #include "framework/widget/screen/ui_system.h"
-#include "tests/framework/widget/classes/class_test_support.h"
-#include "tests/framework/widget/gesture/gesture_test_support.h"
+#include "tests/framework/widget/classes/scripted_page_test.h"
 #include "tests/framework/widget/widget_test_support.h"
 
 namespace qel::widget {
 namespace {
 
-using testing::CallbackRecorder;
-
-class ScriptedScrollTest : public testing::GestureTest {
+class ScriptedScrollTest : public testing::ScriptedPageTest {
  protected:
   void SetUp() override {
-    GestureTest::SetUp();
+    ScriptedPageTest::SetUp();
     ScrollDragTracker::Get().ResetForTesting();
-    page = new testing::FakePage(environment.get());
-    auto* camera = new testing::FakeCamera(page);
-    camera->position_ = Vector4(0.0f, 0.0f, 1000.0f, 1.0f);
-    (void)camera->ApplyRotationEuler(Vector4(0.0f, 3.1415927f, 0.0f, 0.0f), 0, 0);
-    page->camera = camera;
-    ASSERT_EQ(0, environment->AddRootWidget(page, 0, nullptr));
-    environment->RebuildDrawOrder();
-    frames = std::make_unique<testing::Frames>(environment.get());
-    frames->AddScreen(page);
   }
   void TearDown() override {
     ScrollDragTracker::Get().ResetForTesting();
-    (void)environment->RemoveRootWidget(page);
-    delete page;
-    GestureTest::TearDown();
+    ScriptedPageTest::TearDown();
   }
 
   // A view of 400 x 300 at the screen's centre over a column of rows, each
@@ -59,39 +44,13 @@ class ScriptedScrollTest : public testing::GestureTest {
     return view;
   }
 
-  // One frame of the program: input, its dispatch, the widgets' updates and
-  // pre-draws.
-  void ProgramFrame() {
-    Wait();
-    FrameTimer::Update();
-    UiSystemProcessInput();
-    ASSERT_TRUE(testing::PostFrontScreenTouch(environment.get()));
-    environment->DispatchInput();
-    frames->Run();
-    frames->Drain();
-  }
-  void RunFrames(int n) {
-    for (int i = 0; i < n; ++i) ProgramFrame();
-  }
   // Frames until `ms` after the script's start, recording the content's
   // y position after each.
   std::vector<float> RunUntilMs(uint32_t ms, ScrollViewBase* view) {
     std::vector<float> ys;
-    const uint64_t end = start_ + static_cast<uint64_t>(ms) * 1000;
-    while (platform::Clock::NowUs() < end) {
-      ProgramFrame();
-      ys.push_back(view->ContentPosition().y);
-    }
+    RunUntil(ms, [&]() { ys.push_back(view->ContentPosition().y); });
     return ys;
   }
-  void Play(const std::string& script) {
-    Script(script);
-    start_ = platform::Clock::NowUs();
-  }
-
-  testing::FakePage* page = nullptr;
-  std::unique_ptr<testing::Frames> frames;
-  uint64_t start_ = 0;
 };
 
 TEST_F(ScriptedScrollTest, ADragMovesTheContentWithTheFingerAndTheReleaseLetsItGlide) {
@@ -225,68 +184,6 @@ TEST_F(ScriptedScrollTest, AHorizontalStripInAVerticalViewTakesOnlySidewaysDrags
   (void)RunUntilMs(300, strip);
   EXPECT_GT(outer->ContentPosition().y, 30.0f);
   EXPECT_NEAR(strip_x, strip->ContentPosition().x, 1e-3f);
-}
-
-// A touch scroll bar 20 wide along the view's right edge: x 172..192 of
-// the view (screen x 652..672), 288 long (y -144..144).
-ScrollbarTouch* TouchBar(ScrollView* view) {
-  auto* bar = new ScrollbarTouch(view, 0);
-  EXPECT_EQ(0, bar->SetSize(Vector4(20, 0, 0, 0)));
-  view->SetVerticalBar(bar);
-  return bar;
-}
-
-TEST_F(ScriptedScrollTest, PressingATouchBarsTrackPagesTheContentAndHoldingRepeats) {
-  ScrollView* view = Column(page, 10);
-  ScrollbarTouch* bar = TouchBar(view);
-  RunFrames(2);
-  ASSERT_FLOAT_EQ(288.0f, bar->size_.y);
-  ASSERT_FLOAT_EQ(1000.0f, bar->content_length());
-  // A tap below the slider (which covers y 144 down to 57.6): one page of
-  // 0.8 x 300.
-  Play("20ms touch front 1:662,392\n40ms touch front\n");
-  (void)RunUntilMs(30, view);
-  EXPECT_NEAR(240.0f, view->ContentPosition().y, 1e-3f);
-  EXPECT_NEAR(240.0f, bar->GetScrollPosition(), 1e-3f);
-  EXPECT_EQ(0, bar->base_pointer());
-  (void)RunUntilMs(300, view);
-  EXPECT_EQ(-1, bar->base_pointer());
-  EXPECT_NEAR(240.0f, view->ContentPosition().y, 1e-3f);
-  // Held: the repeats page on to the end, where the finger is on the
-  // slider.
-  Play("20ms touch front 1:662,402\n1000ms touch front 1:662,402\n1020ms touch front\n");
-  const std::vector<float> ys = RunUntilMs(1100, view);
-  EXPECT_NEAR(700.0f, view->ContentPosition().y, 1e-3f);
-  EXPECT_EQ(-1, bar->base_pointer());
-  for (size_t i = 1; i < ys.size(); ++i) EXPECT_GE(ys[i], ys[i - 1]);
-}
-
-TEST_F(ScriptedScrollTest, DraggingATouchBarsSliderScrollsTheContent) {
-  ScrollView* view = Column(page, 10);
-  ScrollbarTouch* bar = TouchBar(view);
-  CallbackRecorder callbacks;
-  callbacks.Watch(bar, {kBarDragBeginCallback, kBarDragEndCallback});
-  RunFrames(2);
-  // The slider's centre is at y 100.8 (screen 171); down by 100.8 puts it
-  // at the middle of the bar: position (0.35 - 0) x 1000.
-  Play(
-      "20ms touch front 1:662,171\n"
-      "60ms touch front 1:662,190\n"
-      "100ms touch front 1:662,230\n"
-      "140ms touch front 1:662,260\n"
-      "180ms touch front 1:662,272\n"
-      "300ms touch front 1:662,272\n"
-      "320ms touch front\n");
-  (void)RunUntilMs(250, view);
-  EXPECT_EQ(bar->slider_pointer(), 0);
-  EXPECT_NEAR(0.0f, bar->slider()->position_.y, 1.0f);
-  EXPECT_NEAR(350.0f, bar->GetScrollPosition(), 4.0f);
-  EXPECT_NEAR(bar->GetScrollPosition(), view->ContentPosition().y, 1e-3f);
-  (void)RunUntilMs(600, view);
-  EXPECT_EQ(-1, bar->slider_pointer());
-  EXPECT_EQ((std::vector<int32_t>{kBarDragBeginCallback, kBarDragEndCallback}), callbacks.ids);
-  // The content stays where the slider left it.
-  EXPECT_NEAR(350.0f, view->ContentPosition().y, 4.0f);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "framework/widget/classes/scroll_view/scroll_view.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_parent.h"
 #include "framework/widget/classes/scrollbar/scrollbar.h"
-#include "tests/framework/widget/classes/page/gl_page_fixture.h"
+#include "tests/framework/widget/classes/page/page_gl_fixture.h"
 
 namespace qel::widget {
 namespace {
@@ -23,8 +23,11 @@ const uint32_t kBlue = qel::test::Rgba(0, 0, 255, 255);
 uint32_t Px(float x) { return static_cast<uint32_t>(480.0f + x); }
 uint32_t Py(float y) { return static_cast<uint32_t>(272.0f - y); }
 
-class ScrollFramesGlTest : public testing::GlPageFixture {
+// The camera's view is 960 x 544 units on the 960 x 544 frame.
+class ScrollFramesGlTest : public testing::PageGlFixture {
  protected:
+  ScrollFramesGlTest() : PageGlFixture("qrt_scroll_frames") {}
+
   // A vertical bar 20 x 400 at the page's centre: a blue track and a red
   // slider over content 400 with view 100.
   Scrollbar* Bar() {
@@ -39,7 +42,7 @@ class ScrollFramesGlTest : public testing::GlPageFixture {
 };
 
 TEST_F(ScrollFramesGlTest, TheSliderIsDrawnWhereItsPositionPutsIt) {
-  Start(1, "qrt_scrollbar_frames");
+  Start(1);
   Scrollbar* bar = Bar();
   struct Case {
     float position;
@@ -66,7 +69,7 @@ TEST_F(ScrollFramesGlTest, TheSliderIsDrawnWhereItsPositionPutsIt) {
 }
 
 TEST_F(ScrollFramesGlTest, TheJetTailStretchesBelowTheSliderUpToTheBarsEnd) {
-  Start(1, "qrt_scrollbar_frames");
+  Start(1);
   Scrollbar* bar = Bar();
   bar->CreateJetTail();
   ASSERT_EQ(0, bar->SetPartColor(Vector4(0, 1, 0, 1), kBarPartJetTail));
@@ -119,7 +122,7 @@ class ScrollViewFramesGlTest : public ScrollFramesGlTest {
 };
 
 TEST_F(ScrollViewFramesGlTest, ScrolledRowsMoveUpWithTheContent) {
-  Start(1, "qrt_scroll_view_frames");
+  Start(1);
   ScrollView* view = Column();
   qel::test::PngPixels png = Show();
   ASSERT_TRUE(png.ok);
@@ -150,14 +153,14 @@ int RunLength(const qel::test::PngPixels& png, uint32_t y, uint32_t colour) {
 }
 
 TEST_F(ScrollViewFramesGlTest, APullPastTheTopStretchesTheRowsFromTheViewsTopEdge) {
-  Start(1, "qrt_scroll_view_frames");
+  Start(1);
   ScrollView* view = Column();
   qel::test::PngPixels png = Show();
   ASSERT_TRUE(png.ok);
   EXPECT_EQ(100, RunLength(png, Py(0), kGreen));
-  // 100 past the top end, and one frame of its spring back.
+  // 100 past the top end, and the first frames of its spring back.
   view->SetContentPosition(Vector2(0, -100), nullptr);
-  png = Show(1);
+  png = Show();
   ASSERT_TRUE(png.ok);
   Vector4 offset;
   Vector4 scale;

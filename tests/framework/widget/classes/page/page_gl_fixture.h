@@ -1,7 +1,6 @@
 // A real page and camera drawn on the GPU stand-in (EGL surfaceless, GLES
-// on llvmpipe), with the display writing each frame as a PNG file that the
-// tests read back. The camera's view is 960 x 544 units on the 960 x 544
-// frame: a point (x, y) of the page lands on pixel (480 + x, 272 - y).
+// on llvmpipe) by the framework's frames, with the display writing each
+// frame as a PNG file that the tests read back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,12 +25,14 @@
 
 namespace qel::widget::testing {
 
-
-class GlPageFixture : public ::testing::Test {
+class PageGlFixture : public ::testing::Test {
  protected:
-  // `folder` names the frames' folder under the process's temporary path.
-  void Start(int32_t display_mode_id, const char* folder = "qrt_page_frames") {
-    folder_ = std::filesystem::path(qrt_test::ProcessTempPath(folder));
+  // The frames go to a folder of this name under the test's temporary path.
+  explicit PageGlFixture(const char* folder_name = "qrt_page_frames") : folder_name_(folder_name) {}
+  static constexpr int kFrames = 3;
+
+  void Start(int32_t display_mode_id) {
+    folder_ = std::filesystem::path(qrt_test::ProcessTempPath(folder_name_));
     std::filesystem::remove_all(folder_);
     platform::SetDisplaySinkForTesting("png:" + folder_.string());
     DisplaySurface::SetContentReady(true);
@@ -70,12 +71,13 @@ class GlPageFixture : public ::testing::Test {
     return plane;
   }
 
-  // The last frame shown after running `frames` more frames.
-  qel::test::PngPixels Show(int frames = kShowFrames) {
-    EXPECT_EQ(frames, harness_->RunFrames(frames));
-    frames_run_ += frames;
+  // The last frame shown after running the frames (frames are numbered on
+  // from one call to the next).
+  qel::test::PngPixels Show() {
+    EXPECT_EQ(kFrames, harness_->RunFrames(kFrames));
+    shown_ += kFrames;
     char name[32];
-    std::snprintf(name, sizeof(name), "frame-%05d.png", frames_run_);
+    std::snprintf(name, sizeof(name), "frame-%05d.png", shown_);
     qel::test::PngPixels png = qel::test::ReadPng((folder_ / name).string());
     EXPECT_TRUE(png.ok);
     EXPECT_EQ(960u, png.width);
@@ -83,8 +85,8 @@ class GlPageFixture : public ::testing::Test {
     return png;
   }
 
-  static constexpr int kShowFrames = 3;
-  int frames_run_ = 0;
+  const char* folder_name_;
+  int shown_ = 0;
   std::filesystem::path folder_;
   std::unique_ptr<FrameHarness> harness_;
   bool own_world_ = false;
