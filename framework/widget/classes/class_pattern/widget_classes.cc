@@ -7,7 +7,10 @@
 #include "framework/widget/classes/camera/camera.h"
 #include "framework/widget/classes/class_pattern/widget_class.h"
 #include "framework/widget/classes/dialog/dialog.h"
+#include "framework/widget/classes/file_list/file_list.h"
 #include "framework/widget/classes/group/group.h"
+#include "framework/widget/classes/list_item/list_item.h"
+#include "framework/widget/classes/list_view/list_view.h"
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/classes/plane/plane.h"
 #include "framework/widget/classes/progress_bar/progressbar.h"
@@ -31,11 +34,14 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(Button::Description());
   RegisterWidgetClass(ScrollViewBase::Description());
   RegisterWidgetClass(ScrollView::Description());
+  RegisterWidgetClass(ListView::Description());
+  RegisterWidgetClass(ListItem::Description());
   RegisterWidgetClass(Box::Description());
   RegisterWidgetClass(Dialog::Description());
   RegisterWidgetClass(Scrollbar::Description());
   RegisterWidgetClass(ScrollbarTouch::Description());
   RegisterWidgetClass(Progressbar::Description());
+  RegisterWidgetClass(FileList::Description());
   RegisterWidgetClass(Busyindicator::Description());
 }
 
