@@ -29,10 +29,12 @@ bool SameVector(const Vector4& a, const Vector4& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
 
-// The view margin as an animated property.
+// The view margin as an animated property. Each step applies the margin
+// without stopping the animations of its key, which would end this one at
+// its first step.
 void SetMarginVector(WidgetAnimation* animation, const Vector4& value) {
   if (ListView* list = ListView::From(animation->widget); list != nullptr) {
-    list->SetViewMargin(Vector2(value.x, value.y), nullptr);
+    list->ApplyViewMargin(Vector2(value.x, value.y));
   }
 }
 Vector4 GetMarginVector(WidgetAnimation* animation) {
@@ -445,11 +447,7 @@ void ListView::ResumeRefresh() {
 void ListView::SetViewMargin(const Vector2& margin, std::unique_ptr<Timer> timing) {
   if (timing == nullptr) {
     (void)StopAnimation(kKeyViewMargin);
-    const Vector4 insets(insets_.x, margin.x, insets_.z, margin.y);
-    if (SameVector(insets, insets_)) return;
-    SetInsets(insets);
-    UpdateBarLayout();
-    Refresh();
+    ApplyViewMargin(margin);
     return;
   }
   const Vector2 current = GetViewMargin(false);
@@ -458,6 +456,14 @@ void ListView::SetViewMargin(const Vector2& margin, std::unique_ptr<Timer> timin
                                         Vector4(current.x, current.y, 0.0f, 0.0f),
                                         Vector4(margin.x, margin.y, 0.0f, 0.0f));
   (void)AddAnimation(kKeyViewMargin, animation, 2);
+}
+
+void ListView::ApplyViewMargin(const Vector2& margin) {
+  const Vector4 insets(insets_.x, margin.x, insets_.z, margin.y);
+  if (SameVector(insets, insets_)) return;
+  SetInsets(insets);
+  UpdateBarLayout();
+  Refresh();
 }
 
 Vector2 ListView::GetViewMargin(bool target) {

@@ -151,6 +151,9 @@ class ListView : public WidgetClass<ListView, ScrollViewBase> {
   // ---- View margin: space above the first section (x) and below the last (y).
   void SetViewMargin(const Vector2& margin, std::unique_ptr<Timer> timing);
   Vector2 GetViewMargin(bool target);
+  // The margin at once, leaving a running margin animation alone (its
+  // steps come here).
+  void ApplyViewMargin(const Vector2& margin);
 
   // ---- Focus.
   ListItemKey GetFocus() const { return ListItemKey{focus_section_, focus_index_}; }
