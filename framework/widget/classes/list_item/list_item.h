@@ -12,6 +12,7 @@
 #include "framework/runtime/containers/property_store.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/classes/class_pattern/widget_class.h"
+#include "framework/widget/gesture/gesture_codes.h"
 
 namespace qel::widget {
 
@@ -19,8 +20,6 @@ class ListCell;
 
 inline constexpr char kListItemTypeName[] = "list_item";
 inline constexpr int32_t kListItemSoundPress = 1;
-// The tracking movement gesture of a dragged item.
-inline constexpr uint32_t kGestureTrackMove = 14;
 // Touch-track mode of a drag capture.
 inline constexpr uint16_t kListItemDragMode = 0x110;
 
