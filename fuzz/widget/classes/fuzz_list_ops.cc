@@ -104,8 +104,12 @@ void Step(ListView* list, qel::widget::Environment* environment,
       }
       break;
     case 15:
-      frames->Run(b % 8 + 1);
-      frames->Drain();
+      // Each frame delivers what it posted before the next one frees
+      // widgets that have counted down.
+      for (int i = 0; i < b % 8 + 1; ++i) {
+        frames->Run();
+        frames->Drain();
+      }
       break;
     case 16: list->SetSectionMinSize(s, Vector2(static_cast<float>(b), static_cast<float>(c) * 8.0f)); break;
     case 17: list->SetViewMargin(Vector2(static_cast<float>(b), static_cast<float>(c)), nullptr); break;
@@ -154,7 +158,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (list->refresh_suspend_count_ > 0) list->ResumeRefresh();
     if (!list->CheckConsistency()) Abort("the list's records disagree at the end", records);
     list->Destroy();
-    frames.Run(3);
+    for (int i = 0; i < 3; ++i) {
+      frames.Run();
+      frames.Drain();
+    }
     delete page;
     qel::widget::RunTreeOperations();
   }

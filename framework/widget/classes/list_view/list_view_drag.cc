@@ -181,7 +181,12 @@ void ListView::DropCell(ListCell* cell) {
   if (cell == nullptr || cell != dragged_cell_) return;
   dragged_cell_ = nullptr;
   SendToTarget(cell, true);
-  OnCellDragEnded(cell->SectionIndex(), cell->index);
+  const int32_t section = cell->SectionIndex();
+  const int32_t index = cell->index;
+  // A cell dropped where the view no longer shows its slot would linger
+  // until something else laid the list out: the pass gives it back now.
+  Refresh();
+  OnCellDragEnded(section, index);
 }
 
 }  // namespace qel::widget

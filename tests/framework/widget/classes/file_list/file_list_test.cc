@@ -128,6 +128,13 @@ class FileListTest : public ListTest {
     EXPECT_EQ(0, list->SetSize(Vector4(960.0f, 272.0f, 0.0f, 0.0f)));
     return list;
   }
+  // A file list over `source`, whose first section comes from `section`.
+  FileList* MakeFileList(FakeSource* source, SectionSource* section) {
+    source->sections.push_back(RefPtr<SectionSource>(section));
+    FileList* list = MakeFileList();
+    list->SetSource(RefPtr<FileListSource>(source));
+    return list;
+  }
   std::vector<std::string> log;
 };
 
@@ -151,9 +158,7 @@ TEST_F(FileListTest, WithoutASourceCellsAreDefaultItemsWithoutKeysAndWithoutHead
 TEST_F(FileListTest, ThePullTakesSectionsAndCellsFromTheSourcesInOneLayout) {
   auto section = RefPtr<FakeSection>::Adopt(new FakeSection());
   auto source = RefPtr<FakeSource>::Adopt(new FakeSource());
-  source->sections.push_back(RefPtr<SectionSource>(section.Get()));
-  FileList* list = MakeFileList();
-  list->SetSource(RefPtr<FileListSource>(source.Get()));
+  FileList* list = MakeFileList(source.Get(), section.Get());
   source->pending_sections = 1;
   section->pending_insert = 20;
   list->PullChanges();
@@ -186,9 +191,7 @@ TEST_F(FileListTest, ThePullTakesSectionsAndCellsFromTheSourcesInOneLayout) {
 TEST_F(FileListTest, TheLaterScrollRequestWinsAndTheEarlierTimerGoesAtOnce) {
   auto section = RefPtr<FakeSection>::Adopt(new FakeSection());
   auto source = RefPtr<FakeSource>::Adopt(new FakeSource());
-  source->sections.push_back(RefPtr<SectionSource>(section.Get()));
-  FileList* list = MakeFileList();
-  list->SetSource(RefPtr<FileListSource>(source.Get()));
+  FileList* list = MakeFileList(source.Get(), section.Get());
   source->pending_sections = 1;
   section->pending_insert = 100;
   list->PullChanges();
@@ -204,9 +207,7 @@ TEST_F(FileListTest, TheLaterScrollRequestWinsAndTheEarlierTimerGoesAtOnce) {
 TEST_F(FileListTest, DragsStartOnlyWhereTheSectionAllowsThemAndTheSourceHearsFirst) {
   auto section = RefPtr<FakeSection>::Adopt(new FakeSection());
   auto source = RefPtr<FakeSource>::Adopt(new FakeSource());
-  source->sections.push_back(RefPtr<SectionSource>(section.Get()));
-  FileList* list = MakeFileList();
-  list->SetSource(RefPtr<FileListSource>(source.Get()));
+  FileList* list = MakeFileList(source.Get(), section.Get());
   source->pending_sections = 1;
   section->pending_insert = 5;
   list->PullChanges();
@@ -230,9 +231,7 @@ TEST_F(FileListTest, HeadersComeFromTheSourceWithTheSectionsCellSize) {
   auto section = RefPtr<FakeSection>::Adopt(new FakeSection());
   section->make_cells = false;  // default items
   auto source = RefPtr<FakeSource>::Adopt(new FakeSource());
-  source->sections.push_back(RefPtr<SectionSource>(section.Get()));
-  FileList* list = MakeFileList();
-  list->SetSource(RefPtr<FileListSource>(source.Get()));
+  FileList* list = MakeFileList(source.Get(), section.Get());
   source->pending_sections = 1;
   section->pending_insert = 3;
   list->PullChanges();
@@ -243,6 +242,68 @@ TEST_F(FileListTest, HeadersComeFromTheSourceWithTheSectionsCellSize) {
   ASSERT_NE(nullptr, item);
   EXPECT_EQ(1000u, item->properties().Values().At(0));
   EXPECT_EQ(nullptr, CellObjectOf(item));
+  list->Destroy();
+}
+
+// A source that, when asked, lists what the list shows.
+class CollectingSource : public FakeSource {
+ public:
+  bool HasChanges() override { return collect || FakeSource::HasChanges(); }
+  void ApplyChanges(SectionChangeVisitor& v) override {
+    FakeSource::ApplyChanges(v);
+    if (collect) {
+      (void)sections_seen.Resize(0);
+      (void)sections_seen.PushBack(CollectedEntry{7, 7, 7, 7});  // kept: the list appends
+      v.CollectSections(&sections_seen);
+    }
+  }
+  void ClearChanges() override {
+    FakeSource::ClearChanges();
+    collect = false;
+  }
+  bool collect = false;
+  CollectedEntryArray sections_seen;
+};
+
+class CollectingSection : public FakeSection {
+ public:
+  bool HasChanges() override { return collect || FakeSection::HasChanges(); }
+  void ApplyChanges(CellChangeVisitor& v) override {
+    FakeSection::ApplyChanges(v);
+    if (collect) v.CollectCells(&cells_seen);
+  }
+  void ClearChanges() override {
+    FakeSection::ClearChanges();
+    collect = false;
+  }
+  bool collect = false;
+  CollectedEntryArray cells_seen;
+};
+
+TEST_F(FileListTest, CollectingListsTheSectionsAndCellsShownWithTheirKeys) {
+  auto section = RefPtr<CollectingSection>::Adopt(new CollectingSection());
+  auto source = RefPtr<CollectingSource>::Adopt(new CollectingSource());
+  FileList* list = MakeFileList(source.Get(), section.Get());
+  source->pending_sections = 2;
+  section->pending_insert = 3;
+  list->PullChanges();
+  source->collect = true;
+  section->collect = true;
+  list->PullChanges();
+  // Only section 0 has cells (section 1 has no source and no items).
+  ASSERT_EQ(2, source->sections_seen.Count());
+  const CollectedEntry& s = source->sections_seen[1];
+  EXPECT_EQ(0u, s.keyLow);
+  EXPECT_EQ(1u, s.keyHigh);
+  EXPECT_EQ(0, s.index);
+  EXPECT_EQ(0u, s.reserved);
+  ASSERT_EQ(3, section->cells_seen.Count());
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(1000u + static_cast<uint32_t>(i), section->cells_seen[i].keyLow);
+    EXPECT_EQ(0u, section->cells_seen[i].keyHigh);
+    EXPECT_EQ(i, section->cells_seen[i].index);
+    EXPECT_EQ(0u, section->cells_seen[i].reserved);
+  }
   list->Destroy();
 }
 
