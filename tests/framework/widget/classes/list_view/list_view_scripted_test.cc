@@ -252,5 +252,29 @@ TEST_F(ScriptedListTest, PadDownAndUpMoveTheFocusedCellWhileTheListHoldsTheFocus
   EXPECT_EQ(-1, list->GetFocus().section);
 }
 
+TEST_F(ScriptedListTest, PadScriptsReachTheFocusedListThroughTheEnvironment) {
+  MakeList(3, kListLayoutColumn);
+  ProgramFrame();
+  ASSERT_EQ(0, environment->SetFocusWidget(list, 0));
+  ProgramFrame();
+  ASSERT_NE(0, list->state_flags0_ & kFlag0Focused);
+  EXPECT_EQ((ListItemKey{0, 0}), list->GetFocus());
+  Play(
+      "0 pad\n"
+      "100ms pad down\n+100ms pad\n"
+      "+300ms pad down\n+100ms pad\n"
+      "+300ms pad down\n+100ms pad\n"
+      "+300ms pad up\n+100ms pad\n");
+  std::vector<ListItemKey> seen;
+  const uint64_t end = start_ + 2000000;
+  while (platform::Clock::NowUs() < end) {
+    ProgramFrame();
+    if (seen.empty() || !(seen.back() == list->GetFocus())) seen.push_back(list->GetFocus());
+  }
+  const std::vector<ListItemKey> expected = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {0, 2}};
+  EXPECT_EQ(expected, seen);
+  CheckCells();
+}
+
 }  // namespace
 }  // namespace qel::widget
