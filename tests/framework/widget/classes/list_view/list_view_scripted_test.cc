@@ -160,6 +160,8 @@ TEST_F(ScriptedListTest, AFlickAndADragKeepOnlyTheVisibleCellsAliveInEveryMode) 
   const Case cases[] = {{"100, one column", 100, kListLayoutColumn},
                         {"10,000, one column", 10000, kListLayoutColumn},
                         {"100, grid", 100, kListLayoutGrid},
+                        {"10,000, grid", 10000, kListLayoutGrid},
+                        {"100, individual heights", 100, kListLayoutIndividual},
                         {"10,000, individual heights", 10000, kListLayoutIndividual}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
