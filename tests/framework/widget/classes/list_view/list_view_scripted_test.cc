@@ -254,6 +254,31 @@ TEST_F(ScriptedListTest, PadDownAndUpMoveTheFocusedCellWhileTheListHoldsTheFocus
   EXPECT_EQ(-1, list->GetFocus().section);
 }
 
+TEST_F(ScriptedListTest, AFingerHoldingADraggedCellMovesItToANewPlace) {
+  MakeList(10, kListLayoutColumn);
+  ProgramFrame();
+  // Item 2 of the first section (under its 40-high header) is centred 240
+  // below the screen's top.
+  Play(
+      "20ms touch front 1:480,240\n"
+      "300ms touch front 1:480,260\n"
+      "340ms touch front 1:480,290\n"
+      "380ms touch front 1:480,320\n"
+      "420ms touch front 1:480,335\n"
+      "700ms touch front\n");
+  RunUntilMs(200);
+  list->BeginCellDrag(0, 2, -1);  // the pointer that touches it
+  ListCell* cell = list->dragged_cell();
+  ASSERT_NE(nullptr, cell);
+  RunUntilMs(600);
+  EXPECT_EQ(cell, list->dragged_cell());
+  EXPECT_EQ(3, cell->index);  // its centre crossed into row 3
+  EXPECT_EQ(-160.0f - 40.0f - 40.0f, list->FindCell(0, 2)->target.y);
+  RunUntilMs(1200);
+  EXPECT_EQ(nullptr, list->dragged_cell());  // the lift dropped it
+  EXPECT_EQ(-280.0f - 40.0f, cell->widget->GetPosition(0).y);
+}
+
 TEST_F(ScriptedListTest, PadScriptsReachTheFocusedListThroughTheEnvironment) {
   MakeList(3, kListLayoutColumn);
   ProgramFrame();
