@@ -10,6 +10,7 @@
 
 #include "framework/runtime/maths/vector4.h"
 #include "framework/widget/layout/layout_record.h"
+#include "framework/widget/records/param_list.h"
 
 namespace qel::widget {
 
@@ -36,6 +37,31 @@ inline void SetLayoutBlockMinimumSize(LayoutRecordData* record, const Vector4& s
 inline ButtonMargins LayoutBlockMargins(const LayoutRecordData* record) {
   if (record == nullptr) return ButtonMargins();
   return ButtonMargins{record->values[0], record->values[1], record->values[2], record->values[3]};
+}
+
+// The style's side of the block, shared by the button styles: a new block
+// with one reference (null when it cannot be made), the keys that read
+// its fields ("adjust_min_size" and the four margins), and the copy of
+// what they read into the block when the style is applied.
+inline LayoutRecord* NewLayoutBlock() {
+  auto* block = new LayoutRecord();
+  if (block != nullptr) block->refCount = 1;
+  return block;
+}
+
+inline void AddLayoutBlockKeys(ParamList* params, Vector4* min_size, float margins[4]) {
+  params->Add("adjust_min_size", min_size, kParamFloat4);
+  params->Add("top_margin", &margins[0], kParamFloat);
+  params->Add("bottom_margin", &margins[1], kParamFloat);
+  params->Add("left_margin", &margins[2], kParamFloat);
+  params->Add("right_margin", &margins[3], kParamFloat);
+}
+
+inline void StoreLayoutBlock(LayoutRecord* block, const Vector4& min_size,
+                             const float margins[4]) {
+  if (block == nullptr) return;
+  SetLayoutBlockMinimumSize(block, min_size);
+  for (int i = 0; i < 4; ++i) block->values[i] = margins[i];
 }
 
 }  // namespace qel::widget

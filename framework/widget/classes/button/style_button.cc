@@ -19,8 +19,7 @@ StyleButton::StyleButton() {
   AddDrawObjRecord("label_obj", &label_, kButtonPartLabel);
   AddDrawObjRecord("highlight_obj", &highlight_, kButtonPartHighlight);
   AddDrawObjRecord("glow_obj", &glow_, kButtonPartGlow);
-  layout_block_ = new LayoutRecord();
-  if (layout_block_ != nullptr) layout_block_->refCount = 1;
+  layout_block_ = NewLayoutBlock();
 }
 
 StyleButton::~StyleButton() {
@@ -32,21 +31,14 @@ int32_t StyleButton::BuildParamList(uint32_t flags) {
   if (const int32_t result = StyleWidget::BuildParamList(flags); result < 0) return result;
   if (params_ == nullptr) return kWidgetOk;
   params_->Add("style_type", &style_type_, kParamInt);
-  params_->Add("adjust_min_size", &min_size_, kParamFloat4);
-  params_->Add("top_margin", &margins_[0], kParamFloat);
-  params_->Add("bottom_margin", &margins_[1], kParamFloat);
-  params_->Add("left_margin", &margins_[2], kParamFloat);
-  params_->Add("right_margin", &margins_[3], kParamFloat);
+  AddLayoutBlockKeys(params_.get(), &min_size_, margins_);
   params_->Add("frame_num", &frame_num_, kParamInt);
   params_->Add("frame_time", &frame_time_, kParamFloat);
   return kWidgetOk;
 }
 
 int32_t StyleButton::ApplyToWidget(WidgetBase* widget) {
-  if (layout_block_ != nullptr) {
-    SetLayoutBlockMinimumSize(layout_block_, min_size_);
-    for (int i = 0; i < 4; ++i) layout_block_->values[i] = margins_[i];
-  }
+  StoreLayoutBlock(layout_block_, min_size_, margins_);
   if (!IsDefined(bg_)) bg_.color_.w = 0.0f;
   if (!IsDefined(label_)) label_.color_.w = 0.0f;
   DrawObj* highlight =

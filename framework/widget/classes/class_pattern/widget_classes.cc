@@ -5,15 +5,19 @@
 #include "framework/widget/classes/button/button.h"
 #include "framework/widget/classes/button_base/button_base.h"
 #include "framework/widget/classes/camera/camera.h"
+#include "framework/widget/classes/check_box/check_box.h"
 #include "framework/widget/classes/class_pattern/widget_class.h"
 #include "framework/widget/classes/dialog/dialog.h"
 #include "framework/widget/classes/file_list/file_list.h"
 #include "framework/widget/classes/group/group.h"
 #include "framework/widget/classes/list_item/list_item.h"
 #include "framework/widget/classes/list_view/list_view.h"
+#include "framework/widget/classes/num_spin/num_spin.h"
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/classes/plane/plane.h"
 #include "framework/widget/classes/progress_bar/progressbar.h"
+#include "framework/widget/classes/radio_box/radio_box.h"
+#include "framework/widget/classes/radio_button/radio_button.h"
 #include "framework/widget/classes/scroll_view/scroll_view.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_base.h"
 #include "framework/widget/classes/scrollbar/scrollbar.h"
@@ -32,6 +36,9 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(Plane::Description());
   RegisterWidgetClass(ButtonBase::Description());
   RegisterWidgetClass(Button::Description());
+  RegisterWidgetClass(RadioButton::Description());
+  RegisterWidgetClass(RadioBox::Description());
+  RegisterWidgetClass(CheckBox::Description());
   RegisterWidgetClass(ScrollViewBase::Description());
   RegisterWidgetClass(ScrollView::Description());
   RegisterWidgetClass(ListView::Description());
@@ -43,6 +50,7 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(Progressbar::Description());
   RegisterWidgetClass(FileList::Description());
   RegisterWidgetClass(Busyindicator::Description());
+  RegisterWidgetClass(NumSpin::Description());
 }
 
 void InstallWidgetClassHooks() {

@@ -11,22 +11,14 @@
 #include "framework/widget/classes/button/button_layouters.h"
 #include "framework/widget/classes/button/style_button.h"
 #include "framework/widget/widget_result.h"
+#include "tests/framework/widget/classes/button/layout_block_support.h"
 #include "tests/framework/widget/classes/class_test_support.h"
 
 namespace qel::widget {
 namespace {
 
 using testing::Near;
-
-LayoutRecord* Block(float left, float right, float top, float bottom, Vector4 minimum = {}) {
-  auto* record = new LayoutRecord();
-  record->values[0] = top;
-  record->values[1] = bottom;
-  record->values[2] = left;
-  record->values[3] = right;
-  SetLayoutBlockMinimumSize(record, minimum);
-  return record;
-}
+using testing::Block;
 
 class ButtonTest : public testing::PageTest {
  protected:
