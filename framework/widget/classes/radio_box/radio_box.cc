@@ -163,6 +163,11 @@ Vector4 RadioBox::FollowTarget() {
 }
 
 void RadioBox::UpdateDrawObjs() {
+  if (pending_slider_.id != 0) {
+    WidgetBase* named = slider_ == nullptr ? FindChild(pending_slider_, 0) : nullptr;
+    pending_slider_ = ResourceId();
+    if (named != nullptr) SetSlider(named);
+  }
   if (selected_ != nullptr && slider_ != nullptr) {
     const Vector4 size = selected_->GetSize(1);
     if (!SameVector(size, slider_->GetSize(1))) {

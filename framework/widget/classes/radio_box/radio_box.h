@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "framework/resource/resource_id.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/classes/class_pattern/widget_class.h"
 
@@ -45,6 +46,11 @@ class RadioBox : public WidgetClass<RadioBox, WidgetBase> {
   virtual void OnButtonChanged(RadioButton* button);          // 77
   virtual void OnSelectedDestroyed(RadioButton* button);      // 78
 
+  // A slider name whose widget is not there yet: the page builder applies
+  // the box's record before it builds the box's children, so the name is
+  // looked up once more at the box's first update.
+  void SetPendingSlider(const ResourceId& id) { pending_slider_ = id; }
+
   static void SelectedDestroyedCallback(WidgetBase* widget, uintptr_t box);
   static void SliderDestroyedCallback(WidgetBase* widget, uintptr_t box);
 
@@ -61,6 +67,7 @@ class RadioBox : public WidgetClass<RadioBox, WidgetBase> {
 
   WidgetBase* slider_ = nullptr;     // a descendant; not owned
   RadioButton* selected_ = nullptr;  // not owned
+  ResourceId pending_slider_;
 };
 
 }  // namespace qel::widget

@@ -16,7 +16,11 @@ int32_t RadioBoxBaseResource::Apply() {
   if (const int32_t result = WidgetBaseResource::Apply(); result < 0) return result;
   RadioBox* box = RadioBox::From(widget_);
   if (box == nullptr || w_slider_.id == 0) return kWidgetOk;
-  if (WidgetBase* slider = box->FindChild(w_slider_, 0)) box->SetSlider(slider);
+  if (WidgetBase* slider = box->FindChild(w_slider_, 0)) {
+    box->SetSlider(slider);
+  } else {
+    box->SetPendingSlider(w_slider_);
+  }
   return kWidgetOk;
 }
 

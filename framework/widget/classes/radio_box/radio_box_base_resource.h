@@ -16,7 +16,8 @@ class RadioBoxBaseResource : public WidgetBaseResource {
  public:
   const char* GetTypeName() const override { return kRadioBoxBaseResourceTypeName; }
   // After the base: a "w_slider" that names a descendant of the box makes
-  // it the slider; a name that matches none leaves the box without one.
+  // it the slider; a name that matches none yet is tried once more at the
+  // box's first update, and then leaves the box without one.
   [[nodiscard]] int32_t Apply() override;
   // After the base: the slider's name and id, when the box has a slider.
   [[nodiscard]] int32_t IsBound() override;

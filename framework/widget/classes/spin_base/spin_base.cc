@@ -93,6 +93,12 @@ int32_t SpinBase::SetString(const char16_t* text) {
   return kWidgetOk;
 }
 
+int32_t SpinBase::ApplySize(const Vector4& size, uint32_t mask, uint8_t record) {
+  const int32_t result = WidgetBase::ApplySize(size, mask, record);
+  if (popup_ != nullptr) (void)popup_->SetSize(size_);
+  return result;
+}
+
 int32_t SpinBase::OnGesture(WidgetEvent* event) {
   if (IsFrontPanel(event) && GestureCode(event) == kGestureTap) {
     if (active_on_click_ == 1 && active_ == 0) {

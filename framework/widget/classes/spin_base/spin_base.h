@@ -55,6 +55,10 @@ class SpinBase : public WidgetClass<SpinBase, WidgetBase> {
 
   // A front-panel tap opens a closed on-click spin.
   int32_t OnGesture(WidgetEvent* event) override;  // 10
+  // The open drum follows: a spin sized after it opened (as a page's
+  // layout sizes it after its record opened an always-open drum) would
+  // otherwise keep a drum of no size.
+  int32_t ApplySize(const Vector4& size, uint32_t mask, uint8_t record) override;  // 38
   // Ids 2-11: the open drum's rows.
   DrawObj* GetDrawObj(uint8_t slot_id) override;  // 59
   // Only the background (slot id 0); -1 for every other slot id.

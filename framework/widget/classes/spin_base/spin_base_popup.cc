@@ -73,6 +73,12 @@ int32_t SpinBasePopup::SetString(const char16_t* text) {
   return kWidgetOk;
 }
 
+int32_t SpinBasePopup::ApplySize(const Vector4& size, uint32_t mask, uint8_t record) {
+  const int32_t result = WidgetBase::ApplySize(size, mask, record);
+  LayoutRows(offset_ + drag_);
+  return result;
+}
+
 int32_t SpinBasePopup::Wrap(int64_t v) const {
   const int64_t count = int64_t{max_} - lowest_ + 1;
   // An empty range cannot wrap (the spin refuses min above max).

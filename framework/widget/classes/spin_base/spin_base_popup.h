@@ -56,6 +56,8 @@ class SpinBasePopup : public WidgetClass<SpinBasePopup, WidgetBase> {
   static const char* StaticTypeName() { return kSpinBasePopupTypeName; }
 
   int32_t OnGesture(WidgetEvent* event) override;  // 10
+  // The rows are laid out again on the new wheel.
+  int32_t ApplySize(const Vector4& size, uint32_t mask, uint8_t record) override;  // 38
   // A step of the motion; at its end the row at the centre is committed
   // with reason 15 and the spin is settled.
   void OnFrame() override;                         // 41

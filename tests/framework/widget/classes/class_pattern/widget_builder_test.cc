@@ -9,6 +9,7 @@
 #include "framework/widget/classes/plane/plane.h"
 #include "framework/widget/classes/widget_class_result.h"
 #include "framework/widget/records/widget_base_resource.h"
+#include "tests/framework/widget/classes/class_map_fixture.h"
 #include "tests/support/widget_pages/page_builder.h"
 
 namespace qel::widget {
@@ -24,32 +25,7 @@ constexpr char kNoRecordTypeName[] = "no_record";
 WidgetBase* CreateNothing(WidgetBase* parent) { return nullptr; }
 ResourceBase* CreateNoRecord() { return nullptr; }
 
-class WidgetBuilderTest : public testing::WidgetTest {
- protected:
-  void SetUp() override {
-    WidgetTest::SetUp();
-    GetWidgetClassMap().clear();
-    RegisterWidgetClasses();
-    environment =
-        std::make_unique<Environment>(BuiltInScreenOrientations(), kBuiltInOrientationCount, 1);
-  }
-  void TearDown() override {
-    for (PageInterface* page : pages) delete page;
-    GetWidgetClassMap().clear();
-    environment.reset();
-    WidgetTest::TearDown();
-  }
-
-  PageInterface* Build(TestPageBuilder& builder, const char* name) {
-    PageInterface* page = nullptr;
-    EXPECT_EQ(kWidgetOk, builder.BuildPage(name, &page));
-    if (page != nullptr) pages.push_back(page);
-    return page;
-  }
-
-  std::unique_ptr<Environment> environment;
-  std::vector<PageInterface*> pages;
-};
+class WidgetBuilderTest : public testing::ClassMapTest {};
 
 // A page with a styled plane and a box of two planes.
 void DescribePage(CxmlNode& root) {

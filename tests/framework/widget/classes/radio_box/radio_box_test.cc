@@ -207,6 +207,8 @@ TEST_F(RadioBoxTest, TheRecordFindsTheSliderByName) {
     if (c.w_slider != nullptr) record.w_slider_ = ResourceId(c.w_slider);
     EXPECT_EQ(0, record.Apply());
     EXPECT_EQ(c.found ? marker : nullptr, radio->slider());
+    frames->Run();  // the second look finds nothing new
+    EXPECT_EQ(c.found ? marker : nullptr, radio->slider());
     RadioBoxBaseResource back;
     ASSERT_EQ(0, back.BindWidget(radio));
     EXPECT_EQ(0, back.IsBound());
