@@ -31,6 +31,16 @@ void UncheckAtDepth(WidgetBase* widget, int32_t depth, RadioButton* keep) {
   }
 }
 
+// Whether `w` is still linked below `widget`; `w` itself is never read, so
+// it may already be gone (a widget deleted without Destroy leaves its
+// parent's list but calls no destroy callback).
+bool HoldsDescendant(const WidgetBase* widget, const WidgetBase* w) {
+  for (const WidgetBase* c = widget->first_child_; c != nullptr; c = c->next_sibling_) {
+    if (c == w || HoldsDescendant(c, w)) return true;
+  }
+  return false;
+}
+
 bool SameVector(const Vector4& a, const Vector4& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
@@ -51,6 +61,10 @@ RadioBox::RadioBox(WidgetBase* parent, int32_t creation_flags)
 }
 
 RadioBox::~RadioBox() {
+  // Deleted without Destroy, the box may outlive neither: a descendant
+  // deleted first left the box's tree but not the box's pointer.
+  if (selected_ != nullptr && !HoldsDescendant(this, selected_)) selected_ = nullptr;
+  if (slider_ != nullptr && !HoldsDescendant(this, slider_)) slider_ = nullptr;
   ForgetSelection();
   ForgetSlider();
 }

@@ -219,3 +219,19 @@ TEST_F(RadioBoxTest, TheRecordFindsTheSliderByName) {
 
 }  // namespace
 }  // namespace qel::widget
+
+namespace qel::widget {
+namespace {
+
+TEST_F(RadioBoxTest, ABoxDeletedAfterItsSliderAndSelectionWereDeletedTouchesNeither) {
+  WidgetBase* slider = AddSlider();
+  a->Activate();
+  // Deleted deepest first, without Destroy: no destroy callback tells the box.
+  delete slider;
+  delete a;
+  delete box;  // ASan checks that neither freed widget is read
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace qel::widget
