@@ -11,6 +11,7 @@
 
 #include <mutex>
 
+#include "bench/framework/widget/classes/harness_frames.h"
 #include "framework/graphics/surface/display_surface.h"
 #include "framework/widget/classes/busy_indicator/busyindicator.h"
 #include "framework/widget/classes/button/button.h"
@@ -44,18 +45,10 @@ void BM_ProgressPageFrame(benchmark::State& state) {
     (void)button->SetSize(Vector4(200, 50, 0, 0));
     button->SetHighlightPart(kButtonPartGlow);
   }
-  int frame = 0;
-  for (auto _ : state) {
+  qel::widget::testing::TimeHarnessFrames(state, harness, [bar](int frame) {
     // The page sets the value every 100 ms.
     if (frame % 6 == 0) (void)bar->SetValue(1, 0, static_cast<float>((frame * 3) % 1001));
-    ++frame;
-    (void)harness.RunFrame();
-    if (frame % 256 == 0) {
-      state.PauseTiming();
-      harness.device()->ClearCalls();
-      state.ResumeTiming();
-    }
-  }
+  });
   qel::DisplaySurface::SetContentReady(false);
 }
 BENCHMARK(BM_ProgressPageFrame)->Unit(benchmark::kMicrosecond);

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "bench/framework/widget/classes/harness_frames.h"
 #include "framework/graphics/surface/display_surface.h"
 #include "framework/widget/classes/check_box/check_box.h"
 #include "framework/widget/classes/num_spin/num_spin.h"
@@ -76,17 +77,9 @@ void RunPage(benchmark::State& state, bool busy) {
   qel::widget::testing::FrameHarness harness;
   ControlsPage controls(harness.environment());
   (void)harness.RunFrames(10);
-  int frame = 0;
-  for (auto _ : state) {
+  qel::widget::testing::TimeHarnessFrames(state, harness, [&](int frame) {
     if (busy) controls.Touch(frame);
-    ++frame;
-    (void)harness.RunFrame();
-    if (frame % 256 == 0) {
-      state.PauseTiming();
-      harness.device()->ClearCalls();
-      state.ResumeTiming();
-    }
-  }
+  });
   qel::DisplaySurface::SetContentReady(false);
 }
 
