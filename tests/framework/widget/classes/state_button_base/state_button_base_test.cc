@@ -349,3 +349,23 @@ TEST_F(StateButtonBaseTest, TheRecordsReadTuckAndTheSoundsCheckAndUncheck) {
 
 }  // namespace
 }  // namespace qel::widget
+
+namespace qel::widget {
+namespace {
+
+TEST_F(StateButtonBaseTest, ALabelWhoseTextIsNotLaidOutIsTriedAgainNextUpdate) {
+  button->CreatePart(kStatePartLabel);
+  auto* label = static_cast<TextObj*>(button->GetDrawObj(kStatePartLabel));
+  ASSERT_GE(label->SetBoolProperty(9, 1), 0);  // adjust_x: the label takes its text's width
+  EXPECT_GE(button->SetString(u"Agree"), 0);
+  (void)button->SetAdjust(2, 0, 0);
+  float laid[2];
+  if (label->GetLayoutSize(laid) >= 0) GTEST_SKIP() << "the text was laid out at once";
+  EXPECT_FALSE(button->LayoutLabel());
+  auto* hook = static_cast<StateButtonLabelHook*>(button->layouter_object_.get());
+  frames->Run(2);
+  EXPECT_TRUE(hook->dirty()) << "still waiting for the text";
+}
+
+}  // namespace
+}  // namespace qel::widget
