@@ -128,9 +128,9 @@ void Button::SetStyleType(int32_t style_type) {
 void Button::ApplyStyleType(int32_t style_type) {
   std::unique_ptr<LayouterObject> layouter;
   if (style_type == 0) {
-    layouter.reset(new ButtonLayouter(this));
+    layouter.reset(new ButtonIdleCallback(this));
   } else {
-    layouter.reset(new ButtonLabelLayouter(this));
+    layouter.reset(new ButtonRelayoutCallback(this));
   }
   if (layouter == nullptr) return;
   layouter_object_ = std::move(layouter);

@@ -13,12 +13,12 @@ int32_t ButtonLayouterBase::Invoke() {
     seen_[axis] = mode;
     state |= kLayouterDirty;
   }
-  if (dirty() && Step() != 0) state &= ~kLayouterDirty;
+  if (dirty() && Relayout() != 0) state &= ~kLayouterDirty;
   changed_ = 0;
   return 0;
 }
 
-int32_t ButtonLabelLayouter::Step() {
+int32_t ButtonRelayoutCallback::Relayout() {
   Button* button = Button::From(owner());
   if (button == nullptr) return 1;
   DrawObj::BeginSuppressRedraw();

@@ -1,14 +1,15 @@
-// The two layouters a button installs by its style type. Once a frame the
-// widget update runs the layouter: when the widget's adjust modes differ
-// from those it saw last it becomes dirty, and while dirty it runs its step
-// until the step succeeds. The widget core marks it dirty too (state bit
+// The two relayout callbacks a button installs by its style type. Once a
+// frame the widget update runs the callback: when the widget's adjust modes
+// differ from those it saw last it becomes dirty, and while dirty it runs
+// its relayout until that succeeds. The widget core marks it dirty too (state bit
 // 0) whenever it applies a new size or widget state, and the button reads
 // as preparing while it is dirty.
 //
-// ButtonLayouter (style type 0) succeeds at once: the label keeps the size
-// and position it has. ButtonLabelLayouter places the label
-// (Button::LayoutLabel) and stays dirty until that succeeds, so the label
-// is placed again every frame until its text is laid out.
+// ButtonIdleCallback (style type 0) succeeds at once: the label keeps the
+// size and position it has. ButtonRelayoutCallback places the label
+// (Button::LayoutLabel) of an owner that is a button (any other owner is
+// done at once) and stays dirty until that succeeds, so the label is placed
+// again every frame until its text is laid out.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,7 @@ class ButtonLayouterBase : public LayouterObject {
 
  protected:
   // Non-zero when done.
-  virtual int32_t Step() = 0;
+  virtual int32_t Relayout() = 0;
   WidgetBase* owner() const { return owner_; }
 
  private:
@@ -40,20 +41,20 @@ class ButtonLayouterBase : public LayouterObject {
   uint16_t changed_ = 1;
 };
 
-class ButtonLayouter final : public ButtonLayouterBase {
+class ButtonIdleCallback final : public ButtonLayouterBase {
  public:
   using ButtonLayouterBase::ButtonLayouterBase;
 
  protected:
-  int32_t Step() override { return 1; }
+  int32_t Relayout() override { return 1; }
 };
 
-class ButtonLabelLayouter final : public ButtonLayouterBase {
+class ButtonRelayoutCallback final : public ButtonLayouterBase {
  public:
   using ButtonLayouterBase::ButtonLayouterBase;
 
  protected:
-  int32_t Step() override;
+  int32_t Relayout() override;
 };
 
 }  // namespace qel::widget

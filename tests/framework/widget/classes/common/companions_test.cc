@@ -167,8 +167,8 @@ TEST_F(CompanionsTest, OneAdjustChangeLaysTheButtonOutOnce) {
 
 TEST_F(CompanionsTest, ARelayoutCallbackOfAnotherOwnerReportsDone) {
   auto* plain = new WidgetBase(page);
-  ButtonLabelLayouter relayout(plain);
-  ButtonLayouter idle(plain);
+  ButtonRelayoutCallback relayout(plain);
+  ButtonIdleCallback idle(plain);
   EXPECT_EQ(0, relayout.Invoke());
   EXPECT_FALSE(relayout.dirty()) << "no button: done at once";
   EXPECT_EQ(0, idle.Invoke());
