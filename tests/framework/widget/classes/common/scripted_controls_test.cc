@@ -53,5 +53,24 @@ TEST_F(ScriptedControlsTest, AFlungDrumTurnsOnSnapsAndCommitsTheRowAtItsCentre) 
             callbacks.ids);
 }
 
+TEST_F(ScriptedControlsTest, ATapOpensAnOnClickSpinAndATapOnItsDrumCommitsAndClosesIt) {
+  auto* spin = new NumSpin(page, 0);
+  ASSERT_EQ(0, spin->SetSize(Vector4(200.0f, 300.0f, 10.0f, 0.0f)));
+  ASSERT_EQ(0, spin->SetRange(0, 9, 4, false));
+  CallbackRecorder callbacks;
+  callbacks.Watch(spin, {kSpinCallbackCommitted});
+  RunFrames(3);
+  Play("20ms touch front 1:480,272\n60ms touch front\n");
+  RunUntil(300, [] {});
+  ASSERT_TRUE(spin->active()) << "the tap opened the drum";
+  ASSERT_NE(nullptr, spin->popup());
+  Play("20ms touch front 1:480,272\n60ms touch front\n");
+  RunUntil(300, [] {});
+  EXPECT_FALSE(spin->active()) << "the tap on the drum closed it";
+  EXPECT_EQ(nullptr, spin->popup());
+  EXPECT_EQ(4, spin->value());
+  EXPECT_EQ((std::vector<int32_t>{kSpinCallbackCommitted}), callbacks.ids);
+}
+
 }  // namespace
 }  // namespace qel::widget
