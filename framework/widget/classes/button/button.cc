@@ -102,12 +102,7 @@ void Button::CreatePart(uint8_t slot_id) {
       return;
   }
   // A part whose allocation fails is left out.
-  if (object == nullptr) return;
-  DrawObjEntry entry;
-  entry.ref = SharedRef<DrawObj>::Adopt(object);
-  if (entry.drawObj() == nullptr) return;
-  entry.flags = DrawObjEntryFlags(slot_id, low_bits);
-  if (draw_objects_.Insert(LowerBoundDrawObjEntry(slot_id), entry) < 0) return;
+  if (InsertDrawObjPart(this, object, slot_id, low_bits) == nullptr) return;
   if (slot_id == kButtonPartHighlight) {
     object->SetVisible(false);
   } else if (slot_id == kButtonPartGlow) {

@@ -26,4 +26,21 @@ DrawObj* AppendDrawObjEntry(WidgetBase* widget, DrawObj* object, uint8_t slot_id
   return entry.drawObj();
 }
 
+DrawObj* InsertDrawObjPart(WidgetBase* widget, DrawObj* object, uint8_t slot_id,
+                           uint32_t low_bits) {
+  if (object == nullptr) return nullptr;
+  if (widget == nullptr) {
+    delete object;
+    return nullptr;
+  }
+  DrawObjEntry entry;
+  entry.ref = SharedRef<DrawObj>::Adopt(object);
+  if (entry.drawObj() == nullptr) return nullptr;
+  entry.flags = DrawObjEntryFlags(slot_id, low_bits);
+  if (widget->draw_objects_.Insert(widget->LowerBoundDrawObjEntry(slot_id), entry) < 0) {
+    return nullptr;
+  }
+  return entry.drawObj();
+}
+
 }  // namespace qel::widget

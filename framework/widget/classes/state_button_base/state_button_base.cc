@@ -68,12 +68,8 @@ void StateButtonBase::CreatePart(uint8_t slot_id) {
   } else {
     object = new PlaneObj(kStateButtonPartRenderState);
   }
-  if (object == nullptr) return;
-  DrawObjEntry entry;
-  entry.ref = SharedRef<DrawObj>::Adopt(object);
-  if (entry.drawObj() == nullptr) return;
-  entry.flags = DrawObjEntryFlags(slot_id, low_bits);
-  if (draw_objects_.Insert(LowerBoundDrawObjEntry(slot_id), entry) < 0) return;
+  // A part whose allocation fails is left out.
+  if (InsertDrawObjPart(this, object, slot_id, low_bits) == nullptr) return;
   if (slot_id == kStatePartLabel) {
     layouter_object_ = std::make_unique<StateButtonLabelHook>(this);
   }
