@@ -198,6 +198,16 @@ bool Framework::IsIdle() {
          GetPluginCount() < 1 && environment_->IsIdle() != 0;
 }
 
+void Framework::CountDownDeletions() {
+  // Without a main loop nothing else frees destroyed widgets, and both this
+  // wait and a plugin unload job (which waits until no destroyed widget is
+  // left) would wait for ever. Once no plugin is left, what the environment
+  // still holds goes, as the loop's last pass lets it go.
+  if (environment_ == nullptr || environment_->IsIdle() != 0) return;
+  if (GetPluginCount() < 1 && pending_loads_ == 0) environment_->FlushPending();
+  environment_->Update();
+}
+
 Framework::~Framework() {
   if (power_callback_id_ >= 0) {
     (void)tovPowerUnregisterCallback(power_callback_id_);
@@ -213,6 +223,7 @@ Framework::~Framework() {
     MainThreadLock().Lock();
     TimerList::Get()->Update();
     JobQueue::UpdateAll();
+    CountDownDeletions();
   }
   delete sound_;
   sound_ = nullptr;

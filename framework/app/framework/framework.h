@@ -151,6 +151,8 @@ class Framework {
   void MakeHeaps(const FrameworkInitParams& params);
   void KeepStartFailure(int32_t rc);
   bool IsIdle();
+  // One step of the destroyed widgets' deletion countdown for tear-down.
+  void CountDownDeletions();
   // One pass of the loop, from `first_stage`; false when the loop must leave
   // before a stage (an inner loop that reached its entry stage again).
   bool RunPass(uint32_t entry_stage, uint32_t first_stage, const uint8_t* end_flag);

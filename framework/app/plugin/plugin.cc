@@ -73,7 +73,8 @@ Plugin::Plugin(const PluginInitParam& param)
       container_address_(param.containerAddress),
       container_size_(param.containerSize),
       is_common_(name_.Length() == sizeof(kCommonResourceName) - 1 &&
-                 std::memcmp(name_.Data(), kCommonResourceName, sizeof(kCommonResourceName)) == 0) {
+                 std::memcmp(name_.Data(), kCommonResourceName, sizeof(kCommonResourceName)) == 0),
+      owner_id_(HashIdFromString(name_)) {
   if (!param.modulePath.IsEmpty()) {
     LoadModule(param.modulePath, param.moduleFlags, param.moduleExportId);
   }
@@ -180,8 +181,9 @@ void Plugin::PrepareContainer() {
   }
   const uint32_t both = kPluginCacheTextures | kPluginMakeTexturesAtCreation;
   if ((flags_ & both) == both) MakeTexturesAtCreation();
-  // FIXME: style and sound records and prebuilt templates are loaded here
-  // once the table loaders exist.
+  LoadStyleRecords();
+  LoadSoundRecords();
+  PrebuildFastOpenTemplates();
   if (!container_->IsMemory()) (void)container_->CloseFile();
 }
 
@@ -210,6 +212,7 @@ void Plugin::MakeTexturesAtCreation() {
 Plugin::~Plugin() {
   if (container_ != nullptr) {
     CloseAllPages();
+    FreeTemplateCache();
     // The cache holds one reference per entry, however often "texturetable"
     // names the same id.
     DropCached(&texture_cache_);
@@ -235,6 +238,10 @@ Plugin::~Plugin() {
   exit_list_.clear();
   for (PluginListItem item : exit_items) item(exit_argument_);
   extra_list_.clear();
+  page_list_.Clear();
+  pages_by_id_.clear();
+  pages_by_name_.clear();
+  FreeTemplateCache();
 }
 
 void Plugin::DropCached(std::map<uint32_t, Surface*>* cache) {
@@ -245,6 +252,8 @@ void Plugin::DropCached(std::map<uint32_t, Surface*>* cache) {
 }
 
 bool Plugin::IsCommonResource() const { return is_common_; }
+
+Plugin* Plugin::Common() { return Fw() != nullptr ? Fw()->GetCommonResource() : nullptr; }
 
 const char16_t* Plugin::GetString(const ResourceId& id) const {
   if (container_ != nullptr && container_->HasStrings()) {
@@ -407,13 +416,5 @@ void Plugin::CallUnloadHook() {
 void Plugin::CallStartHook() {
   if (start_callback_ != nullptr) start_callback_(this);
 }
-
-void Plugin::OpenFirstPage() {
-  // FIXME: the first page of "pagetable" is built and opened here once
-  // pages exist.
-  CallStartHook();
-}
-
-void Plugin::CloseAllPages() {}
 
 }  // namespace qel::app

@@ -22,7 +22,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "framework/app/page/page_list.h"
+#include "framework/app/page/page_params.h"
 #include "framework/app/plugin/plugin_init_param.h"
+#include "framework/app/tree/resource_node.h"
+#include "framework/app/tree/template_open_param.h"
+#include "framework/resource/cxml/cxml_element.h"
 #include "framework/resource/container/resource_container.h"
 #include "framework/resource/resource_id.h"
 #include "framework/runtime/memory/ref_counted.h"
@@ -34,6 +39,11 @@ namespace qel {
 class Surface;
 class SurfacePool;
 }  // namespace qel
+namespace qel::widget {
+class Page;
+class WidgetBaseResource;
+class StyleWidget;
+}  // namespace qel::widget
 
 namespace qel::app {
 
@@ -47,6 +57,14 @@ inline constexpr uint32_t kPluginPathSize = 256;
 // The platform path of `path` in `out` (kPluginPathSize bytes). False, with
 // a log line, when it does not fit: nothing may open a shortened path.
 bool ConvertPluginPath(const char* path, char* out);
+
+// Called with the plugin and the page's "page" item.
+using PageCallback = void (*)(Plugin* plugin, const CxmlElement& item);
+
+// The settings word of the camera attached to every plugin page: bit 0 the
+// page clips its drawing to the camera's view, bit 1 a page faded out to
+// nothing skips its drawing.
+inline constexpr uint32_t kPluginPageCameraSettings = 3;
 
 class Plugin : public widget::RecordPlugin {
  public:
@@ -88,13 +106,81 @@ class Plugin : public widget::RecordPlugin {
   void CallUnloadHook();
   void CallStartHook();
 
-  // ---- Pages.
+  // ---- Pages (main thread). Opening answers the page, or null: no
+  // container or no item of the id, a plugin not yet created, an element
+  // that is no "page", an empty page under an id the container defines or
+  // that is open already. Opening an open page answers it unchanged.
+  widget::Page* PageOpen(const ResourceId& id, PageOpenParam param);
+  widget::Page* BuildPage(const CxmlElement& item, PageOpenParam param);
+  // Closing a page that is not open does nothing.
+  void PageClose(const ResourceId& id, PageCloseParam param);
+  void PageCloseByElement(const CxmlElement& item, PageCloseParam param);
   // With flag bit 0 builds and opens the first page (bit 1 activates it),
   // then calls the start callback.
   void OpenFirstPage();
   void CloseAllPages();
+  void ActivatePage(const ResourceId& id);
+  void DeactivatePage(const ResourceId& id);
+  widget::Page* GetPage(const ResourceId& id) const;
+  widget::Page* FindOpenedPage(const CxmlElement& item) const;
+  // Kind 2: hidden mode; kinds 0 and 1: the edit modes that select widgets
+  // and follow their records. 0; -1 for a widget that is no page.
+  int32_t SetPageEditMode(widget::WidgetBase* page, int32_t kind, bool on);
+  // 1, 2 or 3: every page built from now on is put into edit kind 0, 1 or
+  // 2 (0: none).
+  void SetPageEditModeSetting(int32_t mode) { page_edit_mode_ = mode; }
+  void SetPageCallbacks(PageCallback open, PageCallback activate, PageCallback close) {
+    page_open_callback_ = open;
+    page_activate_callback_ = activate;
+    page_close_callback_ = close;
+  }
+  const PageList& GetPageList() const { return page_list_; }
+  const CxmlElement& GetActivePage() const { return active_page_; }
+  size_t PagesByNameCount() const { return pages_by_name_.size(); }
+  // The widget-selected hook of edit pages, the per-frame render hook and
+  // the release hook of the selected widget.
+  static void SelectEditWidget(widget::WidgetBase* widget, widget::WidgetBase* previous,
+                               uintptr_t word);
+  static void RefreshEditRecords(void* plugin);
+  static void ReleaseEditRecords(widget::WidgetBase* widget, uintptr_t word);
+  // Framework tear-down: the render hook goes and the edit records with it.
+  static void ReleaseSystemDrawObjFactories();
+
+  // ---- Widget trees (main thread).
+  // Builds the element's widget and its subtree under `parent`; a widget
+  // that cannot be made is skipped with its subtree.
+  void BuildWidget(const CxmlElement& element, widget::WidgetBase* parent, bool from_template,
+                   const InitCallbackEntry* init_callbacks, widget::WidgetBase* before);
+  widget::WidgetBase* CreateStyledWidget(widget::WidgetBase* parent, const char* type_name,
+                                         const ResourceId& widget_id, const char* record_type,
+                                         const ResourceId& style_id);
+  widget::WidgetBase* FindStyle(widget::WidgetBase* parent, const char* type_name,
+                                const ResourceId& widget_id, const ResourceId& style_id);
+  void ApplyLayoutRecords(const CxmlElement& element, widget::WidgetBase* widget,
+                          WidgetResourceLink* link);
+  void ApplySoundRecord(const CxmlElement& element, widget::WidgetBase* widget,
+                        const ResourceId& sound_key);
+  void RegisterInitCallback(const ResourceId& widget_id, widget::WidgetBase* widget,
+                            const InitCallbackEntry* init_callbacks);
+  // 0, or -1 when no plugin holds the template.
+  [[nodiscard]] int32_t TemplateOpen(widget::WidgetBase* parent, const ResourceId& template_id,
+                                     const TemplateOpenParam& param);
+  // The element of the template in "templatetable", or the empty element.
+  CxmlElement FindTemplate(uint32_t template_id) const;
+  // The name text of an id (development names only); `name` stays as it
+  // was when none is known.
+  void GetIdName(String* name, uint32_t id, bool ask_common) const;
+  // The style (sound) record of a record type and key, here or in the
+  // common plugin; none when neither holds it.
+  widget::ResourceBase* FindRecord(bool sound, const char* record_type, const ResourceId& key);
+  void PrebuildFastOpenTemplates();
+  void LoadStyleRecords();
+  void LoadSoundRecords();
+  size_t CachedTemplateCount() const { return template_cache_.size(); }
 
   bool IsCommonResource() const;
+  // The framework's common-resource plugin, or none.
+  static Plugin* Common();
   bool IsCreated() const { return created_ != 0; }
   const String& GetName() const { return name_; }
   const String& GetSecondName() const { return second_name_; }
@@ -124,6 +210,14 @@ class Plugin : public widget::RecordPlugin {
   bool TextureData(const CxmlElement& item, const uint8_t** data, uint32_t* size,
                    std::unique_ptr<uint8_t[]>* owned);
   static void DropCached(std::map<uint32_t, Surface*>* cache);
+  void FreeTemplateCache();
+  void LoadRecords(int32_t table, bool sound);
+  // The page's order in the list: minus its item's place in "pagetable".
+  int32_t PageOrder(uint32_t id) const;
+  void InsertPage(widget::Page* page, int32_t priority);
+  void SetPageFields(widget::Page* page, const ResourceId& id);
+  // The page-change flag that the display surface reads at its next frame.
+  static void MarkPagesChanged();
 
   uint8_t created_ = 0;
   String name_;
@@ -163,6 +257,18 @@ class Plugin : public widget::RecordPlugin {
   mutable std::unordered_map<uint32_t, const char16_t*> string_index_;
   // The name compared once, over its 26 bytes with the terminator.
   bool is_common_ = false;
+  // Pages: by id, empty pages also by name; the list in drawing order.
+  std::map<uint32_t, widget::Page*> pages_by_id_;
+  std::map<String, widget::Page*, widget::StringByteOrder> pages_by_name_;
+  PageList page_list_;
+  CxmlElement active_page_;
+  PageCallback page_open_callback_ = nullptr;
+  PageCallback page_activate_callback_ = nullptr;
+  PageCallback page_close_callback_ = nullptr;
+  int32_t page_edit_mode_ = 0;
+  uint32_t owner_id_ = 0;
+  // Templates resolved at creation ("fast_open"), by template id.
+  std::map<uint32_t, std::unique_ptr<ResourceNodeList>> template_cache_;
 };
 
 }  // namespace qel::app

@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "framework/app/framework/framework.h"
 #include "framework/runtime/hash/sha1.h"
+#include "framework/runtime/job/job_queue.h"
+#include "framework/runtime/sync/global_locks.h"
+#include "framework/widget/environment/environment.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/input/input_testing.h"
@@ -50,6 +56,17 @@ class ContainerBuilder {
         .File("src", std::move(bytes))
         .String("type", "texture/bmp");
   }
+  // A table of the document (made when absent), to add items to.
+  tools::CxmlNode& Table(const std::string& name) {
+    for (const auto& child : root_.children()) {
+      if (child->name() == name) return *child;
+    }
+    return root_.AddChild(name);
+  }
+  // A "page" item of "pagetable"; the caller adds its widgets.
+  tools::CxmlNode& Page(const std::string& name) {
+    return Table("pagetable").AddChild("page").IdIntOf("id", name);
+  }
   std::vector<uint8_t> Build() {
     if (!strings_.empty()) {
       tools::CxmlNode set("stringset");
@@ -64,13 +81,6 @@ class ContainerBuilder {
   }
 
  private:
-  tools::CxmlNode& Table(const std::string& name) {
-    for (const auto& child : root_.children()) {
-      if (child->name() == name) return *child;
-    }
-    return root_.AddChild(name);
-  }
-
   tools::CxmlNode root_{"resource"};
   std::map<std::string, std::u16string> strings_;
 };
@@ -107,6 +117,47 @@ class AppPlatform {
  private:
   qrt_test::TempUnit unit_;
   qel::test::FakeGpuDevice device_;
+};
+
+// A framework whose loop is never run: the tests finish it off themselves.
+class FrameworkFixture : public ::testing::Test {
+ protected:
+  FrameworkFixture() : framework_(std::make_unique<Framework>(Params())) {}
+  ~FrameworkFixture() override {
+    framework_->GetEnvironment()->FlushPending();
+    framework_.reset();
+  }
+  static FrameworkInitParams Params() {
+    FrameworkInitParams params;
+    params.options = kOptionNoTextRenderer;
+    return params;
+  }
+
+  // Loads the common resource from `image` and waits for it.
+  void LoadCommon(const std::vector<uint8_t>& image) {
+    PluginDescriptor descriptor;
+    descriptor.address = image.data();
+    descriptor.size = static_cast<uint32_t>(image.size());
+    framework_->LoadCommonResource(descriptor, nullptr);
+    while (framework_->GetCommonResource() == nullptr) {
+      MainThreadLock().Unlock();
+      (void)tovThreadDelay(1000);
+      MainThreadLock().Lock();
+      JobQueue::UpdateAll();
+    }
+  }
+  void UnloadCommon() {
+    framework_->UnloadPlugin(framework_->GetCommonResource(), "", nullptr, 0);
+    while (JobQueue::GetDefault()->GetPendingCount() != 0) {
+      MainThreadLock().Unlock();
+      (void)tovThreadDelay(1000);
+      MainThreadLock().Lock();
+      JobQueue::UpdateAll();
+    }
+  }
+
+  AppPlatform platform_;
+  std::unique_ptr<Framework> framework_;
 };
 
 }  // namespace qel::app::testing

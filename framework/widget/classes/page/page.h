@@ -143,6 +143,9 @@ class Page : public WidgetClass<Page, PageInterface> {
   int32_t priority() const { return priority_; }
   uint32_t page_id() const { return page_id_; }
   void set_page_id(uint32_t id) { page_id_ = id; }
+  // The hash of the name of the plugin that opened the page (0: none).
+  uint32_t owner_id() const { return owner_id_; }
+  void set_owner_id(uint32_t id) { owner_id_ = id; }
   void set_paused(uint8_t on) { paused_ = on; }
   void set_skip_when_faded(uint8_t on) { skip_when_faded_ = on; }
   void SetEntries(std::vector<PageOrientationEntry> entries) { entries_ = std::move(entries); }
@@ -172,6 +175,7 @@ class Page : public WidgetClass<Page, PageInterface> {
   Camera* camera_ = nullptr;
   int32_t priority_ = -1;
   uint32_t page_id_ = 0;
+  uint32_t owner_id_ = 0;
   std::vector<PageOrientationEntry> entries_;
   uint8_t paused_ = 0;
   uint8_t skip_when_faded_ = 0;

@@ -33,46 +33,7 @@ std::vector<uint8_t> SmallBmp() {
 
 std::u16string Text(const char16_t* text) { return std::u16string(text); }
 
-// A framework whose loop is never run: the tests finish it off themselves.
-class PluginTest : public ::testing::Test {
- protected:
-  PluginTest() : framework_(std::make_unique<Framework>(Params())) {}
-  ~PluginTest() override {
-    framework_->GetEnvironment()->FlushPending();
-    framework_.reset();
-  }
-  static FrameworkInitParams Params() {
-    FrameworkInitParams params;
-    params.options = kOptionNoTextRenderer;
-    return params;
-  }
-
-  // Loads the common resource from `image` and waits for it.
-  void LoadCommon(const std::vector<uint8_t>& image) {
-    PluginDescriptor descriptor;
-    descriptor.address = image.data();
-    descriptor.size = static_cast<uint32_t>(image.size());
-    framework_->LoadCommonResource(descriptor, nullptr);
-    while (framework_->GetCommonResource() == nullptr) {
-      MainThreadLock().Unlock();
-      (void)tovThreadDelay(1000);
-      MainThreadLock().Lock();
-      JobQueue::UpdateAll();
-    }
-  }
-  void UnloadCommon() {
-    framework_->UnloadPlugin(framework_->GetCommonResource(), "", nullptr, 0);
-    while (JobQueue::GetDefault()->GetPendingCount() != 0) {
-      MainThreadLock().Unlock();
-      (void)tovThreadDelay(1000);
-      MainThreadLock().Lock();
-      JobQueue::UpdateAll();
-    }
-  }
-
-  AppPlatform platform_;
-  std::unique_ptr<Framework> framework_;
-};
+class PluginTest : public testing::FrameworkFixture {};
 
 PluginInitParam Named(const std::string& name) {
   PluginInitParam param;
