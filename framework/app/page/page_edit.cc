@@ -71,8 +71,7 @@ int32_t Plugin::SetPageEditMode(widget::WidgetBase* page_widget, int32_t kind, b
   return 0;
 }
 
-void Plugin::SelectEditWidget(widget::WidgetBase* widget, widget::WidgetBase* previous,
-                              uintptr_t) {
+void Plugin::SelectEditWidget(widget::WidgetBase* widget, widget::WidgetBase* previous, uintptr_t) {
   if (previous != nullptr || Selected().widget != nullptr) ReleaseRecords();
   if (widget == nullptr) return;
   EditRecords& records = Selected();

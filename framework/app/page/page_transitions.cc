@@ -62,8 +62,9 @@ float RunTransition(widget::WidgetBase* page, Direction direction, uint8_t fade,
   const float extra_ms = TakeExtraTimer(extra_timer);
   float transition_ms = 0.0f;
   if (kind != 0) {
-    transition_ms = direction == Direction::kIn ? widget::Transition::StartIn(page, kind, 0, 0, 0.0f)
-                                                : widget::Transition::StartOut(page, kind, 0, 0, 0.0f);
+    transition_ms = direction == Direction::kIn
+                        ? widget::Transition::StartIn(page, kind, 0, 0, 0.0f)
+                        : widget::Transition::StartOut(page, kind, 0, 0, 0.0f);
   }
   const float busy_ms = std::max({fade_ms, extra_ms, transition_ms});
   page->LockInput(busy_ms);

@@ -111,14 +111,13 @@ widget::Page* Plugin::BuildPage(const CxmlElement& item, PageOpenParam param) {
 
   const int32_t* origin = nullptr;
   uint32_t origin_count = 0;
-  if (item.GetIntArrayAttribute("origin", &origin, &origin_count) >= 0 &&
-      origin != nullptr) {
+  if (item.GetIntArrayAttribute("origin", &origin, &origin_count) >= 0 && origin != nullptr) {
     uint32_t xyz[3] = {0, 0, 0};
     for (uint32_t i = 0; i < 3 && i < origin_count; ++i) xyz[i] = static_cast<uint32_t>(origin[i]);
     if (xyz[0] != 0 || xyz[1] != 0 || xyz[2] != 0) (void)page->SetOrigin(xyz[0], xyz[1], xyz[2]);
   }
   uint32_t template_id = 0;
-  if (item.GetIdIntAttribute("template", &template_id) >= 0 && template_id != 0) {
+  if (item.GetIdIntRefAttribute("template", &template_id, nullptr) >= 0 && template_id != 0) {
     TemplateOpenParam open;
     open.initCallbacks = param.initCallbacks;
     (void)TemplateOpen(page, ResourceId("", template_id), open);

@@ -55,8 +55,7 @@ void Plugin::GetIdName(String* name, uint32_t id, bool ask_common) const {
 
 widget::ResourceBase* Plugin::FindRecord(bool sound, const char* record_type,
                                          const ResourceId& key) {
-  widget::ResourceBase* record =
-      (sound ? sound_records_ : style_records_).Find(record_type, key);
+  widget::ResourceBase* record = (sound ? sound_records_ : style_records_).Find(record_type, key);
   if (record != nullptr || IsCommonResource()) return record;
   Plugin* common = Plugin::Common();
   if (common == nullptr || common == this) return nullptr;
@@ -64,8 +63,7 @@ widget::ResourceBase* Plugin::FindRecord(bool sound, const char* record_type,
 }
 
 widget::WidgetBase* Plugin::CreateStyledWidget(widget::WidgetBase* parent, const char* type_name,
-                                               const ResourceId& widget_id,
-                                               const char* record_type,
+                                               const ResourceId& widget_id, const char* record_type,
                                                const ResourceId& style_id) {
   if (parent == nullptr) return nullptr;
   const ResourceId key = style_id.id != 0 ? style_id : DefaultStyleKey(record_type);
@@ -125,7 +123,8 @@ void Plugin::ApplyLayoutRecords(const CxmlElement& element, widget::WidgetBase* 
   if (layout.IsEmpty()) return;
   const widget::WidgetClassRecord* record = FindClass(widget->GetTypeName());
   if (record == nullptr || record->createLayout == nullptr) return;
-  std::unique_ptr<widget::LayoutHint> hint(static_cast<widget::LayoutHint*>(record->createLayout()));
+  std::unique_ptr<widget::LayoutHint> hint(
+      static_cast<widget::LayoutHint*>(record->createLayout()));
   if (hint == nullptr) return;
   (void)hint->ClearNested(layout.GetChildCount());
   (void)hint->SetPlugin(this);
@@ -166,27 +165,25 @@ void Plugin::RegisterInitCallback(const ResourceId& widget_id, widget::WidgetBas
     }
   }
   if (!listed) function = reinterpret_cast<widget::EventFunction>(FindHandlerById(widget_id));
-  auto* callback = new widget::EventFunctionCallback(function, user_word,
-                                                                    widget::kCallbackOwned);
+  auto* callback = new widget::EventFunctionCallback(function, user_word, widget::kCallbackOwned);
   if (callback == nullptr) return;
   (void)widget->AddCallback(kOnInitCallback, callback, 0);
 }
 
-void Plugin::BuildWidget(const CxmlElement& element, widget::WidgetBase* parent,
-                         bool from_template, const InitCallbackEntry* init_callbacks,
-                         widget::WidgetBase* before) {
+void Plugin::BuildWidget(const CxmlElement& element, widget::WidgetBase* parent, bool from_template,
+                         const InitCallbackEntry* init_callbacks, widget::WidgetBase* before) {
   const char* name = element.IsEmpty() ? nullptr : element.GetName();
   if (name == nullptr || parent == nullptr || HasPrefix(name, kLayoutPrefix)) return;
   if (std::strncmp(name, kTemplateRefName, sizeof(kTemplateRefName) - 1) == 0) {
     uint32_t template_id = 0;
-    if (element.GetIdIntAttribute("template", &template_id) < 0) return;
+    if (element.GetIdIntRefAttribute("template", &template_id, nullptr) < 0) return;
     TemplateOpenParam param;
     param.initCallbacks = init_callbacks;
     (void)TemplateOpen(parent, ResourceId("", template_id), param);
     return;
   }
   ResourceId style_id;
-  if (element.GetIdIntAttribute("style", &style_id.id) < 0) style_id.id = 0;
+  if (element.GetIdIntRefAttribute("style", &style_id.id, nullptr) < 0) style_id.id = 0;
   ResourceId widget_id = widget::ReadElementId(element);
   if (style_id.id != 0) GetIdName(&style_id.name, style_id.id, true);
   if (widget_id.id != 0 && widget_id.name.IsEmpty()) GetIdName(&widget_id.name, widget_id.id, true);

@@ -15,7 +15,7 @@ inline constexpr char kLayoutPrefix[] = "layout_";
 inline constexpr char kTemplateRefName[] = "template_ref";
 inline constexpr char kDefaultStylePrefix[] = "_common_default_";
 inline constexpr uint32_t kRecordTypeSize = 32;
-inline constexpr uint32_t kRecordTypeKeep = 25;   // characters of the type kept
+inline constexpr uint32_t kRecordTypeKeep = 25;  // characters of the type kept
 inline constexpr uint32_t kDefaultStyleSize = 48;
 inline constexpr uint32_t kDefaultStyleTypeKeep = 31;
 

@@ -91,7 +91,8 @@ int32_t ResourceNode::Resolve(Plugin* plugin, const CxmlElement& element) {
   // Without a "style" a missing default leaves the widget unstyled, as
   // building from the element does.
   uint32_t style_id = 0;
-  const bool named_style = element.GetIdIntAttribute("style", &style_id) >= 0 && style_id != 0;
+  const bool named_style =
+      element.GetIdIntRefAttribute("style", &style_id, nullptr) >= 0 && style_id != 0;
   char record_type[kRecordTypeSize];
   MakeRecordType(kStyleRecordPrefix, name, record_type);
   style_ = named_style ? ResourceId("", style_id) : DefaultStyleKey(record_type);
@@ -149,23 +150,26 @@ int32_t ResourceNode::Instantiate(Plugin* plugin, widget::WidgetBase* parent,
     (void)style_record_->AddTarget(widget);
     (void)style_record_->ApplyToWidget(widget);
   }
+  // The records are shared by every instance: each is pointed at the new
+  // widget for its application and let go again. Binding would reset them.
   if (!layout_element_.IsEmpty() && class_record_.createLayout != nullptr) {
     if (layout_hint_ == nullptr) {
       layout_hint_.reset(static_cast<widget::LayoutHint*>(class_record_.createLayout()));
       if (layout_hint_ != nullptr) {
-        (void)layout_hint_->BindWidget(widget);
+        layout_hint_->widget_ = widget;
+        (void)layout_hint_->ReadFromWidget();
         (void)layout_hint_->SetPlugin(plugin);
         (void)layout_hint_->ClearNested(layout_element_.GetChildCount());
         (void)layout_hint_->BuildParamList(kElementParamMode);
         (void)layout_hint_->ApplyElement(layout_element_);
         (void)layout_hint_->Apply();
         (void)layout_hint_->ReleaseParamList(kElementParamMode);
-        (void)layout_hint_->BindWidget(nullptr);
+        layout_hint_->widget_ = nullptr;
       }
     } else {
-      (void)layout_hint_->BindWidget(widget);
+      layout_hint_->widget_ = widget;
       (void)layout_hint_->Apply();
-      (void)layout_hint_->BindWidget(nullptr);
+      layout_hint_->widget_ = nullptr;
     }
   }
   plugin->RegisterInitCallback(id_, widget, param.initCallbacks);
@@ -175,9 +179,9 @@ int32_t ResourceNode::Instantiate(Plugin* plugin, widget::WidgetBase* parent,
     }
   }
   if (element_record_ != nullptr) {
-    (void)element_record_->BindWidget(widget);
+    element_record_->widget_ = widget;
     (void)element_record_->Apply();
-    (void)element_record_->BindWidget(nullptr);
+    element_record_->widget_ = nullptr;
   }
   if (sound_record_ != nullptr &&
       sound_record_->GetTypeName() == widget::kSoundTableResourceTypeName) {
@@ -222,7 +226,7 @@ int32_t BuildTemplateNodes(ResourceNodeList* list, Plugin* plugin, const Resourc
 int32_t ExpandTemplateRef(Plugin* plugin, const CxmlElement& element,
                           std::unique_ptr<ResourceNodeList>* out) {
   uint32_t template_id = 0;
-  const int32_t rc = element.GetIdIntAttribute("template", &template_id);
+  const int32_t rc = element.GetIdIntRefAttribute("template", &template_id, nullptr);
   if (rc < 0) return rc;
   auto list = std::unique_ptr<ResourceNodeList>(new (std::nothrow) ResourceNodeList());
   if (list == nullptr) return kNodeNoMemory;
@@ -256,8 +260,7 @@ widget::WidgetBase* FindChildByName(widget::WidgetBase* widget, const char* name
 int32_t AddFunctionCallback(widget::EventHandler* handler, int32_t callback_id,
                             widget::EventFunction function, uintptr_t argument) {
   if (handler == nullptr) return -1;
-  auto* callback =
-      new widget::EventFunctionCallback(function, argument, widget::kCallbackOwned);
+  auto* callback = new widget::EventFunctionCallback(function, argument, widget::kCallbackOwned);
   if (callback == nullptr) return kNodeNoMemory;
   return handler->AddCallback(callback_id, callback, 1);
 }

@@ -33,13 +33,13 @@ namespace qel::app {
 class Plugin;
 struct ResourceNodeList;
 
-#define RESOURCE_NODE_RESULTS(X)                                                         \
-  X(kNodeOk, 0x0)                                                                        \
-  X(kNodeNotResolved, 0x80AF0001)                                                        \
-  X(kNodeNoMemory, 0x80AF0022)                                                           \
-  X(kNodeNoPlugin, 0x80AF008F)                                                           \
+#define RESOURCE_NODE_RESULTS(X)                                                        \
+  X(kNodeOk, 0x0)                                                                       \
+  X(kNodeNotResolved, 0x80AF0001)                                                       \
+  X(kNodeNoMemory, 0x80AF0022)                                                          \
+  X(kNodeNoPlugin, 0x80AF008F)                                                          \
   /* element, class, record or template not found; also a refused template reference */ \
-  X(kNodeNotFound, 0x80AF0601)                                                           \
+  X(kNodeNotFound, 0x80AF0601)                                                          \
   /* a record was not found and there is no common-resource plugin */                   \
   X(kNodeNoCommon, -1)
 #define X(name, value) inline constexpr int32_t name = static_cast<int32_t>(value);
@@ -87,7 +87,7 @@ class ResourceNode {
   ResourceId id_;
   ResourceId style_;
   widget::WidgetClassRecord class_record_;
-  widget::StyleWidget* style_record_ = nullptr;  // the registry's
+  widget::StyleWidget* style_record_ = nullptr;   // the registry's
   widget::ResourceBase* sound_record_ = nullptr;  // the registry's
   std::unique_ptr<widget::WidgetBaseResource> element_record_;
   std::unique_ptr<widget::LayoutHint> layout_hint_;  // made at the first instantiation

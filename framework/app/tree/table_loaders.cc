@@ -58,7 +58,8 @@ void Plugin::LoadRecords(int32_t table_index, bool sound) {
     if (name == nullptr || std::strlen(name) <= kRecordPrefixLength) continue;
     const auto it = classes.find(String(name + kRecordPrefixLength));
     if (it == classes.end()) continue;
-    const widget::CreateRecordFunction create = sound ? it->second.createSound : it->second.createStyle;
+    const widget::CreateRecordFunction create =
+        sound ? it->second.createSound : it->second.createStyle;
     if (create == nullptr) continue;
     std::unique_ptr<widget::ResourceBase> record(create());
     if (record == nullptr) continue;

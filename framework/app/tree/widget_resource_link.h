@@ -12,7 +12,6 @@
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/records/widget_base_resource.h"
 
-
 namespace qel::app {
 
 class Plugin;

@@ -153,6 +153,9 @@ class FrameworkFixture : public ::testing::Test {
       (void)tovThreadDelay(1000);
       MainThreadLock().Lock();
       JobQueue::UpdateAll();
+      // The unload job waits until destroyed widgets are freed, which the
+      // loop's frames would do.
+      framework_->GetEnvironment()->Update();
     }
   }
 

@@ -111,12 +111,14 @@ struct OrderCase {
 
 TEST_F(PluginPagesTest, TheListIsByPriorityThenTableOrder) {
   const std::vector<OrderCase> cases = {
-      {"priorities 150, 200, 150", {{"page_a", 150}, {"page_b", 200}, {"page_c", 150}},
+      {"priorities 150, 200, 150",
+       {{"page_a", 150}, {"page_b", 200}, {"page_c", 150}},
        {"page_b", "page_a", "page_c"}},
       {"equal priority: the earlier item first, whatever the opening order",
        {{"page_c", 150}, {"page_a", 150}, {"page_b", 150}},
        {"page_a", "page_b", "page_c"}},
-      {"the default priority is the plugin's", {{"page_b", -1}, {"page_a", 151}},
+      {"the default priority is the plugin's",
+       {{"page_b", -1}, {"page_a", 151}},
        {"page_a", "page_b"}},
   };
   for (const OrderCase& c : cases) {
@@ -239,8 +241,8 @@ TEST_F(PluginPagesTest, AFadedOpenLocksInputForTheFadeTime) {
 }
 
 TEST(PageTransitionKindTest, KindsOneToFourSelectThirteenToSixteen) {
-  const std::pair<int32_t, uint32_t> cases[] = {{0, 0}, {1, 13}, {2, 14}, {3, 15},
-                                                {4, 16}, {5, 0}, {-1, 0}};
+  const std::pair<int32_t, uint32_t> cases[] = {{0, 0},  {1, 13}, {2, 14}, {3, 15},
+                                                {4, 16}, {5, 0},  {-1, 0}};
   for (const auto& [kind, expected] : cases) EXPECT_EQ(expected, PageTransitionKind(kind));
 }
 
