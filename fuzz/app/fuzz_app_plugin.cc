@@ -2,21 +2,26 @@
 // memory, inside one framework on the recording GPU device: its strings,
 // sounds and textures are prepared at creation, then every "texturetable"
 // item is made (cached and on demand), every string and sound item looked up,
-// and the plugin destroyed. Any read or write out of bounds, leak, crash or
-// hang is a failure.
+// every "pagetable" page opened and closed, every template opened (from the
+// cache when it is fast-open, from its elements, and resolved into nodes and
+// instantiated), and the plugin destroyed. Any read or write out of bounds,
+// leak, crash or hang is a failure.
+#include <sanitizer/lsan_interface.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
-#include <sanitizer/lsan_interface.h>
-
 #include "framework/app/framework/framework.h"
 #include "framework/app/plugin/plugin.h"
+#include "framework/app/tree/resource_node.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/resource/container/resource_container.h"
 #include "framework/resource/cxml/cxml_element.h"
+#include "framework/widget/base/widget_globals.h"
+#include "framework/widget/classes/page/page.h"
 #include "platform/clock/clock_testing.h"
 #include "tests/framework/graphics/fake_gpu_device.h"
 
@@ -95,10 +100,41 @@ void Exercise(const uint8_t* data, size_t size, uint32_t flags) {
   int32_t rate = 0;
   int32_t kind = 0;
   for (uint32_t id : ItemIds(*container, kTableSoundData)) {
-    (void)plugin.GetSound(ResourceId("", id), &left, &left_size, &right, &right_size, &rate,
-                          &kind);
+    (void)plugin.GetSound(ResourceId("", id), &left, &left_size, &right, &right_size, &rate, &kind);
   }
   (void)static_cast<const Plugin&>(plugin).GetString(ResourceId("", 0));
+  for (uint32_t id : ItemIds(*container, kTablePage)) {
+    PageOpenParam open;
+    open.fade = 1;
+    widget::Page* page = plugin.PageOpen(ResourceId("", id), std::move(open));
+    if (page == nullptr) continue;
+    plugin.ActivatePage(ResourceId("", id));
+    plugin.PageClose(ResourceId("", id), PageCloseParam());
+  }
+  PageOpenParam empty;
+  empty.options = kPageOpenEmpty;
+  widget::Page* holder = plugin.PageOpen(ResourceId("fuzz_templates"), std::move(empty));
+  if (holder != nullptr) {
+    for (uint32_t id : ItemIds(*container, kTableTemplate)) {
+      (void)plugin.TemplateOpen(holder, ResourceId("", id), TemplateOpenParam());
+      ResourceNodeList nodes;
+      if (BuildTemplateNodes(&nodes, &plugin, ResourceId("", id)) == kNodeOk) {
+        (void)InstantiateNodes(nodes, &plugin, holder, TemplateOpenParam());
+      }
+    }
+  }
+  plugin.CloseAllPages();
+}
+
+// Frees what the plugin's pages left destroyed, as the loop's frames would.
+void CountDownDeletions() {
+  // The environment's lists (its screens in drawing order) keep their
+  // storage from frame to frame; that is no finding of one input.
+  __lsan::ScopedDisabler disabler;
+  Framework& framework = TheFramework();
+  for (int i = 0; i < 16 && widget::WidgetGlobals::DeletingCount().load() > 0; ++i) {
+    framework.RunOnePass();
+  }
 }
 
 }  // namespace
@@ -109,5 +145,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> image(data, data + size);
   Exercise(image.data(), image.size(), kPluginDefaultFlags);
   Exercise(image.data(), image.size(), kPluginMakeTexturesAtCreation);
+  CountDownDeletions();
   return 0;
 }

@@ -10,14 +10,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/framework/app/app_bench_setup.h"
 #include "framework/app/framework/framework.h"
 #include "framework/app/plugin/plugin.h"
 #include "framework/runtime/hash/sha1.h"
 #include "framework/runtime/job/job_queue.h"
 #include "framework/runtime/sync/global_locks.h"
-#include "platform/clock/clock_testing.h"
 #include "platform/kernel/tov_kernel.h"
-#include "tests/framework/graphics/fake_gpu_device.h"
 #include "tools/container_compiler/cxml_node.h"
 #include "tools/container_compiler/cxml_writer.h"
 
@@ -47,13 +46,7 @@ std::vector<uint8_t> Container(const char* prefix) {
 }
 
 struct Setup {
-  Setup() {
-    platform::SetVirtualClockForTesting(true);
-    device = std::make_unique<qel::test::FakeGpuDevice>();
-    FrameworkInitParams params;
-    params.options = kOptionNoTextRenderer;
-    params.soundMode = 2;
-    framework = std::make_unique<Framework>(params);
+  Setup() : framework(&bench::BenchFramework()) {
     common = Container("c");
     own = Container("o");
     PluginDescriptor descriptor;
@@ -78,8 +71,7 @@ struct Setup {
       common_map[common_ids.back().id] = u"a localized text";
     }
   }
-  std::unique_ptr<qel::test::FakeGpuDevice> device;
-  std::unique_ptr<Framework> framework;
+  Framework* framework;
   std::vector<uint8_t> common;
   std::vector<uint8_t> own;
   std::unique_ptr<Plugin> plugin;

@@ -205,6 +205,10 @@ void Framework::CountDownDeletions() {
   // still holds goes, as the loop's last pass lets it go.
   if (environment_ == nullptr || environment_->IsIdle() != 0) return;
   if (GetPluginCount() < 1 && pending_loads_ == 0) environment_->FlushPending();
+  // As in a pass: events still queued for a destroyed widget reach it
+  // before its countdown can free it, and delayed deletions come due.
+  environment_->DispatchInput();
+  environment_->UpdateWidgets();
   environment_->Update();
 }
 

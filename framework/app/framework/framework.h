@@ -91,6 +91,9 @@ class Framework {
   bool IsExitRequested() const { return exit_requested_ != 0; }
   // The process-wide stage word.
   static uint32_t GetLoopStage();
+  // Ours: one pass of the outermost loop on the calling thread, for
+  // programs that pace the loop themselves (benchmarks, frame tests).
+  void RunOnePass();
   // With option bit 0: waits until the next pass hands over, then lets the
   // loop go on when `work` returns. The partner thread's side of the frame
   // hand-over; false without the hand-over.

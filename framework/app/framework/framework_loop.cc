@@ -49,6 +49,14 @@ void Framework::Run() {
   if (end_flag != nullptr) *end_flag = 1;
 }
 
+void Framework::RunOnePass() {
+  // As the outermost loop does: the stage word is given back afterwards.
+  const uint32_t entry_stage = g_loop_stage.exchange(0);
+  const uint8_t end_flag = 0;
+  (void)RunPass(kLoopStageIdle, 0, &end_flag);
+  g_loop_stage = entry_stage;
+}
+
 bool Framework::WaitForPass(void (*work)(void* context), void* context) {
   if (update_mutex_ == nullptr) return false;
   update_mutex_->Lock();

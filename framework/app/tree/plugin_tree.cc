@@ -16,7 +16,6 @@
 #include "framework/widget/classes/class_pattern/widget_builder.h"
 #include "framework/widget/event/event_callback.h"
 #include "framework/widget/records/class_tables.h"
-#include "framework/widget/records/layout_hint.h"
 #include "framework/widget/records/resource_record_registry.h"
 #include "framework/widget/records/sound_table_resource.h"
 #include "framework/widget/records/style_widget.h"
@@ -121,20 +120,10 @@ void Plugin::ApplyLayoutRecords(const CxmlElement& element, widget::WidgetBase* 
     if (link != nullptr && id.id != 0) link->layouts.push_back({ResourceId("", id.id), child, 0});
   }
   if (layout.IsEmpty()) return;
+  // The first "layout_" child is read into a layout record of the class,
+  // applied and let go, by the same steps as every page builder's.
   const widget::WidgetClassRecord* record = FindClass(widget->GetTypeName());
-  if (record == nullptr || record->createLayout == nullptr) return;
-  std::unique_ptr<widget::LayoutHint> hint(
-      static_cast<widget::LayoutHint*>(record->createLayout()));
-  if (hint == nullptr) return;
-  (void)hint->ClearNested(layout.GetChildCount());
-  (void)hint->SetPlugin(this);
-  (void)hint->BuildParamList(kElementParamMode);
-  (void)hint->BindWidget(widget);
-  (void)hint->ApplyElement(layout);
-  (void)hint->CopyPoints(widget);
-  (void)hint->Apply();
-  (void)hint->BindWidget(nullptr);
-  (void)hint->ReleaseParamList(kElementParamMode);
+  if (record != nullptr) (void)widget::ApplyLayoutElement(widget, *record, element, this);
 }
 
 void Plugin::ApplySoundRecord(const CxmlElement&, widget::WidgetBase* widget,

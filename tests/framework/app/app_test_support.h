@@ -92,10 +92,14 @@ inline std::vector<uint8_t> MakeContainer(const std::map<std::string, std::u16st
   return builder.Build();
 }
 
-// One test's platform: its own unit, the virtual clock, the recording GPU.
+enum class AppGpu { kRecording, kStandIn };
+
+// One test's platform: its own unit, the virtual clock, the recording GPU
+// (or the real one on the GPU stand-in).
 class AppPlatform {
  public:
-  explicit AppPlatform(const char* conf = "") : unit_(conf) {
+  explicit AppPlatform(const char* conf = "", AppGpu gpu = AppGpu::kRecording) : unit_(conf) {
+    if (gpu == AppGpu::kRecording) device_ = std::make_unique<qel::test::FakeGpuDevice>();
     platform::SetVirtualClockForTesting(true);
     platform::ResetInputForTesting();
     platform::ResetPowerForTesting();
@@ -111,12 +115,12 @@ class AppPlatform {
   AppPlatform(const AppPlatform&) = delete;
   AppPlatform& operator=(const AppPlatform&) = delete;
 
-  qel::test::FakeGpuDevice& device() { return device_; }
+  qel::test::FakeGpuDevice& device() { return *device_; }
   const qrt_test::TempUnit& unit() const { return unit_; }
 
  private:
   qrt_test::TempUnit unit_;
-  qel::test::FakeGpuDevice device_;
+  std::unique_ptr<qel::test::FakeGpuDevice> device_;
 };
 
 // A framework whose loop is never run: the tests finish it off themselves.
@@ -152,10 +156,9 @@ class FrameworkFixture : public ::testing::Test {
       MainThreadLock().Unlock();
       (void)tovThreadDelay(1000);
       MainThreadLock().Lock();
-      JobQueue::UpdateAll();
       // The unload job waits until destroyed widgets are freed, which the
-      // loop's frames would do.
-      framework_->GetEnvironment()->Update();
+      // loop's passes do.
+      framework_->RunOnePass();
     }
   }
 
