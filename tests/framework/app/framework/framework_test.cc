@@ -14,7 +14,9 @@
 #include "framework/runtime/sync/global_locks.h"
 #include "framework/runtime/system_hooks.h"
 #include "framework/runtime/time/date_time_formats.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/common/common_string_hook.h"
+#include "framework/widget/classes/page/page.h"
 #include "framework/widget/environment/environment.h"
 #include "platform/power/power_testing.h"
 #include "platform/power/tov_power.h"
@@ -249,6 +251,25 @@ TEST_F(FrameworkTest, TearDownLetsAWorkerThatTakesMainThreadLockFinish) {
   const std::vector<std::string> expected = {"create late", "start late", "stop late",
                                              "exit late", "unloaded late"};
   EXPECT_EQ(expected, Log());
+}
+
+TEST_F(FrameworkTest, TearDownFreesDestroyedWidgetsThatAnUnloadJobWaitsFor) {
+  AppPlatform platform;
+  auto framework = std::make_unique<Framework>(InitParams());
+  const int32_t deleting = widget::WidgetGlobals::DeletingCount().load();
+  // A page destroyed while no loop runs: the unload job (flag bit 4) waits
+  // until it is freed, and only tear-down's wait can free it.
+  auto* page = new widget::Page(framework->GetEnvironment(), 1, -1);
+  page->Destroy();
+  ASSERT_EQ(deleting + 1, widget::WidgetGlobals::DeletingCount().load());
+  PluginInitParam param = Param("late");
+  ASSERT_NE(0u, param.flags & kPluginWaitForDeletedWidgets);
+  framework->LoadPlugin(param, &UnloadByNameOnTheWorker, 0);
+  framework.reset();
+  const std::vector<std::string> expected = {"create late", "start late", "stop late",
+                                             "exit late", "unloaded late"};
+  EXPECT_EQ(expected, Log());
+  EXPECT_EQ(deleting, widget::WidgetGlobals::DeletingCount().load());
 }
 
 TEST_F(FrameworkTest, TheStageWordIsRestoredAndTheOutSlotCleared) {
