@@ -241,6 +241,7 @@ Framework::~Framework() {
   list_lock_ = nullptr;
   MainThreadLock().Unlock();
   widget::UiSystemSetEnvironment(nullptr);
+  Plugin::ReleaseSystemDrawObjFactories();
   delete environment_;
   environment_ = nullptr;
   if (ui_started_) (void)widget::UiSystemTerm();

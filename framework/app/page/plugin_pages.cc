@@ -2,6 +2,7 @@
 // "pagetable"; empty pages are opened under an id of the caller's choice and
 // are also known by name. Every open page is in the page list in drawing
 // order. Main thread only.
+#include <iterator>
 #include <utility>
 
 #include "framework/app/framework/framework.h"
@@ -10,6 +11,7 @@
 #include "framework/graphics/surface/display_surface.h"
 #include "framework/widget/classes/camera/camera.h"
 #include "framework/widget/classes/page/page.h"
+#include "framework/widget/records/destroy_callbacks.h"
 #include "platform/kernel/tov_kernel.h"
 
 namespace qel::app {
@@ -45,6 +47,29 @@ widget::Page* MakePage(int32_t priority) {
 }  // namespace
 
 void Plugin::MarkPagesChanged() { DisplaySurface::SetContentReady(true); }
+
+// A page destroyed by anyone but its plugin (a whole-environment flush, the
+// application itself) leaves the plugin's list and maps, which would
+// otherwise keep its address after it is freed.
+void Plugin::WatchPage(widget::Page* page) {
+  widget::AppendDestroyCallback(page, &Plugin::OnPageDestroyed, reinterpret_cast<uintptr_t>(this));
+}
+
+void Plugin::ForgetPage(widget::Page* page) {
+  widget::EraseDestroyCallback(page, &Plugin::OnPageDestroyed, reinterpret_cast<uintptr_t>(this));
+}
+
+void Plugin::OnPageDestroyed(widget::WidgetBase* widget, uintptr_t word) {
+  auto* plugin = reinterpret_cast<Plugin*>(word);
+  (void)plugin->page_list_.Erase(widget);
+  const auto drop = [widget](auto* map) {
+    for (auto it = map->begin(); it != map->end();) {
+      it = it->second == widget ? map->erase(it) : std::next(it);
+    }
+  };
+  drop(&plugin->pages_by_id_);
+  drop(&plugin->pages_by_name_);
+}
 
 int32_t Plugin::PageOrder(uint32_t id) const {
   if (container_ == nullptr) return 0;
@@ -87,6 +112,7 @@ widget::Page* Plugin::PageOpen(const ResourceId& id, PageOpenParam param) {
   pages_by_name_[id.name] = page;
   SetPageFields(page, id);
   page->set_owner_id(owner_id_);
+  WatchPage(page);
   InsertPage(page, priority);
   (void)StartPageOpenTransition(page, &param);
   MarkPagesChanged();
@@ -108,6 +134,7 @@ widget::Page* Plugin::BuildPage(const CxmlElement& item, PageOpenParam param) {
   pages_by_id_[id.id] = page;
   if (id.id != 0) SetPageFields(page, id);
   page->set_owner_id(owner_id_);
+  WatchPage(page);
 
   const int32_t* origin = nullptr;
   uint32_t origin_count = 0;
@@ -164,6 +191,7 @@ void Plugin::PageClose(const ResourceId& id, PageCloseParam param) {
     }
     if (by_id != pages_by_id_.end()) pages_by_id_.erase(by_id);
     pages_by_name_.erase(named);
+    ForgetPage(page);
     (void)ClosePageWidget(page, &param);
     return;
   }
@@ -180,6 +208,7 @@ void Plugin::PageCloseByElement(const CxmlElement& item, PageCloseParam param) {
   (void)page_list_.Erase(page);
   pages_by_id_.erase(ItemIdOf(item));
   if (active_page_ == item) active_page_ = CxmlElement();
+  ForgetPage(page);
   (void)ClosePageWidget(page, &param);
   if (page_close_callback_ != nullptr) page_close_callback_(this, item);
 }

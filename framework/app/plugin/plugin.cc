@@ -238,6 +238,8 @@ Plugin::~Plugin() {
   exit_list_.clear();
   for (PluginListItem item : exit_items) item(exit_argument_);
   extra_list_.clear();
+  for (auto& [id, page] : pages_by_id_) ForgetPage(page);
+  for (auto& [name, page] : pages_by_name_) ForgetPage(page);
   page_list_.Clear();
   pages_by_id_.clear();
   pages_by_name_.clear();

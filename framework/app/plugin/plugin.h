@@ -218,6 +218,9 @@ class Plugin : public widget::RecordPlugin {
   void SetPageFields(widget::Page* page, const ResourceId& id);
   // The page-change flag that the display surface reads at its next frame.
   static void MarkPagesChanged();
+  void WatchPage(widget::Page* page);
+  void ForgetPage(widget::Page* page);
+  static void OnPageDestroyed(widget::WidgetBase* widget, uintptr_t plugin);
 
   uint8_t created_ = 0;
   String name_;

@@ -132,7 +132,9 @@ void Plugin::ApplySoundRecord(const CxmlElement&, widget::WidgetBase* widget,
   char record_type[kRecordTypeSize];
   MakeRecordType(kSoundRecordPrefix, widget->GetTypeName(), record_type);
   widget::ResourceBase* record = FindRecord(true, record_type, sound_key);
-  if (record == nullptr || record->GetTypeName() != widget::kSoundTableResourceTypeName) return;
+  // The sound registries hold only records of the classes' sound-table
+  // creators.
+  if (record == nullptr) return;
   auto* sounds = static_cast<widget::SoundTableResource*>(record);
   (void)sounds->AddTarget(widget);
   (void)sounds->Apply();

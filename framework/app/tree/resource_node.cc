@@ -183,8 +183,8 @@ int32_t ResourceNode::Instantiate(Plugin* plugin, widget::WidgetBase* parent,
     (void)element_record_->Apply();
     element_record_->widget_ = nullptr;
   }
-  if (sound_record_ != nullptr &&
-      sound_record_->GetTypeName() == widget::kSoundTableResourceTypeName) {
+  // Sound registries hold only sound-table records.
+  if (sound_record_ != nullptr) {
     auto* sounds = static_cast<widget::SoundTableResource*>(sound_record_);
     (void)sounds->AddTarget(widget);
     (void)sounds->Apply();

@@ -6,8 +6,10 @@
 namespace qel::app {
 namespace {
 
-uint32_t g_stack[kMaxTemplateDepth];
-int32_t g_depth = 0;
+// Per thread: fast-open templates are resolved on the job worker that
+// creates a plugin while the main thread may open others.
+thread_local uint32_t g_stack[kMaxTemplateDepth];
+thread_local int32_t g_depth = 0;
 
 }  // namespace
 

@@ -2,7 +2,8 @@
 // last. A template that refers to itself, directly or through others, would
 // otherwise expand without end; entering one already on the stack, or a
 // nesting deeper than kMaxTemplateDepth, is refused with a log line.
-// Main thread only.
+// Each thread keeps its own stack (a plugin resolves its fast-open
+// templates on the job worker that creates it).
 #pragma once
 
 #include <cstdint>

@@ -164,6 +164,22 @@ TEST_F(PluginPagesTest, AnEmptyPageClosedUnderAnotherIdLeavesNoEntryBehind) {
   EXPECT_EQ(0u, plugin_->GetPageList().Count());
 }
 
+TEST_F(PluginPagesTest, APageDestroyedElsewhereLeavesTheListAndMaps) {
+  widget::Page* page = Open("page_a");
+  PageOpenParam param;
+  param.options = kPageOpenEmpty;
+  widget::Page* empty = plugin_->PageOpen(ResourceId("loose"), std::move(param));
+  ASSERT_NE(nullptr, page);
+  ASSERT_NE(nullptr, empty);
+  // A flush of the whole environment, as at the loop's end.
+  framework_->GetEnvironment()->FlushPending();
+  EXPECT_EQ(0u, plugin_->GetPageList().Count());
+  EXPECT_EQ(nullptr, plugin_->GetPage(ResourceId("page_a")));
+  EXPECT_EQ(0u, plugin_->PagesByNameCount());
+  plugin_->CloseAllPages();  // nothing left to close
+  plugin_.reset();
+}
+
 struct CloseCase {
   const char* name;
   uint8_t fade;

@@ -277,6 +277,32 @@ TEST_F(PluginTreeTest, RecordTablesMakeRecordsOfTheNamedClass) {
   EXPECT_STREQ("kept", name.Data());
 }
 
+TEST_F(PluginTreeTest, ASoundRecordGivesTheWidgetItsSoundTable) {
+  ContainerBuilder builder;
+  builder.Table("soundindextable").AddChild("sound_button").IdIntOf("id", "clicks");
+  CxmlNode& page = builder.Page("home");
+  page.AddChild("button").IdIntOf("id", "with").IdIntRef("sound", Id("clicks"));
+  page.AddChild("button").IdIntOf("id", "unknown").IdIntRef("sound", Id("nowhere"));
+  page.AddChild("button").IdIntOf("id", "without");
+  Plugin* plugin = Make(builder);
+  widget::ResourceBase* record =
+      plugin->GetSoundRecords().Find("sound_button", ResourceId("", Id("clicks")));
+  ASSERT_NE(nullptr, record);
+  widget::Page* built = Open(plugin, "home");
+  ASSERT_NE(nullptr, built);
+  widget::WidgetBase* with = built->FindChild(ResourceId("with"), 2);
+  ASSERT_NE(nullptr, with);
+  EXPECT_NE(nullptr, with->sound_table_);
+  EXPECT_EQ(5, with->sound_count_);
+  EXPECT_EQ(Id("clicks"), WidgetResourceLink::Of(with)->sound_key.id);
+  for (const char* name : {"unknown", "without"}) {
+    SCOPED_TRACE(name);
+    widget::WidgetBase* other = built->FindChild(ResourceId(name), 2);
+    ASSERT_NE(nullptr, other);
+    EXPECT_EQ(nullptr, other->sound_table_);
+  }
+}
+
 TEST(RecordNamesTest, TypesAndDefaultKeysAreCut) {
   char type[kRecordTypeSize];
   const std::string thirty(30, 't');
