@@ -3,12 +3,21 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "framework/app/framework/framework.h"
 #include "platform/clock/clock_testing.h"
 #include "tests/framework/graphics/fake_gpu_device.h"
 
 namespace qel::app::bench {
+
+// "<prefix><i>", built by appending (GCC 12 warns falsely about a literal
+// added to a temporary string).
+inline std::string Numbered(const char* prefix, int i) {
+  std::string name(prefix);
+  name += std::to_string(i);
+  return name;
+}
 
 inline Framework& BenchFramework() {
   struct Holder {

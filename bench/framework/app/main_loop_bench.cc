@@ -39,7 +39,7 @@ std::vector<uint8_t> Container() {
   page.IdIntOf("id", "forty");
   for (int i = 0; i < kWidgets; ++i) {
     page.AddChild("plane")
-        .IdIntOf("id", "w" + std::to_string(i))
+        .IdIntOf("id", bench::Numbered("w", i))
         .AddChild("layout_hint")
         .FloatArray("size", {20.0f, 20.0f, 0.0f})
         .FloatArray("pos", {static_cast<float>(i * 20 - 400), 0.0f, 0.0f});

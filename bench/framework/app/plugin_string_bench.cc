@@ -27,21 +27,19 @@ using namespace qel::app;
 
 constexpr int kStrings = 256;
 
-std::string Name(const char* prefix, int i) {
-  std::string name(prefix);
-  name += std::to_string(i);
-  return name;
-}
-
 std::vector<uint8_t> Container(const char* prefix) {
   ::tools::CxmlNode root("resource");
   root.Float("version", 1.0f).String("type", "normal").IdIntOf("id", prefix);
   ::tools::CxmlNode set("stringset");
   for (int i = 0; i < kStrings; ++i) {
-    set.AddChild("string").IdIntOf("id", Name(prefix, i)).WString("src", u"a localized text");
+    set.AddChild("string")
+        .IdIntOf("id", bench::Numbered(prefix, i))
+        .WString("src", u"a localized text");
   }
-  root.AddChild("stringtable").AddChild("locale").IdString("id", "en").File(
-      "src", ::tools::CxmlWriter::Write(set, "RCSF"));
+  root.AddChild("stringtable")
+      .AddChild("locale")
+      .IdString("id", "en")
+      .File("src", ::tools::CxmlWriter::Write(set, "RCSF"));
   return ::tools::CxmlWriter::Write(root, "RCOF");
 }
 
@@ -65,8 +63,8 @@ struct Setup {
     param.containerSize = static_cast<uint32_t>(own.size());
     plugin = std::make_unique<Plugin>(param);
     for (int i = 0; i < kStrings; ++i) {
-      own_ids.emplace_back(Name("o", i).c_str());
-      common_ids.emplace_back(Name("c", i).c_str());
+      own_ids.emplace_back(bench::Numbered("o", i).c_str());
+      common_ids.emplace_back(bench::Numbered("c", i).c_str());
       map[own_ids.back().id] = u"a localized text";
       common_map[common_ids.back().id] = u"a localized text";
     }

@@ -37,7 +37,7 @@ std::vector<uint8_t> Container(int32_t fast_open) {
   item.IdIntOf("id", "row").Int("fast_open", fast_open);
   for (int i = 0; i < kPlanes; ++i) {
     ::tools::CxmlNode& plane = item.AddChild("plane");
-    plane.IdIntOf("id", "cell" + std::to_string(i)).IdIntRef("style", HashIdFromString("tint"));
+    plane.IdIntOf("id", bench::Numbered("cell", i)).IdIntRef("style", HashIdFromString("tint"));
     plane.AddChild("layout_hint")
         .FloatArray("size", {40.0f, 20.0f, 0.0f})
         .FloatArray("pos", {static_cast<float>(i * 10), 0.0f, 0.0f});

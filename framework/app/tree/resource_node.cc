@@ -18,7 +18,6 @@ namespace qel::app {
 namespace {
 
 constexpr uint32_t kElementParamMode = 1;
-constexpr int32_t kOnInitCallback = 0x80001;
 
 // A style or sound record of the element's type: kNodeNotFound when
 // neither plugin has it, kNodeNoCommon when there is no common plugin to
