@@ -7,6 +7,7 @@
 #include "framework/widget/environment/effect_entry_steps.h"
 #include "framework/widget/records/class_tables.h"
 #include "framework/widget/web/supplier/scroll_view_supplier.h"
+#include "framework/widget/web/text/text_widget_classes.h"
 
 namespace qel::app {
 
@@ -16,6 +17,7 @@ void RegisterFrameworkSeams() {
   RegisterEffectWorld();
   widget::EffectEntrySteps::Install();
   widget::ScrollViewSupplier::InstallFactory();
+  widget::InstallTextWidgetHooks();
 }
 
 void RegisterFrameworkClasses() {

@@ -29,6 +29,8 @@ namespace {
 
 WidgetBase* CreateHookPlane(WidgetBase* parent) { return new Plane(parent, 0); }
 
+void (*g_text_class_registrar)() = nullptr;
+
 }  // namespace
 
 void RegisterWidgetClasses() {
@@ -39,6 +41,7 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(RadioButton::Description());
   RegisterWidgetClass(RadioBox::Description());
   RegisterWidgetClass(CheckBox::Description());
+  if (g_text_class_registrar != nullptr) g_text_class_registrar();
   RegisterWidgetClass(ScrollViewBase::Description());
   RegisterWidgetClass(ScrollView::Description());
   RegisterWidgetClass(ListView::Description());
@@ -52,6 +55,8 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(Busyindicator::Description());
   RegisterWidgetClass(NumSpin::Description());
 }
+
+void SetTextClassRegistrar(void (*registrar)()) { g_text_class_registrar = registrar; }
 
 void InstallWidgetClassHooks() {
   WidgetClassHooks hooks = EnvironmentHooks::WidgetClasses();

@@ -17,6 +17,12 @@ namespace qel::widget {
 // app_icon_simple. A class joins at its place in that order.
 void RegisterWidgetClasses();
 
+// The text and text-box classes live in the text views' library above this
+// one; it installs the function that registers them before
+// RegisterWidgetClasses runs, which calls it at their place in the order.
+// Null (the default) leaves them out.
+void SetTextClassRegistrar(void (*registrar)());
+
 // Fills the environment's creation hooks with the classes that exist, and
 // keeps the hooks that another class of this library installed.
 void InstallWidgetClassHooks();

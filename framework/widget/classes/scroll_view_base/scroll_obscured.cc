@@ -4,6 +4,7 @@
 
 #include "framework/widget/base/camera_interface.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_base.h"
+#include "framework/widget/classes/scroll_view_base/text_box_flag_hook.h"
 #include "framework/widget/event/widget_event.h"
 
 namespace qel::widget {
@@ -12,10 +13,6 @@ namespace {
 // The band at the top of the screen the area leaves out, in screen units.
 constexpr float kTopBand = 32.0f;
 constexpr uint32_t kIntoViewCurve = 4;
-
-// The edited widget's text-box flag, answered by the text views through a
-// hook; without one no source counts as a flagged text box.
-bool IsFlaggedTextBox(WidgetBase* source) { return false; }
 
 }  // namespace
 
