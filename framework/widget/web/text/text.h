@@ -55,6 +55,7 @@ inline constexpr uint8_t kTextSlotBackground = 1;
 inline constexpr uint8_t kTextSelectionEnabled = 0x01;
 inline constexpr uint8_t kTextPasteEnabled = 0x02;
 inline constexpr uint8_t kTextEditEnabled = 0x04;
+inline constexpr uint8_t kTextAllSwitches = 0x07;
 // Interaction state.
 inline constexpr uint8_t kTextSelecting = 0x01;
 inline constexpr uint8_t kTextDragExtends = 0x02;
@@ -258,6 +259,11 @@ class Text : public WidgetClass<Text, WidgetBase> {
   // The background plane, then the text object, then `overlay` (may be
   // null), each with the widget's alpha, matrix and colour.
   int32_t DrawParts(void* context, DrawObj* overlay);
+  // Whether a press attaches only the tap recognizer (a link is pressed, or
+  // nothing can be selected), not the hold that begins a selection drag.
+  virtual bool PressOnlyTaps() const;
+  // Where the last press landed, in layout coordinates.
+  Vector2 press_point_;
 
  private:
   bool MakeLinkStyles();

@@ -17,7 +17,6 @@ constexpr uint32_t kPanelMove = 0x43;
 // Recognizers a press attaches: taps only, or holds that begin selections.
 constexpr uint32_t kCaptureTapOnly = 0x1;
 constexpr uint32_t kCaptureDrag = 0x4;
-constexpr uint8_t kAllSwitches = kTextSelectionEnabled | kTextPasteEnabled | kTextEditEnabled;
 
 }  // namespace
 
@@ -208,14 +207,16 @@ int32_t Text::OnTouchPress() {
   if (touch.hit.widget != this && touch.capture.owner != this) return kTextWidgetNothingToDo;
   Vector2 point;
   if (const int32_t result = GetTouchPoint(&point); result < 0) return result;
+  press_point_ = point;
   (void)HitTestLink(point);
   if (pressed_link_ != nullptr) ApplyStyleOver(*pressed_link_, pressed_link_style_);
-  const uint32_t flags =
-      pressed_link_ != nullptr || (selection_switches_ & kAllSwitches) == 0 ? kCaptureTapOnly
-                                                                            : kCaptureDrag;
   (void)CaptureTouch(0, 0, 0);
-  AttachRecognizers(0, 0, flags);
+  AttachRecognizers(0, 0, PressOnlyTaps() ? kCaptureTapOnly : kCaptureDrag);
   return kTextWidgetOk;
+}
+
+bool Text::PressOnlyTaps() const {
+  return pressed_link_ != nullptr || (selection_switches_ & kTextAllSwitches) == 0;
 }
 
 int32_t Text::OnTap() {
@@ -228,7 +229,7 @@ int32_t Text::OnTap() {
 
 int32_t Text::OnTouchRelease() {
   if (pressed_link_ != nullptr) ApplyStyleOver(*pressed_link_, link_style_);
-  if ((selection_switches_ & kAllSwitches) == 0) return kTextWidgetNothingToDo;
+  if ((selection_switches_ & kTextAllSwitches) == 0) return kTextWidgetNothingToDo;
   if (edit_menu_ != nullptr) (void)edit_menu_->ShowMenu(this);
   if ((selection_switches_ & kTextSelectionEnabled) != 0) {
     FireNotify(kTextCallbackSelectionEnded);
@@ -242,7 +243,7 @@ void Text::BeginSelection() {
   Vector2 point;
   if (GetTouchPoint(&point) < 0) return;
   StopAutoScroll();
-  if ((selection_switches_ & kAllSwitches) == 0) return;
+  if ((selection_switches_ & kTextAllSwitches) == 0) return;
   selection_anchor_ = point;
   if (edit_menu_ != nullptr) (void)edit_menu_->Open(this);
   if ((selection_switches_ & kTextSelectionEnabled) != 0) {
@@ -253,7 +254,7 @@ void Text::BeginSelection() {
 }
 
 int32_t Text::OnDrag(const Vector2& point) {
-  if ((selection_switches_ & kAllSwitches) == 0) return kTextWidgetNothingToDo;
+  if ((selection_switches_ & kTextAllSwitches) == 0) return kTextWidgetNothingToDo;
   if (edit_menu_ != nullptr) (void)edit_menu_->FollowPoint(this, point);
   if ((selection_switches_ & kTextSelectionEnabled) != 0 &&
       (interaction_ & kTextDragExtends) != 0) {
