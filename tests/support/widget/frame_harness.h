@@ -34,7 +34,9 @@
 #include <memory>
 #include <thread>
 
+#include "framework/drawobj/text/text_system.h"
 #include "framework/graphics/surface/display_surface.h"
+#include "framework/graphics/surface/graphics_seams.h"
 #include "framework/resource/screen_orientation.h"
 #include "framework/runtime/input/input_manager.h"
 #include "framework/runtime/job/job_queue.h"
@@ -66,6 +68,10 @@ struct FrameHarnessOptions {
   // Registers the pad source with the input manager, as the application
   // does at start-up.
   bool register_pad = true;
+  // With graphics: four fonts in memory (the slot fonts) start the text
+  // system with the UI layer, through the text seam, as the framework does;
+  // none leaves text out.
+  const TextFontMemory* text_fonts = nullptr;
 };
 
 class FrameHarness {
@@ -97,6 +103,14 @@ class FrameHarness {
                                    settings.displayWord};
       params_.SetDisplay(display, 960, 544, table, kModeCount, options_.selected_mode_id);
       params_.utilityFlag = 1;  // no text start-up
+      if (options_.text_fonts != nullptr) {
+        saved_text_seam_ = GetTextSeam();
+        RegisterTextSeam();
+        text_seam_set_ = true;
+        params_.utilityFlag = 0;
+        params_.systemSetting = 1;
+        for (int i = 0; i < 4; ++i) params_.fontMemory[i] = options_.text_fonts[i];
+      }
       params_.inputMode = options_.framework_mode == 1 ? 1 : options_.framework_mode == 5 ? 2 : 0;
       init_result_ = UiSystemInit(&params_);
       ui_started_ = init_result_ >= 0;
@@ -127,6 +141,7 @@ class FrameHarness {
       UiSystemStopGraphics();
       UiSystemFinalize();
     }
+    if (text_seam_set_) SetTextSeam(saved_text_seam_);
     device_.reset();
     platform::ResetInputForTesting();
     FrameTimer::ResetForTesting();
@@ -245,6 +260,8 @@ class FrameHarness {
   bool input_started_ = false;
   bool end_requested_ = false;
   bool ended_ = false;
+  TextSeam saved_text_seam_;
+  bool text_seam_set_ = false;
 };
 
 }  // namespace qel::widget::testing
