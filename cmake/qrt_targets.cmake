@@ -242,3 +242,16 @@ function(qrt_embed_gpu_programs target)
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
 endfunction()
+
+# qrt_slot_fonts(target DIR dir): a custom target that writes the graphical
+# updater's four slot fonts (make-system-fonts --slots) into dir, for tests
+# and benchmarks that lay text out with them.
+function(qrt_slot_fonts target)
+  cmake_parse_arguments(ARG "" "DIR" "" ${ARGN})
+  add_custom_command(
+    OUTPUT ${ARG_DIR}/slot0.otf
+    COMMAND ${PROJECT_SOURCE_DIR}/tools/make_unit/make-system-fonts --slots ${ARG_DIR}
+    DEPENDS ${PROJECT_SOURCE_DIR}/tools/make_unit/make-system-fonts
+    COMMENT "Making the slot fonts")
+  add_custom_target(${target} DEPENDS ${ARG_DIR}/slot0.otf)
+endfunction()
