@@ -19,7 +19,7 @@
 #include "framework/widget/web/text_box/text_input_interface.h"
 #include "tests/framework/drawobj/text/fake_font_rasterizer.h"
 #include "tests/framework/widget/classes/class_test_support.h"
-#include "tests/framework/widget/gesture/gesture_test_support.h"
+#include "tests/framework/widget/classes/scripted_page_test.h"
 #include "tests/framework/widget/web/text/text_test_support.h"
 
 namespace qel::widget {
@@ -40,20 +40,11 @@ class CountingSession : public TextInputInterface {
   int opens = 0;
 };
 
-class TextBoxTouchTest : public testing::GestureTest {
+class TextBoxTouchTest : public testing::ScriptedPageTest {
  protected:
   void SetUp() override {
-    GestureTest::SetUp();
+    ScriptedPageTest::SetUp();
     SetTextQueueForTesting(&queue_);
-    page = new testing::FakePage(environment.get());
-    auto* camera = new testing::FakeCamera(page);
-    camera->position_ = Vector4(0.0f, 0.0f, 1000.0f, 1.0f);
-    (void)camera->ApplyRotationEuler(Vector4(0.0f, 3.1415927f, 0.0f, 0.0f), 0, 0);
-    page->camera = camera;
-    ASSERT_EQ(0, environment->AddRootWidget(page, 0, nullptr));
-    environment->RebuildDrawOrder();
-    frames = std::make_unique<testing::Frames>(environment.get());
-    frames->AddScreen(page);
     // A box of 300 x 40 at the screen's centre: its text starts at screen
     // x 330 and its first line spans y 252..272.
     box = new TextBox(page, 0);
@@ -67,25 +58,16 @@ class TextBoxTouchTest : public testing::GestureTest {
     for (int i = 0; i < 3; ++i) ProgramFrame();
   }
   void TearDown() override {
-    (void)environment->RemoveRootWidget(page);
-    delete page;
+    ScriptedPageTest::TearDown();
     while (queue_.count() > 0) {
       SharedRef<TextLayout> layout;
       (void)queue_.Pop(&layout);
     }
     SetTextQueueForTesting(nullptr);
-    GestureTest::TearDown();
   }
+  // A program frame, then the text thread's work.
   void ProgramFrame() {
-    Wait();
-    FrameTimer::Update();
-    UiSystemProcessInput();
-    // The front panel's records as the screen touches the routing casts
-    // rays for.
-    ASSERT_TRUE(testing::PostFrontScreenTouch(environment.get()));
-    environment->DispatchInput();
-    frames->Run();
-    frames->Drain();
+    ScriptedPageTest::ProgramFrame();
     while (queue_.count() > 0) {
       SharedRef<TextLayout> layout;
       if (queue_.Pop(&layout) == 0) (void)layout->Render(&fonts_, nullptr, nullptr);
@@ -105,8 +87,6 @@ class TextBoxTouchTest : public testing::GestureTest {
 
   TextQueue queue_;
   qel_test::FakeFontRasterizer fonts_;
-  testing::FakePage* page = nullptr;
-  std::unique_ptr<testing::Frames> frames;
   TextBox* box = nullptr;
   CountingSession session;
   testing::RecordingMenu menu;
