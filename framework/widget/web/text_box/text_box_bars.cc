@@ -7,6 +7,8 @@
 #include "framework/drawobj/plane/plane_obj.h"
 #include "framework/drawobj/text/text_obj.h"
 #include "framework/widget/classes/scrollbar/scrollbar.h"
+#include "framework/widget/classes/scrollbar_touch/scrollbar_touch.h"
+#include "framework/widget/event/event_callback.h"
 #include "framework/widget/web/text/text_widget_result.h"
 #include "framework/widget/web/text_box/text_box.h"
 
@@ -31,6 +33,20 @@ void ShowBar(Scrollbar* bar) {
     (void)bar->ShowAnimated(1, 0.0f);
   }
   bar->Show(nullptr, kShowMode, nullptr, 0.0f);
+}
+
+bool IsTouchBar(Scrollbar* bar) { return bar->IsKindOf(ScrollbarTouch::StaticTypeName()) != 0; }
+
+// A touch bar's drag, for the text box in the callback's word.
+void OnHorizontalBarDragged(int32_t, EventHandler*, WidgetEvent*, uintptr_t box) {
+  reinterpret_cast<TextBox*>(box)->OnHorizontalBarDrag();
+}
+void OnVerticalBarDragged(int32_t, EventHandler*, WidgetEvent*, uintptr_t box) {
+  reinterpret_cast<TextBox*>(box)->OnVerticalBarDrag();
+}
+
+EventFunction DragFunctionFor(const TextBox* box, const Scrollbar* const* slot) {
+  return slot == &box->horizontal_bar_ ? &OnHorizontalBarDragged : &OnVerticalBarDragged;
 }
 
 // Align mode 1 centres the text on that axis when the only bar is hidden;
@@ -125,9 +141,15 @@ int32_t TextBox::AttachBar(Scrollbar* bar, Scrollbar** slot, int32_t scroll_type
   *slot = bar;
   HideBar(bar);
   (void)bar->SetScrollType(scroll_type);
-  // FIXME: a touch bar (scrollbar_touch) also gets the box's drag callback
-  // under its id 0x10000000, calling OnHorizontalBarDrag or
-  // OnVerticalBarDrag, once that class exists; a plain bar only shows.
+  // A touch bar can be dragged: its drags move the text. A plain bar only
+  // shows the position.
+  if (IsTouchBar(bar)) {
+    (void)bar->AddCallback(kBarDraggedCallback,
+                           new EventFunctionCallback(DragFunctionFor(this, slot),
+                                                     reinterpret_cast<uintptr_t>(this),
+                                                     kCallbackOwned),
+                           0);
+  }
   ResizeDrawObjs();
   if (!IsLayoutPending()) UpdateScrollBars();
   return kTextWidgetOk;
@@ -135,6 +157,9 @@ int32_t TextBox::AttachBar(Scrollbar* bar, Scrollbar** slot, int32_t scroll_type
 
 int32_t TextBox::DetachBar(Scrollbar** slot) {
   if (*slot == nullptr) return kTextWidgetAlreadyThere;
+  if (IsTouchBar(*slot)) {
+    (void)(*slot)->RemoveCallbackByFunction(kBarDraggedCallback, DragFunctionFor(this, slot));
+  }
   HideBar(*slot);
   *slot = nullptr;
   ResizeDrawObjs();

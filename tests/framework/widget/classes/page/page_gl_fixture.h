@@ -31,7 +31,8 @@ class PageGlFixture : public ::testing::Test {
   explicit PageGlFixture(const char* folder_name = "qrt_page_frames") : folder_name_(folder_name) {}
   static constexpr int kFrames = 3;
 
-  void Start(int32_t display_mode_id) {
+  // With `text_fonts` (four fonts in memory) the text system starts too.
+  void Start(int32_t display_mode_id, const TextFontMemory* text_fonts = nullptr) {
     folder_ = std::filesystem::path(qrt_test::ProcessTempPath(folder_name_));
     std::filesystem::remove_all(folder_);
     platform::SetDisplaySinkForTesting("png:" + folder_.string());
@@ -39,6 +40,7 @@ class PageGlFixture : public ::testing::Test {
     FrameHarnessOptions options;
     options.graphics = HarnessGraphics::kStandIn;
     options.selected_mode_id = display_mode_id;
+    options.text_fonts = text_fonts;
     harness_ = std::make_unique<FrameHarness>(options);
     ASSERT_EQ(0, harness_->start_result());
     ASSERT_EQ(0, harness_->init_result());

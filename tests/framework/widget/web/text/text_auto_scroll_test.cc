@@ -116,7 +116,9 @@ TEST_F(TextAutoScrollTest, TextsThatNeedNoScrollNeverStartIt) {
     Frames(130);
     EXPECT_EQ(nullptr, t->FindAnimation(kTextAutoScrollKey));
     // (In a scroll view the visible position is the view's window.)
-    if (!c.in_scroll_view) EXPECT_FLOAT_EQ(0.0f, Visible(t).x);
+    if (!c.in_scroll_view) {
+      EXPECT_FLOAT_EQ(0.0f, Visible(t).x);
+    }
     // A mode that scrolls switches the ellipsis off even when nothing moves.
     uint8_t ellipsis = 0;
     ASSERT_EQ(0, t->text_obj()->GetBoolProperty(15, &ellipsis));

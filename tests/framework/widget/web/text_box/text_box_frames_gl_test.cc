@@ -18,26 +18,14 @@
 
 #include "framework/drawobj/text/text_obj.h"
 #include "framework/drawobj/text/text_style.h"
-#include "framework/effects/scene/effect_world_access.h"
-#include "framework/graphics/surface/display_surface.h"
-#include "framework/widget/classes/camera/camera.h"
-#include "framework/widget/classes/page/page.h"
-#include "framework/widget/environment/effect_entry_steps.h"
-#include "framework/widget/screen/screen_view.h"
 #include "framework/widget/web/text_box/text_box.h"
 #include "framework/widget/web/text_box/text_input_interface.h"
-#include "platform/display/display_testing.h"
-#include "tests/framework/graphics/png_read.h"
-#include "tests/support/temp_path.h"
-#include "tests/support/widget/frame_harness.h"
+#include "tests/framework/widget/classes/page/page_gl_fixture.h"
 
 namespace qel::widget {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FrameHarness;
-using testing::FrameHarnessOptions;
-using testing::HarnessGraphics;
 
 // The box: 400 x 60 at the centre of the 960 x 544 frame.
 constexpr uint32_t kLeft = 280;
@@ -67,8 +55,16 @@ struct Counts {
   int red = 0;    // caret pixels
 };
 
-class TextBoxFramesGlTest : public ::testing::Test {
+class TextBoxFramesGlTest : public testing::PageGlFixture {
  protected:
+  TextBoxFramesGlTest() : PageGlFixture(FolderName()) {}
+  // A folder for each test, so that a test's frames stay to be looked at.
+  static const char* FolderName() {
+    static std::string name;
+    name = std::string("qrt_text_box_frames_") +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return name.c_str();
+  }
   void SetUp() override {
     const fs::path slots(QRT_TEST_SLOT_FONTS);
     const char* names[4] = {"slot0.otf", "slot1.otf", "slot2.otf", "slot3.ttf"};
@@ -77,45 +73,14 @@ class TextBoxFramesGlTest : public ::testing::Test {
       ASSERT_FALSE(fonts_[i].empty()) << names[i];
       font_memory_[i] = {fonts_[i].data(), static_cast<uint32_t>(fonts_[i].size())};
     }
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    folder_ = fs::path(qrt_test::ProcessTempPath("qrt_text_box_frames_" + test));
-    fs::remove_all(folder_);
-    platform::SetDisplaySinkForTesting("png:" + folder_.string());
-    DisplaySurface::SetContentReady(true);
-    FrameHarnessOptions options;
-    options.graphics = HarnessGraphics::kStandIn;
-    options.selected_mode_id = 1;
-    options.text_fonts = font_memory_;
-    harness_ = std::make_unique<FrameHarness>(options);
-    ASSERT_EQ(0, harness_->start_result());
-    ASSERT_EQ(0, harness_->init_result());
-    EffectEntrySteps::Install();
-    if (GetEffectSceneLists().Get() == nullptr) {
-      CreateEffectWorld();
-      own_world_ = true;
-    }
-    page_ = new Page(&harness_->environment(), 1, -1);
-    page_->screen_view()->clearColour_ = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
-    camera_ = new Camera(page_);
-    camera_->SetViewSize(960.0f, 544.0f, -1.0f);
-    box_ = new TextBox(page_, 0);
+    Start(1, font_memory_);
+    box_ = new TextBox(page, 0);
     box_->set_ime_session(&session_);
     box_->selection_switches_ |= kTextEditEnabled;
     ASSERT_EQ(0, box_->SetSize(Vector4(400.0f, 60.0f, 0.0f, 0.0f)));
     ASSERT_EQ(0, box_->SetAttribute3(TextStyle::kFontSize, 0, 0, 40.0f));
     const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
     ASSERT_EQ(0, box_->SetCaretColor(red));
-  }
-  void TearDown() override {
-    if (harness_ != nullptr) {
-      harness_->RunFrame();
-      delete page_;
-      harness_.reset();
-    }
-    if (own_world_) DestroyEffectWorld();
-    EffectFrameSteps::Install(nullptr);
-    DisplaySurface::SetContentReady(false);
-    platform::SetDisplaySinkForTesting("none");
   }
 
   // Frames until the text thread is done with the box and it is ready,
@@ -183,11 +148,6 @@ class TextBoxFramesGlTest : public ::testing::Test {
 
   std::vector<uint8_t> fonts_[4];
   TextFontMemory font_memory_[4];
-  fs::path folder_;
-  std::unique_ptr<FrameHarness> harness_;
-  bool own_world_ = false;
-  Page* page_ = nullptr;
-  Camera* camera_ = nullptr;
   TextBox* box_ = nullptr;
   OpenSession session_;
 };

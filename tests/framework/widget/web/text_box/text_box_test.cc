@@ -13,6 +13,7 @@
 #include "framework/drawobj/text/text_style.h"
 #include "framework/widget/classes/scroll_view_base/text_box_flag_hook.h"
 #include "framework/widget/classes/scrollbar/scrollbar.h"
+#include "framework/widget/classes/scrollbar_touch/scrollbar_touch.h"
 #include "framework/widget/web/text/text_widget_classes.h"
 #include "framework/widget/web/text/text_widget_result.h"
 #include "framework/widget/web/text_box/text_box_records.h"
@@ -360,6 +361,27 @@ TEST_F(TextBoxTest, BarsHideForAFittingTextAndShowForALongOne) {
   EXPECT_FLOAT_EQ(50.0f, h->GetScrollPosition());
   ASSERT_EQ(0, box->DetachHorizontalBar());
   EXPECT_EQ(nullptr, box->horizontal_bar());
+}
+
+TEST_F(TextBoxTest, DraggingATouchBarMovesTheTextAndAPlainBarHasNoDragCallback) {
+  Scrollbar* plain = new Scrollbar(page, 0);
+  (void)plain->SetSize(Vector4(8, 40, 0, 0));
+  ASSERT_EQ(0, box->AttachVerticalBar(plain));
+  EXPECT_EQ(nullptr, plain->FindCallbackList(kBarDraggedCallback));
+  ScrollbarTouch* bar = new ScrollbarTouch(page, 0);
+  (void)bar->SetSize(Vector4(200, 10, 0, 0));
+  ASSERT_EQ(0, box->AttachHorizontalBar(bar));
+  ASSERT_NE(nullptr, bar->FindCallbackList(kBarDraggedCallback));
+  ASSERT_EQ(0, box->SetString(u"0123456789012345678901234567890123456789"));
+  UntilReady(box);
+  (void)bar->SetScrollPosition(70.0f, false);
+  WidgetEvent event;
+  (void)bar->FireCallback(kBarDraggedCallback, &event);
+  frames->Drain();
+  EXPECT_FLOAT_EQ(70.0f, Visible(box).x);
+  ASSERT_EQ(0, box->DetachHorizontalBar());
+  CallbackList* left = bar->FindCallbackList(kBarDraggedCallback);
+  EXPECT_TRUE(left == nullptr || left->count() == 0);
 }
 
 TEST_F(TextBoxTest, TheQueriesAndTheScrollViewHookReadTheSwitches) {
