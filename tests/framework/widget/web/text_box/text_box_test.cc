@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/drawobj/plane/plane_obj.h"
 #include "framework/drawobj/text/text_obj.h"
 #include "framework/drawobj/text/text_style.h"
+#include "framework/widget/classes/class_pattern/widget_classes.h"
 #include "framework/widget/classes/scroll_view_base/text_box_flag_hook.h"
+#include "framework/widget/records/class_tables.h"
 #include "framework/widget/classes/scrollbar/scrollbar.h"
 #include "framework/widget/classes/scrollbar_touch/scrollbar_touch.h"
 #include "framework/widget/web/text/text_widget_classes.h"
@@ -444,6 +447,51 @@ TEST_F(TextBoxTest, TurningEditModeOffWhileEditingEndsTheEdit) {
   ASSERT_EQ(2, sound.entries_.Count());
   EXPECT_STREQ("tapped", sound.entries_[1].name);
   EXPECT_EQ(1u, sound.entries_[1].soundIndex);
+}
+
+}  // namespace
+}  // namespace qel::widget
+
+namespace qel::widget {
+namespace {
+
+TEST(TextWidgetClassesTest, TheRegistrarEntersTextAndTextBoxWithTheirRecords) {
+  GetWidgetClassMap().clear();
+  SetTextClassRegistrar(nullptr);
+  RegisterWidgetClasses();
+  EXPECT_EQ(0u, GetWidgetClassMap().count(String("text")));
+  InstallTextWidgetHooks();
+  RegisterWidgetClasses();
+  struct Case {
+    const char* name;
+    const char* widget_type;
+    const char* attribute_type;
+    const char* style_type;
+    const char* sound_type;
+  };
+  const Case cases[] = {
+      {"text", kTextTypeName, kTextBaseResourceTypeName, kStyleTextTypeName, kSoundTextTypeName},
+      {"text_box", kTextBoxTypeName, kTextBoxBaseResourceTypeName, kStyleTextBoxTypeName,
+       kSoundTextBoxTypeName},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto it = GetWidgetClassMap().find(String(c.name));
+    ASSERT_NE(GetWidgetClassMap().end(), it);
+    const WidgetClassRecord& record = it->second;
+    std::unique_ptr<WidgetBase> widget(record.createWidget(nullptr));
+    ASSERT_NE(nullptr, widget);
+    EXPECT_EQ(c.widget_type, widget->GetTypeName());
+    const std::unique_ptr<ResourceBase> attributes(record.createAttributes());
+    const std::unique_ptr<ResourceBase> style(record.createStyle());
+    const std::unique_ptr<ResourceBase> sound(record.createSound());
+    EXPECT_STREQ(c.attribute_type, attributes->GetTypeName());
+    EXPECT_STREQ(c.style_type, style->GetTypeName());
+    EXPECT_STREQ(c.sound_type, sound->GetTypeName());
+  }
+  SetTextClassRegistrar(nullptr);
+  InstallTextBoxFlagQuery(nullptr);
+  GetWidgetClassMap().clear();
 }
 
 }  // namespace
