@@ -93,6 +93,11 @@ void InputFeed::Add(uint64_t time_us, const RemoteInput& remote) {
   InsertInOrder(&remote_, std::pair(time_us, remote));
 }
 
+void InputFeed::Add(uint64_t time_us, const ImeInput& ime) {
+  std::lock_guard<std::mutex> lock(guard_);
+  InsertInOrder(&ime_, std::pair(time_us, ime));
+}
+
 void InputFeed::AddScript(const InputScript& script, uint64_t origin_us) {
   for (const InputSample& sample : script.samples()) {
     std::visit([this, &sample, origin_us](const auto& value) { Add(origin_us + sample.time_us, value); },
@@ -138,6 +143,7 @@ void InputFeed::ClearLocked() {
   touch_[1].clear();
   motion_.clear();
   remote_.clear();
+  ime_.clear();
 }
 
 void InputFeed::PruneLocked(uint64_t now) {
@@ -178,16 +184,30 @@ std::vector<TouchSpan> InputFeed::TouchSpans(int32_t panel, uint64_t from, uint6
   return spans;
 }
 
-std::vector<RemoteInput> InputFeed::TakeRemoteEvents(uint64_t now) {
-  std::lock_guard<std::mutex> lock(guard_);
-  std::vector<RemoteInput> due;
+namespace {
+
+template <typename Event>
+std::vector<Event> TakeDue(std::vector<std::pair<uint64_t, Event>>* timeline, uint64_t now) {
+  std::vector<Event> due;
   size_t count = 0;
-  while (count < remote_.size() && remote_[count].first <= now) {
-    due.push_back(remote_[count].second);
+  while (count < timeline->size() && (*timeline)[count].first <= now) {
+    due.push_back(std::move((*timeline)[count].second));
     ++count;
   }
-  remote_.erase(remote_.begin(), remote_.begin() + static_cast<std::ptrdiff_t>(count));
+  timeline->erase(timeline->begin(), timeline->begin() + static_cast<std::ptrdiff_t>(count));
   return due;
+}
+
+}  // namespace
+
+std::vector<RemoteInput> InputFeed::TakeRemoteEvents(uint64_t now) {
+  std::lock_guard<std::mutex> lock(guard_);
+  return TakeDue(&remote_, now);
+}
+
+std::vector<ImeInput> InputFeed::TakeImeEvents(uint64_t now) {
+  std::lock_guard<std::mutex> lock(guard_);
+  return TakeDue(&ime_, now);
 }
 
 }  // namespace platform

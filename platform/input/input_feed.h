@@ -42,6 +42,7 @@ class InputFeed {
   void Add(uint64_t time_us, const TouchInput& touch);
   void Add(uint64_t time_us, const MotionInput& motion);
   void Add(uint64_t time_us, const RemoteInput& remote);
+  void Add(uint64_t time_us, const ImeInput& ime);
   // Adds every sample of a parsed script, its times counted from origin_us.
   void AddScript(const InputScript& script, uint64_t origin_us);
 
@@ -63,6 +64,8 @@ class InputFeed {
   std::vector<TouchSpan> TouchSpans(int32_t panel, uint64_t from, uint64_t now) const;
   // Removes and answers the remote events due by `now`, oldest first.
   std::vector<RemoteInput> TakeRemoteEvents(uint64_t now);
+  // Removes and answers the input-method events due by `now`, oldest first.
+  std::vector<ImeInput> TakeImeEvents(uint64_t now);
 
  private:
   InputFeed() = default;
@@ -76,6 +79,7 @@ class InputFeed {
   std::vector<TouchSpan> touch_[2];
   std::vector<std::pair<uint64_t, MotionInput>> motion_;
   std::vector<std::pair<uint64_t, RemoteInput>> remote_;
+  std::vector<std::pair<uint64_t, ImeInput>> ime_;
 };
 
 // Delivers what is due now: first the live source's poll (below) adds what

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -47,9 +48,21 @@ struct RemoteInput {
   uint32_t code = 0;
 };
 
+// One event of the on-screen keyboard's input-method service, as the service
+// reports it to its client (its kinds are the service's event kinds: 3 the
+// panel moved, 256 composition, 257 commit, 258 insert, 259 delete one,
+// 260 delete before the caret, 276 undo the space, 512-515 caret keys, 4
+// end of editing, 5 reveal). Which fields count depends on the kind.
+struct ImeInput {
+  uint32_t kind = 0;
+  std::u16string text;  // composition, committed or inserted text
+  uint32_t caret = 0;   // caret index inside the composition
+  uint32_t panel[4] = {0, 0, 0, 0};  // x, y, width, height of the panel
+};
+
 struct InputSample {
   uint64_t time_us = 0;
-  std::variant<PadInput, TouchInput, MotionInput, RemoteInput> value;
+  std::variant<PadInput, TouchInput, MotionInput, RemoteInput, ImeInput> value;
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 
 #include "platform/input/tov_bt.h"
 #include "platform/input/tov_ctrl.h"
+#include "platform/kernel/utf16_text.h"
 
 namespace platform {
 namespace {
@@ -46,17 +47,114 @@ std::optional<uint32_t> FindName(const NamedValue* table, size_t count, std::str
   return std::nullopt;
 }
 
+// Where a quoted text that starts at `open` ends (the index of its closing
+// quote), or npos when it is not closed.
+size_t QuoteEnd(std::string_view line, size_t open) {
+  for (size_t i = open + 1; i < line.size(); ++i) {
+    if (line[i] == '\\') {
+      ++i;
+    } else if (line[i] == '"') {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// The line up to its comment: a '#' outside a quoted text.
+std::string_view StripComment(std::string_view line) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') {
+      i = QuoteEnd(line, i);
+      if (i == std::string_view::npos) return line;
+    } else if (line[i] == '#') {
+      return line.substr(0, i);
+    }
+  }
+  return line;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Words separated by blanks; a quoted text is one word with its quotes, and
+// an unclosed one runs to the end of the line (ParseQuoted refuses it).
 std::vector<std::string_view> SplitWords(std::string_view line) {
   std::vector<std::string_view> words;
   size_t i = 0;
   while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    while (i < line.size() && IsBlank(line[i])) ++i;
     size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    if (i < line.size() && line[i] == '"') {
+      const size_t close = QuoteEnd(line, i);
+      i = close == std::string_view::npos ? line.size() : close + 1;
+    }
+    while (i < line.size() && !IsBlank(line[i])) ++i;
     if (i > start) words.push_back(line.substr(start, i - start));
   }
   return words;
 }
+
+// "TEXT" with the escapes \" \\ \n \t and \uXXXX (one UTF-16 unit), the
+// rest UTF-8.
+bool ParseQuoted(std::string_view word, std::u16string* out) {
+  out->clear();
+  if (word.size() < 2 || word.front() != '"' || word.back() != '"' ||
+      QuoteEnd(word, 0) != word.size() - 1) {
+    return false;
+  }
+  const std::string_view body = word.substr(1, word.size() - 2);
+  std::string run;
+  const auto flush = [&run, out]() {
+    std::u16string units;
+    if (!Utf8ToUtf16(run, &units)) return false;
+    out->append(units);
+    run.clear();
+    return true;
+  };
+  for (size_t i = 0; i < body.size(); ++i) {
+    if (body[i] != '\\') {
+      run.push_back(body[i]);
+      continue;
+    }
+    if (++i == body.size()) return false;
+    const char escape = body[i];
+    if (escape == '"' || escape == '\\') {
+      run.push_back(escape);
+    } else if (escape == 'n') {
+      run.push_back('\n');
+    } else if (escape == 't') {
+      run.push_back('\t');
+    } else if (escape == 'u' && body.size() - i > 4) {
+      uint32_t unit = 0;
+      const auto [end, ec] = std::from_chars(body.data() + i + 1, body.data() + i + 5, unit, 16);
+      if (ec != std::errc() || end != body.data() + i + 5) return false;
+      if (!flush()) return false;
+      out->push_back(static_cast<char16_t>(unit));
+      i += 4;
+    } else {
+      return false;
+    }
+  }
+  return flush();
+}
+
+// The input-method lines' event kinds.
+struct ImeWord {
+  std::string_view name;
+  uint32_t kind;
+};
+constexpr ImeWord kImePlainEvents[] = {
+    {"backspace", 259}, {"delete-before", 260}, {"left", 512}, {"right", 513},
+    {"up", 514},        {"down", 515},          {"undo-space", 276}, {"end", 4},
+    {"reveal", 5},
+};
+constexpr uint32_t kImeCompose = 256;
+constexpr uint32_t kImeCommit = 257;
+constexpr uint32_t kImeInsert = 258;
+constexpr uint32_t kImePanel = 3;
+// Room for text in one event record of the service: the composition field
+// holds 32 units, a committed or inserted text 92.
+constexpr size_t kImeComposeUnits = 32;
+constexpr size_t kImeTextUnits = 92;
 
 // An integer in decimal, or in hex with 0x.
 std::optional<int64_t> ParseInteger(std::string_view text) {
@@ -288,6 +386,74 @@ class LineParser {
     return kInputScriptOk;
   }
 
+  int32_t ParseText(std::string_view word, size_t limit, std::u16string* text) {
+    if (!ParseQuoted(word, text)) {
+      return Fail(kInputScriptErrorSyntax, "bad text " + std::string(word) +
+                                               " (want \"TEXT\" in UTF-8 with \\\" \\\\ \\n \\t \\uXXXX)");
+    }
+    if (text->size() > limit) {
+      return Fail(kInputScriptErrorRange, "text of " + std::to_string(text->size()) +
+                                              " units, more than " + std::to_string(limit));
+    }
+    return kInputScriptOk;
+  }
+
+  int32_t ParseIme(const std::vector<std::string_view>& args, ImeInput* ime) {
+    if (args.empty()) return Fail(kInputScriptErrorSyntax, "ime wants an event");
+    const std::string_view what = args[0];
+    const size_t more = args.size() - 1;
+    for (const ImeWord& word : kImePlainEvents) {
+      if (word.name != what) continue;
+      if (more != 0) return Fail(kInputScriptErrorSyntax, "ime " + std::string(what) + " takes nothing");
+      ime->kind = word.kind;
+      return kInputScriptOk;
+    }
+    if (what == "compose") {
+      if (more < 1 || more > 2) return Fail(kInputScriptErrorSyntax, "ime compose \"TEXT\" [CARET]");
+      if (int32_t rc = ParseText(args[1], kImeComposeUnits, &ime->text); rc < 0) return rc;
+      ime->kind = kImeCompose;
+      ime->caret = static_cast<uint32_t>(ime->text.size());
+      if (more == 2) {
+        int64_t caret = 0;
+        if (int32_t rc = ParseRanged("caret", args[2], 0, 0xFFFFFFFF, &caret); rc < 0) return rc;
+        ime->caret = static_cast<uint32_t>(caret);
+      }
+      return kInputScriptOk;
+    }
+    if (what == "commit" || what == "insert") {
+      if (more != 1) return Fail(kInputScriptErrorSyntax, "ime " + std::string(what) + " \"TEXT\"");
+      ime->kind = what == "commit" ? kImeCommit : kImeInsert;
+      return ParseText(args[1], kImeTextUnits, &ime->text);
+    }
+    if (what == "panel") {
+      if (more != 1) return Fail(kInputScriptErrorSyntax, "ime panel X,Y,W,H");
+      std::string_view rest = args[1];
+      for (size_t i = 0; i < 4; ++i) {
+        const size_t comma = rest.find(',');
+        if ((i == 3) != (comma == std::string_view::npos)) {
+          return Fail(kInputScriptErrorSyntax, "ime panel X,Y,W,H");
+        }
+        int64_t value = 0;
+        if (int32_t rc = ParseRanged("panel value", rest.substr(0, comma), 0, 0xFFFFFFFF, &value);
+            rc < 0) {
+          return rc;
+        }
+        ime->panel[i] = static_cast<uint32_t>(value);
+        if (i < 3) rest.remove_prefix(comma + 1);
+      }
+      ime->kind = kImePanel;
+      return kInputScriptOk;
+    }
+    if (what == "raw") {
+      if (more != 1) return Fail(kInputScriptErrorSyntax, "ime raw KIND");
+      int64_t kind = 0;
+      if (int32_t rc = ParseRanged("event kind", args[1], 0, 0xFFFFFFFF, &kind); rc < 0) return rc;
+      ime->kind = static_cast<uint32_t>(kind);
+      return kInputScriptOk;
+    }
+    return Fail(kInputScriptErrorSyntax, "unknown ime event \"" + std::string(what) + "\"");
+  }
+
   int32_t ParseKey(std::string_view word, uint32_t* code) {
     if (std::optional<uint32_t> key = FindName(kRemoteKeys, std::size(kRemoteKeys), word)) {
       *code = *key;
@@ -341,9 +507,7 @@ int32_t InputScript::Parse(std::string_view text, std::string* error) {
     const size_t newline = text.find('\n');
     std::string_view line = text.substr(0, newline);
     text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
-    if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
-      line = line.substr(0, hash);
-    }
+    line = StripComment(line);
     std::vector<std::string_view> words = SplitWords(line);
     if (words.empty()) continue;
     LineParser parser(line_number, error);
@@ -368,9 +532,13 @@ int32_t InputScript::Parse(std::string_view text, std::string* error) {
       std::vector<RemoteInput> events;
       rc = parser.ParseRemote(args, &events);
       for (const RemoteInput& event : events) samples.push_back({time_us, event});
+    } else if (device == "ime") {
+      ImeInput ime;
+      rc = parser.ParseIme(args, &ime);
+      if (rc == kInputScriptOk) samples.push_back({time_us, std::move(ime)});
     } else {
       rc = parser.Fail(kInputScriptErrorSyntax, "unknown device \"" + std::string(device) +
-                                                    "\" (pad, touch, motion or remote)");
+                                                    "\" (pad, touch, motion, remote or ime)");
     }
     if (rc < 0) return rc;
   }

@@ -47,6 +47,24 @@
 //   same moment.
 // remote event TYPE CODE
 //   A raw link event: TYPE 0..255, CODE a 32-bit number (decimal or 0x hex).
+//
+// ime EVENT
+//   What the on-screen keyboard's input-method service reports to its client
+//   (platform/wopc): the client fetches the events due by the time of its
+//   fetch. TEXT is quoted, in UTF-8, with the escapes \" \\ \n \t and
+//   \uXXXX (one UTF-16 unit); '#' inside it is text.
+//     compose "TEXT" [CARET]  the composition shown (at most 32 units; the
+//                             caret index inside it, its end when left out)
+//     commit "TEXT"           the composition committed as TEXT (at most 92)
+//     insert "TEXT"           TEXT inserted at the caret (at most 92)
+//     backspace               the character before the caret deleted
+//     delete-before           everything before the caret deleted
+//     left|right|up|down      a caret key
+//     undo-space              the space after the last insert taken back
+//     panel X,Y,W,H           the keyboard panel moved to that rectangle
+//     end                     the user closed the keyboard
+//     reveal                  the user asked to see masked text
+//     raw KIND                an event of that kind with no data
 #pragma once
 
 #include <cstdint>

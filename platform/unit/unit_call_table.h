@@ -111,6 +111,18 @@
   CALL(power, tovPowerRegisterCallback)           \
   CALL(power, tovPowerUnregisterCallback)         \
   CALL(power, tovPowerSetLevels)                  \
+  CALL(wopc, tovWopcGetClientWorkSize)            \
+  CALL(wopc, tovWopcCreateClient)                 \
+  CALL(wopc, tovWopcDestroyClient)                \
+  CALL(wopc, tovWopcConnect)                      \
+  CALL(wopc, tovWopcDisconnect)                   \
+  CALL(wopc, tovWopcInvoke)                       \
+  CALL(wopc, tovWopcInvokeAsync)                  \
+  CALL(wopc, tovWopcFetchResult)                  \
+  CALL(shellutil, tovShellUtilSetClipboardText)   \
+  CALL(shellutil, tovShellUtilGetClipboardText)   \
+  CALL(shellutil, tovShellUtilQueryClipboard)     \
+  CALL(shellutil, tovShellUtilSetClipboardString) \
   RESULT(update_mgr, write)                       \
   RESULT(update_mgr, verify)                      \
   RESULT(update_mgr, unpack)

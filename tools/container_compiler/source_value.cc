@@ -8,7 +8,7 @@
 
 #include "framework/resource/cxml/cxml_format.h"
 #include "framework/runtime/hash/sha1.h"
-#include "tools/container_compiler/utf8_to_utf16.h"
+#include "platform/kernel/utf16_text.h"
 #include "tools/container_compiler/zlib_deflate.h"
 
 namespace tools {
@@ -116,7 +116,7 @@ bool SourceValue::Parse(const std::string& text, const std::string& base_dir,
   }
   if (kind == "wstring") {
     value.type = qel::kCxmlTypeWString;
-    if (!Utf8ToUtf16(rest, &value.wide)) return Fail(error, "wstring is not valid UTF-8");
+    if (!platform::Utf8ToUtf16(rest, &value.wide)) return Fail(error, "wstring is not valid UTF-8");
     return true;
   }
   if (kind == "hash" || kind == "idint" || kind == "idintref") {
