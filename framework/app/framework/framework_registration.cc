@@ -6,6 +6,7 @@
 #include "framework/widget/classes/class_pattern/widget_classes.h"
 #include "framework/widget/environment/effect_entry_steps.h"
 #include "framework/widget/records/class_tables.h"
+#include "framework/widget/web/ime/text_input_services.h"
 #include "framework/widget/web/supplier/scroll_view_supplier.h"
 #include "framework/widget/web/text/text_widget_classes.h"
 
@@ -18,6 +19,7 @@ void RegisterFrameworkSeams() {
   widget::EffectEntrySteps::Install();
   widget::ScrollViewSupplier::InstallFactory();
   widget::InstallTextWidgetHooks();
+  widget::InstallTextInputServices();
 }
 
 void RegisterFrameworkClasses() {

@@ -1,0 +1,30 @@
+#include "framework/widget/web/ime/text_input_services.h"
+
+#include "framework/widget/screen/ui_system.h"
+#include "framework/widget/web/ime/ime_client.h"
+#include "framework/widget/web/text/text_menu_interface.h"
+#include "framework/widget/web/text_menu/copy_paste_menu.h"
+
+namespace qel::widget {
+namespace {
+
+// The UI hands the singletons out as the interfaces their users cast them
+// to, so each is stored as that interface's pointer.
+void* CreateCopyPasteMenu() { return static_cast<TextMenuInterface*>(new CopyPasteMenu()); }
+
+void DestroyService(int32_t kind, void* object) {
+  if (kind == 0) delete static_cast<TextMenuInterface*>(object);
+}
+
+}  // namespace
+
+void InstallTextInputServices() {
+  TextInputHooks hooks;
+  hooks.create_copy_paste_menu = &CreateCopyPasteMenu;
+  hooks.destroy = &DestroyService;
+  hooks.init_locks = &ImeClient::InitLocks;
+  hooks.term_locks = &ImeClient::TermLocks;
+  InstallTextInputHooks(hooks);
+}
+
+}  // namespace qel::widget
