@@ -430,7 +430,8 @@ int32_t ImeClient::PollEvents(ImeClientRecord* record) {
                                        received / kImeServiceRecordSize});
   record->remainingEvents = static_cast<int32_t>(delivered);
   // A handler may close the session (the record is then cleared, and its
-  // count with it) or even open a new one in the same memory.
+  // count with it; its owner may even have freed it) or open a new one in
+  // the same memory: the open mark is read before the record.
   while (Globals().open_mark != 0 && record->remainingEvents > 0) {
     const uint32_t index = delivered - static_cast<uint32_t>(record->remainingEvents);
     --record->remainingEvents;

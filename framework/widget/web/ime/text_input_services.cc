@@ -2,6 +2,8 @@
 
 #include "framework/widget/screen/ui_system.h"
 #include "framework/widget/web/ime/ime_client.h"
+#include "framework/widget/web/ime/ime_session.h"
+#include "framework/widget/web/text_box/text_input_interface.h"
 #include "framework/widget/web/text/text_menu_interface.h"
 #include "framework/widget/web/text_menu/copy_paste_menu.h"
 
@@ -12,8 +14,11 @@ namespace {
 // to, so each is stored as that interface's pointer.
 void* CreateCopyPasteMenu() { return static_cast<TextMenuInterface*>(new CopyPasteMenu()); }
 
+void* CreateImeSession() { return static_cast<TextInputInterface*>(new ImeSession()); }
+
 void DestroyService(int32_t kind, void* object) {
   if (kind == 0) delete static_cast<TextMenuInterface*>(object);
+  if (kind == 1) delete static_cast<TextInputInterface*>(object);
 }
 
 }  // namespace
@@ -21,6 +26,7 @@ void DestroyService(int32_t kind, void* object) {
 void InstallTextInputServices() {
   TextInputHooks hooks;
   hooks.create_copy_paste_menu = &CreateCopyPasteMenu;
+  hooks.create_ime_session = &CreateImeSession;
   hooks.destroy = &DestroyService;
   hooks.init_locks = &ImeClient::InitLocks;
   hooks.term_locks = &ImeClient::TermLocks;

@@ -7,19 +7,24 @@
 #include "framework/widget/screen/ui_system.h"
 #include "framework/widget/web/ime/ime_client.h"
 #include "framework/widget/web/ime/ime_result.h"
+#include "framework/widget/web/ime/ime_session.h"
+#include "framework/widget/web/text_box/text_input_interface.h"
 #include "framework/widget/web/text/text_menu_interface.h"
 #include "framework/widget/web/text_menu/copy_paste_menu.h"
 
 namespace qel::widget {
 namespace {
 
-TEST(TextInputServicesTest, TheStartUpMakesOneMenuAndTheClientsLocks) {
+TEST(TextInputServicesTest, TheStartUpMakesOneMenuOneSessionAndTheClientsLocks) {
   InstallTextInputServices();
   UiSystemParams params;
   ASSERT_EQ(0, UiSystemInit(&params));
   auto* menu = static_cast<TextMenuInterface*>(GetCopyPasteMenu());
   ASSERT_NE(nullptr, menu);
   EXPECT_NE(nullptr, dynamic_cast<CopyPasteMenu*>(menu));
+  auto* session = static_cast<TextInputInterface*>(GetImeSession());
+  ASSERT_NE(nullptr, session);
+  EXPECT_NE(nullptr, dynamic_cast<ImeSession*>(session));
   // Parameters without a handler: with the locks in place the client gets
   // as far as checking them.
   static uint64_t memory[kImeWorkMemorySize / 8];
@@ -30,6 +35,7 @@ TEST(TextInputServicesTest, TheStartUpMakesOneMenuAndTheClientsLocks) {
   EXPECT_EQ(kImeErrorNoHandler, ImeClient::Open(&record, &without_handler));
   (void)UiSystemTerm();
   EXPECT_EQ(nullptr, GetCopyPasteMenu());
+  EXPECT_EQ(nullptr, GetImeSession());
   EXPECT_LT(ImeClient::Open(&record, nullptr), 0);
   InstallTextInputHooks(TextInputHooks());
 }
