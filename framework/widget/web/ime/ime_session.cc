@@ -1,6 +1,8 @@
 #include "framework/widget/web/ime/ime_session.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "framework/runtime/heap/global_heap.h"
@@ -41,6 +43,22 @@ void OnRevealOver(int32_t, EventHandler* handler, WidgetEvent*, uintptr_t) {
   WidgetBase* widget = handler != nullptr ? handler->AsWidget() : nullptr;
   if (widget == nullptr || widget->IsKindOf(kTextBoxTypeName) == 0) return;
   (void)static_cast<TextBox*>(widget)->SetRangeFlag(kStyleMask, 0, 0, true);
+}
+
+// The largest float below 2^31: panel values up to it truncate to an int32.
+constexpr float kMaxPanelValue = 2147483520.0f;
+
+// A rectangle word of the service (unsigned) as a float that converts back
+// to a 32-bit integer.
+float PanelValue(uintptr_t word) {
+  return std::min(static_cast<float>(static_cast<uint32_t>(word)), kMaxPanelValue);
+}
+
+// Truncation to an integer word, saturating where the value does not fit.
+uint32_t Truncated(float value) {
+  if (std::isnan(value)) return 0;
+  const float clamped = std::clamp(value, -kMaxPanelValue, kMaxPanelValue);
+  return static_cast<uint32_t>(static_cast<int32_t>(clamped));
 }
 
 bool IsZero(const Vector4& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f && v.w == 0.0f; }
@@ -105,11 +123,8 @@ uint32_t ImeSession::LengthOf() const {
 void ImeSession::Post(uint32_t code, const Vector4& r) {
   Environment* environment = text_box_ != nullptr ? text_box_->environment_ : nullptr;
   if (environment == nullptr) return;
-  WidgetEvent event(code, kEventPhaseDirect, kEventRouteTarget, 0,
-                    static_cast<uint32_t>(static_cast<int32_t>(r.x)),
-                    static_cast<uint32_t>(static_cast<int32_t>(r.y)),
-                    static_cast<uint32_t>(static_cast<int32_t>(r.z)),
-                    static_cast<uint32_t>(static_cast<int32_t>(r.w)));
+  WidgetEvent event(code, kEventPhaseDirect, kEventRouteTarget, 0, Truncated(r.x),
+                    Truncated(r.y), Truncated(r.z), Truncated(r.w));
   event.target = text_box_;
   (void)environment->event_queue().Post(event);
 }
@@ -175,6 +190,18 @@ int32_t ImeSession::Poll(TextBox* box) {
 
 int32_t ImeSession::OnTextChanged(TextBox* box) {
   if (!Bound(box)) return kTextWidgetBadTarget;
+  // A deletion around the composition can leave its range past the text;
+  // replacing or committing a range the box no longer holds would be
+  // refused and the keyboard's text lost, so the range is cut to the text.
+  const uint32_t length = LengthOf();
+  if (composition_length_ > 0) {
+    if (composition_start_ >= length) {
+      composition_start_ = length;
+      composition_length_ = 0;
+    } else {
+      composition_length_ = std::min(composition_length_, length - composition_start_);
+    }
+  }
   const uint32_t caret = CaretOf();
   int32_t result = 0;
   if (composition_length_ > 0) {
@@ -186,9 +213,9 @@ int32_t ImeSession::OnTextChanged(TextBox* box) {
     }
   } else {
     const char16_t* data = nullptr;
-    uint32_t length = 0;
-    (void)box->GetStringData(&data, &length);
-    result = ImeClient::SetTextContext(client_record_, data, std::min(caret, length));
+    uint32_t units = 0;
+    (void)box->GetStringData(&data, &units);
+    result = ImeClient::SetTextContext(client_record_, data, std::min(caret, units));
   }
   if (result >= 0) RevealRange(0, 0, 0);
   return result;
@@ -226,10 +253,8 @@ void ImeSession::ClearCompositionStyle() {
 // ---- The keyboard's events.
 
 void ImeSession::OnPanel(const ImeEvent& event, uint32_t post, int32_t callback) {
-  const Vector4 r(static_cast<float>(static_cast<uint32_t>(event.word[0])),
-                  static_cast<float>(static_cast<uint32_t>(event.word[1])),
-                  static_cast<float>(static_cast<uint32_t>(event.word[2])),
-                  static_cast<float>(static_cast<uint32_t>(event.word[3])));
+  const Vector4 r(PanelValue(event.word[0]), PanelValue(event.word[1]),
+                  PanelValue(event.word[2]), PanelValue(event.word[3]));
   FollowPanel(r);
   Post(post, r);
   // The box fires a rectangle by its centre and size: the panel's x and y

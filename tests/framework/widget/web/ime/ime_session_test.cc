@@ -277,6 +277,26 @@ TEST_F(ImeSessionTest, TheCaretInsideTheCompositionIsReportedOutsideItInterrupts
   EXPECT_EQ(2u, block[0]) << "without a composition the text context";
 }
 
+TEST_F(ImeSessionTest, ACompositionDeletedAroundIsCutToTheText) {
+  ASSERT_EQ(0, box->SetDrawObjString(u"abcdef", 0));
+  Begin(box);
+  ASSERT_EQ(0, box->SetCaretPos(6));
+  Type("compose \"xy\" 2");
+  EXPECT_EQ(u"abcdefxy", Content(box));
+  Type("delete-before");
+  EXPECT_EQ(u"", Content(box));
+  EXPECT_EQ(0u, session.composition_length()) << "nothing of it is left";
+  Type("compose \"z\"\ncommit \"Z\"");
+  EXPECT_EQ(u"Z", Content(box)) << "the next composition and its commit land in the text";
+  ASSERT_EQ(0, box->SetCaretPos(1));
+  Type("compose \"pq\" 2\nleft\nbackspace");
+  EXPECT_EQ(u"Zq", Content(box));
+  EXPECT_EQ(1u, session.composition_start());
+  EXPECT_EQ(1u, session.composition_length()) << "cut to what the text holds";
+  Type("commit \"PQ\"");
+  EXPECT_EQ(u"ZPQ", Content(box));
+}
+
 TEST_F(ImeSessionTest, EndingACompositionKeepsItsTextPlain) {
   ASSERT_EQ(0, box->SetDrawObjString(u"", 0));
   Begin(box);
@@ -361,6 +381,23 @@ TEST_F(ImeSessionTest, TextPastTheLineLimitIsCutAfterLayout) {
   const std::u16string content = Content(box);
   EXPECT_LT(content.size(), 50u);
   EXPECT_EQ(40u, content.size()) << "a 400-wide line of 10-wide characters";
+}
+
+TEST_F(ImeSessionTest, PanelRectanglesPastTheIntegerRangeSaturate) {
+  Begin(box);
+  (void)Posted();
+  Type("panel 3221225472,4294967295,1,0");
+  WidgetEvent event;
+  bool seen = false;
+  while (environment->event_queue().Pop(&event) == 0) {
+    if (event.Code() != 0x2007) continue;
+    seen = true;
+    EXPECT_EQ(2147483520u, event.param[0]);
+    EXPECT_EQ(2147483520u, event.param[1]);
+    EXPECT_EQ(1u, event.param[2]);
+    EXPECT_EQ(0u, event.param[3]);
+  }
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(ImeSessionTest, ThePanelMovesTheCameraOnlyWithAutoTransition) {
