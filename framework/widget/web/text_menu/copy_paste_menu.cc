@@ -108,6 +108,20 @@ WidgetBase* FindNamed(WidgetBase* root, const char* name) {
   return root->FindChild(ResourceId(name), 0);
 }
 
+// The screen's balloon that is not on its way out: a balloon removed a
+// moment ago stays in the tree until its deferred deletion, and must be
+// neither destroyed a second time nor taken for the new one.
+WidgetBase* FindLiveBalloon(WidgetBase* screen) {
+  const ResourceId id(kBalloonBaseName);
+  WidgetBase* found = nullptr;
+  for (WidgetBase* child = screen->first_child_; child != nullptr; child = child->next_sibling_) {
+    const bool leaving = child->IsBeingDeleted() || child->delete_countdown_ != 0 ||
+                         (child->state_flags2_ & kFlag2MarkedForDeletion) != 0;
+    if (!leaving && child->id_.id == id.id) found = child;
+  }
+  return found;
+}
+
 }  // namespace
 
 // ---- Binding.
@@ -273,13 +287,13 @@ int32_t CopyPasteMenu::BuildBalloon(uint8_t set) {
   }
   if (row == nullptr) return kTextWidgetBadArgument;
   WidgetBase* screen = text_->screen_;
-  if (WidgetBase* old = FindNamed(screen, kBalloonBaseName)) old->Destroy();
+  if (WidgetBase* old = FindLiveBalloon(screen)) old->Destroy();
   char name[64];
   std::snprintf(name, sizeof(name), "_common_template_speech_balloon_menu_%d", row->count);
   if (const int32_t rc = SystemHooks::FindResource(screen, ResourceId(name).id); rc != 0) {
     return rc;
   }
-  WidgetBase* balloon = FindNamed(screen, kBalloonBaseName);
+  WidgetBase* balloon = FindLiveBalloon(screen);
   if (balloon == nullptr) return kTextWidgetNoObject;
   (void)balloon->SetAlign(0, 0, 0);
   (void)balloon->SetAnchor(0, 0, 0);

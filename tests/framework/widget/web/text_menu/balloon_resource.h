@@ -4,6 +4,7 @@
 // (recorded by name, no pixels) and the five button labels.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ class BalloonResource {
   bool fail = false;
   float box_width = 200.0f;
   float box_height = 60.0f;
+  // Makes the balloon's base widget in the screen under the template's
+  // name; a recording widget when not set.
+  std::function<WidgetBase*(WidgetBase* screen, const char* name)> make_base;
 
  private:
   static BalloonResource*& Current() {
@@ -74,8 +78,10 @@ class BalloonResource {
       self->templates_opened.push_back(n);
       if (self->fail) return -1;
       auto* screen = static_cast<WidgetBase*>(parent);
-      self->base = new BalloonWidget(screen, "_common_template_speech_balloon_menu_base");
-      self->box = new BalloonWidget(self->base, "_common_template_speech_balloon_menu_box");
+      constexpr char kBase[] = "_common_template_speech_balloon_menu_base";
+      WidgetBase* base = self->make_base ? self->make_base(screen, kBase)
+                                         : (self->base = new BalloonWidget(screen, kBase));
+      self->box = new BalloonWidget(base, "_common_template_speech_balloon_menu_box");
       self->box->size_ = Vector4(self->box_width, self->box_height, 0.0f, 0.0f);
       self->buttons.clear();
       for (int i = 1; i <= n; ++i) {
