@@ -37,14 +37,8 @@ class ImeScriptedTest : public testing::GestureTest {
     platform::SetAppForegroundForTesting(true);
     ImeClient::InitLocks();
     SetTextQueueForTesting(&queue_);
-    page = new testing::FakePage(environment.get());
+    page = AddFacingPage();
     page->size_ = Vector4(960.0f, 544.0f, 0.0f, 0.0f);
-    auto* camera = new testing::FakeCamera(page);
-    camera->position_ = Vector4(0.0f, 0.0f, 1000.0f, 1.0f);
-    (void)camera->ApplyRotationEuler(Vector4(0.0f, 3.1415927f, 0.0f, 0.0f), 0, 0);
-    page->camera = camera;
-    ASSERT_EQ(0, environment->AddRootWidget(page, 0, nullptr));
-    environment->RebuildDrawOrder();
     frames = std::make_unique<testing::Frames>(environment.get());
     frames->AddScreen(page);
     // Two boxes of 300 x 40: the first at the screen's centre (its first
@@ -80,14 +74,9 @@ class ImeScriptedTest : public testing::GestureTest {
     EXPECT_EQ(0, b->SetPosition(Vector4(0.0f, y, 0.0f, 1.0f)));
     return b;
   }
+  // A program frame, then the text thread's work.
   void ProgramFrame() {
-    Wait();
-    FrameTimer::Update();
-    UiSystemProcessInput();
-    ASSERT_TRUE(testing::PostFrontScreenTouch(environment.get()));
-    environment->DispatchInput();
-    frames->Run();
-    frames->Drain();
+    GestureTest::ProgramFrame(frames.get());
     while (queue_.count() > 0) {
       SharedRef<TextLayout> layout;
       if (queue_.Pop(&layout) == 0) (void)layout->Render(&fonts_, nullptr, nullptr);
