@@ -17,8 +17,8 @@
 #include "framework/resource/cxml/cxml_result.h"
 #include "framework/resource/container/resource_container.h"
 #include "framework/runtime/hash/sha1.h"
+#include "platform/kernel/utf16_text.h"
 #include "tests/support/tool_process.h"
-#include "tools/container_compiler/utf8_to_utf16.h"
 
 namespace tools {
 namespace {
@@ -113,7 +113,7 @@ TEST(ContainerSourceTest, EveryValueKindRoundTrips) {
   const char16_t* w = nullptr;
   ASSERT_EQ(0, root.GetWStringAttribute("w", &w, &n));
   std::u16string expected;
-  ASSERT_TRUE(Utf8ToUtf16("Grüße 😀", &expected));
+  ASSERT_TRUE(platform::Utf8ToUtf16("Grüße 😀", &expected));
   EXPECT_EQ(expected, std::u16string(w, n));
   EXPECT_EQ(8u, n);  // the emoji takes a surrogate pair
   uint32_t u = 0;
@@ -279,33 +279,6 @@ TEST(ContainerSourceTest, NameFileOfNamedIds) {
   std::snprintf(line, sizeof(line), "k 0x%08X => id:msg\n", Id("msg"));
   EXPECT_NE(std::string::npos, lines.find(line)) << lines;
   EXPECT_EQ(std::string::npos, lines.find("0x00000005"));
-}
-
-TEST(ContainerSourceTest, Utf8Conversion) {
-  struct Case {
-    const char* text;
-    bool ok;
-    std::u16string expected;
-  };
-  const Case cases[] = {
-      {"abc", true, u"abc"},
-      {"\xC3\xA9", true, u"\u00e9"},
-      {"\xE2\x82\xAC", true, u"\u20ac"},
-      {"\xF0\x9F\x98\x80", true, u"\U0001F600"},
-      {"\xC0\xAF", false, u""},
-      {"\xED\xA0\x80", false, u""},
-      {"\xF4\x90\x80\x80", false, u""},
-      {"\xE2\x82", false, u""},
-      {"\x80", false, u""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    std::u16string out;
-    EXPECT_EQ(c.ok, Utf8ToUtf16(c.text, &out));
-    if (c.ok) {
-      EXPECT_EQ(c.expected, out);
-    }
-  }
 }
 
 // The built tool writes the container, its name file and an embedding
