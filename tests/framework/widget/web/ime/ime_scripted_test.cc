@@ -20,7 +20,7 @@
 #include "platform/shellutil/shell_util_testing.h"
 #include "platform/wopc/wopc_testing.h"
 #include "tests/framework/drawobj/text/fake_font_rasterizer.h"
-#include "tests/framework/widget/gesture/gesture_test_support.h"
+#include "tests/framework/widget/classes/scripted_page_test.h"
 #include "tests/framework/widget/web/text_menu/balloon_resource.h"
 #include "tests/framework/widget/widget_test_support.h"
 #include "tests/support/temp_unit.h"
@@ -28,19 +28,16 @@
 namespace qel::widget {
 namespace {
 
-class ImeScriptedTest : public testing::GestureTest {
+class ImeScriptedTest : public testing::ScriptedPageTest {
  protected:
   void SetUp() override {
-    GestureTest::SetUp();
+    ScriptedPageTest::SetUp();
     platform::ResetWopcForTesting();
     platform::ResetShellUtilForTesting();
     platform::SetAppForegroundForTesting(true);
     ImeClient::InitLocks();
     SetTextQueueForTesting(&queue_);
-    page = AddFacingPage();
     page->size_ = Vector4(960.0f, 544.0f, 0.0f, 0.0f);
-    frames = std::make_unique<testing::Frames>(environment.get());
-    frames->AddScreen(page);
     // Two boxes of 300 x 40: the first at the screen's centre (its first
     // line spans y 252..272), the second 100 below it.
     box = NewBox(0.0f);
@@ -53,8 +50,7 @@ class ImeScriptedTest : public testing::GestureTest {
     }
     (void)menu.Close(box);
     (void)menu.Close(second);
-    (void)environment->RemoveRootWidget(page);
-    delete page;
+    ScriptedPageTest::TearDown();
     while (queue_.count() > 0) {
       SharedRef<TextLayout> layout;
       (void)queue_.Pop(&layout);
@@ -63,7 +59,6 @@ class ImeScriptedTest : public testing::GestureTest {
     ImeClient::TermLocks();
     platform::ResetWopcForTesting();
     platform::ResetShellUtilForTesting();
-    GestureTest::TearDown();
   }
   TextBox* NewBox(float y) {
     auto* b = new TextBox(page, 0);
@@ -76,7 +71,7 @@ class ImeScriptedTest : public testing::GestureTest {
   }
   // A program frame, then the text thread's work.
   void ProgramFrame() {
-    GestureTest::ProgramFrame(frames.get());
+    ScriptedPageTest::ProgramFrame();
     while (queue_.count() > 0) {
       SharedRef<TextLayout> layout;
       if (queue_.Pop(&layout) == 0) (void)layout->Render(&fonts_, nullptr, nullptr);
@@ -98,8 +93,6 @@ class ImeScriptedTest : public testing::GestureTest {
   testing::BalloonResource resource;
   TextQueue queue_;
   qel_test::FakeFontRasterizer fonts_;
-  testing::FakePage* page = nullptr;
-  std::unique_ptr<testing::Frames> frames;
   ImeSession session;
   CopyPasteMenu menu;
   TextBox* box = nullptr;
