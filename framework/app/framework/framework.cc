@@ -1,6 +1,8 @@
 #include "framework/app/framework/framework.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "framework/app/framework/date_time_settings.h"
 #include "framework/app/framework/framework_registration.h"
@@ -35,6 +37,7 @@ std::atomic<uint32_t> g_kernel_query{0};
 constexpr int32_t kBuiltInModeCount = 4;
 constexpr int32_t kBuiltInModeId = 1;
 constexpr uint32_t kTearDownSleepUs = 17000;
+constexpr std::chrono::microseconds kLockHandOverPause{200};
 
 // The display mode code graphics start gets for each run mode.
 int32_t DisplayModeCode(uint32_t run_mode) {
@@ -224,6 +227,11 @@ Framework::~Framework() {
     // across the sleep would keep that job, and so this wait, from ending.
     MainThreadLock().Unlock();
     (void)tovThreadDelay(kTearDownSleepUs);
+    // On the virtual clock that delay only yields, and a worker woken for
+    // the lock may not have run yet when this thread takes it back; on a
+    // busy machine it could lose the lock every round. A short real pause
+    // lets it in.
+    std::this_thread::sleep_for(kLockHandOverPause);
     MainThreadLock().Lock();
     TimerList::Get()->Update();
     JobQueue::UpdateAll();
