@@ -9,6 +9,7 @@
 #include "framework/resource/cxml/cxml_format.h"
 #include "framework/runtime/hash/sha1.h"
 #include "platform/kernel/utf16_text.h"
+#include "tools/container_compiler/png_to_pik.h"
 #include "tools/container_compiler/zlib_deflate.h"
 
 namespace tools {
@@ -176,6 +177,13 @@ bool SourceValue::Parse(const std::string& text, const std::string& base_dir,
     value.bytes.assign(rest.begin(), rest.end());
   } else if (kind == "hex") {
     if (!ParseHex(rest, &value.bytes)) return Fail(error, "bad hex \"" + rest + "\"");
+  } else if (kind == "pik") {
+    const std::string path =
+        !rest.empty() && rest[0] != '/' && !base_dir.empty() ? base_dir + "/" + rest : rest;
+    std::vector<uint8_t> png;
+    if (!ReadWholeFile(path, &png)) return Fail(error, "cannot read file \"" + path + "\"");
+    std::string why;
+    if (!PngToPik(png, &value.bytes, &why)) return Fail(error, "\"" + path + "\": " + why);
   } else if (kind == "doc") {
     if (!resolver) return Fail(error, "no documents to embed \"" + rest + "\" from");
     if (!resolver(rest, &value.bytes, error)) return false;

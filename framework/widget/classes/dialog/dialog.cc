@@ -24,6 +24,7 @@ int32_t Dialog::OnTouch(WidgetEvent* event) { return StopBubbledTouch(event); }
 int32_t Dialog::OnPanelTouch(WidgetEvent* event) { return StopBubbledTouch(event); }
 
 void Dialog::RegisterButtons(const DialogButtonRecord* table) { (void)buttons_.Register(table); }
+void Dialog::RegisterButtons(const DialogPartRecord* table) { (void)buttons_.Register(table); }
 
 WidgetBase* Dialog::FindButton(int32_t button_id) {
   return FindDialogButton(this, buttons_, button_id);

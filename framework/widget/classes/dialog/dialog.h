@@ -28,6 +28,7 @@ class Dialog : public WidgetClass<Dialog, Box> {
   // The records up to the one whose id is 0; a table whose first id is 0
   // changes nothing.
   void RegisterButtons(const DialogButtonRecord* table);
+  void RegisterButtons(const DialogPartRecord* table);
   // The registered button among the descendants (depth first), or null.
   WidgetBase* FindButton(int32_t button_id);
   // -1 when FindButton finds nothing; else the button's label setter's

@@ -23,4 +23,15 @@ int32_t DialogButtonMap::Register(const DialogButtonRecord* records) {
   return stored;
 }
 
+int32_t DialogButtonMap::Register(const DialogPartRecord* records) {
+  int32_t stored = 0;
+  for (const DialogPartRecord* r = records; r != nullptr && r->id != 0; ++r) {
+    ResourceId* value = Get(r->id);
+    if (value == nullptr) continue;
+    *value = ResourceId("", r->widgetId);
+    ++stored;
+  }
+  return stored;
+}
+
 }  // namespace qel::widget

@@ -17,6 +17,13 @@ struct DialogButtonRecord {
   const char* name;
 };
 
+// A record naming its widget by id alone (templates whose widgets carry
+// bare ids); a record with id 0 ends a table.
+struct DialogPartRecord {
+  int32_t id;
+  uint32_t widgetId;
+};
+
 class DialogButtonMap {
  public:
   using Tree = RbTree<int32_t, ResourceId>;
@@ -35,6 +42,8 @@ class DialogButtonMap {
   // for the record's id, up to the record with id 0. Answers the records
   // stored; a record the map could not hold is skipped.
   int32_t Register(const DialogButtonRecord* records);
+  // The same for records that carry the widget id (the name stays empty).
+  int32_t Register(const DialogPartRecord* records);
   void Clear() { tree_.Clear(); }
 
   uint32_t Size() const { return tree_.Size(); }

@@ -1,0 +1,143 @@
+// What the screen-library tests share: a framework on the recording GPU
+// device and the virtual clock, with the embedded common resource loaded
+// and an application plugin whose container lists the pages the tests
+// open; and the main loop's pass, run frame by frame over the framework's
+// environment.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/app/framework/framework.h"
+#include "framework/app/plugin/plugin.h"
+#include "framework/runtime/job/job_queue.h"
+#include "framework/runtime/sync/global_locks.h"
+#include "framework/runtime/thread/main_thread_call_queue.h"
+#include "framework/runtime/timer/frame_timer.h"
+#include "framework/runtime/timer/timer_list.h"
+#include "framework/widget/environment/environment.h"
+#include "framework/widget/screen/ui_system.h"
+#include "platform/clock/clock.h"
+#include "platform/kernel/tov_kernel.h"
+#include "tests/framework/app/app_test_support.h"
+#include "tools/container_compiler/cxml_node.h"
+#include "tools/container_compiler/cxml_writer.h"
+#include "updater/gui/common_resource.h"
+
+namespace updater::gui::testing {
+
+inline constexpr uint64_t kFramePeriodUs = 16667;
+
+// An application container: a "pagetable" of the named pages (each an
+// empty "page" item) and English strings.
+inline std::vector<uint8_t> MakeAppContainer(const std::vector<std::string>& pages,
+                                             const std::vector<std::pair<std::string, std::u16string>>& strings = {}) {
+  tools::CxmlNode root("resource");
+  root.Float("version", 1.0f).String("type", "normal").IdIntOf("id", "gui_fixture");
+  tools::CxmlNode& table = root.AddChild("pagetable");
+  for (const std::string& page : pages) table.AddChild("page").IdIntOf("id", page);
+  if (!strings.empty()) {
+    tools::CxmlNode set("stringset");
+    for (const auto& [name, text] : strings) {
+      set.AddChild("string").IdIntOf("id", name).WString("src", text);
+    }
+    root.AddChild("stringtable").AddChild("locale").IdString("id", "en").File(
+        "src", tools::CxmlWriter::Write(set, "RCSF"));
+  }
+  return tools::CxmlWriter::Write(root, "RCOF");
+}
+
+struct GuiFixtureOptions {
+  uint32_t run_mode = 0;
+  std::vector<std::string> pages;
+  std::vector<std::pair<std::string, std::u16string>> strings;
+};
+
+class GuiFixture {
+ public:
+  explicit GuiFixture(const GuiFixtureOptions& options = {}) {
+    qel::app::FrameworkInitParams params;
+    params.options = qel::app::kOptionNoTextRenderer;
+    params.runMode = options.run_mode;
+    framework_ = std::make_unique<qel::app::Framework>(params);
+    qel::app::PluginDescriptor descriptor;
+    descriptor.address = kCommonResource;
+    descriptor.size = kCommonResource_size;
+    framework_->LoadCommonResource(descriptor, nullptr);
+    for (int i = 0; i < 10000 && framework_->GetCommonResource() == nullptr; ++i) PumpJobs();
+    image_ = MakeAppContainer(options.pages, options.strings);
+    qel::app::PluginInitParam param;
+    param.name = qel::String("gui_app");
+    param.containerAddress = image_.data();
+    param.containerSize = static_cast<uint32_t>(image_.size());
+    plugin_ = std::make_unique<qel::app::Plugin>(param);
+  }
+  ~GuiFixture() {
+    if (plugin_ != nullptr) plugin_->CloseAllPages();
+    RunFrames(4);
+    plugin_.reset();
+    framework_->UnloadPlugin(framework_->GetCommonResource(), "", nullptr, 0);
+    for (int i = 0; i < 10000 && qel::JobQueue::GetDefault()->GetPendingCount() != 0; ++i) {
+      PumpJobs();
+    }
+    RunFrames(2);
+    framework_->GetEnvironment()->FlushPending();
+    framework_.reset();
+  }
+  GuiFixture(const GuiFixture&) = delete;
+  GuiFixture& operator=(const GuiFixture&) = delete;
+
+  qel::app::Framework& framework() { return *framework_; }
+  qel::app::Plugin* plugin() { return plugin_.get(); }
+  qel::app::Plugin* common() { return framework_->GetCommonResource(); }
+  qel::widget::Environment& environment() { return *framework_->GetEnvironment(); }
+
+  // One pass of the main loop's frame work, lasting one display period of
+  // virtual time.
+  void RunFrame() {
+    const uint64_t start = platform::Clock::NowUs();
+    qel::widget::Environment& env = environment();
+    if (qel::TimerList* timers = qel::TimerList::Get()) timers->Update();
+    qel::JobQueue::UpdateAll();
+    qel::MainThreadCallQueue::Get().Drain();
+    env.Update();
+    qel::widget::UiSystemProcessInput();
+    env.UpdateDisplayMode();
+    env.DispatchInput();
+    env.UpdateWidgets();
+    env.Render();
+    env.UpdateEffects();
+    qel::MainThreadLock().Unlock();
+    (void)env.UpdateTiming();
+    qel::MainThreadLock().Lock();
+    const uint64_t spent = platform::Clock::NowUs() - start;
+    if (spent < kFramePeriodUs) platform::Clock::Delay(kFramePeriodUs - spent);
+    env.BeginFrame();
+    qel::FrameTimer::SetFrameStepForTesting(1.0f);
+    ++frames_;
+  }
+  void RunFrames(int count) {
+    for (int i = 0; i < count; ++i) RunFrame();
+  }
+  // Runs frames for at least `ms` of virtual time.
+  void RunFor(float ms) { RunFrames(static_cast<int>(ms * 1000.0f / kFramePeriodUs) + 1); }
+  uint64_t frames() const { return frames_; }
+
+ private:
+  static void PumpJobs() {
+    qel::MainThreadLock().Unlock();
+    (void)tovThreadDelay(1000);
+    qel::MainThreadLock().Lock();
+    qel::JobQueue::UpdateAll();
+  }
+
+  qel::app::testing::AppPlatform platform_;
+  std::unique_ptr<qel::app::Framework> framework_;
+  std::vector<uint8_t> image_;
+  std::unique_ptr<qel::app::Plugin> plugin_;
+  uint64_t frames_ = 0;
+};
+
+}  // namespace updater::gui::testing

@@ -1,0 +1,27 @@
+// make-textures OUTDIR: writes the common resource's textures into OUTDIR as
+// PNG files (the build compiles them into the container as PIK). Exits 0
+// when every file is written, 1 when one cannot be, 2 for a bad command line.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tools/make_textures/texture_painter.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make-textures OUTDIR\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  for (const qrt::tools::PaintedTexture& texture : qrt::tools::PaintCommonTextures()) {
+    const std::vector<uint8_t> png = qrt::tools::EncodeTexturePng(texture);
+    const std::string path = dir + "/" + texture.file_name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (png.empty() || !out) {
+      std::fprintf(stderr, "make-textures: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
