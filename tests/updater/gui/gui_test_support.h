@@ -41,7 +41,14 @@ inline std::vector<uint8_t> MakeAppContainer(const std::vector<std::string>& pag
   if (!strings.empty()) {
     tools::CxmlNode set("stringset");
     for (const auto& [name, text] : strings) {
-      set.AddChild("string").IdIntOf("id", name).WString("src", text);
+      // "#0x..." names an id by its number.
+      tools::CxmlNode& string = set.AddChild("string");
+      if (!name.empty() && name[0] == '#') {
+        string.IdInt("id", static_cast<uint32_t>(std::stoul(name.substr(1), nullptr, 16)));
+      } else {
+        string.IdIntOf("id", name);
+      }
+      string.WString("src", text);
     }
     root.AddChild("stringtable").AddChild("locale").IdString("id", "en").File(
         "src", tools::CxmlWriter::Write(set, "RCSF"));
@@ -79,7 +86,10 @@ class GuiFixture {
     RunFrames(4);
     plugin_.reset();
     framework_->UnloadPlugin(framework_->GetCommonResource(), "", nullptr, 0);
-    for (int i = 0; i < 10000 && qel::JobQueue::GetDefault()->GetPendingCount() != 0; ++i) {
+    // The unload waits until every destroyed widget has been freed, which
+    // the frames do.
+    for (int i = 0; i < 600 && qel::JobQueue::GetDefault()->GetPendingCount() != 0; ++i) {
+      RunFrame();
       PumpJobs();
     }
     RunFrames(2);

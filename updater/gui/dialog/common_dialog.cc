@@ -213,10 +213,14 @@ void CommonDialog::RestyleFrame() {
   if (WidgetBase* panel = dialog_->FindChild(Id(kWidgetFramePanel), 0); panel != nullptr) {
     panel->SetColor(kWhite);
     SwitchBlendOff(panel->GetDrawObj(0));
+    // The panel textures are the common resource's, whatever the dialog's
+    // plugin holds.
     qel::RefPtr<qel::Surface> texture;
-    plugin_->GetTexture(&texture, Id(background_mode_ == kDialogBackgroundDark
-                                         ? kTextureDarkPanel
-                                         : kTextureBlackPanel));
+    if (const qel::app::Framework* framework = qel::app::Framework::GetInstance()) {
+      framework->GetCommonTexture(&texture, Id(background_mode_ == kDialogBackgroundDark
+                                                   ? kTextureDarkPanel
+                                                   : kTextureBlackPanel));
+    }
     if (texture) (void)panel->SetDrawObjSurface(texture.Get(), 0, 0);
   }
   const Vector4& edge =

@@ -99,6 +99,8 @@ TEST(ScreenTest, OpenRegistersThePageCallbacksAndAnswersZeroEitherWay) {
     qel::widget::WidgetEvent event;
     EXPECT_EQ(0, page->FireCallback(id, &event)) << id;
   }
+  // The page raises them when it next dispatches.
+  fixture.RunFrames(2);
   EXPECT_EQ((std::vector<std::string>{"init", "press", "press out"}), screen.hooks);
 
   RecordingScreen missing(fixture.plugin(), "page_missing");
