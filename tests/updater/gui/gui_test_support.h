@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +21,12 @@
 #include "framework/widget/environment/environment.h"
 #include "framework/widget/screen/ui_system.h"
 #include "platform/clock/clock.h"
+#include "platform/clock/clock_testing.h"
+#include "platform/input/input_testing.h"
+#include "platform/power/power_testing.h"
 #include "platform/kernel/tov_kernel.h"
 #include "tests/framework/app/app_test_support.h"
+#include "tests/support/temp_unit.h"
 #include "tools/container_compiler/cxml_node.h"
 #include "tools/container_compiler/cxml_writer.h"
 #include "updater/gui/common_resource.h"
@@ -56,8 +61,37 @@ inline std::vector<uint8_t> MakeAppContainer(const std::vector<std::string>& pag
   return tools::CxmlWriter::Write(root, "RCOF");
 }
 
+// The platform of a test on the GPU stand-in (EGL, llvmpipe): its own
+// unit on the virtual clock, and no recording device.
+class StandInPlatform {
+ public:
+  StandInPlatform() {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    platform::SetVirtualClockForTesting(true);
+    platform::ResetInputForTesting();
+    platform::ResetPowerForTesting();
+    (void)tovThreadDelay(1000000);
+    qel::FrameTimer::ResetForTesting();
+    qel::FrameTimer::SetFrameStepForTesting(1.0f);
+  }
+  ~StandInPlatform() {
+    platform::ResetInputForTesting();
+    platform::ResetPowerForTesting();
+    qel::FrameTimer::ResetForTesting();
+  }
+  StandInPlatform(const StandInPlatform&) = delete;
+  StandInPlatform& operator=(const StandInPlatform&) = delete;
+
+ private:
+  qrt_test::TempUnit unit_;
+};
+
 struct GuiFixtureOptions {
   uint32_t run_mode = 0;
+  // Frames drawn by the GPU stand-in instead of the recording device.
+  bool stand_in = false;
+  // The text renderer runs (buttons then place their labels and get ready).
+  bool text_renderer = false;
   std::vector<std::string> pages;
   std::vector<std::pair<std::string, std::u16string>> strings;
 };
@@ -65,8 +99,13 @@ struct GuiFixtureOptions {
 class GuiFixture {
  public:
   explicit GuiFixture(const GuiFixtureOptions& options = {}) {
+    if (options.stand_in) {
+      stand_in_ = std::make_unique<StandInPlatform>();
+    } else {
+      recording_ = std::make_unique<qel::app::testing::AppPlatform>();
+    }
     qel::app::FrameworkInitParams params;
-    params.options = qel::app::kOptionNoTextRenderer;
+    params.options = options.text_renderer ? 0 : qel::app::kOptionNoTextRenderer;
     params.runMode = options.run_mode;
     framework_ = std::make_unique<qel::app::Framework>(params);
     qel::app::PluginDescriptor descriptor;
@@ -95,6 +134,8 @@ class GuiFixture {
     RunFrames(2);
     framework_->GetEnvironment()->FlushPending();
     framework_.reset();
+    recording_.reset();
+    stand_in_.reset();
   }
   GuiFixture(const GuiFixture&) = delete;
   GuiFixture& operator=(const GuiFixture&) = delete;
@@ -143,7 +184,8 @@ class GuiFixture {
     qel::JobQueue::UpdateAll();
   }
 
-  qel::app::testing::AppPlatform platform_;
+  std::unique_ptr<qel::app::testing::AppPlatform> recording_;
+  std::unique_ptr<StandInPlatform> stand_in_;
   std::unique_ptr<qel::app::Framework> framework_;
   std::vector<uint8_t> image_;
   std::unique_ptr<qel::app::Plugin> plugin_;

@@ -464,3 +464,4 @@ TEST_F(CommonDialogTest, AFailedOpenDestroysTheDialogAndItsPage) {
 
 }  // namespace
 }  // namespace updater::gui
+

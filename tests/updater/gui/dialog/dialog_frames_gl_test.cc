@@ -1,0 +1,124 @@
+// Dialogs drawn on the GPU stand-in (EGL surfaceless, GLES on llvmpipe),
+// the display writing each frame as a PNG file that the tests read back:
+// the plane behind a dialog dims, darkens or blacks out a white page.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "framework/graphics/surface/display_surface.h"
+#include "framework/widget/classes/page/page.h"
+#include "framework/widget/classes/plane/plane.h"
+#include "platform/display/display_testing.h"
+#include "tests/framework/graphics/gl_frame_fixture.h"
+#include "tests/framework/graphics/png_read.h"
+#include "tests/support/temp_path.h"
+#include "tests/updater/gui/gui_test_support.h"
+#include "updater/gui/dialog/common_dialog.h"
+
+namespace updater::gui {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::GuiFixture;
+using testing::GuiFixtureOptions;
+
+class CountingListener : public DialogListener {
+ public:
+  void OnResult(int32_t, int32_t) override {}
+};
+
+class DialogFramesGlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::path(qrt_test::ProcessTempPath("qrt_dialog_frames"));
+    fs::remove_all(folder_);
+    platform::SetDisplaySinkForTesting("png:" + folder_.string());
+    qel::DisplaySurface::SetContentReady(true);
+  }
+  void TearDown() override {
+    qel::DisplaySurface::SetContentReady(false);
+    platform::SetDisplaySinkForTesting("none");
+  }
+  // The frames so far; the last one read back.
+  qel::test::PngPixels LastFrame(const GuiFixture& fixture) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "frame-%05d.png", static_cast<int>(shown_));
+    return qel::test::ReadPng((folder_ / name).string());
+  }
+  // A white page under everything, then a dialog over it.
+  qel::test::PngPixels DialogOverWhite(GuiFixture* fixture, int32_t mode) {
+    qel::app::PageOpenParam param;
+    param.drawPriority = 200;
+    qel::widget::Page* page = fixture->plugin()->PageOpen(qel::ResourceId("page_a"), std::move(param));
+    EXPECT_NE(nullptr, page);
+    auto* white = new qel::widget::Plane(page, 0);
+    EXPECT_EQ(0, white->SetSize(qel::Vector4(960.0f, 544.0f, 0.0f, 0.0f)));
+    white->SetColor(qel::Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    const int32_t id =
+        OpenCommonDialogEx(fixture->plugin(), -1, -1, false, false, mode, u"", u"m",
+                           GetCommonDialogType(0), std::make_unique<CountingListener>());
+    EXPECT_GE(id, 0);
+    const int frames = 40;
+    fixture->RunFrames(frames);
+    shown_ = CountFrames();
+    qel::test::PngPixels png = LastFrame(*fixture);
+    if (CommonDialog* dialog = CommonDialog::Find(id)) {
+      dialog->Release();
+      fixture->RunFor(800.0f);
+    }
+    return png;
+  }
+  uint64_t CountFrames() const {
+    uint64_t count = 0;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      if (entry.path().extension() == ".png") ++count;
+    }
+    return count;
+  }
+
+  fs::path folder_;
+  uint64_t shown_ = 0;
+};
+
+GuiFixtureOptions StandIn(uint32_t run_mode = 0) {
+  GuiFixtureOptions options;
+  options.stand_in = true;
+  options.text_renderer = true;
+  options.run_mode = run_mode;
+  options.pages = {"page_a"};
+  return options;
+}
+
+TEST_F(DialogFramesGlTest, TheBackgroundPlaneDimsDarkensOrBlacksOutThePageBehind) {
+  struct Case {
+    const char* name;
+    int32_t mode;
+    uint32_t corner;  // a pixel outside the dialog
+  };
+  const Case cases[] = {
+      {"dim: 30 % black over white", kDialogBackgroundDim, qel::test::Rgba(179, 179, 179, 255)},
+      {"dark", kDialogBackgroundDark, qel::test::Rgba(14, 14, 18, 255)},
+      {"black", kDialogBackgroundBlack, qel::test::Rgba(0, 0, 0, 255)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GuiFixture fixture(StandIn());
+    const qel::test::PngPixels png = DialogOverWhite(&fixture, c.mode);
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(960u, png.width);
+    EXPECT_EQ(544u, png.height);
+    for (auto [x, y] : {std::pair{10u, 10u}, {949u, 533u}, {40u, 272u}}) {
+      SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+      EXPECT_TRUE(qel::test::Near(c.corner, png.At(x, y)))
+          << std::hex << png.At(x, y) << " != " << c.corner;
+    }
+    // The dialog stands over the plane.
+    EXPECT_FALSE(qel::test::Near(c.corner, png.At(480, 272)));
+  }
+}
+
+}  // namespace
+}  // namespace updater::gui
