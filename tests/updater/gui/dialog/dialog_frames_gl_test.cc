@@ -115,8 +115,9 @@ TEST_F(DialogFramesGlTest, TheBackgroundPlaneDimsDarkensOrBlacksOutThePageBehind
       EXPECT_TRUE(qel::test::Near(c.corner, png.At(x, y)))
           << std::hex << png.At(x, y) << " != " << c.corner;
     }
-    // The dialog stands over the plane.
-    EXPECT_FALSE(qel::test::Near(c.corner, png.At(480, 272)));
+    // The dialog's panel hides the white page at the centre.
+    EXPECT_FALSE(qel::test::Near(qel::test::Rgba(255, 255, 255, 255), png.At(480, 272)));
+    EXPECT_FALSE(qel::test::Near(qel::test::Rgba(179, 179, 179, 255), png.At(480, 272)));
   }
 }
 
