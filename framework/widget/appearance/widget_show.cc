@@ -20,7 +20,8 @@ std::unique_ptr<Timer> MakeTimer(float ms) {
   return std::unique_ptr<Timer>(new Timer(0, kTimerModeOnce, kTimerRepeatForever, ms, nullptr));
 }
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+// Style data may hold any float: NaN (which std::clamp lets through) counts as 0.
+float Clamp01(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "tests/framework/widget/widget_test_support.h"
@@ -47,7 +48,9 @@ TEST_F(ShowTest, ColourPacking) {
   const Case kCases[] = {{Vector4(1, 1, 1, 0.5f), 0xFFFFFFFF, 0.5f},
                          {Vector4(1, 0.5f, 0, 1), 0xFF007FFF, 1.0f},
                          {Vector4(2, -1, 0.5f, 1), 0xFF7F00FF, 1.0f},
-                         {Vector4(0, 0, 0, 0), 0x00000000, 0.0f}};
+                         {Vector4(0, 0, 0, 0), 0x00000000, 0.0f},
+                         // Style data can carry NaN: it counts as 0.
+                         {Vector4(std::nanf(""), 1, 1, 1), 0xFFFFFF00, 1.0f}};
   for (const Case& c : kCases) {
     EXPECT_EQ(0, widget->SetColor(c.colour));
     EXPECT_EQ(c.packed, widget->packed_colour_) << std::hex << c.packed;
