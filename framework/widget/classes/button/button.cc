@@ -7,6 +7,8 @@
 #include "framework/drawobj/plane/plane_obj.h"
 #include "framework/drawobj/text/text_obj.h"
 #include "framework/runtime/timer/timer.h"
+#include "framework/widget/classes/button/button_fit.h"
+#include "framework/widget/classes/button/button_frame_strip.h"
 #include "framework/widget/classes/button/button_layout_block.h"
 #include "framework/widget/classes/button/button_layouters.h"
 #include "framework/widget/classes/button/style_button.h"
@@ -21,7 +23,6 @@ constexpr uint32_t kLabelEntryBits = kDrawObjEntryOwnSize;  // 5: keeps its own 
 constexpr int32_t kTextAdjustX = 9;
 constexpr int32_t kTextAdjustY = 10;
 constexpr int32_t kTextBox = 6;
-constexpr uint32_t kFramesMode = 1;
 
 // "button_base": the button's attribute record, whose text reference
 // "label" names the label (slot id 1).
@@ -45,23 +46,6 @@ const WidgetClassDescription kButtonClass{
      &CreateRecordOf<HandlerButton>, nullptr}};
 
 bool SameXyz(const Vector4& a, const Vector4& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-
-float& Axis(Vector4& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-
-// The union of boxes (position ± size / 2, fourth components 0).
-struct Box {
-  Vector4 minimum{9.2e18f, 9.2e18f, 9.2e18f, 0.0f};
-  Vector4 maximum{-9.2e18f, -9.2e18f, -9.2e18f, 0.0f};
-
-  void Add(const Vector4& position, const Vector4& size) {
-    for (int axis = 0; axis < 3; ++axis) {
-      const float p = position[axis];
-      const float half = size[axis] * 0.5f;
-      Axis(minimum, axis) = std::min(minimum[axis], p - half);
-      Axis(maximum, axis) = std::max(maximum[axis], p + half);
-    }
-  }
-};
 
 }  // namespace
 
@@ -115,20 +99,8 @@ int32_t Button::SetSurface(Surface* surface) {
   return SetDrawObjSurface(surface, kButtonPartBackground, 0);
 }
 
-void Button::SetStyleType(int32_t style_type) {
-  style_type_ = style_type;
-  ApplyStyleType(style_type);
-}
-
 void Button::ApplyStyleType(int32_t style_type) {
-  std::unique_ptr<LayouterObject> layouter;
-  if (style_type == 0) {
-    layouter.reset(new ButtonIdleCallback(this));
-  } else {
-    layouter.reset(new ButtonRelayoutCallback(this));
-  }
-  if (layouter == nullptr) return;
-  layouter_object_ = std::move(layouter);
+  InstallButtonLayouter<ButtonRelayoutCallback>(this, style_type);
 }
 
 int32_t Button::LayoutLabel() {
@@ -167,8 +139,7 @@ int32_t Button::LayoutLabel() {
 
 void Button::AdjustSize() {
   if (AdjustMode(0) == 0 && AdjustMode(1) == 0 && AdjustMode(2) == 0) return;
-  const ButtonMargins m = LayoutBlockMargins(layout_record_);
-  Box parts;
+  ButtonContentBox parts = ButtonContentBox::Empty();
   for (const DrawObjEntry& entry : draw_objects_) {
     DrawObj* object = entry.drawObj();
     if ((entry.flags & kDrawObjEntryTakesSize) != 0 || object == nullptr || !object->IsVisible()) {
@@ -176,67 +147,22 @@ void Button::AdjustSize() {
     }
     parts.Add(object->GetPos(), object->GetSize());
   }
-  if (layout_record_ != nullptr) {
-    parts.minimum.x -= m.left;
-    parts.maximum.x += m.right;
-    parts.minimum.y -= m.bottom;
-    parts.maximum.y += m.top;
-  }
-  Box children;
+  if (layout_record_ != nullptr) parts.Widen(LayoutBlockMargins(layout_record_));
+  ButtonContentBox children = ButtonContentBox::Empty();
   for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
     children.Add(child->GetPosition(0), child->GetSize(0));
   }
-  auto content = [this](const Box& box) {
-    // An empty box's corners make its extent hugely negative, so that it
-    // adds nothing.
-    Vector4 c = size_;
-    for (int axis = 0; axis < 3; ++axis) {
-      const uint32_t mode = AdjustMode(axis);
-      if (mode != 2 && mode != 3) continue;
-      const float extent = box.maximum[axis] - box.minimum[axis];
-      const float centre = (box.maximum[axis] + box.minimum[axis]) * 0.5f;
-      Axis(c, axis) = axis < 2 ? extent + std::fabs(2.0f * centre) : extent;
-    }
-    return c;
-  };
-  const Vector4 a = content(parts);
-  const Vector4 b = content(children);
-  const Vector4 minimum = LayoutBlockMinimumSize(layout_record_);
-  Vector4 wanted(0.0f, 0.0f, 0.0f, std::max(0.0f, std::max(a.w, b.w)));
-  for (int axis = 0; axis < 3; ++axis) {
-    const float least = AdjustMode(axis) != 0 ? minimum[axis] : 0.0f;
-    Axis(wanted, axis) = std::max(least, std::max(a[axis], b[axis]));
-  }
-  if (wanted.x == size_.x && wanted.y == size_.y && wanted.z == size_.z && wanted.w == size_.w) {
-    return;
-  }
-  (void)ApplySizeAdjusted(wanted, kChangeFromSetter | kChangeSize, 0);
+  FitButtonToContents(this, {ButtonContentSize(this, parts), ButtonContentSize(this, children)});
 }
 
 void Button::PlayFrames(bool forward) {
-  const int32_t n = frame_count_;
-  if (n <= 0) return;
-  const int32_t from = forward ? 0 : n - 1;
-  const int32_t to = forward ? n - 1 : 0;
-  const float duration = frame_time_ * static_cast<float>(n);
-  std::unique_ptr<Timer> timer;
-  if (duration > 0.0f) {
-    timer = std::make_unique<Timer>(0, kTimerModeOnce, kTimerRepeatForever, duration, nullptr);
-  }
-  (void)AnimateTextureFrames(kButtonPartBackground, 1, n, 0.0f, from, to, std::move(timer),
-                             kFramesMode);
+  PlayButtonFrameStrip(this, kButtonPartBackground, frame_count_, frame_time_, forward);
 }
 
 uint32_t Button::SetButtonState(uint32_t state) {
   const uint32_t old = button_state();
   const uint32_t now = ButtonBase::SetButtonState(state);
-  if (now != old) {
-    if (now == kButtonPressed) {
-      PlayFrames(true);
-    } else if (old == kButtonPressed) {
-      PlayFrames(false);
-    }
-  }
+  FollowButtonStateWithFrames(old, now, kButtonPressed, [this](bool forward) { PlayFrames(forward); });
   return now;
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "framework/widget/classes/button/button_style_state.h"
 #include "framework/widget/classes/button_base/button_base.h"
 
 namespace qel::widget {
@@ -32,7 +33,7 @@ enum ButtonPart : uint8_t {
 inline constexpr uint32_t kButtonPartRenderState = 0x111;
 inline constexpr uint32_t kButtonGlowRenderState = 0x41;
 
-class Button : public WidgetClass<Button, ButtonBase> {
+class Button : public WidgetClass<Button, ButtonBase>, public ButtonStyleState<Button> {
  public:
   Button(WidgetBase* parent, int32_t creation_flags);
   ~Button() override;
@@ -57,19 +58,7 @@ class Button : public WidgetClass<Button, ButtonBase> {
   // any other value places it.
   virtual void ApplyStyleType(int32_t style_type);  // 81
 
-  void SetStyleType(int32_t style_type);
   void PlayFrames(bool forward);
-
-  int32_t style_type() const { return style_type_; }
-  int32_t frame_count() const { return frame_count_; }
-  float frame_time() const { return frame_time_; }
-  void set_frame_count(int32_t n) { frame_count_ = n; }
-  void set_frame_time(float ms) { frame_time_ = ms; }
-
- private:
-  int32_t style_type_ = 1;
-  int32_t frame_count_ = 0;
-  float frame_time_ = 0.0f;
 };
 
 }  // namespace qel::widget

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "framework/widget/event/layout_pass.h"
-#include "framework/widget/widget_forward.h"
+#include "framework/widget/base/widget_base.h"
 
 namespace qel::widget {
 
@@ -48,6 +48,15 @@ class ButtonIdleCallback final : public ButtonLayouterBase {
  protected:
   int32_t Relayout() override { return 1; }
 };
+
+// Gives the owner the layouter of its style type: the idle one for 0, else
+// the placing kind. A layouter that cannot be made leaves the old one.
+template <class PlacingLayouter>
+void InstallButtonLayouter(WidgetBase* owner, int32_t style_type) {
+  LayouterObject* made = style_type == 0 ? static_cast<LayouterObject*>(new ButtonIdleCallback(owner))
+                                         : new PlacingLayouter(owner);
+  if (made != nullptr) owner->layouter_object_.reset(made);
+}
 
 class ButtonRelayoutCallback final : public ButtonLayouterBase {
  public:

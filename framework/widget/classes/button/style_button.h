@@ -12,8 +12,7 @@
 
 #include <cstdint>
 
-#include "framework/runtime/maths/vector4.h"
-#include "framework/widget/layout/layout_record.h"
+#include "framework/widget/classes/button/button_style_keys.h"
 #include "framework/widget/records/planeobj_resource.h"
 #include "framework/widget/records/style_widget.h"
 #include "framework/widget/records/textobj_resource.h"
@@ -22,10 +21,9 @@ namespace qel::widget {
 
 inline constexpr char kStyleButtonTypeName[] = "style_button";
 
-class StyleButton : public StyleWidget {
+class StyleButton : public StyleWidget, public ButtonStyleKeys {
  public:
   StyleButton();
-  ~StyleButton() override;
 
   const char* GetTypeName() const override { return kStyleButtonTypeName; }
   // -1 without the layout block.
@@ -33,19 +31,12 @@ class StyleButton : public StyleWidget {
   [[nodiscard]] int32_t ApplyToWidget(WidgetBase* widget) override;
   [[nodiscard]] int32_t ReadFromWidget(WidgetBase* widget) override;
 
-  static bool IsDefined(const DrawobjResource& record) { return record.id_.id != 0; }
+  using ButtonStyleKeys::IsDefined;
 
   PlaneobjResource bg_;
   TextobjResource label_;
   PlaneobjResource highlight_;
   PlaneobjResource glow_;
-  LayoutRecord* layout_block_ = nullptr;  // counted; null when it could not be made
-  int32_t style_type_ = 1;
-  int32_t frame_num_ = 0;
-  float frame_time_ = 0.0f;
-  // The layout block's fields as the parameter list reads them.
-  Vector4 min_size_{};
-  float margins_[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // top, bottom, left, right
 };
 
 }  // namespace qel::widget

@@ -7,6 +7,7 @@
 #include "framework/widget/classes/camera/camera.h"
 #include "framework/widget/classes/check_box/check_box.h"
 #include "framework/widget/classes/class_pattern/widget_class.h"
+#include "framework/widget/classes/composite_drawer/composite_drawer.h"
 #include "framework/widget/classes/dialog/dialog.h"
 #include "framework/widget/classes/file_list/file_list.h"
 #include "framework/widget/classes/group/group.h"
@@ -15,6 +16,7 @@
 #include "framework/widget/classes/num_spin/num_spin.h"
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/classes/plane/plane.h"
+#include "framework/widget/classes/plane_button/plane_button.h"
 #include "framework/widget/classes/progress_bar/progressbar.h"
 #include "framework/widget/classes/radio_box/radio_box.h"
 #include "framework/widget/classes/radio_button/radio_button.h"
@@ -38,6 +40,7 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(Plane::Description());
   RegisterWidgetClass(ButtonBase::Description());
   RegisterWidgetClass(Button::Description());
+  RegisterWidgetClass(PlaneButton::Description());
   RegisterWidgetClass(RadioButton::Description());
   RegisterWidgetClass(RadioBox::Description());
   RegisterWidgetClass(CheckBox::Description());
@@ -54,6 +57,7 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(FileList::Description());
   RegisterWidgetClass(Busyindicator::Description());
   RegisterWidgetClass(NumSpin::Description());
+  RegisterWidgetClass(CompositeDrawer::Description());
 }
 
 void SetTextClassRegistrar(void (*registrar)()) { g_text_class_registrar = registrar; }
