@@ -11,6 +11,7 @@
 #include "framework/widget/classes/button/button_frame_strip.h"
 #include "framework/widget/classes/button/button_layout_block.h"
 #include "framework/widget/classes/button/button_layouters.h"
+#include "framework/widget/classes/button/button_parts.h"
 #include "framework/widget/classes/button/style_button.h"
 #include "framework/widget/classes/button_base/button_base_records.h"
 #include "framework/widget/classes/class_pattern/draw_obj_entries.h"

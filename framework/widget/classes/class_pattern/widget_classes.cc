@@ -8,6 +8,7 @@
 #include "framework/widget/classes/check_box/check_box.h"
 #include "framework/widget/classes/class_pattern/widget_class.h"
 #include "framework/widget/classes/composite_drawer/composite_drawer.h"
+#include "framework/widget/classes/corner_button/corner_button.h"
 #include "framework/widget/classes/dialog/dialog.h"
 #include "framework/widget/classes/file_list/file_list.h"
 #include "framework/widget/classes/group/group.h"
@@ -45,6 +46,7 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(RadioBox::Description());
   RegisterWidgetClass(CheckBox::Description());
   if (g_text_class_registrar != nullptr) g_text_class_registrar();
+  RegisterWidgetClass(CornerButton::Description());
   RegisterWidgetClass(ScrollViewBase::Description());
   RegisterWidgetClass(ScrollView::Description());
   RegisterWidgetClass(ListView::Description());

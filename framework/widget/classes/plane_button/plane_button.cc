@@ -5,6 +5,7 @@
 #include "framework/widget/classes/button/button_frame_strip.h"
 #include "framework/widget/classes/button/button_layout_block.h"
 #include "framework/widget/classes/button/button_layouters.h"
+#include "framework/widget/classes/button/button_parts.h"
 #include "framework/widget/classes/button_base/button_base_records.h"
 #include "framework/widget/classes/class_pattern/draw_obj_entries.h"
 #include "framework/widget/classes/plane_button/style_plane_button.h"
@@ -78,13 +79,10 @@ void PlaneButton::CreatePart(uint8_t slot_id) {
   if (WidgetBase::GetDrawObj(slot_id) != nullptr) return;
   const uint32_t low_bits =
       slot_id == kPlaneButtonPartImage ? kDrawObjEntryOwnSize : kDrawObjEntryDefault;
-  DrawObjEntry entry;
-  entry.ref = SharedRef<DrawObj>::Adopt(new PlaneObj(kPlaneButtonPartRenderState));
-  DrawObj* object = entry.drawObj();
+  DrawObj* object =
+      InsertDrawObjPart(this, new PlaneObj(kPlaneButtonPartRenderState), slot_id, low_bits);
   // A part whose allocation fails is left out.
   if (object == nullptr) return;
-  entry.flags = DrawObjEntryFlags(slot_id, low_bits);
-  if (draw_objects_.Insert(LowerBoundDrawObjEntry(slot_id), entry) < 0) return;
   if (slot_id == kPlaneButtonPartGlow) {
     SetHighlightPart(kPlaneButtonPartGlow);
     object->SetVisible(false);
