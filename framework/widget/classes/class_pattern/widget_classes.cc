@@ -12,6 +12,7 @@
 #include "framework/widget/classes/dialog/dialog.h"
 #include "framework/widget/classes/file_list/file_list.h"
 #include "framework/widget/classes/group/group.h"
+#include "framework/widget/classes/image_button/image_button.h"
 #include "framework/widget/classes/list_item/list_item.h"
 #include "framework/widget/classes/list_view/list_view.h"
 #include "framework/widget/classes/num_spin/num_spin.h"
@@ -46,6 +47,7 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(RadioBox::Description());
   RegisterWidgetClass(CheckBox::Description());
   if (g_text_class_registrar != nullptr) g_text_class_registrar();
+  RegisterWidgetClass(ImageButton::Description());
   RegisterWidgetClass(CornerButton::Description());
   RegisterWidgetClass(ScrollViewBase::Description());
   RegisterWidgetClass(ScrollView::Description());
