@@ -7,6 +7,7 @@
 #include "framework/runtime/timer/timer.h"
 #include "framework/widget/animation/draw_obj_animation.h"
 #include "framework/widget/classes/button_base/button_base_records.h"
+#include "framework/widget/classes/common/input_control.h"
 #include "framework/widget/classes/common/part_accessors.h"
 #include "framework/widget/event/layout_pass.h"
 #include "framework/widget/event/widget_event.h"
@@ -15,9 +16,7 @@
 namespace qel::widget {
 namespace {
 
-constexpr uint32_t kAllInputCategories = 0xFFF0;
 constexpr uint32_t kTapGestureOnly = 1;
-constexpr uint8_t kTouchHitTested = 0;
 
 // Sub-codes of the touch panel, pad and gesture categories.
 constexpr uint32_t kTouchDown = 0x41;
@@ -75,11 +74,7 @@ const WidgetClassDescription& ButtonBase::Description() { return kButtonBaseClas
 
 ButtonBase::ButtonBase(WidgetBase* parent, int32_t creation_flags)
     : WidgetClass(parent, creation_flags) {
-  if ((accepted_mask_ & kEventFocus) == 0) SetFocusable(1);
-  accepted_mask_ |= kAllInputCategories;
-  child_hit_block_ = kTouchHitTested;
-  pre_hit_mode_ = kTouchHitTested;
-  post_hit_mode_ = kTouchHitTested;
+  TakeAllInput(this);
   SetGestureFlags(kTapGestureOnly, 0);
   state_flags2_ |= kFlag2GesturesInArea;
   sound_mask_ = (sound_mask_ & 0xFF000000u) | kButtonSoundMask;
@@ -390,17 +385,12 @@ int32_t ButtonBase::GetDrawObjString(WString* out, uint8_t slot_id) {
 }
 
 SoundEntry* ButtonBase::FindSoundIndex(int32_t sound_index) {
-  for (SoundEntry& entry : sound_entries_) {
-    if (entry.soundIndex == static_cast<uint32_t>(sound_index)) return &entry;
-  }
+  if (SoundEntry* own = sound_entries_.Find(sound_index)) return own;
   return WidgetBase::FindSoundIndex(sound_index);
 }
 
 void ButtonBase::SetSoundEntry(int32_t sound_index, const SoundEntry& entry) {
-  if (sound_index < 0 || sound_index >= kButtonOwnSoundLimit) return;
-  SoundEntry copy = entry;
-  copy.soundIndex = static_cast<uint32_t>(sound_index);
-  (void)sound_entries_.PushBack(copy);
+  sound_entries_.Set(sound_index, entry);
 }
 
 }  // namespace qel::widget

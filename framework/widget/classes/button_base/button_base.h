@@ -24,6 +24,7 @@
 #include "framework/runtime/maths/vector4.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/classes/class_pattern/widget_class.h"
+#include "framework/widget/classes/common/own_sound_entries.h"
 #include "framework/widget/records/sound_entry.h"
 
 namespace qel::widget {
@@ -123,7 +124,7 @@ class ButtonBase : public WidgetClass<ButtonBase, WidgetBase> {
 
   int32_t highlight_part() const { return highlight_part_; }
   uint32_t button_state() const { return button_state_; }
-  const Array<SoundEntry>& sound_entries() const { return sound_entries_; }
+  const Array<SoundEntry>& sound_entries() const { return sound_entries_.entries(); }
 
  private:
   // One step of the highlight part's colour from `start` to its colour
@@ -140,7 +141,7 @@ class ButtonBase : public WidgetClass<ButtonBase, WidgetBase> {
   int32_t highlight_part_ = kNoHighlightPart;
   uint32_t button_state_ = kButtonNormal;
   uint32_t button_flags_ = kButtonFlagEnabled;
-  Array<SoundEntry> sound_entries_;
+  OwnSoundEntries sound_entries_{kButtonOwnSoundLimit, SameSoundIndex::kKeepBoth};
 };
 
 }  // namespace qel::widget

@@ -13,6 +13,7 @@
 #include "framework/widget/classes/file_list/file_list.h"
 #include "framework/widget/classes/group/group.h"
 #include "framework/widget/classes/image_button/image_button.h"
+#include "framework/widget/classes/image_slidebar/image_slidebar.h"
 #include "framework/widget/classes/list_item/list_item.h"
 #include "framework/widget/classes/list_view/list_view.h"
 #include "framework/widget/classes/num_spin/num_spin.h"
@@ -57,6 +58,7 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(Dialog::Description());
   RegisterWidgetClass(Scrollbar::Description());
   RegisterWidgetClass(ScrollbarTouch::Description());
+  RegisterWidgetClass(ImageSlidebar::Description());
   RegisterWidgetClass(Progressbar::Description());
   RegisterWidgetClass(FileList::Description());
   RegisterWidgetClass(Busyindicator::Description());

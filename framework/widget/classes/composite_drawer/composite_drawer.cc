@@ -2,6 +2,7 @@
 
 #include "framework/drawobj/base/draw_obj.h"
 #include "framework/widget/classes/class_pattern/draw_obj_entries.h"
+#include "framework/widget/classes/common/busy_state.h"
 #include "framework/widget/classes/common/part_accessors.h"
 #include "framework/widget/classes/composite_drawer/style_composite_drawer.h"
 #include "framework/widget/widget_result.h"
@@ -22,13 +23,7 @@ const WidgetClassDescription& CompositeDrawer::Description() { return kComposite
 CompositeDrawer::CompositeDrawer(WidgetBase* parent, int32_t creation_flags)
     : WidgetClass(parent, creation_flags) {}
 
-int32_t CompositeDrawer::GetState() {
-  if (state_ == kWidgetStateReady || state_ == kWidgetStateInitialising ||
-      state_ == kWidgetStatePreparing) {
-    return HasBusyDrawObj() != 0 ? kWidgetStatePreparing : kWidgetStateReady;
-  }
-  return state_;
-}
+int32_t CompositeDrawer::GetState() { return StateOfBusyParts(this); }
 
 int32_t CompositeDrawer::SetDrawObjSurface(Surface* surface, uint8_t slot_id, uint8_t index) {
   return SetPartTexture(this, RefPtr<Surface>(surface), slot_id, index, PartPreparation::kNone);

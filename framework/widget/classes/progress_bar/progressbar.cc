@@ -16,6 +16,7 @@
 #include "framework/widget/animation/widget_animation.h"
 #include "framework/widget/classes/class_pattern/draw_obj_entries.h"
 #include "framework/widget/classes/common/common_string_hook.h"
+#include "framework/widget/classes/common/part_placement.h"
 #include "framework/widget/classes/common/part_accessors.h"
 #include "framework/widget/classes/progress_bar/progress_label.h"
 #include "framework/widget/classes/progress_bar/progressbar_records.h"
@@ -415,23 +416,8 @@ void Progressbar::ApplyDirty() {
 
 void Progressbar::PlacePart(uint8_t slot, const Vector4& position, const Vector4* size,
                             bool animate) {
-  DrawObj* part = WidgetBase::GetDrawObj(slot);
-  if (part == nullptr) return;
-  (void)FinishAnimation(kDrawObjKeyPosition + slot);
-  if (size != nullptr) (void)FinishAnimation(kDrawObjKeySize + slot);
-  if (!animate) {
-    part->SetPos(position);
-    if (size != nullptr) part->SetSize(*size);
-    return;
-  }
-  (void)AnimateDrawObj(slot, kDrawObjKeyPosition, position,
-                       NewTimer(static_cast<uint32_t>(anim_curve_), kTimerModeOnce, anim_time_),
-                       kModeReplace);
-  if (size != nullptr) {
-    (void)AnimateDrawObj(slot, kDrawObjKeySize, *size,
-                         NewTimer(static_cast<uint32_t>(anim_curve_), kTimerModeOnce, anim_time_),
-                         kModeReplace);
-  }
+  const PartMotion motion{static_cast<uint32_t>(anim_curve_), anim_time_};
+  qel::widget::PlacePart(this, slot, position, size, animate ? &motion : nullptr);
 }
 
 void Progressbar::UpdateBar(int32_t index, bool animate) {
