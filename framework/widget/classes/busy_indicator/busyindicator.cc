@@ -11,6 +11,7 @@
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/classes/busy_indicator/busyindicator_records.h"
 #include "framework/widget/classes/class_pattern/draw_obj_entries.h"
+#include "framework/widget/classes/common/busy_state.h"
 #include "framework/widget/event/widget_event.h"
 #include "framework/widget/widget_result.h"
 
@@ -58,13 +59,7 @@ Busyindicator::Busyindicator(WidgetBase* parent, int32_t creation_flags)
 
 Busyindicator::~Busyindicator() = default;
 
-int32_t Busyindicator::GetState() {
-  if (state_ == kWidgetStateReady || state_ == kWidgetStateInitialising ||
-      state_ == kWidgetStatePreparing) {
-    return HasBusyDrawObj() != 0 ? kWidgetStatePreparing : kWidgetStateReady;
-  }
-  return state_;
-}
+int32_t Busyindicator::GetState() { return StateOfBusyParts(this); }
 
 int32_t Busyindicator::SetSurface(Surface* surface) {
   const RefPtr<Surface> texture(surface);

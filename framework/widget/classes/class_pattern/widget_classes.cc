@@ -1,5 +1,6 @@
 #include "framework/widget/classes/class_pattern/widget_classes.h"
 
+#include "framework/widget/classes/app_icon/app_icon_simple.h"
 #include "framework/widget/classes/box/box.h"
 #include "framework/widget/classes/busy_indicator/busyindicator.h"
 #include "framework/widget/classes/button/button.h"
@@ -64,6 +65,7 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(Busyindicator::Description());
   RegisterWidgetClass(NumSpin::Description());
   RegisterWidgetClass(CompositeDrawer::Description());
+  RegisterWidgetClass(AppIconSimple::Description());
 }
 
 void SetTextClassRegistrar(void (*registrar)()) { g_text_class_registrar = registrar; }

@@ -1,21 +1,17 @@
 #include "framework/widget/classes/plane/plane.h"
 
-#include <cmath>
-
 #include "framework/drawobj/base/draw_obj.h"
 #include "framework/drawobj/plane/plane_obj.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/widget/classes/class_pattern/draw_obj_entries.h"
+#include "framework/widget/classes/common/busy_state.h"
 #include "framework/widget/classes/common/part_accessors.h"
+#include "framework/widget/classes/plane/plane_geometry.h"
 #include "framework/widget/classes/plane/plane_resource.h"
 #include "framework/widget/classes/plane/style_plane.h"
 
 namespace qel::widget {
 namespace {
-
-float& Component(Vector4& v, int axis) {
-  return axis == 0 ? v.x : axis == 1 ? v.y : axis == 2 ? v.z : v.w;
-}
 
 const WidgetClassDescription kPlaneClass{
     kPlaneTypeName,
@@ -43,13 +39,7 @@ Plane::~Plane() {
   }
 }
 
-int32_t Plane::GetState() {
-  if ((state_ == kWidgetStateInitialising || state_ == kWidgetStatePreparing) &&
-      HasBusyDrawObj() == 0) {
-    return kWidgetStateReady;
-  }
-  return state_;
-}
+int32_t Plane::GetState() { return StateOnceLoaded(this); }
 
 void Plane::UpdateDrawObjs() {
   if (draw_obj_ != nullptr && draw_obj_->GetRedrawCountdown() != 0) OnAdjustFrame();
@@ -74,33 +64,13 @@ int32_t Plane::GetDrawObjSurface(RefPtr<Surface>* out, uint8_t slot_id, uint8_t 
 
 void Plane::SyncDrawObj() {
   if (draw_obj_ == nullptr) return;
-  Vector4 size = draw_obj_->GetSize();
-  Vector4 pos = draw_obj_->GetPos();
-  for (int axis = 0; axis < 3; ++axis) {
-    const uint32_t mode = AdjustMode(axis);
-    if (mode != 0 && mode != 1) continue;
-    Component(size, axis) = size_[axis];
-    Component(pos, axis) = 0.0f;
-  }
-  draw_obj_->SetSize(size);
-  draw_obj_->SetPos(pos);
+  const PartGeometry g = FollowWidgetSize(this, *draw_obj_);
+  draw_obj_->SetSize(g.size);
+  draw_obj_->SetPos(g.position);
 }
 
 void Plane::AdjustToContent() {
-  if (AdjustMode(0) == 0 && AdjustMode(1) == 0 && AdjustMode(2) == 0) return;
-  if (draw_obj_ == nullptr) return;
-  Vector4 minimum;
-  Vector4 maximum;
-  draw_obj_->GetBounds(&minimum, &maximum);
-  Vector4 size = size_;
-  for (int axis = 0; axis < 3; ++axis) {
-    const uint32_t mode = AdjustMode(axis);
-    if (mode != 2 && mode != 3) continue;
-    Component(size, axis) =
-        (maximum[axis] - minimum[axis]) + std::fabs(maximum[axis] + minimum[axis]);
-  }
-  if (size.x == size_.x && size.y == size_.y && size.z == size_.z && size.w == size_.w) return;
-  (void)ApplySizeAdjusted(size, kChangeFromSetter | kChangeSize, 0);
+  if (draw_obj_ != nullptr) AdjustWidgetToContent(this, *draw_obj_);
 }
 
 }  // namespace qel::widget

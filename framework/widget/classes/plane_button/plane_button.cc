@@ -8,6 +8,7 @@
 #include "framework/widget/classes/button/button_parts.h"
 #include "framework/widget/classes/button_base/button_base_records.h"
 #include "framework/widget/classes/class_pattern/draw_obj_entries.h"
+#include "framework/widget/classes/plane/plane_geometry.h"
 #include "framework/widget/classes/plane_button/style_plane_button.h"
 
 namespace qel::widget {
@@ -100,21 +101,9 @@ void PlaneButton::ApplyStyleType(int32_t style_type) {
 int32_t PlaneButton::LayoutImage() {
   PlaneObj* image = PlanePart(this, kPlaneButtonPartImage);
   if (image == nullptr) return 0;
-  Vector4 size = image->GetSize();
-  Vector4 position = image->GetPos();
-  const Vector4& own = GetSize(0);
-  if (AdjustMode(0) <= 1) {
-    size.x = own.x;
-    position.x = 0.0f;
-  }
-  if (AdjustMode(1) <= 1) {
-    size.y = own.y;
-    position.y = 0.0f;
-  }
-  if (AdjustMode(2) <= 1) {
-    size.z = own.z;
-    position.z = 0.0f;
-  }
+  const PartGeometry g = FollowWidgetSize(this, *image);
+  const Vector4& size = g.size;
+  const Vector4& position = g.position;
   image->SetSize(size);
   image->SetPos(position);
   if (PlaneObj* glow = PlanePart(this, kPlaneButtonPartGlow)) {
