@@ -22,6 +22,7 @@
 #include "framework/widget/classes/plane/plane.h"
 #include "framework/widget/classes/plane_button/plane_button.h"
 #include "framework/widget/classes/progress_bar/progressbar.h"
+#include "framework/widget/classes/progress_bar_touch/progressbar_touch.h"
 #include "framework/widget/classes/radio_box/radio_box.h"
 #include "framework/widget/classes/radio_button/radio_button.h"
 #include "framework/widget/classes/scroll_view/scroll_view.h"
@@ -61,6 +62,7 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(ScrollbarTouch::Description());
   RegisterWidgetClass(ImageSlidebar::Description());
   RegisterWidgetClass(Progressbar::Description());
+  RegisterWidgetClass(ProgressbarTouch::Description());
   RegisterWidgetClass(FileList::Description());
   RegisterWidgetClass(Busyindicator::Description());
   RegisterWidgetClass(NumSpin::Description());

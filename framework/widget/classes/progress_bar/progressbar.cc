@@ -19,6 +19,7 @@
 #include "framework/widget/classes/common/part_placement.h"
 #include "framework/widget/classes/common/part_accessors.h"
 #include "framework/widget/classes/progress_bar/progress_label.h"
+#include "framework/widget/classes/progress_bar/progress_label_placement.h"
 #include "framework/widget/classes/progress_bar/progressbar_records.h"
 #include "framework/widget/classes/widget_class_result.h"
 #include "framework/widget/event/widget_event.h"
@@ -38,18 +39,6 @@ std::unique_ptr<Timer> NewTimer(uint32_t curve, uint32_t mode, float ms) {
   return std::make_unique<Timer>(curve, mode, kTimerRepeatForever, ms, nullptr);
 }
 
-// Where a label goes for each position mode: the bar's edge (fx, fy in
-// half sizes), the margin's direction (mx, my) and the label's align modes.
-struct LabelPlacement {
-  float fx, fy, mx, my;
-  uint32_t ax, ay;
-};
-constexpr LabelPlacement kLabelPlacements[9] = {
-    {0, 0, 0, 0, 0, 0},     {-1, 0, -1, 0, 2, 0},  {1, 0, 1, 0, 1, 0},
-    {0, 1, 0, 1, 0, 1},     {0, -1, 0, -1, 0, 2},  {-1, 1, 0, 1, 1, 1},
-    {-1, -1, 0, -1, 1, 2},  {1, 1, 0, 1, 2, 1},    {1, -1, 0, -1, 2, 2},
-};
-constexpr int32_t kLabelNotMoved = 9;
 
 const WidgetClassDescription kProgressbarClass{
     kProgressbarTypeName,

@@ -154,6 +154,10 @@ class Progressbar : public WidgetClass<Progressbar, WidgetBase> {
   Vector4 shadow_margin_{};  // x, y used
   uint8_t glow_on_ = 0;
 
+ protected:
+  void MarkDirty(uint32_t bits) { dirty_ |= bits; }
+  void ClearDirty(uint32_t bits) { dirty_ &= ~bits; }
+
  private:
   // The clamp of a value for the bar: bar 0 capped by bar 1 in bar mode 1,
   // raised to the minimum, capped at the maximum (which wins). A NaN is
