@@ -28,7 +28,7 @@ constexpr int kScriptFrames = 600;
 
 struct ControlsPage {
   ControlsPage() {
-    page = std::make_unique<testing::FakePage>();
+    page = std::make_unique<qel::widget::testing::FakePage>();
     for (int i = 0; i < kEach; ++i) {
       const float y = 250.0f - 10.0f * static_cast<float>(i);
       auto* button = new PlaneButton(page.get(), 0);
@@ -76,7 +76,7 @@ struct ControlsPage {
     Frame();
   }
 
-  std::unique_ptr<testing::FakePage> page;
+  std::unique_ptr<qel::widget::testing::FakePage> page;
   std::vector<ImageSlidebar*> slidebars;
   std::vector<ProgressbarTouch*> bars;
   std::vector<AppIconSimple*> icons;
