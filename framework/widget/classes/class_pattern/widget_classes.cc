@@ -46,12 +46,12 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(ButtonBase::Description());
   RegisterWidgetClass(Button::Description());
   RegisterWidgetClass(PlaneButton::Description());
+  RegisterWidgetClass(ImageButton::Description());
   RegisterWidgetClass(RadioButton::Description());
+  RegisterWidgetClass(CornerButton::Description());
   RegisterWidgetClass(RadioBox::Description());
   RegisterWidgetClass(CheckBox::Description());
   if (g_text_class_registrar != nullptr) g_text_class_registrar();
-  RegisterWidgetClass(ImageButton::Description());
-  RegisterWidgetClass(CornerButton::Description());
   RegisterWidgetClass(ScrollViewBase::Description());
   RegisterWidgetClass(ScrollView::Description());
   RegisterWidgetClass(ListView::Description());

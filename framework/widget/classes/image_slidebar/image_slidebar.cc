@@ -11,7 +11,7 @@
 #include "framework/widget/classes/common/input_control.h"
 #include "framework/widget/classes/common/part_accessors.h"
 #include "framework/widget/classes/common/part_placement.h"
-#include "framework/widget/classes/image_slidebar/image_region_animation.h"
+#include "framework/widget/classes/common/image_region_animation.h"
 #include "framework/widget/classes/image_slidebar/image_slidebar_records.h"
 #include "framework/widget/environment/environment.h"
 #include "framework/widget/event/widget_event.h"

@@ -27,12 +27,12 @@ class HandlerPlaneButton : public HandlerButtonBase {
 
 // Places the image until that succeeds; a layouter whose owner is no
 // plane button has nothing to do.
-class PlaneButtonImageLayouter final : public ButtonLayouterBase {
+class PlaneButtonRelayoutCallback final : public ButtonLayouterBase {
  public:
   using ButtonLayouterBase::ButtonLayouterBase;
 
  protected:
-  int32_t Step() override {
+  int32_t Relayout() override {
     PlaneButton* button = PlaneButton::From(owner());
     if (button == nullptr) return 1;
     DrawObj::BeginSuppressRedraw();
@@ -95,7 +95,7 @@ int32_t PlaneButton::SetSurface(Surface* surface) {
 }
 
 void PlaneButton::ApplyStyleType(int32_t style_type) {
-  InstallButtonLayouter<PlaneButtonImageLayouter>(this, style_type);
+  InstallButtonLayouter<PlaneButtonRelayoutCallback>(this, style_type);
 }
 
 int32_t PlaneButton::LayoutImage() {

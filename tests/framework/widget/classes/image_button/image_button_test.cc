@@ -6,7 +6,7 @@
 #include "framework/drawobj/text/text_obj.h"
 #include "framework/widget/classes/image_button/image_button_records.h"
 #include "framework/widget/widget_result.h"
-#include "tests/framework/widget/classes/button/button_test_support.h"
+#include "tests/framework/widget/classes/button/layout_block_support.h"
 #include "tests/framework/widget/classes/class_test_support.h"
 
 namespace qel::widget {
@@ -73,7 +73,7 @@ TEST_F(ImageButtonTest, FixedAxesShareTheInnerSizeByLayoutType) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    button->SetLayoutRecord(testing::ButtonBlock(c.left, c.right, c.top, c.bottom));
+    button->SetLayoutRecord(testing::Block(c.left, c.right, c.top, c.bottom));
     (void)button->SetSize(c.size);
     button->set_layout_types(c.type_x, c.type_y);
     button->set_image_margin(c.margin);

@@ -15,9 +15,9 @@
 namespace qel::widget {
 namespace {
 
-using ScriptedControlsTest = testing::ScriptedPageTest;
+using ScriptedSlideControlsTest = testing::ScriptedPageTest;
 
-TEST_F(ScriptedControlsTest, DraggingAcrossASlideBarChoosesTheStepsUnderTheFinger) {
+TEST_F(ScriptedSlideControlsTest, DraggingAcrossASlideBarChoosesTheStepsUnderTheFinger) {
   auto* bar = new ImageSlidebar(page, 0);
   ASSERT_EQ(0, bar->SetSize(Vector4(500.0f, 60.0f, 0.0f, 0.0f)));
   testing::CallbackRecorder callbacks;
@@ -41,7 +41,7 @@ TEST_F(ScriptedControlsTest, DraggingAcrossASlideBarChoosesTheStepsUnderTheFinge
   EXPECT_GE(callbacks.Count(kImageSlidebarCallbackChanged), 2);
 }
 
-TEST_F(ScriptedControlsTest, DraggingTheSliderSetsBar0AndRefusesTheProgram) {
+TEST_F(ScriptedSlideControlsTest, DraggingTheSliderSetsBar0AndRefusesTheProgram) {
   auto* bar = new ProgressbarTouch(page, 0);
   ASSERT_EQ(0, bar->SetSize(Vector4(400.0f, 60.0f, 0.0f, 0.0f)));
   ASSERT_EQ(0, bar->SetPartSize(Vector4(40.0f, 40.0f, 0.0f, 0.0f), kProgressPartSlider));
