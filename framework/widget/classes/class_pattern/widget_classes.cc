@@ -11,6 +11,7 @@
 #include "framework/widget/classes/composite_drawer/composite_drawer.h"
 #include "framework/widget/classes/corner_button/corner_button.h"
 #include "framework/widget/classes/dialog/dialog.h"
+#include "framework/widget/classes/directbar/directbar.h"
 #include "framework/widget/classes/file_list/file_list.h"
 #include "framework/widget/classes/group/group.h"
 #include "framework/widget/classes/image_button/image_button.h"
@@ -64,6 +65,7 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(Progressbar::Description());
   RegisterWidgetClass(ProgressbarTouch::Description());
   RegisterWidgetClass(FileList::Description());
+  RegisterWidgetClass(Directbar::Description());
   RegisterWidgetClass(Busyindicator::Description());
   RegisterWidgetClass(NumSpin::Description());
   RegisterWidgetClass(CompositeDrawer::Description());
