@@ -92,6 +92,9 @@ class Directbar : public WidgetClass<Directbar, WidgetBase> {
   static const char* StaticTypeName() { return kDirectbarTypeName; }
   static const WidgetClassDescription& Description();
 
+  // Screen touches (their own sub-codes) take the same steps as panel
+  // touches.
+  int32_t OnTouch(WidgetEvent* event) override;       // 8
   int32_t OnPanelTouch(WidgetEvent* event) override;  // 9
   int32_t GetState() override;                        // 27
   void ResizeDrawObjs() override;                     // 39
@@ -145,9 +148,11 @@ class Directbar : public WidgetClass<Directbar, WidgetBase> {
   void MoveToState(int32_t state, float duration_ms = kDirectbarStateMs);
   void Notify(int32_t id, uint32_t parameter);
   void FitLabel();
-  void OnTouchOpenOrClosed(WidgetEvent* event, bool closed);
-  void OnTouchTracking(WidgetEvent* event);
-  void OnTouchOutside(WidgetEvent* event);
+  // The code is the panel touch sub-code of the event's step.
+  void HandleBarTouch(WidgetEvent* event, uint32_t code);
+  void OnTouchOpenOrClosed(WidgetEvent* event, uint32_t code, bool closed);
+  void OnTouchTracking(WidgetEvent* event, uint32_t code);
+  void OnTouchOutside(WidgetEvent* event, uint32_t code);
   // The pointer's touch point as the parent sees it, from its ray on the
   // bar's plane; false when there is none.
   bool PointerPoint(int32_t pointer, Vector4* point);

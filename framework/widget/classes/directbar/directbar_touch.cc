@@ -24,6 +24,11 @@ constexpr uint32_t kPanelRelease = 0x42;
 constexpr uint32_t kPanelMove = 0x43;
 constexpr uint32_t kPanelEnter = 0x44;
 constexpr uint32_t kPanelLeave = 0x45;
+constexpr uint32_t kScreenPress = 0x21;
+constexpr uint32_t kScreenRelease = 0x22;
+constexpr uint32_t kScreenMove = 0x23;
+constexpr uint32_t kScreenEnter = 0x25;
+constexpr uint32_t kScreenLeave = 0x26;
 constexpr int32_t kPointers = 8;
 
 constexpr uint32_t kCurveLinear = 0;
@@ -160,31 +165,60 @@ void Directbar::ClearSelection() {
 }
 
 int32_t Directbar::OnPanelTouch(WidgetEvent* event) {
-  // Without items there is nothing to choose, and pointer indexes past the
-  // environment's records have no touch point.
-  if (event != nullptr && item_count_ != 0 && PointerOf(event) < kPointers) {
-    switch (bar_state_) {
-      case kDirectbarOpen:
-        OnTouchOpenOrClosed(event, false);
+  if (event != nullptr) HandleBarTouch(event, event->Code());
+  return WidgetBase::OnPanelTouch(event);
+}
+
+int32_t Directbar::OnTouch(WidgetEvent* event) {
+  // Screen touches carry the same steps under their own sub-codes.
+  if (event != nullptr) {
+    switch (event->Code()) {
+      case kScreenPress:
+        HandleBarTouch(event, kPanelPress);
         break;
-      case kDirectbarTracking:
-        OnTouchTracking(event);
+      case kScreenRelease:
+        HandleBarTouch(event, kPanelRelease);
         break;
-      case kDirectbarTrackingOutside:
-        OnTouchOutside(event);
+      case kScreenMove:
+        HandleBarTouch(event, kPanelMove);
         break;
-      case kDirectbarClosed:
-        OnTouchOpenOrClosed(event, true);
+      case kScreenEnter:
+        HandleBarTouch(event, kPanelEnter);
+        break;
+      case kScreenLeave:
+        HandleBarTouch(event, kPanelLeave);
         break;
       default:
         break;
     }
   }
-  return WidgetBase::OnPanelTouch(event);
+  return EventHandler::OnTouch(event);
 }
 
-void Directbar::OnTouchOpenOrClosed(WidgetEvent* event, bool closed) {
-  if (event->Code() != kPanelPress || tracked_pointer_ >= 0) return;
+void Directbar::HandleBarTouch(WidgetEvent* event, uint32_t code) {
+  // Without items there is nothing to choose, and pointer indexes past the
+  // environment's records have no touch point.
+  if (item_count_ == 0 || PointerOf(event) >= kPointers) return;
+  switch (bar_state_) {
+    case kDirectbarOpen:
+      OnTouchOpenOrClosed(event, code, false);
+      break;
+    case kDirectbarTracking:
+      OnTouchTracking(event, code);
+      break;
+    case kDirectbarTrackingOutside:
+      OnTouchOutside(event, code);
+      break;
+    case kDirectbarClosed:
+      OnTouchOpenOrClosed(event, code, true);
+      break;
+    default:
+      break;
+  }
+}
+
+void Directbar::OnTouchOpenOrClosed(WidgetEvent* event, uint32_t code, bool closed) {
+  if (code != kPanelPress || tracked_pointer_ >= 0) return;
   const int32_t pointer = PointerOf(event);
   tracked_pointer_ = pointer;
   if (closed) Notify(kDirectbarPressCallback, 0);
@@ -194,12 +228,12 @@ void Directbar::OnTouchOpenOrClosed(WidgetEvent* event, bool closed) {
   event->MarkConsumed();
 }
 
-void Directbar::OnTouchTracking(WidgetEvent* event) {
+void Directbar::OnTouchTracking(WidgetEvent* event, uint32_t code) {
   const int32_t pointer = PointerOf(event);
   if (pointer != tracked_pointer_) return;
   Vector4 point;
   const bool has_point = PointerPoint(pointer, &point);
-  switch (event->Code()) {
+  switch (code) {
     case kPanelRelease: {
       MoveToState(RestState());
       const int32_t index = ItemIndexAt(has_point ? point.y : 0.0f);
@@ -228,7 +262,7 @@ void Directbar::OnTouchTracking(WidgetEvent* event) {
   }
 }
 
-void Directbar::OnTouchOutside(WidgetEvent* event) {
+void Directbar::OnTouchOutside(WidgetEvent* event, uint32_t code) {
   const int32_t pointer = PointerOf(event);
   if (pointer != tracked_pointer_) return;
   const float h = size_.y;
@@ -248,7 +282,7 @@ void Directbar::OnTouchOutside(WidgetEvent* event) {
     ClearSelection();
     highlighted_item_ = -1;
   }
-  switch (event->Code()) {
+  switch (code) {
     case kPanelRelease:
       MoveToState(RestState());
       ClearSelection();

@@ -161,6 +161,12 @@ TEST_F(DirectbarTest, ItemIndexesTakeEqualBandsLessTheMargins) {
   const Vector2 metrics = bar->GetListMetrics();
   EXPECT_FLOAT_EQ(48.0f, metrics.x);
   EXPECT_FLOAT_EQ(24.8f, metrics.y);
+  // A bar no taller than its margins has bands of no height: every index
+  // still names an item.
+  ASSERT_EQ(0, bar->SetSize(Vector4(100.0f, 52.0f, 0.0f, 0.0f)));
+  for (const Case& c : {Case{10.0f, 0}, Case{0.0f, 0}, Case{-10.0f, 9}}) {
+    EXPECT_EQ(c.index, bar->ItemIndexAt(c.y)) << "flat, " << c.y;
+  }
 }
 
 TEST_F(DirectbarTest, TheSmallBalloonFollowsTheItemWithinItsClamp) {
