@@ -1,0 +1,103 @@
+// The open direct bar drawn for real on the GPU stand-in (llvmpipe): the
+// background strip over the bar's whole size, the launch button faded out,
+// and the small balloon at the highlighted item, centred w + 20 right of
+// the bar (so it overlaps the strip by 14 of its 108 pixels). The bar
+// hangs under a page at the screen's centre; the page's frames run on the
+// virtual clock. QRT_GPU_DUMP_DIR keeps every frame as PNG.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "framework/runtime/timer/frame_timer.h"
+#include "framework/widget/classes/directbar/directbar.h"
+#include "framework/widget/classes/directbar/directbar_records.h"
+#include "framework/widget/environment/environment.h"
+#include "tests/framework/drawobj/drawobj_gl_env.h"
+#include "tests/framework/widget/widget_test_support.h"
+
+namespace qel::widget {
+namespace {
+
+using test::Rgba;
+
+constexpr int kW = 320;
+constexpr int kH = 200;
+constexpr uint32_t kBlack = 0xFF000000;
+
+class DirectbarFramesGlTest : public test::DrawObjGlTest {
+ protected:
+  void SetUp() override {
+    test::DrawObjGlTest::SetUp();
+    FrameTimer::SetFrameStepForTesting(1.0f);
+    environment_ =
+        std::make_unique<Environment>(BuiltInScreenOrientations(), kBuiltInOrientationCount, 1);
+    page_ = new testing::FakePage(environment_.get());
+    frames_ = std::make_unique<testing::Frames>(environment_.get());
+    frames_->AddScreen(page_);
+  }
+  void TearDown() override {
+    delete page_;
+    environment_.reset();
+    RunTreeOperations();
+    FrameTimer::ResetForTesting();
+    test::DrawObjGlTest::TearDown();
+  }
+  std::vector<uint32_t> Frame(WidgetBase* widget, const char* name, int frames) {
+    frames_->Run(frames);
+    Surface* target = Screen(kW, kH, 0, 0, 0, 1);
+    SetCurrentRenderPasses(pass_, nullptr);
+    DrawPass draw_pass;
+    if (widget->Draw(&draw_pass) != 0) (void)widget->DrawOverlay(&draw_pass);
+    SetCurrentRenderPasses(nullptr, nullptr);
+    test::ReplayRenderState(pass_);
+    return Pixels(target, name);
+  }
+
+  std::unique_ptr<Environment> environment_;
+  testing::FakePage* page_ = nullptr;
+  std::unique_ptr<testing::Frames> frames_;
+};
+
+TEST_F(DirectbarFramesGlTest, TheOpenBarShowsItsStripAndTheBalloonBesideIt) {
+  auto* bar = new Directbar(page_, 0);
+  ASSERT_EQ(0, bar->SetSize(Vector4(40.0f, 160.0f, 0.0f, 0.0f)));
+  ASSERT_LE(0, bar->SetDrawObjString(u"a,b,c,d", kDirectbarPartLabel));
+  DirectbarBaseResource record;
+  ASSERT_EQ(0, record.BindWidget(bar));
+  record.balloon_type_ = 0;
+  record.bar_type_ = 1;
+  ASSERT_EQ(0, record.Apply());
+  // The closing look the bar is built with runs out first.
+  frames_->Run(30);
+  (void)bar->SetPartColor(Vector4(0.5f, 0.5f, 0.5f, 1.0f), kDirectbarPartBackground);
+  (void)bar->SetPartColor(Vector4(1.0f, 0.0f, 0.0f, 1.0f), kDirectbarPartBalloon);
+  (void)bar->SetPartColor(Vector4(0.0f, 0.0f, 1.0f, 1.0f), kDirectbarPartLaunchButton);
+  bar->ShowBar(240.0f);
+  ASSERT_EQ(kDirectbarOpen, bar->bar_state());
+  bar->SelectItem(0);
+  const std::vector<uint32_t> p = Frame(bar, "directbar_open_balloon", 40);
+  // The strip covers the bar: 40 x 160 around the centre.
+  EXPECT_EQ(Rgba(127, 127, 127, 255), At(p, kW, kW / 2, kH / 2));
+  EXPECT_EQ(Rgba(127, 127, 127, 255), At(p, kW, kW / 2 - 18, kH / 2 + 70));
+  EXPECT_EQ(kBlack, At(p, kW, kW / 2 - 22, kH / 2)) << "outside the strip";
+  // No blue anywhere: the launch button has faded out.
+  int red = 0;
+  int red_right = 0;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const uint32_t c = At(p, kW, x, y);
+      EXPECT_GE(127, test::Channel(c, 2)) << x << "," << y;
+      if (test::Channel(c, 0) > 200 && test::Channel(c, 1) < 50) {
+        ++red;
+        red_right += x > kW / 2 ? 1 : 0;
+      }
+    }
+  }
+  // The whole 108 x 108 balloon, on the bar's right.
+  EXPECT_EQ(108 * 108, red);
+  EXPECT_EQ(red, red_right);
+}
+
+}  // namespace
+}  // namespace qel::widget
