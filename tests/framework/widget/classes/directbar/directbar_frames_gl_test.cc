@@ -6,15 +6,12 @@
 // virtual clock. QRT_GPU_DUMP_DIR keeps every frame as PNG.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
-#include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/classes/directbar/directbar.h"
 #include "framework/widget/classes/directbar/directbar_records.h"
-#include "framework/widget/environment/environment.h"
 #include "tests/framework/drawobj/drawobj_gl_env.h"
-#include "tests/framework/widget/widget_test_support.h"
+#include "tests/framework/widget/classes/page_frames_gl_fixture.h"
 
 namespace qel::widget {
 namespace {
@@ -25,39 +22,7 @@ constexpr int kW = 320;
 constexpr int kH = 200;
 constexpr uint32_t kBlack = 0xFF000000;
 
-class DirectbarFramesGlTest : public test::DrawObjGlTest {
- protected:
-  void SetUp() override {
-    test::DrawObjGlTest::SetUp();
-    FrameTimer::SetFrameStepForTesting(1.0f);
-    environment_ =
-        std::make_unique<Environment>(BuiltInScreenOrientations(), kBuiltInOrientationCount, 1);
-    page_ = new testing::FakePage(environment_.get());
-    frames_ = std::make_unique<testing::Frames>(environment_.get());
-    frames_->AddScreen(page_);
-  }
-  void TearDown() override {
-    delete page_;
-    environment_.reset();
-    RunTreeOperations();
-    FrameTimer::ResetForTesting();
-    test::DrawObjGlTest::TearDown();
-  }
-  std::vector<uint32_t> Frame(WidgetBase* widget, const char* name, int frames) {
-    frames_->Run(frames);
-    Surface* target = Screen(kW, kH, 0, 0, 0, 1);
-    SetCurrentRenderPasses(pass_, nullptr);
-    DrawPass draw_pass;
-    if (widget->Draw(&draw_pass) != 0) (void)widget->DrawOverlay(&draw_pass);
-    SetCurrentRenderPasses(nullptr, nullptr);
-    test::ReplayRenderState(pass_);
-    return Pixels(target, name);
-  }
-
-  std::unique_ptr<Environment> environment_;
-  testing::FakePage* page_ = nullptr;
-  std::unique_ptr<testing::Frames> frames_;
-};
+using DirectbarFramesGlTest = testing::PageFramesGlTest<kW, kH>;
 
 TEST_F(DirectbarFramesGlTest, TheOpenBarShowsItsStripAndTheBalloonBesideIt) {
   auto* bar = new Directbar(page_, 0);

@@ -22,6 +22,7 @@
 #include "framework/widget/classes/progress_bar/progressbar.h"
 #include "framework/widget/environment/environment.h"
 #include "tests/framework/drawobj/drawobj_gl_env.h"
+#include "tests/framework/widget/classes/page_frames_gl_fixture.h"
 #include "tests/framework/widget/widget_test_support.h"
 
 namespace qel::widget {
@@ -33,43 +34,8 @@ constexpr int kW = 256;
 constexpr int kH = 96;
 constexpr uint32_t kBlack = 0xFF000000;
 
-class UpdaterWidgetsGlTest : public test::DrawObjGlTest {
+class UpdaterWidgetsGlTest : public testing::PageFramesGlTest<kW, kH> {
  protected:
-  void SetUp() override {
-    test::DrawObjGlTest::SetUp();
-    FrameTimer::SetFrameStepForTesting(1.0f);
-    environment_ =
-        std::make_unique<Environment>(BuiltInScreenOrientations(), kBuiltInOrientationCount, 1);
-    page_ = new testing::FakePage(environment_.get());
-    frames_ = std::make_unique<testing::Frames>(environment_.get());
-    frames_->AddScreen(page_);
-  }
-  void TearDown() override {
-    delete page_;
-    environment_.reset();
-    RunTreeOperations();
-    FrameTimer::ResetForTesting();
-    test::DrawObjGlTest::TearDown();
-  }
-
-  // One frame of the page, then the widget's two draw passes on a black
-  // screen; the pixels read back.
-  std::vector<uint32_t> Frame(WidgetBase* widget, const char* name, int frames = 1) {
-    return Frame({widget}, name, frames);
-  }
-  std::vector<uint32_t> Frame(std::initializer_list<WidgetBase*> widgets, const char* name,
-                              int frames = 1) {
-    frames_->Run(frames);
-    Surface* target = Screen(kW, kH, 0, 0, 0, 1);
-    SetCurrentRenderPasses(pass_, nullptr);
-    DrawPass draw_pass;
-    for (WidgetBase* widget : widgets) {
-      if (widget->Draw(&draw_pass) != 0) (void)widget->DrawOverlay(&draw_pass);
-    }
-    SetCurrentRenderPasses(nullptr, nullptr);
-    test::ReplayRenderState(pass_);
-    return Pixels(target, name);
-  }
   // The lit columns of a row (red above half).
   static int LitColumns(const std::vector<uint32_t>& p, int y) {
     int n = 0;
@@ -88,9 +54,6 @@ class UpdaterWidgetsGlTest : public test::DrawObjGlTest {
     return s;
   }
 
-  std::unique_ptr<Environment> environment_;
-  testing::FakePage* page_ = nullptr;
-  std::unique_ptr<testing::Frames> frames_;
 };
 
 TEST_F(UpdaterWidgetsGlTest, TheFillCoversItsShareOfTheBar) {
