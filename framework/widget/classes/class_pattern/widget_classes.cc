@@ -29,7 +29,9 @@
 #include "framework/widget/classes/scroll_view/scroll_view.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_base.h"
 #include "framework/widget/classes/scrollbar/scrollbar.h"
+#include "framework/widget/classes/scrollbar2d/scrollbar2d.h"
 #include "framework/widget/classes/scrollbar_touch/scrollbar_touch.h"
+#include "framework/widget/classes/speech_balloon/speech_balloon.h"
 #include "framework/widget/environment/environment_hooks.h"
 
 namespace qel::widget {
@@ -61,12 +63,14 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(Dialog::Description());
   RegisterWidgetClass(Scrollbar::Description());
   RegisterWidgetClass(ScrollbarTouch::Description());
+  RegisterWidgetClass(Scrollbar2d::Description());
   RegisterWidgetClass(ImageSlidebar::Description());
   RegisterWidgetClass(Progressbar::Description());
   RegisterWidgetClass(ProgressbarTouch::Description());
   RegisterWidgetClass(FileList::Description());
   RegisterWidgetClass(Directbar::Description());
   RegisterWidgetClass(Busyindicator::Description());
+  RegisterWidgetClass(SpeechBalloon::Description());
   RegisterWidgetClass(NumSpin::Description());
   RegisterWidgetClass(CompositeDrawer::Description());
   RegisterWidgetClass(AppIconSimple::Description());

@@ -8,6 +8,7 @@
 #include "framework/runtime/timer/timer.h"
 #include "framework/widget/classes/class_pattern/draw_obj_entries.h"
 #include "framework/widget/classes/common/part_accessors.h"
+#include "framework/widget/classes/common/part_widgets.h"
 #include "framework/widget/classes/scrollbar/scrollbar_records.h"
 #include "framework/widget/classes/widget_class_result.h"
 #include "framework/widget/event/widget_event.h"
@@ -63,23 +64,10 @@ Scrollbar::Scrollbar(WidgetBase* parent, int32_t creation_flags)
   if (slider_ != nullptr && parts_.Resize(1, nullptr)) parts_[0] = slider_;
 }
 
-int32_t Scrollbar::GetState() {
-  if (IsBeingDeleted()) return state_;
-  if (HasBusyDrawObj() != 0) return kWidgetStatePreparing;
-  for (WidgetBase* part : parts_) {
-    if (part != nullptr && part != this && part->state_ == kWidgetStatePreparing) {
-      return kWidgetStatePreparing;
-    }
-  }
-  return kWidgetStateReady;
-}
+int32_t Scrollbar::GetState() { return PartWidgetsState(this, parts_); }
 
 int32_t Scrollbar::ApplyColor(const Vector4& colour) {
-  const int32_t result = WidgetBase::ApplyColor(colour);
-  for (WidgetBase* part : parts_) {
-    if (part != nullptr && part != this) (void)part->SetColor(colour);
-  }
-  return result;
+  return ColourPartWidgets(this, parts_, colour);
 }
 
 void Scrollbar::ResizeDrawObjs() {
@@ -122,31 +110,21 @@ SharedRef<DrawObj> Scrollbar::SetDrawObj(const SharedRef<DrawObj>& ref, uint8_t 
 DrawObj* Scrollbar::GetDrawObj(uint8_t slot_id) {
   uint8_t slot = 0;
   WidgetBase* owner = ResolvePart(slot_id, &slot);
-  if (owner == nullptr) return nullptr;
-  if (owner == this) return WidgetBase::GetDrawObj(slot_id);
-  return owner->GetDrawObj(slot);
+  return ResolvedPartDrawObj(this, owner, slot_id, slot);
 }
 
 int32_t Scrollbar::SetDrawObjSurface(Surface* surface, uint8_t slot_id, uint8_t index) {
   uint8_t slot = 0;
   WidgetBase* owner = ResolvePart(slot_id, &slot);
-  if (owner == nullptr) return kWidgetRefused;
-  if (owner != this) return owner->SetDrawObjSurface(surface, slot, index);
-  return SetPartTexture(this, RefPtr<Surface>(surface), slot_id, index, PartPreparation::kNone);
+  return ResolvedPartSurface(this, owner, surface, slot_id, slot, index);
 }
 
 int32_t Scrollbar::SetPartColor(const Vector4& colour, int32_t part) {
-  DrawObj* object = PartDrawObj(part);
-  if (object == nullptr) return kWidgetRefused;
-  object->SetColor(colour);
-  return kWidgetOk;
+  return SetDrawObjColour(PartDrawObj(part), colour);
 }
 
 int32_t Scrollbar::GetPartColor(Vector4* colour, int32_t part) {
-  DrawObj* object = PartDrawObj(part);
-  if (object == nullptr || colour == nullptr) return kWidgetRefused;
-  *colour = object->GetColorVector();
-  return kWidgetOk;
+  return GetDrawObjColour(PartDrawObj(part), colour);
 }
 
 void Scrollbar::CreateSwitchedOffPart(WidgetBase* owner, uint8_t slot_id, uint32_t entry_flags) {

@@ -6,6 +6,7 @@
 #include "framework/drawobj/base/draw_obj.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/classes/class_pattern/draw_obj_entries.h"
+#include "framework/widget/classes/common/part_widgets.h"
 #include "framework/widget/classes/scrollbar_touch/scrollbar_touch_records.h"
 #include "framework/widget/classes/widget_class_result.h"
 #include "framework/widget/environment/environment.h"
@@ -51,21 +52,6 @@ const WidgetClassDescription kScrollbarTouchClass{
     {&CreateRecordOf<ScrollbarTouchBaseResource>, nullptr, &CreateRecordOf<StyleScrollbarTouch>,
      nullptr, &CreateRecordOf<SoundScrollbarTouch>}};
 
-// The slider's tracking callbacks; the user word is the bar.
-void SliderGesture(int32_t id, EventHandler* handler, WidgetEvent* event, uintptr_t user_word) {
-  auto* bar = reinterpret_cast<ScrollbarTouch*>(user_word);
-  if (bar == nullptr || event == nullptr) return;
-  if (id == GestureCallbackId(kGestureTrackStart)) {
-    bar->OnDragStart(event);
-  } else if (id == GestureCallbackId(kGestureTrackMove)) {
-    bar->OnDragMove(event);
-  } else if (id == GestureCallbackId(kGestureTrackEnd)) {
-    bar->OnDragEnd(event, false);
-  } else if (id == GestureCallbackId(kGestureTrackSuspended)) {
-    bar->OnDragEnd(event, true);
-  }
-}
-
 int32_t FingerOf(const WidgetEvent* event) { return static_cast<int32_t>(event->data & 0xFF); }
 int32_t PanelOf(const WidgetEvent* event) { return static_cast<int32_t>((event->data >> 20) & 0xF); }
 
@@ -84,14 +70,7 @@ ScrollbarTouch::ScrollbarTouch(WidgetBase* parent, int32_t creation_flags)
   if (ScrollbarSlider* s = slider(); s != nullptr) {
     s->accepted_mask_ |= kSliderInputCategories;
     s->touch_capture_policy_ = kCaptureOnPress;
-    for (uint32_t gesture : {kGestureTrackStart, kGestureTrackMove, kGestureTrackEnd,
-                             kGestureTrackSuspended}) {
-      (void)s->AddCallback(GestureCallbackId(gesture),
-                           new EventFunctionCallback(&SliderGesture,
-                                                     reinterpret_cast<uintptr_t>(this),
-                                                     kCallbackOwned),
-                           0);
-    }
+    AddSliderGestures(s, &SliderGestureOf<ScrollbarTouch>, reinterpret_cast<uintptr_t>(this));
   }
   // The slider's tracking and its limits.
   UpdateSlider(false);

@@ -14,6 +14,13 @@ WidgetBase* MakeSupplier(Environment* environment, ScrollViewRegistry* registry)
 ScrollViewSupplier::ScrollViewSupplier(Environment* environment, ScrollViewRegistry* registry)
     : registry_(registry) {
   (void)SetEnvironment(environment);
+  accepted_mask_ |= kEventPanelTouch;
+  // Only the rear panel, which has no widget under it, reaches it.
+  state_flags0_ = static_cast<uint8_t>(state_flags0_ & ~kFlag0FrontTouch);
+  SetRearTouchEnabled(1);
+  post_hit_mode_ = 0;
+  (void)SetAdjust(1, 1, 0);
+  (void)SetColor(Vector4(0.0f, 0.0f, 0.0f, 0.0f));
 }
 
 void ScrollViewSupplier::ChooseTarget(const WidgetEvent* event) {
@@ -22,7 +29,8 @@ void ScrollViewSupplier::ChooseTarget(const WidgetEvent* event) {
       ((event->data >> 20) & 0xF) == 1) {
     chosen = ChooseRearScrollTarget(registry_);
   }
-  SetTarget(chosen, 1);
+  // The target holds for this event alone.
+  (void)SetTarget(chosen, 1);
 }
 
 int32_t ScrollViewSupplier::HandleEvent(WidgetEvent* event) {

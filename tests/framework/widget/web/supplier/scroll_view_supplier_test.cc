@@ -80,6 +80,23 @@ TEST(SupplierTest, ANewTargetTakesTheHookFromTheOld) {
   EXPECT_EQ(0, b.destroy_callbacks_.Count());
 }
 
+TEST(SupplierTest, ATargetLendsItsCategoriesAndIsHookedOnce) {
+  Supplier supplier;
+  EXPECT_FLOAT_EQ(kSupplierAlpha, supplier.alpha_);
+  EXPECT_EQ(1, supplier.IsKindOf(kPlaneTypeName));
+  FakeTarget a(nullptr, 1, 1);
+  a.accepted_mask_ = (a.accepted_mask_ | kEventFocus | 0x8000u) & ~0x1000u;
+  supplier.accepted_mask_ &= ~(kEventFocus | 0x8000u | 0x1000u);
+  EXPECT_EQ(0, supplier.SetTarget(&a, 1));
+  EXPECT_EQ(0, supplier.SetTarget(&a, 1));
+  EXPECT_EQ(1, a.destroy_callbacks_.Count()) << "the bound target again changes nothing";
+  EXPECT_NE(0u, supplier.accepted_mask_ & kEventFocus);
+  EXPECT_NE(0u, supplier.accepted_mask_ & 0x8000u);
+  EXPECT_EQ(0u, supplier.accepted_mask_ & 0x1000u);
+  EXPECT_EQ(0, supplier.SetTarget(nullptr, 1));
+  EXPECT_NE(0u, supplier.accepted_mask_ & 0x1000u) << "forgetting opens it to state events";
+}
+
 class ScrollViewSupplierTest : public testing::PageTest {
  protected:
   void SetUp() override {
@@ -125,6 +142,74 @@ TEST_F(ScrollViewSupplierTest, OnlyRearPanelTouchesReachAScrollView) {
     EXPECT_EQ(c.forwarded ? 9 : 0, supplier->DispatchEvent(&d));
   }
   registry.supplier = nullptr;
+}
+
+TEST_F(ScrollViewSupplierTest, FollowFlagsKeepItOverTheTarget) {
+  struct Case {
+    const char* name;
+    uint8_t flags;
+    Vector4 position, size;
+  };
+  const Case kCases[] = {
+      {"nothing followed", 0, {0, 0, 0, 1}, {10, 10, 0, 0}},
+      {"the size and its offset", kSupplierFollowSize, {0, 0, 0, 1}, {205, 98, 0, 0}},
+      {"the place and its offset", kSupplierFollowPosition, {33, -18, 0, 1}, {10, 10, 0, 0}},
+      {"both", kSupplierFollowSize | kSupplierFollowPosition, {33, -18, 0, 1}, {205, 98, 0, 0}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto* group = new FakeTarget(page, 1, 1);
+    ASSERT_EQ(0, group->SetPosition(Vector4(-20, 10, 0, 1)));
+    auto* target = new FakeTarget(page, 200, 100);
+    ASSERT_EQ(0, target->SetPosition(Vector4(10, -10, 0, 1)));
+    auto* supplier = new Supplier(group, 0);
+    ASSERT_EQ(0, supplier->SetSize(Vector4(10, 10, 0, 0)));
+    supplier->follow_flags_ = c.flags;
+    supplier->position_offset_ = Vector4(3, 2, 0, 0);
+    supplier->size_offset_ = Vector4(5, -2, 0, 0);
+    EXPECT_EQ(0, supplier->SetTarget(target, 1));
+    ASSERT_EQ(0, supplier->SetAdjust(0, 0, 0));
+    EXPECT_FLOAT_EQ(c.position.x, supplier->position_.x);
+    EXPECT_FLOAT_EQ(c.position.y, supplier->position_.y);
+    EXPECT_FLOAT_EQ(c.size.x, supplier->size_.x);
+    EXPECT_FLOAT_EQ(c.size.y, supplier->size_.y);
+    target->Destroy();
+    group->Destroy();
+  }
+}
+
+TEST_F(ScrollViewSupplierTest, TheSharedSupplierTakesRearTouchesOnly) {
+  ScrollViewRegistry registry;
+  ScrollViewSupplier supplier(environment.get(), &registry);
+  EXPECT_EQ(1, supplier.IsRearTouchEnabled());
+  EXPECT_EQ(0, supplier.IsFrontTouchEnabled());
+  EXPECT_NE(0u, supplier.accepted_mask_ & kEventPanelTouch);
+  EXPECT_EQ(1u, supplier.AdjustMode(0));
+  EXPECT_EQ(1u, supplier.AdjustMode(1));
+  EXPECT_EQ(0u, supplier.AdjustMode(2));
+  EXPECT_EQ(0u, supplier.packed_colour_ & 0xFFFFFFu);
+  EXPECT_FLOAT_EQ(0.0f, supplier.colour_alpha_);
+}
+
+TEST_F(ScrollViewSupplierTest, ThreeScrollViewsShareOneInstance) {
+  ScrollViewRegistry& registry = ScrollViewRegistry::Get();
+  std::vector<FakeTarget*> views;
+  WidgetBase* first = nullptr;
+  for (int i = 0; i < 3; ++i) {
+    views.push_back(new FakeTarget(page, 200, 100));
+    ASSERT_EQ(0, ScrollViewSupplier::Register(views.back()));
+    if (first == nullptr) first = registry.supplier;
+    EXPECT_EQ(first, registry.supplier) << "one instance";
+  }
+  EXPECT_EQ(3, registry.scrollViews.Count());
+  ScrollViewSupplier::Unregister(views[1]);
+  ScrollViewSupplier::Unregister(views[0]);
+  EXPECT_EQ(first, registry.supplier);
+  // The last one goes with its destruction.
+  views[2]->Destroy();
+  EXPECT_EQ(nullptr, registry.supplier);
+  EXPECT_EQ(0, registry.scrollViews.Count());
+  delete first;
 }
 
 TEST_F(ScrollViewSupplierTest, RegisteringMakesTheSharedSupplier) {

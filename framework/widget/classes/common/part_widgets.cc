@@ -1,0 +1,64 @@
+#include "framework/widget/classes/common/part_widgets.h"
+
+#include "framework/drawobj/base/draw_obj.h"
+#include "framework/widget/base/widget_base.h"
+#include "framework/widget/classes/common/part_accessors.h"
+#include "framework/widget/widget_result.h"
+
+namespace qel::widget {
+
+int32_t PartWidgetsState(WidgetBase* owner, const Array<WidgetBase*>& parts) {
+  if (owner->IsBeingDeleted()) return owner->state_;
+  if (owner->HasBusyDrawObj() != 0) return kWidgetStatePreparing;
+  for (WidgetBase* part : parts) {
+    if (part != nullptr && part != owner && part->state_ == kWidgetStatePreparing) {
+      return kWidgetStatePreparing;
+    }
+  }
+  return kWidgetStateReady;
+}
+
+int32_t ColourPartWidgets(WidgetBase* owner, const Array<WidgetBase*>& parts,
+                          const Vector4& colour) {
+  const int32_t result = owner->WidgetBase::ApplyColor(colour);
+  for (WidgetBase* part : parts) {
+    if (part != nullptr && part != owner) (void)part->SetColor(colour);
+  }
+  return result;
+}
+
+DrawObj* ResolvedPartDrawObj(WidgetBase* owner, WidgetBase* holder, uint8_t part, uint8_t slot) {
+  if (holder == nullptr) return nullptr;
+  if (holder == owner) return owner->WidgetBase::GetDrawObj(part);
+  return holder->GetDrawObj(slot);
+}
+
+int32_t ResolvedPartSurface(WidgetBase* owner, WidgetBase* holder, Surface* surface, uint8_t part,
+                            uint8_t slot, uint8_t index) {
+  if (holder == nullptr) return kWidgetRefused;
+  if (holder != owner) return holder->SetDrawObjSurface(surface, slot, index);
+  return SetPartTexture(owner, RefPtr<Surface>(surface), part, index, PartPreparation::kNone);
+}
+
+int32_t SetDrawObjColour(DrawObj* object, const Vector4& colour) {
+  if (object == nullptr) return kWidgetRefused;
+  object->SetColor(colour);
+  return kWidgetOk;
+}
+
+int32_t GetDrawObjColour(DrawObj* object, Vector4* colour) {
+  if (object == nullptr || colour == nullptr) return kWidgetRefused;
+  *colour = object->GetColorVector();
+  return kWidgetOk;
+}
+
+void AddSliderGestures(WidgetBase* slider, EventFunction function, uintptr_t owner) {
+  if (slider == nullptr) return;
+  for (uint32_t gesture :
+       {kGestureTrackStart, kGestureTrackMove, kGestureTrackEnd, kGestureTrackSuspended}) {
+    (void)slider->AddCallback(GestureCallbackId(gesture),
+                              new EventFunctionCallback(function, owner, kCallbackOwned), 0);
+  }
+}
+
+}  // namespace qel::widget
