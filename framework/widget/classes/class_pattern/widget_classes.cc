@@ -31,6 +31,7 @@
 #include "framework/widget/classes/scrollbar/scrollbar.h"
 #include "framework/widget/classes/scrollbar2d/scrollbar2d.h"
 #include "framework/widget/classes/scrollbar_touch/scrollbar_touch.h"
+#include "framework/widget/classes/slidebar/slidebar.h"
 #include "framework/widget/classes/speech_balloon/speech_balloon.h"
 #include "framework/widget/environment/environment_hooks.h"
 
@@ -64,6 +65,7 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(Scrollbar::Description());
   RegisterWidgetClass(ScrollbarTouch::Description());
   RegisterWidgetClass(Scrollbar2d::Description());
+  RegisterWidgetClass(Slidebar::Description());
   RegisterWidgetClass(ImageSlidebar::Description());
   RegisterWidgetClass(Progressbar::Description());
   RegisterWidgetClass(ProgressbarTouch::Description());

@@ -2,7 +2,9 @@
 
 #include "framework/drawobj/base/draw_obj.h"
 #include "framework/widget/base/widget_base.h"
+#include "framework/widget/classes/class_pattern/draw_obj_entries.h"
 #include "framework/widget/classes/common/part_accessors.h"
+#include "framework/widget/classes/plane/plane.h"
 #include "framework/widget/widget_result.h"
 
 namespace qel::widget {
@@ -33,6 +35,24 @@ DrawObj* ResolvedPartDrawObj(WidgetBase* owner, WidgetBase* holder, uint8_t part
   return holder->GetDrawObj(slot);
 }
 
+SharedRef<DrawObj> ResolvedPartSetDrawObj(WidgetBase* owner, WidgetBase* holder,
+                                          const SharedRef<DrawObj>& ref, uint8_t part,
+                                          uint8_t slot) {
+  if (holder == nullptr) return SharedRef<DrawObj>();
+  if (holder == owner) return owner->WidgetBase::SetDrawObj(ref, part);
+  return holder->SetDrawObj(ref, slot);
+}
+
+void ResizeSliderParts(Plane* slider) {
+  slider->Plane::ResizeDrawObjs();
+  const DrawObj* own = slider->draw_obj();
+  if (own == nullptr) return;
+  for (DrawObjEntry& entry : slider->draw_objects_) {
+    if (entry.SlotId() == 0 || (entry.flags & kDrawObjEntryTakesSize) == 0) continue;
+    if (DrawObj* object = entry.drawObj(); object != nullptr) object->SetSize(own->GetSize());
+  }
+}
+
 int32_t ResolvedPartSurface(WidgetBase* owner, WidgetBase* holder, Surface* surface, uint8_t part,
                             uint8_t slot, uint8_t index) {
   if (holder == nullptr) return kWidgetRefused;
@@ -50,6 +70,23 @@ int32_t GetDrawObjColour(DrawObj* object, Vector4* colour) {
   if (object == nullptr || colour == nullptr) return kWidgetRefused;
   *colour = object->GetColorVector();
   return kWidgetOk;
+}
+
+SoundEntry* FindOwnSound(Array<SoundEntry>& entries, int32_t sound_index) {
+  for (SoundEntry& entry : entries) {
+    if (entry.soundIndex == static_cast<uint32_t>(sound_index)) return &entry;
+  }
+  return nullptr;
+}
+
+void StoreOwnSound(Array<SoundEntry>* entries, int32_t sound_index, const SoundEntry& entry) {
+  SoundEntry copy = entry;
+  copy.soundIndex = static_cast<uint32_t>(sound_index);
+  if (SoundEntry* own = FindOwnSound(*entries, sound_index); own != nullptr) {
+    *own = copy;
+    return;
+  }
+  (void)entries->PushBack(copy);
 }
 
 void AddSliderGestures(WidgetBase* slider, EventFunction function, uintptr_t owner) {

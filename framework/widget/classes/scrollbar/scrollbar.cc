@@ -39,15 +39,7 @@ void SwitchDrawObj(DrawObj* object, bool on) {
 
 // ---- The slider.
 
-void ScrollbarSlider::ResizeDrawObjs() {
-  Plane::ResizeDrawObjs();
-  const DrawObj* own = draw_obj();
-  if (own == nullptr) return;
-  for (DrawObjEntry& entry : draw_objects_) {
-    if (entry.SlotId() == 0 || (entry.flags & kDrawObjEntryTakesSize) == 0) continue;
-    if (DrawObj* object = entry.drawObj(); object != nullptr) object->SetSize(own->GetSize());
-  }
-}
+void ScrollbarSlider::ResizeDrawObjs() { ResizeSliderParts(this); }
 
 // ---- The bar.
 
@@ -102,9 +94,7 @@ DrawObj* Scrollbar::PartDrawObj(int32_t part) { return GetDrawObj(static_cast<ui
 SharedRef<DrawObj> Scrollbar::SetDrawObj(const SharedRef<DrawObj>& ref, uint8_t slot_id) {
   uint8_t slot = 0;
   WidgetBase* owner = ResolvePart(slot_id, &slot);
-  if (owner == nullptr) return SharedRef<DrawObj>();
-  if (owner == this) return WidgetBase::SetDrawObj(ref, slot_id);
-  return owner->SetDrawObj(ref, slot);
+  return ResolvedPartSetDrawObj(this, owner, ref, slot_id, slot);
 }
 
 DrawObj* Scrollbar::GetDrawObj(uint8_t slot_id) {

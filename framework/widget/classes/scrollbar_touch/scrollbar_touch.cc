@@ -114,23 +114,13 @@ void ScrollbarTouch::SetBaseGlowOn(bool on) { SetPartEnabled(kBarPartBaseGlow, o
 // ---- Sounds.
 
 SoundEntry* ScrollbarTouch::FindSoundIndex(int32_t sound_index) {
-  for (SoundEntry& entry : sound_entries_) {
-    if (entry.soundIndex == static_cast<uint32_t>(sound_index)) return &entry;
-  }
+  if (SoundEntry* own = FindOwnSound(sound_entries_, sound_index); own != nullptr) return own;
   return Scrollbar::FindSoundIndex(sound_index);
 }
 
 void ScrollbarTouch::SetSoundEntry(int32_t sound_index, const SoundEntry& entry) {
   if (sound_index < 0 || sound_index >= kBarSoundCount) return;
-  SoundEntry copy = entry;
-  copy.soundIndex = static_cast<uint32_t>(sound_index);
-  for (SoundEntry& own : sound_entries_) {
-    if (own.soundIndex == copy.soundIndex) {
-      own = copy;
-      return;
-    }
-  }
-  (void)sound_entries_.PushBack(copy);
+  StoreOwnSound(&sound_entries_, sound_index, entry);
 }
 
 // ---- Settings and geometry.
