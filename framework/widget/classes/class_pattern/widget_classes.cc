@@ -32,6 +32,7 @@
 #include "framework/widget/classes/scrollbar2d/scrollbar2d.h"
 #include "framework/widget/classes/scrollbar_touch/scrollbar_touch.h"
 #include "framework/widget/classes/slidebar/slidebar.h"
+#include "framework/widget/classes/sliding_drawer/sliding_drawer.h"
 #include "framework/widget/classes/speech_balloon/speech_balloon.h"
 #include "framework/widget/environment/environment_hooks.h"
 
@@ -70,6 +71,7 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(Progressbar::Description());
   RegisterWidgetClass(ProgressbarTouch::Description());
   RegisterWidgetClass(FileList::Description());
+  RegisterWidgetClass(SlidingDrawer::Description());
   RegisterWidgetClass(Directbar::Description());
   RegisterWidgetClass(Busyindicator::Description());
   RegisterWidgetClass(SpeechBalloon::Description());
