@@ -1,7 +1,6 @@
 #include "framework/widget/touch/scroll_view_registry.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "framework/widget/base/page_interface.h"
 #include "framework/widget/base/widget_base.h"
@@ -54,12 +53,15 @@ int32_t ScreenIndex(Environment* environment, WidgetBase* w) {
   return -1;
 }
 
-// Root first, the widget last.
-std::vector<WidgetBase*> ChainOf(WidgetBase* w) {
-  std::vector<WidgetBase*> chain;
-  for (WidgetBase* a = w; a != nullptr; a = a->parent_) chain.push_back(a);
-  std::reverse(chain.begin(), chain.end());
-  return chain;
+int32_t DepthOf(WidgetBase* w) {
+  int32_t depth = 0;
+  for (WidgetBase* a = w->parent_; a != nullptr; a = a->parent_) ++depth;
+  return depth;
+}
+
+WidgetBase* LiftBy(WidgetBase* w, int32_t levels) {
+  for (; levels > 0 && w != nullptr; --levels) w = w->parent_;
+  return w;
 }
 
 // True when a comes before b in their common parent's child list.
@@ -71,20 +73,30 @@ bool ComesBefore(WidgetBase* a, WidgetBase* b) {
 }
 
 // Whether the candidate x (overlap ox) lies above the best so far b (ob).
+// On one screen the two chains of ancestors are compared from the root
+// down, up to the shorter one's length: at the first place where they
+// differ the later sibling lies above (or, for the two views themselves,
+// the larger overlap); with no difference the deeper one lies inside the
+// other, above it. The chains are walked in place, every event meets them.
 bool LiesAbove(WidgetBase* x, float ox, WidgetBase* b, float ob) {
   if (x->screen_ != b->screen_) {
     Environment* environment = x->environment_ != nullptr ? x->environment_ : b->environment_;
     return ScreenIndex(environment, b) < ScreenIndex(environment, x);
   }
-  const std::vector<WidgetBase*> cx = ChainOf(x);
-  const std::vector<WidgetBase*> cb = ChainOf(b);
-  const size_t n = std::min(cx.size(), cb.size());
-  for (size_t i = 0; i < n; ++i) {
-    if (cx[i] == cb[i]) continue;
-    if (cx[i] == x && cb[i] == b) return ox > ob;
-    return ComesBefore(cb[i], cx[i]);
+  const int32_t dx = DepthOf(x);
+  const int32_t db = DepthOf(b);
+  // The two elements at the last index both chains have.
+  WidgetBase* ax = LiftBy(x, dx - std::min(dx, db));
+  WidgetBase* ab = LiftBy(b, db - std::min(dx, db));
+  if (ax == ab) return dx > db;
+  // Up to the first index at which they differ: the last one whose
+  // parents are the same.
+  while (ax->parent_ != ab->parent_) {
+    ax = ax->parent_;
+    ab = ab->parent_;
   }
-  return cx.size() > cb.size();
+  if (ax == x && ab == b) return ox > ob;
+  return ComesBefore(ab, ax);
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+// The slide bar drawn on llvmpipe and read back as PNG frames: the bar
+// fill runs from the bar's left end to the slider at each value.
+#include <gtest/gtest.h>
+
+#include "framework/widget/classes/slidebar/slidebar.h"
+#include "tests/framework/widget/classes/page/page_gl_fixture.h"
+
+namespace qel::widget {
+namespace {
+
+const uint32_t kClear = qel::test::Rgba(0, 0, 0, 255);
+const uint32_t kRed = qel::test::Rgba(255, 0, 0, 255);
+const uint32_t kGreen = qel::test::Rgba(0, 255, 0, 255);
+const uint32_t kBlue = qel::test::Rgba(0, 0, 255, 255);
+
+uint32_t Px(float x) { return static_cast<uint32_t>(480.0f + x); }
+uint32_t Py(float y) { return static_cast<uint32_t>(272.0f - y); }
+
+class SlidebarFramesGlTest : public testing::PageGlFixture {
+ protected:
+  SlidebarFramesGlTest() : PageGlFixture("qrt_slidebar_frames") {}
+};
+
+TEST_F(SlidebarFramesGlTest, TheBarFillEndsAtTheSlider) {
+  Start(1);
+  // A bar 400 x 20: blue base, green fill, a red slider 10 wide.
+  auto* bar = new Slidebar(page, 0);
+  ASSERT_EQ(0, bar->SetSize(Vector4(400, 20, 0, 0)));
+  ASSERT_EQ(0, bar->SetPartSize(Vector4(10, 30, 0, 0), kSlidebarPartSlider));
+  ASSERT_EQ(0, bar->SetPartColor(Vector4(0, 0, 1, 1), kSlidebarPartBase));
+  ASSERT_EQ(0, bar->SetPartColor(Vector4(0, 1, 0, 1), kSlidebarPartBar));
+  ASSERT_EQ(0, bar->SetPartColor(Vector4(1, 0, 0, 1), kSlidebarPartSlider));
+  for (int32_t value : {25, 50, 90}) {
+    SCOPED_TRACE(value);
+    (void)bar->SetValue(value, false);
+    const qel::test::PngPixels png = Show();
+    ASSERT_TRUE(png.ok);
+    const float at = -200.0f + 4.0f * static_cast<float>(value);  // the slider's centre
+    EXPECT_TRUE(qel::test::Near(kGreen, png.At(Px(-197), Py(0))));
+    EXPECT_TRUE(qel::test::Near(kGreen, png.At(Px(at - 8), Py(0))));
+    EXPECT_TRUE(qel::test::Near(kRed, png.At(Px(at), Py(12))));
+    EXPECT_TRUE(qel::test::Near(kBlue, png.At(Px(at + 8), Py(0))));
+    EXPECT_TRUE(qel::test::Near(kBlue, png.At(Px(197), Py(0))));
+    EXPECT_TRUE(qel::test::Near(kClear, png.At(Px(at + 8), Py(13))));
+  }
+}
+
+}  // namespace
+}  // namespace qel::widget
