@@ -25,6 +25,17 @@
 
 namespace qel::widget::testing {
 
+// The colours the frame tests paint with, as read back.
+inline const uint32_t kFrameClear = qel::test::Rgba(0, 0, 0, 255);
+inline const uint32_t kFrameRed = qel::test::Rgba(255, 0, 0, 255);
+inline const uint32_t kFrameGreen = qel::test::Rgba(0, 255, 0, 255);
+inline const uint32_t kFrameBlue = qel::test::Rgba(0, 0, 255, 255);
+
+// Page point (x, y) to frame pixel: the camera's view is 960 x 544 units on
+// the 960 x 544 frame.
+inline uint32_t Px(float x) { return static_cast<uint32_t>(480.0f + x); }
+inline uint32_t Py(float y) { return static_cast<uint32_t>(272.0f - y); }
+
 class PageGlFixture : public ::testing::Test {
  protected:
   // The frames go to a folder of this name under the test's temporary path.

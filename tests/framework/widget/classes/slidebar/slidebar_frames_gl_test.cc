@@ -8,13 +8,12 @@
 namespace qel::widget {
 namespace {
 
-const uint32_t kClear = qel::test::Rgba(0, 0, 0, 255);
-const uint32_t kRed = qel::test::Rgba(255, 0, 0, 255);
-const uint32_t kGreen = qel::test::Rgba(0, 255, 0, 255);
-const uint32_t kBlue = qel::test::Rgba(0, 0, 255, 255);
-
-uint32_t Px(float x) { return static_cast<uint32_t>(480.0f + x); }
-uint32_t Py(float y) { return static_cast<uint32_t>(272.0f - y); }
+using testing::Px;
+using testing::Py;
+const uint32_t kClear = testing::kFrameClear;
+const uint32_t kRed = testing::kFrameRed;
+const uint32_t kGreen = testing::kFrameGreen;
+const uint32_t kBlue = testing::kFrameBlue;
 
 class SlidebarFramesGlTest : public testing::PageGlFixture {
  protected:

@@ -10,10 +10,9 @@
 namespace qel::widget {
 namespace {
 
-const uint32_t kGreen = qel::test::Rgba(0, 255, 0, 255);
-
-uint32_t Px(float x) { return static_cast<uint32_t>(480.0f + x); }
-uint32_t Py(float y) { return static_cast<uint32_t>(272.0f - y); }
+using testing::Px;
+using testing::Py;
+const uint32_t kGreen = testing::kFrameGreen;
 
 class SlidingDrawerFramesGlTest : public testing::PageGlFixture {
  protected:
