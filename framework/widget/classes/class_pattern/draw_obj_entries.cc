@@ -7,11 +7,6 @@ namespace qel::widget {
 
 DrawObj* AppendDrawObjEntry(WidgetBase* widget, DrawObj* object, uint8_t slot_id,
                             uint32_t low_bits) {
-  return InsertDrawObjEntry(widget, object, slot_id, -1, low_bits);
-}
-
-DrawObj* InsertDrawObjEntry(WidgetBase* widget, DrawObj* object, uint8_t slot_id, int32_t position,
-                            uint32_t low_bits) {
   if (widget == nullptr) {
     delete object;
     return nullptr;
@@ -27,8 +22,7 @@ DrawObj* InsertDrawObjEntry(WidgetBase* widget, DrawObj* object, uint8_t slot_id
   entry.ref = SharedRef<DrawObj>::Adopt(object);
   entry.flags = DrawObjEntryFlags(slot_id, low_bits);
   // An object whose control block could not be made is already gone.
-  if (position < 0 || position > entries.Count()) position = entries.Count();
-  if (entries.Insert(position, entry) < 0) return nullptr;
+  if (!entries.PushBack(entry)) return nullptr;
   return entry.drawObj();
 }
 

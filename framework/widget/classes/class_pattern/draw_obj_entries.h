@@ -39,10 +39,6 @@ constexpr uint32_t DrawObjEntryFlags(uint8_t slot_id, uint32_t low_bits = kDrawO
 // object is then gone too).
 DrawObj* AppendDrawObjEntry(WidgetBase* widget, DrawObj* object, uint8_t slot_id,
                             uint32_t low_bits = kDrawObjEntryDefault);
-// The same at an index of the array (drawing order); -1, or an index past
-// the end, appends.
-DrawObj* InsertDrawObjEntry(WidgetBase* widget, DrawObj* object, uint8_t slot_id, int32_t position,
-                            uint32_t low_bits = kDrawObjEntryDefault);
 
 // The part form: an entry for `object` (taken over) inserted where its slot
 // id keeps the array in slot-id order. Answers the object, or null when

@@ -140,10 +140,9 @@ int32_t Slidebar::SetDrawObjSurface(Surface* surface, uint8_t slot_id, uint8_t i
 
 void Slidebar::CreateBarFill() {
   if (WidgetBase::GetDrawObj(kSlidebarPartBar) != nullptr) return;
-  const int32_t base = FindDrawObjEntry(kSlidebarPartBase);
-  const int32_t after_base = base < draw_objects_.Count() ? base + 1 : -1;
-  (void)InsertDrawObjEntry(this, new PlaneObj(kPlaneRenderState), kSlidebarPartBar, after_base,
-                           kDrawObjEntryOwnSize);
+  // Slot-id order puts it right after the base.
+  (void)InsertDrawObjPart(this, new PlaneObj(kPlaneRenderState), kSlidebarPartBar,
+                          kDrawObjEntryOwnSize);
   UpdateSliderPosition(false);
 }
 

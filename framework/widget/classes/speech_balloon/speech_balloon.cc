@@ -45,8 +45,7 @@ void SpeechBalloon::OnAdjustFrame() {
 
 void SpeechBalloon::CreateShadowPart() {
   if (WidgetBase::GetDrawObj(kBalloonShadowSlot) != nullptr) return;
-  (void)InsertDrawObjEntry(this, new PlaneObj(kBalloonShadowRenderState), kBalloonShadowSlot,
-                           LowerBoundDrawObjEntry(kBalloonShadowSlot));
+  (void)InsertDrawObjPart(this, new PlaneObj(kBalloonShadowRenderState), kBalloonShadowSlot);
   WidgetBase::ResizeDrawObjs();
 }
 
