@@ -25,10 +25,13 @@
 #include "framework/widget/classes/scroll_view_base/scroll_clock_testing.h"
 #include "framework/widget/classes/scroll_view_base/scroll_drag_tracker.h"
 #include "framework/widget/environment/environment.h"
+#include "bench/framework/widget/classes/scroll_bench_scene.h"
 #include "tests/framework/widget/widget_test_support.h"
 
 namespace {
 
+using qel::widget::bench::ScrollScene;
+using qel::widget::bench::TimeFramesWithPercentiles;
 using qel::Vector2;
 using qel::Vector4;
 using qel::widget::DragState;
@@ -42,54 +45,15 @@ constexpr int kItems = 1000;
 constexpr float kItemHeight = 80.0f;
 constexpr int kPhase = 120;
 
-struct Scene {
-  Scene() {
-    qel::FrameTimer::SetFrameStepForTesting(1.0f);
-    environment = std::make_unique<qel::widget::Environment>(nullptr, 0, 1);
-    page = new FakePage(environment.get());
-  }
-  ~Scene() {
-    qel::widget::RunTreeOperations();
-    delete page;
-    environment.reset();
-    ScrollDragTracker::Get().ResetForTesting();
-    qel::widget::SetScrollNowForTesting(0);
-    qel::FrameTimer::ResetForTesting();
-  }
-  void Frame() {
-    qel::widget::RunTreeOperations();
-    page->UpdateWidget();
-    page->HandOverMatrices();
-  }
-  std::unique_ptr<qel::widget::Environment> environment;
-  FakePage* page = nullptr;
-};
-
-template <typename F>
-void Timed(benchmark::State& state, F&& frame) {
-  std::vector<double> took_us;
-  took_us.reserve(static_cast<size_t>(state.max_iterations));
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    frame();
-    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-    took_us.push_back(took.count());
-  }
-  if (took_us.empty()) return;
-  std::sort(took_us.begin(), took_us.end());
-  state.counters["worst_us"] = took_us.back();
-  state.counters["p99_us"] = took_us[took_us.size() * 99 / 100];
-}
-
 // The 600 frames of use on any scroll view; `cell_drag` moves a dragged
 // cell in the fifth phase (the list only).
 template <typename DragCell>
-void Use(benchmark::State& state, Scene& scene, ScrollViewBase* view, DragCell&& cell_drag) {
+void Use(benchmark::State& state, ScrollScene& scene, ScrollViewBase* view, DragCell&& cell_drag) {
   ScrollDragTracker& tracker = ScrollDragTracker::Get();
   const float end = static_cast<float>(kItems) * kItemHeight - 544.0f;
   uint64_t now = 10000000;
   int frame = 0;
-  Timed(state, [&] {
+  TimeFramesWithPercentiles(state, [&] {
     const int phase = (frame / kPhase) % 5;
     const int at = frame % kPhase;
     now += 16667;
@@ -117,7 +81,7 @@ void Use(benchmark::State& state, Scene& scene, ScrollViewBase* view, DragCell&&
 }
 
 void BM_ListViewInUse(benchmark::State& state) {
-  Scene scene;
+  ScrollScene scene;
   auto* list = new ListView(scene.page, 0);
   (void)list->SetSize(Vector4(960.0f, 544.0f, 0.0f, 0.0f));
   list->InsertSections(0, 1);
@@ -141,7 +105,7 @@ void BM_ListViewInUse(benchmark::State& state) {
 BENCHMARK(BM_ListViewInUse)->Iterations(600 * 10);
 
 void BM_ScrollViewOfListItems(benchmark::State& state) {
-  Scene scene;
+  ScrollScene scene;
   auto* view = new ScrollView(scene.page, 0);
   (void)view->SetSize(Vector4(960.0f, 544.0f, 0.0f, 0.0f));
   for (int i = 0; i < kItems; ++i) {
@@ -157,7 +121,7 @@ void BM_ScrollViewOfListItems(benchmark::State& state) {
 BENCHMARK(BM_ScrollViewOfListItems)->Iterations(600 * 10);
 
 void BM_InsertItemAtTheTopOfTenThousandIndividualHeights(benchmark::State& state) {
-  Scene scene;
+  ScrollScene scene;
   auto* list = new ListView(scene.page, 0);
   (void)list->SetSize(Vector4(960.0f, 544.0f, 0.0f, 0.0f));
   list->InsertSections(0, 1);

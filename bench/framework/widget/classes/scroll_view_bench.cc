@@ -25,10 +25,13 @@
 #include "framework/widget/classes/scroll_view_base/scroll_drag_tracker.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_parent.h"
 #include "framework/widget/environment/environment.h"
+#include "bench/framework/widget/classes/scroll_bench_scene.h"
 #include "tests/framework/widget/widget_test_support.h"
 
 namespace {
 
+using qel::widget::bench::ScrollScene;
+using qel::widget::bench::TimeFramesWithPercentiles;
 using qel::Vector2;
 using qel::Vector4;
 using qel::widget::DragState;
@@ -48,48 +51,8 @@ void AddRows(WidgetBase* container, float width) {
   }
 }
 
-struct Scene {
-  Scene() {
-    qel::FrameTimer::SetFrameStepForTesting(1.0f);
-    environment = std::make_unique<qel::widget::Environment>(nullptr, 0, 1);
-    page = new FakePage(environment.get());
-  }
-  ~Scene() {
-    qel::widget::RunTreeOperations();
-    delete page;
-    environment.reset();
-    ScrollDragTracker::Get().ResetForTesting();
-    qel::widget::SetScrollNowForTesting(0);
-    qel::FrameTimer::ResetForTesting();
-  }
-  void Frame() {
-    page->UpdateWidget();
-    page->HandOverMatrices();
-  }
-  std::unique_ptr<qel::widget::Environment> environment;
-  FakePage* page = nullptr;
-};
-
-// Runs `frame` once per iteration and reports the worst frame and the
-// 99th percentile (on a shared machine the worst is often a preemption).
-template <typename F>
-void Timed(benchmark::State& state, F&& frame) {
-  std::vector<double> took_us;
-  took_us.reserve(static_cast<size_t>(state.max_iterations));
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    frame();
-    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-    took_us.push_back(took.count());
-  }
-  if (took_us.empty()) return;
-  std::sort(took_us.begin(), took_us.end());
-  state.counters["worst_us"] = took_us.back();
-  state.counters["p99_us"] = took_us[took_us.size() * 99 / 100];
-}
-
 void BM_ScrollViewInUse(benchmark::State& state) {
-  Scene scene;
+  ScrollScene scene;
   auto* view = new ScrollView(scene.page, 0);
   (void)view->SetSize(Vector4(400.0f, 300.0f, 0.0f, 0.0f));
   AddRows(view->GetChildContainer(), 400.0f);
@@ -98,7 +61,7 @@ void BM_ScrollViewInUse(benchmark::State& state) {
   ScrollDragTracker& tracker = ScrollDragTracker::Get();
   uint64_t now = 10000000;
   int frame = 0;
-  Timed(state, [&] {
+  TimeFramesWithPercentiles(state, [&] {
     const int phase = (frame / kPhase) % 4;
     const int at = frame % kPhase;
     now += 16667;
@@ -124,18 +87,18 @@ void BM_ScrollViewInUse(benchmark::State& state) {
 BENCHMARK(BM_ScrollViewInUse)->Iterations(600 * 10);
 
 void BM_StillContainerReference(benchmark::State& state) {
-  Scene scene;
+  ScrollScene scene;
   auto* holder = new WidgetBase(scene.page);
   (void)holder->SetSize(Vector4(400.0f, 300.0f, 0.0f, 0.0f));
   auto* container = new WidgetBase(holder);
   AddRows(container, 400.0f);
   scene.Frame();
-  Timed(state, [&] { scene.Frame(); });
+  TimeFramesWithPercentiles(state, [&] { scene.Frame(); });
 }
 BENCHMARK(BM_StillContainerReference)->Iterations(600 * 10);
 
 void BM_DragStepThroughThreeNestedViews(benchmark::State& state) {
-  Scene scene;
+  ScrollScene scene;
   auto* outer = new ScrollView(scene.page, 0);
   (void)outer->SetSize(Vector4(400.0f, 300.0f, 0.0f, 0.0f));
   outer->SetManualViewBox(Vector4(-200.0f, 150.0f, 200.0f, -4850.0f));

@@ -35,6 +35,7 @@
 #include "platform/input/input_feed.h"
 #include "platform/wopc/wopc_testing.h"
 #include "tests/framework/graphics/png_read.h"
+#include "tests/framework/widget/web/text_box/text_box_frames.h"
 #include "tests/framework/widget/web/text_menu/balloon_resource.h"
 #include "tests/support/temp_path.h"
 #include "tests/support/temp_unit.h"
@@ -150,23 +151,7 @@ class ImeFramesGlTest : public ::testing::Test {
     platform::SetDisplaySinkForTesting("none");
   }
 
-  // Frames until the text thread is done with the box, each pass giving the
-  // thread a moment of real time, then a few for the rendering they asked
-  // for.
-  void Settle() {
-    for (int i = 0; i < 400; ++i) {
-      harness_->RunFrame();
-      if (!box_->IsLayoutPending() && box_->state_ == kWidgetStateReady &&
-          (box_->text_obj()->layout()->GetState() & TextLayout::kRequestMask) == 0) {
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    for (int i = 0; i < 4; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      harness_->RunFrame();
-    }
-  }
+  void Settle() { testing::SettleTextBoxFrames(*harness_, box_); }
   // The keyboard reports the lines now; the next frames poll them in.
   void Type(const std::string& lines) {
     std::string script;

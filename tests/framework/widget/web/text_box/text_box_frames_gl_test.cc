@@ -21,6 +21,7 @@
 #include "framework/widget/web/text_box/text_box.h"
 #include "framework/widget/web/text_box/text_input_interface.h"
 #include "tests/framework/widget/classes/page/page_gl_fixture.h"
+#include "tests/framework/widget/web/text_box/text_box_frames.h"
 
 namespace qel::widget {
 namespace {
@@ -83,23 +84,7 @@ class TextBoxFramesGlTest : public testing::PageGlFixture {
     ASSERT_EQ(0, box_->SetCaretColor(red));
   }
 
-  // Frames until the text thread is done with the box and it is ready,
-  // each pass giving the thread a moment of real time.
-  void Settle() {
-    for (int i = 0; i < 400; ++i) {
-      harness_->RunFrame();
-      if (!box_->IsLayoutPending() && box_->state_ == kWidgetStateReady &&
-          (box_->text_obj()->layout()->GetState() & TextLayout::kRequestMask) == 0) {
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    // The rendering the drawn frames asked for.
-    for (int i = 0; i < 4; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      harness_->RunFrame();
-    }
-  }
+  void Settle() { testing::SettleTextBoxFrames(*harness_, box_); }
   // The last frame shown, kept under `name` beside the others.
   qel::test::PngPixels Snapshot(const char* name) {
     fs::path last;
