@@ -16,6 +16,7 @@ struct Globals {
   std::vector<SharedRef<DrawObj>> deferred_releases;
   WidgetBase* touch_margin_candidate = nullptr;
   std::list<DeferredAdd> deferred_adds;
+  std::vector<WidgetBase*> detached_deletions;
   std::atomic<int32_t> widget_count{0};
   std::atomic<int32_t> deleting_count{0};
   int32_t deletion_delay = 1;
@@ -39,6 +40,7 @@ std::map<WidgetBase*, std::unique_ptr<Timer>>& WidgetGlobals::UnlockMap() { retu
 std::vector<SharedRef<DrawObj>>& WidgetGlobals::DeferredReleases() { return G().deferred_releases; }
 WidgetBase*& WidgetGlobals::TouchMarginCandidate() { return G().touch_margin_candidate; }
 std::list<DeferredAdd>& WidgetGlobals::DeferredAdds() { return G().deferred_adds; }
+std::vector<WidgetBase*>& WidgetGlobals::DetachedDeletions() { return G().detached_deletions; }
 std::atomic<int32_t>& WidgetGlobals::WidgetCount() { return G().widget_count; }
 std::atomic<int32_t>& WidgetGlobals::DeletingCount() { return G().deleting_count; }
 int32_t WidgetGlobals::DeletionDelay() { return G().deletion_delay; }
@@ -50,6 +52,7 @@ void WidgetGlobals::ForgetWidget(WidgetBase* widget) {
     return entry.widget == widget || entry.target == w || entry.sibling == w;
   });
   if (G().touch_margin_candidate == widget) G().touch_margin_candidate = nullptr;
+  std::erase(G().detached_deletions, widget);
   G().deferred_adds.remove_if([&](const DeferredAdd& add) {
     if (add.widget != widget) return false;
     delete add.animation;

@@ -47,6 +47,11 @@ class WidgetGlobals {
   // The widget that asked for the touch margins of this frame, or none.
   static WidgetBase*& TouchMarginCandidate();
   static std::list<DeferredAdd>& DeferredAdds();
+  // Widgets destroyed while they had no parent: no layer root's countdown
+  // reaches them, so the environment's update counts them down on their
+  // own (a shared helper widget such as the rear-panel supplier of scroll
+  // views lives outside every page).
+  static std::vector<WidgetBase*>& DetachedDeletions();
 
   static std::atomic<int32_t>& WidgetCount();
   static std::atomic<int32_t>& DeletingCount();
@@ -63,6 +68,9 @@ class WidgetGlobals {
 // operations, and one step of every pending-map timer.
 void RunTreeOperations();
 void ProcessPendingWidgetDeletes();
+// One countdown step of every detached destroyed widget; those freed leave
+// the list.
+void CountDownDetachedDeletions();
 // A one-shot timer of ms milliseconds on the curve, as the widget core
 // makes its own.
 std::unique_ptr<Timer> NewWidgetTimer(float ms, uint32_t curve = 0);

@@ -61,6 +61,7 @@ void WidgetBase::Destroy() {
   }
   delete_countdown_ = WidgetGlobals::DeletionDelay();
   ++WidgetGlobals::DeletingCount();
+  if (parent_ == nullptr) WidgetGlobals::DetachedDeletions().push_back(this);
 }
 
 int32_t WidgetBase::CountDownDeletion() {
@@ -78,6 +79,18 @@ int32_t WidgetBase::CountDownDeletion() {
   --WidgetGlobals::DeletingCount();
   delete this;
   return 1;
+}
+
+void CountDownDetachedDeletions() {
+  std::vector<WidgetBase*>& live = WidgetGlobals::DetachedDeletions();
+  if (live.empty()) return;
+  // Freeing one widget frees its children too, and each leaves the list
+  // as it goes: walk a copy and step only those still listed.
+  const std::vector<WidgetBase*> snapshot = live;
+  for (WidgetBase* widget : snapshot) {
+    if (std::find(live.begin(), live.end(), widget) == live.end()) continue;
+    (void)widget->CountDownDeletion();
+  }
 }
 
 // ---- Deferred deletion and suspension.

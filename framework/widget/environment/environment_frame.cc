@@ -75,6 +75,7 @@ void Environment::Update() {
     }
     ++it;
   }
+  CountDownDetachedDeletions();
   UpdateTouchWatchers();
   RebuildDrawOrder();
   UpdateModeChange();
@@ -382,7 +383,10 @@ void Environment::BeginFrame() {
 }
 
 uint8_t Environment::IsIdle() const {
-  return layer_map_.empty() && pending_attachments_.empty() && closed_ != 0 ? 1 : 0;
+  return layer_map_.empty() && pending_attachments_.empty() && closed_ != 0 &&
+                 WidgetGlobals::DetachedDeletions().empty()
+             ? 1
+             : 0;
 }
 
 void Environment::FlushPending() {

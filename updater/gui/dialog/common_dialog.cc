@@ -21,6 +21,7 @@
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/classes/plane/plane.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_base.h"
+#include "framework/widget/records/destroy_callbacks.h"
 #include "framework/widget/environment/environment.h"
 #include "framework/widget/event/event_callback.h"
 #include "framework/widget/transition/transition.h"
@@ -141,6 +142,10 @@ CommonDialog::CommonDialog() {
 }
 
 CommonDialog::~CommonDialog() {
+  if (page_watched_) {
+    qel::widget::EraseDestroyCallback(page_, &CommonDialog::OnPageDestroyed,
+                                      reinterpret_cast<uintptr_t>(this));
+  }
   listener_.reset();
   LiveDialogs().remove(this);
   Uncount();
@@ -245,6 +250,9 @@ int32_t CommonDialog::Build(qel::app::Plugin* plugin, int32_t priority, bool cou
     param.options = qel::app::kPageOpenEmpty;
     page_ = plugin->PageOpen(ResourceId(page_name_), std::move(param));
     if (page_ == nullptr) return kDialogFailed;
+    qel::widget::AppendDestroyCallback(page_, &CommonDialog::OnPageDestroyed,
+                                       reinterpret_cast<uintptr_t>(this));
+    page_watched_ = true;
   }
   if (dim_plane_ == nullptr) {
     if (const int32_t rc = MakeDimPlane(); rc < 0) return rc;
@@ -512,6 +520,18 @@ void CommonDialog::TryClose() {
 void CommonDialog::OnGone(int32_t, qel::widget::EventHandler*, qel::widget::WidgetEvent*,
                           uintptr_t word) {
   reinterpret_cast<CommonDialog*>(word)->Finish();
+}
+
+void CommonDialog::OnPageDestroyed(WidgetBase*, uintptr_t word) {
+  auto* self = reinterpret_cast<CommonDialog*>(word);
+  // The hook is spent: the page's array is being walked, and is left alone.
+  self->page_watched_ = false;
+  // Closing, the close sequence finishes the dialog itself.
+  if ((self->flags_ & kDialogFlagOpen) == 0) return;
+  self->page_ = nullptr;
+  self->dialog_ = nullptr;
+  self->dim_plane_ = nullptr;
+  delete self;
 }
 
 void CommonDialog::Finish() {

@@ -131,6 +131,10 @@ class CommonDialog {
                       qel::widget::WidgetEvent* event, uintptr_t dialog);
   static void OnGone(int32_t id, qel::widget::EventHandler* handler,
                      qel::widget::WidgetEvent* event, uintptr_t dialog);
+  // The page's destroy hook. A page that goes while the dialog is still
+  // open (its plugin or the framework coming down) takes the dialog with
+  // it: nothing else would ever free it, and its widgets are gone.
+  static void OnPageDestroyed(qel::widget::WidgetBase* page, uintptr_t dialog);
   static void OnCountTime(int32_t id, qel::widget::EventHandler* handler,
                           qel::widget::WidgetEvent* event, uintptr_t dialog);
   static void OnAlignTime(int32_t id, qel::widget::EventHandler* handler,
@@ -144,6 +148,8 @@ class CommonDialog {
   qel::app::Plugin* plugin_ = nullptr;
   char page_name_[16] = {};
   qel::widget::Page* page_ = nullptr;
+  // Set while the page holds the destroy hook.
+  bool page_watched_ = false;
   qel::widget::Dialog* dialog_ = nullptr;
   qel::widget::Plane* dim_plane_ = nullptr;
   int32_t background_mode_ = kDialogBackgroundDim;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/environment/environment.h"
 #include "framework/widget/environment/texture_loader.h"
 #include "framework/widget/widget_result.h"
@@ -176,6 +177,58 @@ TEST_F(ModeChangeTest, FlushPendingDropsEveryHeldEventAndIdlesOnceTheRootsHaveGo
   // Once idle, another flush changes nothing.
   environment->FlushPending();
   EXPECT_EQ(1, environment->IsIdle());
+}
+
+// A widget outside every page (a shared helper such as the rear-panel
+// supplier of scroll views) that is destroyed: the update frees it after its
+// countdown, with its children, and the environment is not idle before.
+class FreedFlag : public WidgetBase {
+ public:
+  FreedFlag(WidgetBase* parent, bool* freed) : WidgetBase(parent), freed_(freed) {}
+  ~FreedFlag() override { *freed_ = true; }
+
+ private:
+  bool* freed_;
+};
+
+TEST_F(ModeChangeTest, ADestroyedWidgetWithoutAParentIsFreedByTheUpdate) {
+  struct Case {
+    const char* name;
+    bool with_environment;
+    int children;
+  };
+  const Case cases[] = {{"alone", true, 0}, {"with children", true, 2}, {"no environment", false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t deleting = WidgetGlobals::DeletingCount();
+    bool freed = false;
+    auto* widget = new FreedFlag(nullptr, &freed);
+    if (c.with_environment) (void)widget->SetEnvironment(environment.get());
+    bool children_freed[2] = {false, false};
+    for (int i = 0; i < c.children; ++i) (void)new FreedFlag(widget, &children_freed[i]);
+    widget->Destroy();
+    EXPECT_EQ(deleting + 1 + c.children, WidgetGlobals::DeletingCount());
+    environment->FlushPending();
+    EXPECT_EQ(0, environment->IsIdle()) << "a destroyed widget is still waiting";
+    for (int i = 0; i < 8 && !freed; ++i) environment->Update();
+    EXPECT_TRUE(freed);
+    for (int i = 0; i < c.children; ++i) EXPECT_TRUE(children_freed[i]);
+    EXPECT_EQ(deleting, WidgetGlobals::DeletingCount());
+    EXPECT_TRUE(WidgetGlobals::DetachedDeletions().empty());
+  }
+}
+
+TEST_F(ModeChangeTest, ADetachedWidgetDeletedByItsOwnerLeavesTheCountdownList) {
+  const int32_t deleting = WidgetGlobals::DeletingCount();
+  bool freed = false;
+  auto* widget = new FreedFlag(nullptr, &freed);
+  (void)widget->SetEnvironment(environment.get());
+  widget->Destroy();
+  ASSERT_EQ(1u, WidgetGlobals::DetachedDeletions().size());
+  delete widget;
+  EXPECT_TRUE(WidgetGlobals::DetachedDeletions().empty());
+  EXPECT_EQ(deleting, WidgetGlobals::DeletingCount());
+  environment->Update();
 }
 
 // ---- Pending textures.

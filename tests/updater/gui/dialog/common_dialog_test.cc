@@ -11,6 +11,7 @@
 #include "framework/drawobj/base/draw_obj.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/display_surface.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/busy_indicator/busyindicator.h"
 #include "framework/widget/classes/button_base/button_base.h"
 #include "framework/widget/classes/dialog/dialog.h"
@@ -19,6 +20,7 @@
 #include "framework/widget/classes/scroll_view_base/scroll_view_base.h"
 #include "framework/widget/event/widget_event.h"
 #include "framework/widget/records/class_tables.h"
+#include "framework/widget/touch/scroll_view_registry.h"
 #include "framework/widget/transition/transition.h"
 #include "tests/updater/gui/gui_test_support.h"
 #include "updater/gui/dialog/dialog_scroll_handler.h"
@@ -186,19 +188,39 @@ TEST_P(EveryDialogTypeTest, OpensFromTheEmbeddedCommonResourceAndCloses) {
     EXPECT_NEAR(0.0f, dim.x + dim.y + dim.z, 1e-3f);
     CloseAndWait(&fixture, dialog);
     EXPECT_EQ(nullptr, fixture.plugin()->GetPage(ResourceId(name)));
+    EXPECT_EQ(0u, fixture.plugin()->GetPageList().Count());
     EXPECT_TRUE(heard.deleted);
   }
 }
 
-// FIXME: types 12 to 17 are left out. A scroll view built on a plugin page
-// (types 12 to 15) is never freed once its page is destroyed, and since the
-// plugin-page change that takes destroyed pages out of the plugin's maps the
-// same happens to the list dialogs (types 16 and 17, whose list view and
-// plane button this build cannot make). The common resource's unload, which
-// waits for every destroyed widget, then never ends and the framework cannot
-// be torn down.
-INSTANTIATE_TEST_SUITE_P(Types, EveryDialogTypeTest,
-                         ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 18, 19));
+INSTANTIATE_TEST_SUITE_P(Types, EveryDialogTypeTest, ::testing::Range(0, 20));
+
+// Scroll and list dialogs make the shared rear-panel supplier, which lives
+// outside every page: the framework must still come down, whether the
+// dialog was closed before or is still open when its page goes.
+TEST_F(CommonDialogTest, TheFrameworkComesDownAfterAScrollingDialog) {
+  struct Case {
+    int32_t type;
+    bool close_first;
+  };
+  const Case cases[] = {{12, true}, {12, false}, {15, false}, {16, true}, {17, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + (c.close_first ? " closed" : " open"));
+    Heard heard;
+    {
+      GuiFixture fixture(WithOkLabel());
+      CommonDialog* dialog = OpenType(&fixture, c.type, &heard);
+      ASSERT_NE(nullptr, dialog);
+      fixture.RunFor(400.0f);
+      if (c.close_first) CloseAndWait(&fixture, dialog);
+    }
+    EXPECT_EQ(0, CommonDialog::LiveCount());
+    EXPECT_TRUE(heard.deleted);
+    EXPECT_EQ(0, qel::widget::WidgetGlobals::DeletingCount().load());
+    EXPECT_TRUE(qel::widget::WidgetGlobals::DetachedDeletions().empty());
+    EXPECT_EQ(nullptr, qel::widget::ScrollViewRegistry::Get().supplier);
+  }
+}
 
 TEST_F(CommonDialogTest, TheBusyIndicatorOfTheWideFrameStarts) {
   GuiFixture fixture(WithOkLabel());
