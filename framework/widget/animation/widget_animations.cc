@@ -1,5 +1,7 @@
 // WidgetBase: the animation map, and the operations that add, stop, find
 // and step its animations.
+#include <algorithm>
+
 #include "framework/widget/animation/animation_entry.h"
 #include "framework/widget/animation/vector_animation.h"
 #include "framework/widget/base/widget_base.h"
@@ -97,6 +99,15 @@ int32_t WidgetBase::FinishAnimation(uint32_t property_key) {
 
 int32_t WidgetBase::FinishAnimation(uint32_t index, uint32_t base_key) {
   return FinishAnimation(base_key + index);
+}
+
+float WidgetBase::AnimationRemainingMs(uint32_t property_key) {
+  const AnimationEntry* entry = FindAnimation(property_key);
+  if (entry == nullptr || entry->queue[0] == nullptr) return 0.0f;
+  const WidgetAnimation* front = entry->queue[0]->Front();
+  if (front == nullptr || !front->IsRunning() || front->timer() == nullptr) return 0.0f;
+  const Timer* timer = front->timer();
+  return std::max(timer->duration() - timer->elapsed(), 0.0f) * 1000.0f;
 }
 
 AnimationEntry* WidgetBase::FindAnimation(uint32_t property_key) {

@@ -587,6 +587,9 @@ class WidgetBase : public EventHandler {
   [[nodiscard]] int32_t FinishAnimation(uint32_t property_key);
   [[nodiscard]] int32_t FinishAnimation(uint32_t index, uint32_t base_key);
   AnimationEntry* FindAnimation(uint32_t property_key);
+  // What the running front animation of the key's channel 0 still has to
+  // run, in milliseconds; 0 when none runs.
+  float AnimationRemainingMs(uint32_t property_key);
   void UpdateAnimations();
   // The target of the last (mode 1, or any mode but 0 and 2) or first (mode
   // 2) channel-0 animation of the entry FindAnimation gives, or null.

@@ -75,6 +75,18 @@ struct SoundHook {
   uintptr_t userWord = 0;
 };
 
+// Builds a widget of the named class for a widget class that wants one of
+// the application's own making (a scroll view's bars): (parent, class name,
+// name id, style id, context) -> the widget, or null to let the caller make
+// its own.
+using WidgetCreationFunction = WidgetBase* (*)(WidgetBase* parent, const char* class_name,
+                                               uint32_t name_id, uint32_t style_id,
+                                               uintptr_t context);
+struct WidgetCreationCallback {
+  WidgetCreationFunction function = nullptr;
+  uintptr_t context = 0;
+};
+
 struct WatchList {
   Array<WatchEntry> entries[2];
   int32_t current = 0;
@@ -245,6 +257,7 @@ class Environment : public GlobalHeapObject {
   uint8_t drawing_suspended_ = 0;
   SoundHook sound_hook_a_;
   SoundHook sound_hook_b_;
+  WidgetCreationCallback widget_creation_callback_;
   WidgetBase* pass_through_watcher_ = nullptr;
   WidgetBase* touch_restriction_widget_ = nullptr;
   WatchList touch_watchers_;

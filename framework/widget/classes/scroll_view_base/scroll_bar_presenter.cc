@@ -101,7 +101,10 @@ void ScrollBarPresenter::UpdateBar(Scrollbar* bar, float position, float total, 
     // A fade shorter than a frame is no fade: the bar goes at once.
     (void)bar->SetAlpha(nullptr, kKeyAlpha, 0, 0.0f);
   } else {
-    const float d = delay_ms < 0.0f ? kBarDefaultFadeMs : delay_ms;
+    float d = delay_ms < 0.0f ? kBarDefaultFadeMs : delay_ms;
+    // A fade still running (the long first one) is not cut short by a
+    // value change that restarts it.
+    d = std::max(d, bar->AnimationRemainingMs(kKeyAlpha));
     const bool changed = total != bar->content_length() || visible != bar->view_length() ||
                          position != bar->GetScrollPosition();
     if (changed || !was_visible) (void)bar->SetAlpha(nullptr, kKeyAlpha, 0, r);

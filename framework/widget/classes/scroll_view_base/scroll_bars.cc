@@ -1,6 +1,9 @@
 // ScrollViewBase: the two scroll bars, their layout and their values.
 #include <algorithm>
 
+#include "framework/drawobj/base/draw_obj.h"
+#include "framework/graphics/surface/surface.h"
+#include "framework/runtime/hash/sha1.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/classes/scroll_view_base/scroll_bar_presenter.h"
 #include "framework/widget/classes/scroll_view_base/scroll_drag_tracker.h"
@@ -8,6 +11,7 @@
 #include "framework/widget/classes/scroll_view_base/scroll_view_base.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_parent.h"
 #include "framework/widget/classes/scrollbar/scrollbar.h"
+#include "framework/widget/environment/environment.h"
 #include "framework/widget/event/event_callback.h"
 
 namespace qel::widget {
@@ -17,6 +21,7 @@ namespace {
 // on a clear track, 8 units thick.
 constexpr float kDefaultBarThickness = 8.0f;
 constexpr float kDefaultSliderLength = 14.0f;
+constexpr char kHorizontalBarStyle[] = "_common_style_scrollbar_horizontal";
 
 bool IsTouchBar(Scrollbar* bar) {
   return bar != nullptr && bar->IsKindOf(kScrollbarTouchTypeName) != 0;
@@ -51,6 +56,27 @@ void ReplaceBar(ScrollViewBase* view, Scrollbar** field, Scrollbar* bar) {
   }
 }
 
+// The bar the environment's widget-creation callback makes: the empty name,
+// and for the horizontal bar the common horizontal style. A widget that is
+// no scroll bar is let go and the view makes its own.
+Scrollbar* CreateBarByCallback(ScrollViewBase* view, int32_t direction) {
+  Environment* environment = view->environment_;
+  if (environment == nullptr || environment->widget_creation_callback_.function == nullptr) {
+    return nullptr;
+  }
+  const WidgetCreationCallback& callback = environment->widget_creation_callback_;
+  const uint32_t name_id = HashIdFromString("");
+  const uint32_t style_id = direction == 1 ? HashIdFromString(kHorizontalBarStyle) : 0;
+  WidgetBase* made = callback.function(view, Scrollbar::StaticTypeName(), name_id, style_id,
+                                       callback.context);
+  if (made == nullptr) return nullptr;
+  if (made->IsKindOf(Scrollbar::StaticTypeName()) == 0) {
+    made->Destroy();
+    return nullptr;
+  }
+  return static_cast<Scrollbar*>(made);
+}
+
 bool Differs(const Vector4& a, const Vector4& b) {
   return a.x != b.x || a.y != b.y || a.z != b.z || a.w != b.w;
 }
@@ -58,14 +84,21 @@ bool Differs(const Vector4& a, const Vector4& b) {
 }  // namespace
 
 Scrollbar* ScrollViewBase::CreateDefaultBar(int32_t direction) {
-  // FIXME: an environment's widget-creation callback ("scrollbar" with the
-  // style "_common_style_scrollbar_horizontal" for the horizontal bar)
-  // takes precedence once the environment offers one.
-  auto* bar = new Scrollbar(this, 0x3);
-  (void)bar->SetPartColor(Vector4(0.0f, 0.0f, 0.0f, 0.5f), kBarPartSlider);
-  (void)bar->SetPartColor(Vector4(0.0f, 0.0f, 0.0f, 0.0f), kBarPartTrack);
-  (void)bar->SetMinSize(kDefaultSliderLength);
-  const float thickness = kDefaultBarThickness;
+  Scrollbar* bar = CreateBarByCallback(this, direction);
+  float thickness = 0.0f;
+  if (bar != nullptr) {
+    if (const DrawObj* track = bar->GetDrawObj(0); track != nullptr) {
+      RefPtr<Surface> texture;
+      track->GetTexture(&texture, 0);
+      if (texture) thickness = direction == 0 ? texture->GetWidth() : texture->GetHeight();
+    }
+  } else {
+    bar = new Scrollbar(this, 0x3);
+    (void)bar->SetPartColor(Vector4(0.0f, 0.0f, 0.0f, 0.5f), kBarPartSlider);
+    (void)bar->SetPartColor(Vector4(0.0f, 0.0f, 0.0f, 0.0f), kBarPartTrack);
+    (void)bar->SetMinSize(kDefaultSliderLength);
+  }
+  if (thickness == 0.0f) thickness = kDefaultBarThickness;
   const Vector4 size = direction == 0 ? Vector4(thickness, 0.0f, 0.0f, 0.0f)
                                       : Vector4(0.0f, thickness, 0.0f, 0.0f);
   (void)bar->SetSize(size);

@@ -138,6 +138,9 @@ void ScrollDragTracker::BeginRearTouch(ScrollViewBase* view, int32_t pointer) {
   chain = saved;  // the chain built here was only a look
   if (refused || outer == nullptr) return;
   const Rect area = outer->GetScreenRect();
+  // The capture recognizer first: while it holds the pointer, the rear
+  // finger belongs to this chain of views and to no other listener.
+  (void)outer->AttachTouchCaptureRecognizer(1, pointer, 0x80, nullptr);
   (void)outer->AttachTouchTrackRecognizer(1, pointer, 0x10, &area);
   if (overflow != 0) (void)outer->AttachFlickRecognizer(1, pointer, 0x40, &area);
   Environment* env = outer->environment_;

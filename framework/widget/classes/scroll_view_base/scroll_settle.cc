@@ -6,6 +6,7 @@
 #include "framework/widget/classes/scroll_view_base/scroll_drag_tracker.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_base.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_parent.h"
+#include "framework/widget/event/layout_pass.h"
 #include "framework/widget/event/widget_event.h"
 
 namespace qel::widget {
@@ -109,7 +110,22 @@ void ScrollViewBase::Settle(int32_t snap_id) {
       FireNotify(kScrollSnappedCallback, result_id);
       (void)PlaySound(kScrollSoundSnapped);
     }
-  } else if (pending_snap_id_ != -1 && pending_snap_id_ == result.snapId) {
+  } else {
+    // A settle the layout pass starts is still the view's own scroll: its
+    // animation counts as explicit, so its steps ask for layout as a
+    // program's would.
+    const uint8_t in_layout_pass = LayoutPassFlag::IsSet();
+    LayoutPassFlag::Clear();
+    StartSettleAnimation(result);
+    if (in_layout_pass != 0) LayoutPassFlag::Set();
+  }
+  settle_jump_ = 0;
+  moved_axes_ = 0;
+}
+
+void ScrollViewBase::StartSettleAnimation(const SnapResult& result) {
+  const uint32_t result_id = static_cast<uint32_t>(result.snapId);
+  if (pending_snap_id_ != -1 && pending_snap_id_ == result.snapId) {
     ScrollAnimation* animation = nullptr;
     if (pending_snap_duration_ > 0.0f) {
       animation = new ScrollAnimation(this, kScrollAnimationOwn, pending_snap_curve_,
@@ -134,8 +150,6 @@ void ScrollViewBase::Settle(int32_t snap_id) {
       (void)PlaySound(kScrollSoundSnapped);
     }
   }
-  settle_jump_ = 0;
-  moved_axes_ = 0;
 }
 
 void ScrollViewBase::SetContentPosition(const Vector2& position, ScrollAnimation* animation) {

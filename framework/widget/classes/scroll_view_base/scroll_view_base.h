@@ -287,6 +287,9 @@ class ScrollViewBase : public WidgetClass<ScrollViewBase, WidgetBase>, public Sc
   void RouteFrontDirect(WidgetEvent* event, uint32_t code);
   void RouteFront(WidgetEvent* event, uint32_t code);
   void NoteCameraMoving();
+  // Settling's move onto the found position: the animation, the position
+  // and the callbacks of a pending or a found snap point.
+  void StartSettleAnimation(const SnapResult& result);
 };
 
 // True when w is a ScrollViewBase (by its type test).

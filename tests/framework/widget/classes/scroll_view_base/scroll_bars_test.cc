@@ -2,8 +2,11 @@
 
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include "framework/graphics/surface/surface.h"
+#include "framework/runtime/hash/sha1.h"
 #include "framework/widget/classes/scroll_view_base/scroll_bar_presenter.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_base.h"
 #include "framework/widget/classes/scrollbar/scrollbar.h"
@@ -148,6 +151,116 @@ TEST_F(ScrollBarsTest, ReplacingABarDestroysTheOldOne) {
   view->SetVerticalBar(nullptr);
   EXPECT_EQ(nullptr, view->vertical_bar_);
   view->UpdateBarValues();  // no bar: nothing to apply
+}
+
+// The long first fade of a bar keeps its end when the values change under
+// it: the new fade runs for what the old one still had, not the short
+// fade time.
+TEST_F(ScrollBarsTest, AValueChangeDuringAFadeKeepsWhatTheFadeStillHadToRun) {
+  auto* bar = new Scrollbar(page, 0x3);
+  ScrollBarPresenter presenter;
+  EXPECT_FLOAT_EQ(0.0f, bar->AnimationRemainingMs(kKeyAlpha)) << "nothing runs";
+  presenter.UpdateBar(bar, 0.0f, 500.0f, 100.0f, 4000.0f);
+  EXPECT_NEAR(4000.0f, bar->AnimationRemainingMs(kKeyAlpha), 20.0f);
+  frames->Run(60);  // 1000 ms
+  EXPECT_NEAR(3000.0f, bar->AnimationRemainingMs(kKeyAlpha), 40.0f);
+  presenter.UpdateBar(bar, 50.0f, 500.0f, 100.0f, 200.0f);
+  EXPECT_FLOAT_EQ(1.0f, bar->alpha_) << "the change shows the bar at once";
+  EXPECT_NEAR(3000.0f, bar->AnimationRemainingMs(kKeyAlpha), 40.0f);
+  frames->Run(200);
+  EXPECT_FLOAT_EQ(0.0f, bar->AnimationRemainingMs(kKeyAlpha)) << "over";
+  EXPECT_FLOAT_EQ(0.0f, bar->alpha_);
+}
+
+// What the environment's widget-creation callback was asked for, and what it
+// makes: nothing, a bar whose track carries a 12 x 20 texture, a bar
+// without a texture, or a widget that is no bar.
+struct CreationRequest {
+  std::string class_name;
+  uint32_t name_id;
+  uint32_t style_id;
+  uintptr_t context;
+};
+enum class Made { kNothing, kTexturedBar, kPlainBar, kNotABar };
+struct CreationLog {
+  Made made = Made::kNothing;
+  std::vector<CreationRequest> requests;
+  std::vector<WidgetBase*> widgets;
+};
+
+WidgetBase* CreateForTest(WidgetBase* parent, const char* class_name, uint32_t name_id,
+                          uint32_t style_id, uintptr_t context) {
+  auto* log = reinterpret_cast<CreationLog*>(context);
+  log->requests.push_back({class_name, name_id, style_id, context});
+  WidgetBase* made = nullptr;
+  switch (log->made) {
+    case Made::kNothing:
+      return nullptr;
+    case Made::kTexturedBar: {
+      auto* bar = new Scrollbar(parent, 0x3);
+      RefPtr<Surface> texture(new Surface(nullptr, 12, 20, 4, 1, 1, 1));
+      EXPECT_EQ(0, bar->SetDrawObjSurface(texture.Get(), 0, 0));
+      made = bar;
+      break;
+    }
+    case Made::kPlainBar:
+      made = new Scrollbar(parent, 0x3);
+      break;
+    case Made::kNotABar:
+      made = new WidgetBase(parent);
+      break;
+  }
+  log->widgets.push_back(made);
+  return made;
+}
+
+TEST_F(ScrollBarsTest, TheEnvironmentsCreationCallbackMakesTheBarsWhenItCan) {
+  struct Case {
+    const char* name;
+    Made made;
+    float vertical_thickness;
+    float horizontal_thickness;
+    bool own_bars;  // the bars are the callback's
+  };
+  const Case cases[] = {{"no bar made", Made::kNothing, 8.0f, 8.0f, false},
+                        {"textured bar", Made::kTexturedBar, 12.0f, 20.0f, true},
+                        {"bar without texture", Made::kPlainBar, 8.0f, 8.0f, true},
+                        {"no scroll bar", Made::kNotABar, 8.0f, 8.0f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CreationLog log;
+    log.made = c.made;
+    environment->widget_creation_callback_ = {&CreateForTest, reinterpret_cast<uintptr_t>(&log)};
+    ScrollViewBase* view = MakeView(200, 100, Vector4(-100, 50, 900, -950));
+    environment->widget_creation_callback_ = {};
+    // The vertical bar is asked for first, without a style; the horizontal
+    // one with the common horizontal style.
+    ASSERT_EQ(2u, log.requests.size());
+    for (const CreationRequest& request : log.requests) {
+      EXPECT_EQ("scrollbar", request.class_name);
+      EXPECT_EQ(HashIdFromString(""), request.name_id);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(&log), request.context);
+    }
+    EXPECT_EQ(0u, log.requests[0].style_id);
+    EXPECT_EQ(HashIdFromString("_common_style_scrollbar_horizontal"), log.requests[1].style_id);
+    ASSERT_NE(nullptr, view->vertical_bar_);
+    ASSERT_NE(nullptr, view->horizontal_bar_);
+    EXPECT_FLOAT_EQ(c.vertical_thickness, view->vertical_bar_->size_.x);
+    EXPECT_FLOAT_EQ(c.horizontal_thickness, view->horizontal_bar_->size_.y);
+    EXPECT_EQ(0, view->vertical_bar_->scroll_type());
+    EXPECT_EQ(1, view->horizontal_bar_->scroll_type());
+    EXPECT_EQ(view, view->vertical_bar_->parent_);
+    if (c.own_bars) {
+      ASSERT_EQ(2u, log.widgets.size());
+      EXPECT_EQ(log.widgets[0], view->vertical_bar_);
+      EXPECT_EQ(log.widgets[1], view->horizontal_bar_);
+    }
+    if (c.made == Made::kNotABar) {
+      ASSERT_EQ(2u, log.widgets.size());
+      for (WidgetBase* w : log.widgets) EXPECT_NE(0, w->delete_countdown_) << "let go";
+    }
+    view->Destroy();
+  }
 }
 
 }  // namespace

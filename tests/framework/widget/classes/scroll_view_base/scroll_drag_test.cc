@@ -10,6 +10,8 @@
 #include "framework/widget/classes/scroll_view_base/scroll_tuning_table.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_base.h"
 #include "framework/widget/gesture/flick_params.h"
+#include "framework/widget/gesture/gesture_codes.h"
+#include "framework/widget/gesture/touch_capture_recognizer.h"
 #include "platform/input/input_testing.h"
 #include "tests/framework/widget/classes/scroll_view_base/scroll_test_support.h"
 
@@ -300,6 +302,51 @@ TEST_F(ScrollDragTest, TheFrontRecognizerTuningShrinksForShortVerticalViews) {
   FlickParams tall;
   ScrollTuningTable::Get().FillRecognizer(&tall, false, 2, 300.0f);
   EXPECT_FLOAT_EQ(20.0f, tall.resolveDistanceX);
+}
+
+// A rear press on a view that can scroll puts the capture and tracking
+// recognizers of the rear pointer on it, and the flick recognizer only
+// where the content overflows; a view that cannot scroll gets none.
+TEST_F(ScrollDragTest, ARearPressAttachesTheRearRecognizersOfTheOutermostView) {
+  struct Case {
+    const char* name;
+    Vector4 box;
+    uint32_t default_dir;
+    bool capture_and_track;
+    bool flick;
+  };
+  const Case cases[] = {
+      {"overflowing", Vector4(-100, 50, 100, -950), 0, true, true},
+      {"fits, scrolls by its direction", Vector4(-100, 50, 100, -50), kAxisY, true, false},
+      {"fits, no direction", Vector4(-100, 50, 100, -50), 0, false, false},
+  };
+  ListenerTable* rear = environment->TouchSource(1);
+  ASSERT_NE(nullptr, rear);
+  // Each case on a pointer of its own: the listeners of a view stay in the
+  // table until their pointer is stepped, and a new view may take the
+  // address of the last one.
+  int32_t pointer = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++pointer;
+    ScrollViewBase* outer = MakeView(200, 100, c.box);
+    outer->SetDefaultDir(c.default_dir);
+    ScrollViewBase* inner =
+        MakeView(100, 50, Vector4(-50, 25, 50, -25), outer->GetChildContainer());
+    tracker().BeginRearTouch(inner, pointer);
+    const auto id = reinterpret_cast<uintptr_t>(outer);
+    SharedRef<Listener> capture = rear->Find(pointer, kTouchCaptureListenerKey, id);
+    EXPECT_EQ(c.capture_and_track, capture.Get() != nullptr);
+    if (capture.Get() != nullptr) {
+      EXPECT_NE(nullptr, dynamic_cast<TouchCaptureRecognizer*>(capture.Get()));
+    }
+    EXPECT_EQ(c.capture_and_track, rear->Find(pointer, kTrackListenerKey, id).Get() != nullptr);
+    EXPECT_EQ(c.flick, rear->Find(pointer, kFlickListenerKey, id).Get() != nullptr);
+    EXPECT_EQ(nullptr, rear->Find(pointer, kTouchCaptureListenerKey,
+                                  reinterpret_cast<uintptr_t>(inner)).Get());
+    outer->Destroy();
+    frames->Run(2);
+  }
 }
 
 TEST_F(ScrollDragTest, DestroyingTheOutermostViewEndsTheDrag) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "framework/widget/animation/animation_entry.h"
+#include "framework/widget/animation/animation_queue.h"
+#include "framework/widget/animation/widget_animation.h"
 #include "framework/widget/classes/scroll_view_base/scroll_animation.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_base.h"
+#include "framework/widget/event/layout_pass.h"
 #include "framework/widget/event/widget_event.h"
 #include "tests/framework/widget/classes/scroll_view_base/scroll_test_support.h"
 
@@ -110,6 +114,27 @@ TEST_F(ScrollSettleTest, APullPastTheEndSpringsBackWithTheStretchDivisor) {
     ASSERT_NE(nullptr, view->scroll_animation_);
     EXPECT_NEAR(c.expected_ms / 1000.0f, view->scroll_animation_->duration(), 2e-3f);
     EXPECT_TRUE(Near2(Vector2(0, 0), view->GetScrollPosition()));
+    view->Destroy();
+  }
+}
+
+// A settle run from a layouter (the layout pass flag set) still makes an
+// explicit animation, and the flag is as it was afterwards.
+TEST_F(ScrollSettleTest, TheSettleAnimationIsExplicitAndTheLayoutPassFlagIsRestored) {
+  for (const bool in_layout_pass : {true, false}) {
+    SCOPED_TRACE(in_layout_pass ? "in the layout pass" : "outside it");
+    ScrollViewBase* view = RestingView();
+    ASSERT_EQ(0, view->content_parent_->SetPosition(Vector4(0, -16, 0, 0)));
+    if (in_layout_pass) LayoutPassFlag::Set();
+    view->Settle(-1);
+    EXPECT_EQ(in_layout_pass ? 1 : 0, LayoutPassFlag::IsSet());
+    LayoutPassFlag::Clear();
+    ASSERT_NE(nullptr, view->scroll_animation_);
+    AnimationEntry* entry = view->content_parent_->FindAnimation(kKeyPosition);
+    ASSERT_NE(nullptr, entry);
+    ASSERT_NE(nullptr, entry->queue[0]);
+    ASSERT_NE(nullptr, entry->queue[0]->Front());
+    EXPECT_EQ(1u, entry->queue[0]->Front()->isExplicit);
     view->Destroy();
   }
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "framework/widget/classes/camera/camera.h"
 #include "framework/widget/classes/scroll_view/scroll_view.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_parent.h"
 #include "framework/widget/classes/scrollbar/scrollbar.h"
@@ -171,6 +172,40 @@ TEST_F(ScrollViewFramesGlTest, APullPastTheTopStretchesTheRowsFromTheViewsTopEdg
   EXPECT_NEAR(100.0f * scale.y, static_cast<float>(RunLength(png, Py(148), kRed)), 1.5f);
   const uint32_t green_top = Py(150.0f - 100.0f * scale.y) + 2;
   EXPECT_NEAR(100.0f * scale.y, static_cast<float>(RunLength(png, green_top, kGreen)), 1.5f);
+}
+
+// The view clips its rows through the camera's region clip, which is
+// snapped outward to the 32-pixel grid: on the 544-high frame (17 cells,
+// grid lines half a cell off the centre) the view's 300 rows become 352,
+// 26 above and 26 below. Only clip mode 1 adds the exact scissor.
+TEST_F(ScrollViewFramesGlTest, RowsShowUpToTheGridOfTheRegionClipOrExactlyWithTheScissor) {
+  struct Case {
+    uint16_t clip_mode;
+    uint32_t first_row;
+    uint32_t last_row;
+    // The scissor's far edge may take the next pixel row with it.
+    int edge;
+  };
+  const Case cases[] = {{0, Py(176), Py(-176) - 1, 0}, {1, Py(150), Py(-150) - 1, 1}};
+  Start(1);
+  ScrollView* view = Column();
+  view->SetContentPosition(Vector2(0, 250), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clip_mode);
+    view->draw_flags_ =
+        static_cast<uint16_t>((view->draw_flags_ & ~kDrawFlagClipModeMask) | c.clip_mode);
+    qel::test::PngPixels png = Show();
+    ASSERT_TRUE(png.ok);
+    int top = -1;
+    int bottom = -1;
+    for (uint32_t y = 0; y < png.height; ++y) {
+      if (qel::test::Near(kClear, png.At(Px(0), y))) continue;
+      if (top < 0) top = static_cast<int>(y);
+      bottom = static_cast<int>(y);
+    }
+    EXPECT_EQ(static_cast<int>(c.first_row), top);
+    EXPECT_NEAR(static_cast<int>(c.last_row), bottom, c.edge);
+  }
 }
 
 }  // namespace
