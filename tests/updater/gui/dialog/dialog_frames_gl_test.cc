@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/graphics/surface/display_surface.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/classes/plane/plane.h"
 #include "platform/display/display_testing.h"
@@ -49,17 +50,20 @@ class DialogFramesGlTest : public ::testing::Test {
     return qel::test::ReadPng((folder_ / name).string());
   }
   // A white page under everything, then a dialog over it.
-  qel::test::PngPixels DialogOverWhite(GuiFixture* fixture, int32_t mode) {
+  qel::test::PngPixels DialogOverWhite(GuiFixture* fixture, int32_t mode, int32_t type = 0) {
     qel::app::PageOpenParam param;
     param.drawPriority = 200;
     qel::widget::Page* page = fixture->plugin()->PageOpen(qel::ResourceId("page_a"), std::move(param));
     EXPECT_NE(nullptr, page);
-    auto* white = new qel::widget::Plane(page, 0);
-    EXPECT_EQ(0, white->SetSize(qel::Vector4(960.0f, 544.0f, 0.0f, 0.0f)));
-    white->SetColor(qel::Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    if (page != nullptr && page != white_page_) {
+      white_page_ = page;
+      auto* white = new qel::widget::Plane(page, 0);
+      EXPECT_EQ(0, white->SetSize(qel::Vector4(960.0f, 544.0f, 0.0f, 0.0f)));
+      white->SetColor(qel::Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    }
     const int32_t id =
         OpenCommonDialogEx(fixture->plugin(), -1, -1, false, false, mode, u"", u"m",
-                           GetCommonDialogType(0), std::make_unique<CountingListener>());
+                           GetCommonDialogType(type), std::make_unique<CountingListener>());
     EXPECT_GE(id, 0);
     const int frames = 40;
     fixture->RunFrames(frames);
@@ -81,6 +85,8 @@ class DialogFramesGlTest : public ::testing::Test {
 
   fs::path folder_;
   uint64_t shown_ = 0;
+  // The page that has its white plane.
+  qel::widget::Page* white_page_ = nullptr;
 };
 
 GuiFixtureOptions StandIn(uint32_t run_mode = 0) {
@@ -119,6 +125,35 @@ TEST_F(DialogFramesGlTest, TheBackgroundPlaneDimsDarkensOrBlacksOutThePageBehind
     EXPECT_FALSE(qel::test::Near(qel::test::Rgba(255, 255, 255, 255), png.At(480, 272)));
     EXPECT_FALSE(qel::test::Near(qel::test::Rgba(179, 179, 179, 255), png.At(480, 272)));
   }
+}
+
+// Every dialog type, the scrolling and list ones included, draws over the
+// dimmed page, hides it at the centre, and closes with the framework coming
+// down after it.
+TEST_F(DialogFramesGlTest, EveryTypeDrawsOverTheDimmedPageAndCloses) {
+  const uint32_t dimmed = qel::test::Rgba(179, 179, 179, 255);
+  {
+    GuiFixture fixture(StandIn());
+    for (int32_t type = 0; type < kCommonDialogTypeCount; ++type) {
+      SCOPED_TRACE(type);
+      const qel::test::PngPixels png = DialogOverWhite(&fixture, kDialogBackgroundDim, type);
+      ASSERT_TRUE(png.ok);
+      // Each type's frame is kept apart, to be looked at.
+      char frame[32];
+      char kept[32];
+      std::snprintf(frame, sizeof(frame), "frame-%05d.png", static_cast<int>(shown_));
+      std::snprintf(kept, sizeof(kept), "type-%02d.png", static_cast<int>(type));
+      std::error_code error;
+      fs::create_directories(folder_ / "types", error);
+      fs::copy_file(folder_ / frame, folder_ / "types" / kept,
+                    fs::copy_options::overwrite_existing, error);
+      EXPECT_TRUE(qel::test::Near(dimmed, png.At(10, 10))) << std::hex << png.At(10, 10);
+      EXPECT_FALSE(qel::test::Near(qel::test::Rgba(255, 255, 255, 255), png.At(480, 272)));
+      EXPECT_FALSE(qel::test::Near(dimmed, png.At(480, 272)));
+      EXPECT_EQ(0, CommonDialog::LiveCount());
+    }
+  }
+  EXPECT_EQ(0, qel::widget::WidgetGlobals::DeletingCount().load());
 }
 
 }  // namespace
