@@ -199,20 +199,27 @@ INSTANTIATE_TEST_SUITE_P(Types, EveryDialogTypeTest, ::testing::Range(0, 20));
 // outside every page: the framework must still come down, whether the
 // dialog was closed before or is still open when its page goes.
 TEST_F(CommonDialogTest, TheFrameworkComesDownAfterAScrollingDialog) {
+  enum class At { kClosed, kOpen, kClosing };
   struct Case {
     int32_t type;
-    bool close_first;
+    At at;  // where the dialog is when the framework goes
   };
-  const Case cases[] = {{12, true}, {12, false}, {15, false}, {16, true}, {17, false}};
+  const Case cases[] = {{12, At::kClosed}, {12, At::kOpen},  {12, At::kClosing},
+                        {15, At::kOpen},   {16, At::kClosed}, {17, At::kOpen}};
+  const char* const names[] = {"closed", "open", "closing"};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.type) + (c.close_first ? " closed" : " open"));
+    SCOPED_TRACE(std::to_string(c.type) + " " + names[static_cast<int>(c.at)]);
     Heard heard;
     {
       GuiFixture fixture(WithOkLabel());
       CommonDialog* dialog = OpenType(&fixture, c.type, &heard);
       ASSERT_NE(nullptr, dialog);
       fixture.RunFor(400.0f);
-      if (c.close_first) CloseAndWait(&fixture, dialog);
+      if (c.at == At::kClosed) CloseAndWait(&fixture, dialog);
+      if (c.at == At::kClosing) {
+        dialog->Release();
+        fixture.RunFrames(2);
+      }
     }
     EXPECT_EQ(0, CommonDialog::LiveCount());
     EXPECT_TRUE(heard.deleted);
