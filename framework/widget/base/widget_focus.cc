@@ -192,8 +192,14 @@ int32_t WidgetBase::DispatchTouchEvent(WidgetEvent* event) {
   if (event == nullptr) return kWidgetRefused;
   const uint32_t category = CategoryOf(event);
   if (category == kEventTouch) return DispatchTouchRay(event);
-  if (category == kEventPanelTouch && PanelOf(event) != 0) {
-    if (IsRearTouchEnabled() == 0 && rear_touch_count_ == 0) return kWidgetOk;
+  if (category == kEventPanelTouch) {
+    // The touch sources post both panels' touches in this category. A
+    // front-panel touch takes the ray like a screen touch: the hit test
+    // refuses it on widgets whose front touch is off. A rear-panel touch
+    // is looked for only in trees that take rear touches at all.
+    if (PanelOf(event) != 0 && IsRearTouchEnabled() == 0 && rear_touch_count_ == 0) {
+      return kWidgetOk;
+    }
     return DispatchTouchRay(event);
   }
   (void)HandleEvent(event);

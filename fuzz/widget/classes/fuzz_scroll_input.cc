@@ -115,7 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)tovThreadDelay(kFrameUs);
       qel::FrameTimer::Update();
       qel::widget::UiSystemProcessInput();
-      (void)qel::widget::testing::PostFrontScreenTouch(environment.get());
       environment->DispatchInput();
       frames.Run();
       frames.Drain();

@@ -209,19 +209,4 @@ inline ::testing::AssertionResult Near(const Matrix4& expected, const Matrix4& a
   return NearFloats(expected.m, actual.m, 16, tolerance);
 }
 
-// Offers the front panel's first record to the screens as a screen touch
-// (press 0x21, move 0x23, lift 0x22 at its centred position), the events
-// the touch routing casts rays for. False when the queue refused it.
-inline bool PostFrontScreenTouch(Environment* environment) {
-  const TouchEvent* r = TouchPanel::GetTouchState(kTouchPanelFront, 0);
-  uint32_t code = 0;
-  if (r != nullptr && r->state == kTouchStateDown) code = 0x21;
-  if (r != nullptr && r->state == kTouchStateMove) code = 0x23;
-  if (r != nullptr && r->state == kTouchStateUp) code = 0x22;
-  if (code == 0) return true;
-  const WidgetEvent touch(code, kEventRouteScreens, kEventPhaseDirect, 0xB0000,
-                          static_cast<uint32_t>(r->cx), static_cast<uint32_t>(r->cy), 0, 0);
-  return environment->event_queue().Post(touch) == 0;
-}
-
 }  // namespace qel::widget::testing

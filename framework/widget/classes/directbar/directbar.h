@@ -92,9 +92,6 @@ class Directbar : public WidgetClass<Directbar, WidgetBase> {
   static const char* StaticTypeName() { return kDirectbarTypeName; }
   static const WidgetClassDescription& Description();
 
-  // Screen touches (their own sub-codes) take the same steps as panel
-  // touches.
-  int32_t OnTouch(WidgetEvent* event) override;       // 8
   int32_t OnPanelTouch(WidgetEvent* event) override;  // 9
   int32_t GetState() override;                        // 27
   void ResizeDrawObjs() override;                     // 39

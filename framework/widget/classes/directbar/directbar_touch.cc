@@ -24,11 +24,6 @@ constexpr uint32_t kPanelRelease = 0x42;
 constexpr uint32_t kPanelMove = 0x43;
 constexpr uint32_t kPanelEnter = 0x44;
 constexpr uint32_t kPanelLeave = 0x45;
-constexpr uint32_t kScreenPress = 0x21;
-constexpr uint32_t kScreenRelease = 0x22;
-constexpr uint32_t kScreenMove = 0x23;
-constexpr uint32_t kScreenEnter = 0x25;
-constexpr uint32_t kScreenLeave = 0x26;
 constexpr int32_t kPointers = 8;
 
 constexpr uint32_t kCurveLinear = 0;
@@ -167,32 +162,6 @@ void Directbar::ClearSelection() {
 int32_t Directbar::OnPanelTouch(WidgetEvent* event) {
   if (event != nullptr) HandleBarTouch(event, event->Code());
   return WidgetBase::OnPanelTouch(event);
-}
-
-int32_t Directbar::OnTouch(WidgetEvent* event) {
-  // Screen touches carry the same steps under their own sub-codes.
-  if (event != nullptr) {
-    switch (event->Code()) {
-      case kScreenPress:
-        HandleBarTouch(event, kPanelPress);
-        break;
-      case kScreenRelease:
-        HandleBarTouch(event, kPanelRelease);
-        break;
-      case kScreenMove:
-        HandleBarTouch(event, kPanelMove);
-        break;
-      case kScreenEnter:
-        HandleBarTouch(event, kPanelEnter);
-        break;
-      case kScreenLeave:
-        HandleBarTouch(event, kPanelLeave);
-        break;
-      default:
-        break;
-    }
-  }
-  return EventHandler::OnTouch(event);
 }
 
 void Directbar::HandleBarTouch(WidgetEvent* event, uint32_t code) {

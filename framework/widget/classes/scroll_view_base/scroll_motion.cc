@@ -28,10 +28,7 @@ void ScrollViewBase::OnFrame() {
   if (tracked_pointer_ != -1) {
     bool released = tracked_pointer_ >= kTouchPointers || tracked_pointer_ < 0;
     if (!released && environment_ != nullptr) {
-      // The ray keeps the code of the pointer's last event: a panel lift
-      // (0x42) or the screen lift (0x22) the ray routing delivered.
-      const uint32_t code = environment_->pointers_[0][tracked_pointer_].ray.subCode;
-      released = code == 0x42 || code == 0x22;
+      released = environment_->pointers_[0][tracked_pointer_].ray.subCode == 0x42;
     }
     if (released) (void)OnFrontRelease(nullptr);
   }

@@ -25,9 +25,8 @@ namespace qel::widget {
 namespace {
 
 // The categories a scroll view accepts on top of its base's: pad, panel
-// touch, gesture, focus, state, display mode and custom events, and the
-// screen touches through which front-panel touches arrive.
-constexpr uint32_t kScrollViewCategories = 0x74D0 | kEventTouch;
+// touch, gesture, focus, state, display mode and custom events.
+constexpr uint32_t kScrollViewCategories = 0x74D0;
 // The content container's layout-notification bits that make its
 // position and size changes reach the view.
 constexpr uint16_t kContentNotifyBits = 0x300;
@@ -195,39 +194,12 @@ bool ScrollViewBase::HandlesPointer(const WidgetEvent* event) const {
   return event != nullptr && static_cast<int32_t>(event->data & 0xFF) == tracked_pointer_;
 }
 
-// Front-panel touches reach widgets as screen touches (0x21-0x28) through
-// the camera's ray, and as panel touches (0x41-0x47) where the environment
-// delivers them straight; both take the same handlers, by the panel codes.
-void ScrollViewBase::RouteFrontDirect(WidgetEvent* event, uint32_t code) {
-  if (code == 0x41) (void)Handled(event, OnFrontPressDirect(event));
-  if (code == 0x42 || code == 0x47) (void)Handled(event, OnFrontRelease(event));
-}
-
-void ScrollViewBase::RouteFront(WidgetEvent* event, uint32_t code) {
-  switch (code) {
-    case 0x41: (void)Handled(event, OnFrontPress(event)); break;
-    case 0x42: (void)Handled(event, OnFrontPanelRelease(event)); break;
-    case 0x46: (void)Handled(event, OnFrontMove(event)); break;
-    case 0x43: (void)Handled(event, OnFrontCapturedMove(event)); break;
-    default: break;
-  }
-}
-
-int32_t ScrollViewBase::OnTouchDirect(WidgetEvent* event) {
-  if (event != nullptr && Panel(event) == 0) RouteFrontDirect(event, event->Code() + 0x20);
-  return WidgetBase::OnTouchDirect(event);
-}
-
-int32_t ScrollViewBase::OnTouch(WidgetEvent* event) {
-  if (event != nullptr && Panel(event) == 0) RouteFront(event, event->Code() + 0x20);
-  return WidgetBase::OnTouch(event);
-}
-
 int32_t ScrollViewBase::OnPanelTouchDirect(WidgetEvent* event) {
   if (event != nullptr) {
     const uint32_t code = event->Code();
     if (Panel(event) == 0) {
-      RouteFrontDirect(event, code);
+      if (code == 0x41) (void)Handled(event, OnFrontPressDirect(event));
+      if (code == 0x42 || code == 0x47) (void)Handled(event, OnFrontRelease(event));
     } else if (code == 0x42 || code == 0x47) {
       (void)Handled(event, OnRearRelease(event));
     }
@@ -239,7 +211,13 @@ int32_t ScrollViewBase::OnPanelTouch(WidgetEvent* event) {
   if (event != nullptr) {
     const uint32_t code = event->Code();
     if (Panel(event) == 0) {
-      RouteFront(event, code);
+      switch (code) {
+        case 0x41: (void)Handled(event, OnFrontPress(event)); break;
+        case 0x42: (void)Handled(event, OnFrontPanelRelease(event)); break;
+        case 0x46: (void)Handled(event, OnFrontMove(event)); break;
+        case 0x43: (void)Handled(event, OnFrontCapturedMove(event)); break;
+        default: break;
+      }
     } else {
       if (code == 0x41) (void)Handled(event, OnRearPress(event));
       if (code == 0x42) (void)Handled(event, OnRearRelease(event));

@@ -77,10 +77,8 @@ class ScrollViewBase : public WidgetClass<ScrollViewBase, WidgetBase>, public Sc
   static const WidgetClassDescription& Description();
 
   // ---- WidgetBase slots.
-  int32_t OnTouchDirect(WidgetEvent* event) override;       // 3
   int32_t OnPanelTouchDirect(WidgetEvent* event) override;  // 4
   int32_t OnPad(WidgetEvent* event) override;               // 5
-  int32_t OnTouch(WidgetEvent* event) override;             // 8
   int32_t OnPanelTouch(WidgetEvent* event) override;        // 9
   int32_t OnGesture(WidgetEvent* event) override;           // 10
   int32_t OnFocus(WidgetEvent* event) override;             // 11
@@ -284,8 +282,6 @@ class ScrollViewBase : public WidgetClass<ScrollViewBase, WidgetBase>, public Sc
   void RelayoutGeometry();
   void RelayoutForObscuredArea();
   int32_t PadScroll(const WidgetEvent* event, const Vector2& direction);
-  void RouteFrontDirect(WidgetEvent* event, uint32_t code);
-  void RouteFront(WidgetEvent* event, uint32_t code);
   void NoteCameraMoving();
   // Settling's move onto the found position: the animation, the position
   // and the callbacks of a pending or a found snap point.

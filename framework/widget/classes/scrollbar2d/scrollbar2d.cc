@@ -20,9 +20,8 @@ namespace {
 
 // Every input category from 0x10 to 0x8000 but focus.
 constexpr uint32_t kBarInputCategories = 0xFBF0;
-// Panel touch, gesture and state, and front-panel touches too so that the
-// slider captures the finger of either panel.
-constexpr uint32_t kSliderInputCategories = 0x10C0 | kEventTouch;
+// Panel touch, gesture and state.
+constexpr uint32_t kSliderInputCategories = 0x10C0;
 // One-pointer tracking in the parent's x-y plane, within limits.
 constexpr uint16_t kTrackInPlane = 0x110;
 constexpr uint32_t kSliderMoveMode = 2;  // replaces a running move

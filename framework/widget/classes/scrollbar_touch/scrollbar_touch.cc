@@ -20,10 +20,8 @@ namespace {
 
 // Every input category from 0x10 to 0x8000 but focus.
 constexpr uint32_t kBarInputCategories = 0xFBF0;
-// Panel touch, gesture and state, and the touch category too: front-panel
-// touches reach widgets as touch events (0x20), which the slider must take
-// to capture the finger and be dragged.
-constexpr uint32_t kSliderInputCategories = 0x10C0 | kEventTouch;
+// Panel touch, gesture and state.
+constexpr uint32_t kSliderInputCategories = 0x10C0;
 constexpr uint8_t kCaptureOnPress = 1;
 constexpr uint32_t kBarSoundMask = 0xF;
 // One-pointer tracking along the parent's y axis or x axis, within limits.

@@ -21,9 +21,8 @@ namespace qel::widget {
 namespace {
 
 constexpr uint32_t kBarInputCategories = 0xFFF0;
-// Panel touch, gesture and state, and front-panel touches too so that the
-// slider captures the finger of either panel.
-constexpr uint32_t kSliderInputCategories = 0x10C0 | kEventTouch;
+// Panel touch, gesture and state.
+constexpr uint32_t kSliderInputCategories = 0x10C0;
 // Captures on a press and on a move into it.
 constexpr uint8_t kSliderCapturePolicy = 3;
 // One-pointer tracking along the parent's x axis, within limits.

@@ -10,10 +10,8 @@ namespace {
 
 constexpr int32_t kTextAdjustX = 9;
 constexpr int32_t kTextAdjustY = 10;
-// The front panel's touches reach a widget from the camera's ray search as
-// touch-category events: without that category the drum could never be
-// hit and tracked.
-constexpr uint32_t kSpinCategories = kEventTouch | kEventPanelTouch | kEventGesture | kEventState;
+// Panel touch, gesture and state.
+constexpr uint32_t kSpinCategories = kEventPanelTouch | kEventGesture | kEventState;
 constexpr uint16_t kOnePointerTracking = 0x1000;
 
 }  // namespace

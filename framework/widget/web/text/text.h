@@ -101,10 +101,6 @@ class Text : public WidgetClass<Text, WidgetBase> {
   static const WidgetClassDescription& Description();
 
   // ---- WidgetBase slots.
-  // The front panel's touches as the touch routing delivers them to the
-  // widget it finds (codes 0x21-0x2F) are the same finger's panel touches
-  // (0x41-0x4F): both reach the press and move handling below.
-  int32_t OnTouch(WidgetEvent* event) override;       // 8
   int32_t OnPanelTouch(WidgetEvent* event) override;  // 9
   int32_t OnGesture(WidgetEvent* event) override;     // 10
   void Destroy() override;                            // 26
@@ -272,8 +268,6 @@ class Text : public WidgetClass<Text, WidgetBase> {
  private:
   bool MakeLinkStyles();
   void ApplyStyleOver(const TextLink& link, const TextStyle* style);
-  // Press (0x41) and move (0x43) of the front panel's first finger.
-  void HandleFrontTouch(WidgetEvent* event, uint32_t panel_code);
   void AddLink(const TextLinkMatch& match, uint16_t kind);
   Vector4 LineAlign(const Vector4& base, uint32_t mode, float reference_height);
 };

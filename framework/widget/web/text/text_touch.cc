@@ -171,24 +171,17 @@ int32_t Text::GetTouchPoint(Vector2* out) {
   return kTextWidgetOk;
 }
 
-void Text::HandleFrontTouch(WidgetEvent* event, uint32_t panel_code) {
-  const bool front_first_finger = ((event->data >> 20) & 0xF) == 0 && (event->data & 0xFF) == 0;
-  if (text_obj_ == nullptr || !front_first_finger) return;
-  if (panel_code == kPanelPress) {
-    (void)OnTouchPress();
-  } else if (panel_code == kPanelMove && (interaction_ & kTextSelecting) != 0) {
-    Vector2 point;
-    if (GetTouchPoint(&point) >= 0 && OnDrag(point) >= 0) event->kind |= kEventConsumed;
-  }
-}
-
-int32_t Text::OnTouch(WidgetEvent* event) {
-  HandleFrontTouch(event, event->Code() + kEventTouch);
-  return WidgetBase::OnTouch(event);
-}
-
 int32_t Text::OnPanelTouch(WidgetEvent* event) {
-  HandleFrontTouch(event, event->Code());
+  // Only the front panel's first finger presses and drags a selection.
+  const bool front_first_finger = ((event->data >> 20) & 0xF) == 0 && (event->data & 0xFF) == 0;
+  if (text_obj_ != nullptr && front_first_finger) {
+    if (event->Code() == kPanelPress) {
+      (void)OnTouchPress();
+    } else if (event->Code() == kPanelMove && (interaction_ & kTextSelecting) != 0) {
+      Vector2 point;
+      if (GetTouchPoint(&point) >= 0 && OnDrag(point) >= 0) event->kind |= kEventConsumed;
+    }
+  }
   return WidgetBase::OnPanelTouch(event);
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "framework/runtime/timer/frame_timer.h"
+#include "framework/widget/base/widget_globals.h"
+#include "framework/widget/classes/scroll_view_base/scroll_drag_tracker.h"
 #include "framework/widget/screen/ui_system.h"
 #include "tests/framework/widget/gesture/gesture_test_support.h"
 #include "tests/framework/widget/widget_test_support.h"
@@ -30,19 +32,23 @@ class ScriptedPageTest : public GestureTest {
     environment->RebuildDrawOrder();
     frames = std::make_unique<::qel::widget::testing::Frames>(environment.get());
     frames->AddScreen(page);
+    // The one drag tracker of all scroll views starts idle in every test.
+    ScrollDragTracker::Get().ResetForTesting();
   }
   void TearDown() override {
+    ScrollDragTracker::Get().ResetForTesting();
     (void)environment->RemoveRootWidget(page);
     delete page;
     GestureTest::TearDown();
   }
 
-  // One frame of the program.
+  // One frame of the program. The front panel's touch margins are taken
+  // each frame as the environment's update takes them.
   void ProgramFrame() {
     Wait();
     FrameTimer::Update();
+    UpdateTouchMargins();
     UiSystemProcessInput();
-    ASSERT_TRUE(PostFrontScreenTouch(environment.get()));
     environment->DispatchInput();
     frames->Run();
     frames->Drain();
@@ -62,6 +68,11 @@ class ScriptedPageTest : public GestureTest {
   void Play(const std::string& script) {
     Script(script);
     start_ = platform::Clock::NowUs();
+  }
+  // Plays the script and runs frames until `ms` after its start.
+  void PlayUntil(const std::string& script, uint32_t ms) {
+    Play(script);
+    RunUntil(ms, [] {});
   }
 
   FakePage* page = nullptr;

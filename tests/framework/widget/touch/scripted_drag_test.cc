@@ -1,6 +1,6 @@
-// A drag from an input script through the input path: the press and the
-// lift of the pointer are offered to the screens as screen touches (the
-// events the routing casts rays for), the widget under the camera's ray
+// A drag from an input script through the input path: the front touch
+// source posts the pointer's panel touches to the screens, the widget under
+// the camera's ray
 // captures the pointer by its capture policy and attaches its tracking
 // recognizer to the front panel's table, which follows the scripted finger
 // on the real panel; its track start and moves reach the widget's gesture
@@ -38,13 +38,11 @@ class ScriptedDragTest : public testing::GestureTest {
     delete page;
     GestureTest::TearDown();
   }
-  // One frame: the devices and sources, the front panel's first record
-  // offered to the screens as a screen touch (press 0x21, move 0x23, lift
-  // 0x22 at its centred position), then the environment's dispatch.
+  // One frame: the devices and sources (the front touch source posts the
+  // panel's touches), then the environment's dispatch.
   void InputFrame() {
     Wait();
     UiSystemProcessInput();
-    ASSERT_TRUE(testing::PostFrontScreenTouch(environment.get()));
     environment->DispatchInput();
   }
 

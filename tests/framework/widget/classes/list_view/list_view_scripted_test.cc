@@ -95,7 +95,6 @@ class ScriptedListTest : public testing::GestureTest {
     Wait();
     FrameTimer::Update();
     UiSystemProcessInput();
-    ASSERT_TRUE(testing::PostFrontScreenTouch(environment.get()));
     environment->DispatchInput();
     frames->Run();
     frames->Drain();

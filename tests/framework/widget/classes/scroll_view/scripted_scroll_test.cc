@@ -21,15 +21,6 @@ namespace {
 
 class ScriptedScrollTest : public testing::ScriptedPageTest {
  protected:
-  void SetUp() override {
-    ScriptedPageTest::SetUp();
-    ScrollDragTracker::Get().ResetForTesting();
-  }
-  void TearDown() override {
-    ScrollDragTracker::Get().ResetForTesting();
-    ScriptedPageTest::TearDown();
-  }
-
   // A view of 400 x 300 at the screen's centre over a column of rows, each
   // 100 high and 400 wide (`rows` of them, the first at the top).
   ScrollView* Column(WidgetBase* parent, int rows, float w = 400.0f, float h = 300.0f) {

@@ -246,7 +246,7 @@ TEST_F(ScrollbarTouchTest, PartsSettingsAndSounds) {
   EXPECT_EQ(1, bar->IsKindOf(kScrollbarTypeName));
   EXPECT_EQ(0xFu, bar->sound_mask_ & 0xFFFFFF);
   EXPECT_EQ(0xFBF0u, bar->accepted_mask_ & 0xFBF0u);
-  EXPECT_EQ(0x10E0u, bar->slider()->accepted_mask_ & 0x10E0u);
+  EXPECT_EQ(0x10C0u, bar->slider()->accepted_mask_ & 0x10E0u);
   // The base glow: the bar's own, not sized with it, zeros without it.
   Vector4 none = bar->GetBaseGlowSize();
   EXPECT_FLOAT_EQ(0.0f, none.x);
