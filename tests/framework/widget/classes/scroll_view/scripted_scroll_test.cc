@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/input/input_manager.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/classes/scroll_view/scroll_view.h"
 #include "framework/widget/classes/scroll_view_base/scroll_drag_tracker.h"
@@ -175,6 +176,33 @@ TEST_F(ScriptedScrollTest, AHorizontalStripInAVerticalViewTakesOnlySidewaysDrags
   (void)RunUntilMs(300, strip);
   EXPECT_GT(outer->ContentPosition().y, 30.0f);
   EXPECT_NEAR(strip_x, strip->ContentPosition().x, 1e-3f);
+}
+
+TEST_F(ScriptedScrollTest, ARearDragScrollsTheFrontmostOfTwoOverlappingViews) {
+  // The application takes the rear panel's touches, which the environment
+  // leaves unregistered.
+  ASSERT_EQ(0, InputManager::AddListener(environment->rear_touch_source_));
+  ScrollView* back = Column(page, 10);
+  ScrollView* front = Column(page, 10);
+  for (ScrollView* v : {back, front}) v->SetRearTouchEnabled(1);
+  RunFrames(2);
+  // The finger on the back of the console goes up by 120 over 200 ms.
+  Play(
+      "20ms touch back 1:480,300\n"
+      "60ms touch back 1:480,280\n"
+      "100ms touch back 1:480,250\n"
+      "140ms touch back 1:480,220\n"
+      "180ms touch back 1:480,200\n"
+      "220ms touch back 1:480,180\n"
+      "400ms touch back 1:480,180\n"
+      "420ms touch back\n");
+  (void)RunUntilMs(410, front);
+  EXPECT_GT(front->ContentPosition().y, 30.0f) << "the front view follows the rear finger";
+  EXPECT_NEAR(0.0f, back->ContentPosition().y, 1e-3f) << "the view behind it stays";
+  (void)RunUntilMs(2000, front);
+  EXPECT_EQ(DragState::kIdle, ScrollDragTracker::Get().state);
+  EXPECT_NEAR(0.0f, back->ContentPosition().y, 1e-3f);
+  (void)InputManager::RemoveListener(environment->rear_touch_source_);
 }
 
 }  // namespace
