@@ -23,8 +23,13 @@ int32_t AcquireLwMutex(LwMutexState* s, uintptr_t self, int32_t count, uint32_t*
   // A short spin first, as long as spinning has lately paid off. A spinner
   // never sleeps, so it needs no reference beyond the caller's.
   const int32_t limit = s->spin_limit.load(std::memory_order_relaxed);
-  for (int32_t spin = 0; spin < limit; ++spin) {
-    CpuRelax();
+  // The limit counts pauses. Between looks at the word the spinner backs
+  // off longer and longer (up to kMaxBackoff pauses), so that a crowd of
+  // spinners does not slow down the holder's own accesses to the word.
+  int32_t backoff = 1;
+  for (int32_t spun = 0; spun < limit; spun += backoff) {
+    for (int32_t i = 0; i < backoff; ++i) CpuRelax();
+    if (backoff < LwMutexState::kMaxBackoff) backoff *= 2;
     const uint32_t seen = s->word.load(std::memory_order_relaxed);
     if (seen == LwMutexState::kDeletedWord) return kTovKernelErrorDeleted;
     if (seen == LwMutexState::kFree && s->TryTake()) {

@@ -30,12 +30,14 @@ struct LwMutexState {
   static constexpr uint32_t kHeldWithSleepers = 2;
   static constexpr uint32_t kDeletedWord = 3;
 
-  std::atomic<uint32_t> word{kFree};
-  std::atomic<uintptr_t> owner{0};  // the holder's thread token; 0: nobody holds it
-  int32_t count = 0;                // lock count of the owner (the owner's own field)
+  // The word that waiters spin on has a cache line of its own, apart from
+  // the fields that the holder and the spin tuning write.
+  alignas(64) std::atomic<uint32_t> word{kFree};
+  alignas(64) std::atomic<uintptr_t> owner{0};  // the holder's thread token; 0: nobody holds it
+  int32_t count = 0;  // lock count of the owner (the owner's own field)
   // How long a waiter spins before it sleeps: grows while spinning pays
   // off, shrinks while it does not.
-  std::atomic<int32_t> spin_limit{kInitialSpins};
+  alignas(64) std::atomic<int32_t> spin_limit{kInitialSpins};
   bool recursive = false;
   std::atomic<bool> deleted{false};
   std::atomic<int32_t> refs{1};
@@ -47,6 +49,7 @@ struct LwMutexState {
   static constexpr int32_t kMinSpins = 16;
   static constexpr int32_t kInitialSpins = 100;
   static constexpr int32_t kMaxSpins = 1000;
+  static constexpr int32_t kMaxBackoff = 32;
 
   // Drops one reference; answers true when the caller must delete the state
   // (after letting go of guard).
