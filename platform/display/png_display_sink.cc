@@ -36,8 +36,17 @@ void PngDisplaySink::Show(const DisplayFrame& frame) {
   image.width = frame.width;
   image.height = frame.height;
   image.format = PNG_FORMAT_RGB;
-  if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) == 0) {
+  // The frame is written under a hidden temporary name and renamed into
+  // place, so whoever watches the folder (a test reading the latest frame,
+  // a viewer) never opens a half-written file.
+  const std::string partial =
+      (std::filesystem::path(folder_) / ("." + std::filesystem::path(path).filename().string() + ".tmp"))
+          .string();
+  if (png_image_write_to_file(&image, partial.c_str(), 0, rgb.data(), 0, nullptr) == 0) {
     tovKernelPrintf("tovDisplay: cannot write %s: %s\n", path.c_str(), image.message);
+  } else {
+    std::filesystem::rename(partial, path, ec);
+    if (ec) tovKernelPrintf("tovDisplay: cannot write %s: %s\n", path.c_str(), ec.message().c_str());
   }
   png_image_free(&image);
 }
