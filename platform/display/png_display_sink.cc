@@ -22,7 +22,8 @@ std::string PngDisplaySink::FramePath(unsigned number) const {
 }
 
 void PngDisplaySink::Show(const DisplayFrame& frame) {
-  const std::string path = FramePath(next_number_++);
+  const unsigned number = next_number_++;
+  const std::string path = FramePath(number);
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
 
@@ -39,9 +40,9 @@ void PngDisplaySink::Show(const DisplayFrame& frame) {
   // The frame is written under a hidden temporary name and renamed into
   // place, so whoever watches the folder (a test reading the latest frame,
   // a viewer) never opens a half-written file.
-  const std::string partial =
-      (std::filesystem::path(folder_) / ("." + std::filesystem::path(path).filename().string() + ".tmp"))
-          .string();
+  char partial_name[40];
+  std::snprintf(partial_name, sizeof(partial_name), ".frame-%05u.png.tmp", number);
+  const std::string partial = (std::filesystem::path(folder_) / partial_name).string();
   if (png_image_write_to_file(&image, partial.c_str(), 0, rgb.data(), 0, nullptr) == 0) {
     tovKernelPrintf("tovDisplay: cannot write %s: %s\n", path.c_str(), image.message);
   } else {
