@@ -1,9 +1,12 @@
-// make-textures OUTDIR: writes the common resource's textures into OUTDIR as
-// PNG files (the build compiles them into the container as PIK). Exits 0
+// make-textures OUTDIR: writes the textures of both embedded resources into
+// OUTDIR as PNG files (the build stores them in the containers, as PIK or as
+// the PNG itself). Exits 0
 // when every file is written, 1 when one cannot be, 2 for a bad command line.
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/make_textures/texture_painter.h"
 
@@ -13,7 +16,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  for (const qrt::tools::PaintedTexture& texture : qrt::tools::PaintCommonTextures()) {
+  std::vector<qrt::tools::PaintedTexture> textures = qrt::tools::PaintCommonTextures();
+  for (qrt::tools::PaintedTexture& texture : qrt::tools::PaintUpdaterTextures()) {
+    textures.push_back(std::move(texture));
+  }
+  for (const qrt::tools::PaintedTexture& texture : textures) {
     const std::vector<uint8_t> png = qrt::tools::EncodeTexturePng(texture);
     const std::string path = dir + "/" + texture.file_name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

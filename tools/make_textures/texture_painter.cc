@@ -88,6 +88,25 @@ std::vector<PaintedTexture> PaintCommonTextures() {
   return textures;
 }
 
+std::vector<PaintedTexture> PaintUpdaterTextures() {
+  std::vector<PaintedTexture> textures;
+  // A deep blue field, lighter towards the top, with a soft glow under the
+  // title line; drawn small and stretched over the screen.
+  textures.push_back(Paint("updater_background.png", 240, 136, [](float x, float y) {
+    const float glow = std::exp(-std::pow((y - 0.12f) * 6.0f, 2.0f)) *
+                       (1.0f - 0.6f * std::fabs(x - 0.5f) * 2.0f);
+    const float t = y;
+    return Rgba{Mix(22, 6, t) + 30 * glow, Mix(40, 12, t) + 50 * glow, Mix(78, 28, t) + 70 * glow,
+                255};
+  }));
+  // The line: bright in the middle, fading out towards both ends.
+  textures.push_back(Paint("updater_line.png", 64, 2, [](float x, float) {
+    const float a = std::clamp(1.0f - std::fabs(x - 0.5f) * 2.0f, 0.0f, 1.0f);
+    return Rgba{150, 200, 255, 255 * std::sqrt(a)};
+  }));
+  return textures;
+}
+
 std::vector<uint8_t> EncodeTexturePng(const PaintedTexture& texture) {
   PngImage png;
   png.width = texture.width;

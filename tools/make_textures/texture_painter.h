@@ -1,6 +1,7 @@
-// Draws the common resource's textures: the panels of the dark and black
-// dialog backgrounds, the button frames, the progress bar's parts and the
-// busy indicator's ball. Each is an RGBA picture computed per pixel, so the
+// Draws the textures of the two embedded resources. The common resource's:
+// the panels of the dark and black dialog backgrounds, the button frames,
+// the progress bar's parts and the busy indicator's ball. The updater
+// plugin's: the background picture and the line under the page titles. Each is an RGBA picture computed per pixel, so the
 // build makes the same bytes every time.
 #pragma once
 
@@ -18,6 +19,7 @@ struct PaintedTexture {
 };
 
 std::vector<PaintedTexture> PaintCommonTextures();
+std::vector<PaintedTexture> PaintUpdaterTextures();
 
 // The texture as a PNG file's bytes.
 std::vector<uint8_t> EncodeTexturePng(const PaintedTexture& texture);

@@ -1,4 +1,4 @@
-#include "updater/format_message.h"
+#include "updater/gui/text/format_message.h"
 
 #include <gtest/gtest.h>
 

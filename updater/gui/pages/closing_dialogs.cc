@@ -1,0 +1,109 @@
+#include "updater/gui/pages/closing_dialogs.h"
+
+#include <memory>
+
+#include "framework/widget/base/widget_base.h"
+#include "framework/widget/classes/button_base/button_base.h"
+#include "updater/gui/dialog/common_dialog.h"
+#include "updater/gui/dialog/dialog_types.h"
+#include "updater/gui/pages/gui_state.h"
+#include "updater/gui/pages/result_message.h"
+#include "updater/gui/pages/updater_ids.h"
+
+namespace updater::gui {
+namespace {
+
+// The retry level from which the update is not tried again by itself.
+constexpr int32_t kLastRetryLevel = 2;
+
+constexpr DialogButtonEntry kOkButtons[] = {
+    {kOkButtonPart, kStringOk, kOkButtonResult, 0},
+    {0, 0, 0, 0},
+};
+
+int32_t g_last_dialog = -1;
+
+int32_t OpenMessageOnly(const qel::WString& message) {
+  g_last_dialog = OpenCommonDialog(GetGuiState().plugin, nullptr, message.Data(),
+                                   GetCommonDialogType(kMessageOnlyDialogType),
+                                   std::make_unique<ExitCallback>());
+  return g_last_dialog;
+}
+
+void StartCountdown(int32_t dialog_id) {
+  GetGuiState().countdown = kCountdownTicks;
+  StartCommonDialogTimer(dialog_id, std::make_unique<CountdownCallback>(), kCountdownIntervalMs);
+}
+
+// The type-0 dialog with the updater's own "OK" button, focused.
+void OpenOkDialog(const qel::WString& message) {
+  const DialogType* base = GetCommonDialogType(0);
+  const DialogType type{base->frame, base->parts, kOkButtons};
+  g_last_dialog = OpenCommonDialog(GetGuiState().plugin, nullptr, message.Data(), &type,
+                                   std::make_unique<ExitCallback>());
+  if (g_last_dialog < 0) return;
+  qel::widget::WidgetBase* button = GetCommonDialogPart(g_last_dialog, kOkButtonPart);
+  if (button == nullptr) return;
+  (void)button->SetFocus(0, 0);
+  if (button->IsKindOf(qel::widget::ButtonBase::StaticTypeName()) != 0) {
+    static_cast<qel::widget::ButtonBase*>(button)->ChangeState(kOkButtonFocusState);
+  }
+}
+
+}  // namespace
+
+void ExitCallback::OnResult(int32_t, int32_t) { (void)CallViewExit(); }
+
+void CountdownCallback::OnResult(int32_t, int32_t) {
+  GuiState& state = GetGuiState();
+  --state.countdown;
+  if (state.countdown < 0) (void)CallViewExit();
+}
+
+void ShowSeriousErrorDialog(int32_t code) {
+  ForgetProgressWidget();
+  const int32_t id = OpenMessageOnly(MessageWithErrorText(kStringSeriousError, code));
+  StartCountdown(id);
+}
+
+void ShowUpdateFailedDialog(int32_t code) {
+  ForgetProgressWidget();
+  int32_t level = kLastRetryLevel;
+  if (QueryModeChangeFailed() == 0) {
+    // A count that cannot be read leaves the level where nothing is retried.
+    if (QueryRetryCount(&level) != 0) level = kLastRetryLevel;
+  }
+  qel::WString message;
+  if (level < kLastRetryLevel) {
+    message = MessageWithErrorText(kStringUpdateWillRetry, code);
+  } else {
+    message = MessageWithErrorText(kStringUpdateNotCompleted, code);
+    AppendText(&message, u"\n\n");
+    AppendText(&message, PluginString(kStringTryTheFollowing));
+    AppendText(&message, u"\n\n");
+    AppendText(&message, PluginString(kStringPowerOffAndRestart));
+  }
+  const int32_t id = OpenMessageOnly(message);
+  if (level < kLastRetryLevel) StartCountdown(id);
+}
+
+void ShowErrorOkDialog(int32_t code) {
+  ForgetProgressWidget();
+  OpenOkDialog(MessageWithErrorText(kStringErrorOccurred, code));
+}
+
+void ShowVerifyFailedDialog(int32_t code) {
+  ForgetProgressWidget();
+  int32_t retry = 0;
+  if (QueryRetryCount(&retry) != 0 || retry >= 1) {
+    ShowUpdateFailedDialog(code);
+    return;
+  }
+  qel::WString message;
+  FormatResultMessage(&message, code);
+  OpenOkDialog(message);
+}
+
+int32_t GetClosingDialogId() { return g_last_dialog; }
+
+}  // namespace updater::gui
