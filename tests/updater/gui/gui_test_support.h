@@ -94,6 +94,9 @@ struct GuiFixtureOptions {
   bool text_renderer = false;
   std::vector<std::string> pages;
   std::vector<std::pair<std::string, std::u16string>> strings;
+  // A container of its own for the plugin (pages and strings then unused).
+  const uint8_t* container = nullptr;
+  uint32_t container_size = 0;
 };
 
 class GuiFixture {
@@ -113,11 +116,16 @@ class GuiFixture {
     descriptor.size = kCommonResource_size;
     framework_->LoadCommonResource(descriptor, nullptr);
     for (int i = 0; i < 10000 && framework_->GetCommonResource() == nullptr; ++i) PumpJobs();
-    image_ = MakeAppContainer(options.pages, options.strings);
     qel::app::PluginInitParam param;
     param.name = qel::String("gui_app");
-    param.containerAddress = image_.data();
-    param.containerSize = static_cast<uint32_t>(image_.size());
+    if (options.container != nullptr) {
+      param.containerAddress = options.container;
+      param.containerSize = options.container_size;
+    } else {
+      image_ = MakeAppContainer(options.pages, options.strings);
+      param.containerAddress = image_.data();
+      param.containerSize = static_cast<uint32_t>(image_.size());
+    }
     plugin_ = std::make_unique<qel::app::Plugin>(param);
   }
   ~GuiFixture() {

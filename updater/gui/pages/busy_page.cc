@@ -11,6 +11,12 @@ BusyPage::BusyPage(qel::app::Plugin* plugin, const qel::ResourceId& page_id)
 
 BusyPage::~BusyPage() = default;
 
+int32_t BusyPage::Open() {
+  const int32_t result = PageScreen::Open();
+  if (GetPage() != nullptr) OnFill();
+  return result;
+}
+
 void BusyPage::OnPageInit(int32_t, qel::widget::EventHandler*, qel::widget::WidgetEvent*) {
   OnFill();
 }

@@ -16,6 +16,10 @@ class BusyPage : public PageScreen {
   BusyPage(qel::app::Plugin* plugin, const qel::ResourceId& page_id);
   ~BusyPage() override;
 
+  // Fills the page as soon as it has opened: a page's init event is not
+  // raised for the pages a plugin builds (the page is in its initial state
+  // from construction on), so the fill cannot wait for it.
+  int32_t Open() override;
   void OnPageInit(int32_t id, qel::widget::EventHandler* widget,
                   qel::widget::WidgetEvent* event) override;
   void OnFill();

@@ -11,6 +11,12 @@ ProgressPage::ProgressPage(qel::app::Plugin* plugin, const qel::ResourceId& page
 
 ProgressPage::~ProgressPage() = default;
 
+int32_t ProgressPage::Open() {
+  const int32_t result = PageScreen::Open();
+  if (GetPage() != nullptr) OnFill();
+  return result;
+}
+
 void ProgressPage::OnPageInit(int32_t, qel::widget::EventHandler*, qel::widget::WidgetEvent*) {
   OnFill();
 }

@@ -1,0 +1,94 @@
+// What the pages and dialog tests share: a framework whose application
+// plugin runs over the embedded updater container, the shared state
+// pointing at it, and update queries that answer from fields the test
+// sets (the update kind, the retry count or its failure, a mode-change
+// failure) and count the view exits asked for.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/runtime/string/wstring.h"
+#include "framework/widget/base/widget_base.h"
+#include "tests/updater/gui/gui_test_support.h"
+#include "updater/gui/pages/gui_state.h"
+#include "updater/gui/pages/updater_pages.h"
+#include "updater/gui/updater_resource.h"
+
+namespace updater::gui::testing {
+
+struct FakeRun {
+  int32_t final_kind = 0;
+  int32_t retry_count = 0;
+  int32_t retry_result = 0;
+  int32_t mode_change_failed = 0;
+  int32_t exits = 0;
+};
+
+inline FakeRun& FakeState() {
+  static FakeRun run;
+  return run;
+}
+
+inline void InstallFakeRun() {
+  FakeState() = FakeRun();
+  UpdateQueries queries;
+  queries.is_final_update_kind = [] { return FakeState().final_kind; };
+  queries.get_retry_count = [](int32_t* out) {
+    if (FakeState().retry_result != 0) return FakeState().retry_result;
+    *out = FakeState().retry_count;
+    return 0;
+  };
+  queries.get_mode_change_failed = [] { return FakeState().mode_change_failed; };
+  queries.exit_view = [] {
+    ++FakeState().exits;
+    return 0;
+  };
+  SetUpdateQueries(queries);
+}
+
+inline GuiFixtureOptions UpdaterContainer(bool stand_in = false) {
+  GuiFixtureOptions options;
+  options.container = kUpdaterResource;
+  options.container_size = kUpdaterResource_size;
+  options.stand_in = stand_in;
+  options.text_renderer = stand_in;
+  return options;
+}
+
+// The fixture with the shared state on its plugin; the pages are destroyed
+// and the state and queries reset when it ends.
+class PagesFixture {
+ public:
+  explicit PagesFixture(bool stand_in = false) {
+    ResetGuiState();
+    InstallFakeRun();
+    gui_ = std::make_unique<GuiFixture>(UpdaterContainer(stand_in));
+    GetGuiState().plugin = gui_->plugin();
+  }
+  ~PagesFixture() {
+    (void)GetUpdaterPages().CloseCurrent();
+    gui_->RunFrames(2);
+    (void)GetUpdaterPages().Destroy();
+    gui_.reset();
+    ResetGuiState();
+    SetUpdateQueries(UpdateQueries());
+  }
+  PagesFixture(const PagesFixture&) = delete;
+  PagesFixture& operator=(const PagesFixture&) = delete;
+
+  GuiFixture& gui() { return *gui_; }
+
+ private:
+  std::unique_ptr<GuiFixture> gui_;
+};
+
+inline std::u16string StringOf(qel::widget::WidgetBase* widget) {
+  if (widget == nullptr) return u"<none>";
+  qel::WString text;
+  (void)widget->GetString(&text);
+  return std::u16string(text.Data(), text.Length());
+}
+
+}  // namespace updater::gui::testing
