@@ -12,6 +12,7 @@
 #include "framework/runtime/string/wstring.h"
 #include "framework/widget/base/widget_base.h"
 #include "tests/updater/gui/gui_test_support.h"
+#include "updater/gui/dialog/common_dialog.h"
 #include "updater/gui/pages/gui_state.h"
 #include "updater/gui/pages/updater_pages.h"
 #include "updater/gui/updater_resource.h"
@@ -61,6 +62,8 @@ inline GuiFixtureOptions UpdaterContainer(bool stand_in = false) {
 // and the state and queries reset when it ends.
 class PagesFixture {
  public:
+  static constexpr int32_t kDialogIdsTried = 64;
+
   explicit PagesFixture(bool stand_in = false) {
     ResetGuiState();
     InstallFakeRun();
@@ -68,6 +71,11 @@ class PagesFixture {
     GetGuiState().plugin = gui_->plugin();
   }
   ~PagesFixture() {
+    // The updater's dialogs stay until their page goes: let them close.
+    for (int32_t id = 0; id < kDialogIdsTried; ++id) {
+      if (CommonDialog* dialog = CommonDialog::Find(id)) dialog->Release();
+    }
+    for (int i = 0; i < 600 && CommonDialog::LiveCount() != 0; ++i) gui_->RunFrame();
     (void)GetUpdaterPages().CloseCurrent();
     gui_->RunFrames(2);
     (void)GetUpdaterPages().Destroy();
@@ -79,6 +87,22 @@ class PagesFixture {
   PagesFixture& operator=(const PagesFixture&) = delete;
 
   GuiFixture& gui() { return *gui_; }
+
+  // The pages created and the busy page shown over the background, its
+  // move over; then the move on to the progress page. False when a step
+  // was refused.
+  static constexpr float kTransitionMs = 2000.0f;
+  bool ShowBusyPage() {
+    UpdaterPages& pages = GetUpdaterPages();
+    if (pages.Create(gui_->plugin()) != 0 || pages.OpenBusyPage() != 0) return false;
+    gui_->RunFor(kTransitionMs);
+    return true;
+  }
+  bool ShowProgressPage() {
+    if (!ShowBusyPage() || GetUpdaterPages().ShowProgressPage() != 0) return false;
+    gui_->RunFor(kTransitionMs);
+    return true;
+  }
 
  private:
   std::unique_ptr<GuiFixture> gui_;
