@@ -3,10 +3,10 @@
 # container with strings, a texture and a sound, one whose texture is
 # compressed and divided, one whose items have the wrong types, and one with
 # pages, styles and templates (a fast-open one, and two that refer to each
-# other); given the build's compiled common resource, it becomes the seed
-# "common".
+# other); given the build's compiled common resource and updater container,
+# they become the seeds "common" and "updater".
 #   fuzz/app/make_app_plugin_seeds.sh build/dev/tools/container_compiler/container-compiler \
-#       [build/dev/updater/gui/common.rco]
+#       [build/dev/updater/gui/common.rco [build/dev/updater/gui/updater.rco]]
 set -euo pipefail
 tool=${1:?usage: $0 PATH-TO-container-compiler}
 source "$(dirname "$0")/../container_seeds.sh"
@@ -19,3 +19,4 @@ seed divided "<document name=\"m\" magic=\"RCOF\"><resource version=\"float:1.0\
 seed wrong "<document name=\"m\" magic=\"RCOF\"><resource version=\"float:1.0\" type=\"string:normal\" id=\"idint:p\"><texturetable><texture id=\"idint:a\" src=\"hex:$zbmp\" compress=\"string:on\" origsize=\"int:3\"/><texture id=\"idint:b\" src=\"string:x\" div_ratio_h=\"string:q\"/><texture src=\"hex:00\"/></texturetable><sounddatatable><sound id=\"idint:s\" src=\"int:1\"/></sounddatatable></resource></document>"
 seed pages "<document name=\"m\" magic=\"RCOF\"><resource version=\"float:1.0\" type=\"string:normal\" id=\"idint:p\"><styletable><style_plane id=\"idint:_common_default_style_plane\" planeobj=\"hash:pp\"><planeobj id=\"hash:pp\" color=\"floats:1,0,0,1\"/></style_plane></styletable><templatetable><template id=\"idint:row\" fast_open=\"int:1\"><plane id=\"idint:cell\"><layout_hint size=\"floats:4,4,0\"/></plane></template><template id=\"idint:a\"><template_ref template=\"idintref:b\"/></template><template id=\"idint:b\"><template_ref template=\"idintref:a\"/></template></templatetable><pagetable><page id=\"idint:home\" origin=\"ints:1,2\" template=\"idintref:row\"><plane id=\"idint:bg\" style=\"idintref:missing\"/><box id=\"idint:col\"><template_ref template=\"idintref:a\"/><plane/></box></page><page id=\"idint:second\"/></pagetable></resource></document>"
 if [ -n "${2:-}" ]; then cp "$2" "$seed_out/common"; fi
+if [ -n "${3:-}" ]; then cp "$3" "$seed_out/updater"; fi

@@ -97,6 +97,8 @@ struct GuiFixtureOptions {
   // A container of its own for the plugin (pages and strings then unused).
   const uint8_t* container = nullptr;
   uint32_t container_size = 0;
+  // The four slot fonts; null: none, and no text is drawn.
+  const qel::TextFontMemory* fonts = nullptr;
 };
 
 class GuiFixture {
@@ -110,6 +112,9 @@ class GuiFixture {
     qel::app::FrameworkInitParams params;
     params.options = options.text_renderer ? 0 : qel::app::kOptionNoTextRenderer;
     params.runMode = options.run_mode;
+    if (options.fonts != nullptr) {
+      for (int i = 0; i < 4; ++i) params.fonts[i] = options.fonts[i];
+    }
     framework_ = std::make_unique<qel::app::Framework>(params);
     qel::app::PluginDescriptor descriptor;
     descriptor.address = kCommonResource;

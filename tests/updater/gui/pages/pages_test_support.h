@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/runtime/string/wstring.h"
 #include "framework/widget/base/widget_base.h"
@@ -49,8 +52,24 @@ inline void InstallFakeRun() {
   SetUpdateQueries(queries);
 }
 
+// The slot fonts the build makes for this test (read once).
+inline const qel::TextFontMemory* SlotFonts() {
+  static std::vector<uint8_t> files[4];
+  static qel::TextFontMemory fonts[4];
+  if (fonts[0].data == nullptr) {
+    const char* names[4] = {"slot0.otf", "slot1.otf", "slot2.otf", "slot3.ttf"};
+    for (int i = 0; i < 4; ++i) {
+      std::ifstream in(std::string(QRT_TEST_SLOT_FONTS) + "/" + names[i], std::ios::binary);
+      files[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      fonts[i] = {files[i].data(), static_cast<uint32_t>(files[i].size())};
+    }
+  }
+  return fonts;
+}
+
 inline GuiFixtureOptions UpdaterContainer(bool stand_in = false) {
   GuiFixtureOptions options;
+  if (stand_in) options.fonts = SlotFonts();
   options.container = kUpdaterResource;
   options.container_size = kUpdaterResource_size;
   options.stand_in = stand_in;
