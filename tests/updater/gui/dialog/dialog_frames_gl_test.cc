@@ -8,15 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "framework/graphics/surface/display_surface.h"
 #include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/classes/plane/plane.h"
-#include "platform/display/display_testing.h"
 #include "tests/framework/graphics/gl_frame_fixture.h"
 #include "tests/framework/graphics/png_read.h"
-#include "tests/support/temp_path.h"
 #include "tests/updater/gui/gui_test_support.h"
+#include "tests/updater/gui/png_frames_test.h"
 #include "updater/gui/dialog/common_dialog.h"
 
 namespace updater::gui {
@@ -31,18 +29,9 @@ class CountingListener : public DialogListener {
   void OnResult(int32_t, int32_t) override {}
 };
 
-class DialogFramesGlTest : public ::testing::Test {
+class DialogFramesGlTest : public testing::PngFramesTest {
  protected:
-  void SetUp() override {
-    folder_ = fs::path(qrt_test::ProcessTempPath("qrt_dialog_frames"));
-    fs::remove_all(folder_);
-    platform::SetDisplaySinkForTesting("png:" + folder_.string());
-    qel::DisplaySurface::SetContentReady(true);
-  }
-  void TearDown() override {
-    qel::DisplaySurface::SetContentReady(false);
-    platform::SetDisplaySinkForTesting("none");
-  }
+  DialogFramesGlTest() : PngFramesTest("qrt_dialog_frames") {}
   // The frames so far; the last one read back.
   qel::test::PngPixels LastFrame(const GuiFixture& fixture) {
     char name[32];
@@ -83,7 +72,6 @@ class DialogFramesGlTest : public ::testing::Test {
     return count;
   }
 
-  fs::path folder_;
   uint64_t shown_ = 0;
   // The page that has its white plane.
   qel::widget::Page* white_page_ = nullptr;

@@ -10,14 +10,12 @@
 #include <filesystem>
 #include <string>
 
-#include "framework/graphics/surface/display_surface.h"
 #include "framework/widget/classes/busy_indicator/busyindicator.h"
 #include "framework/widget/classes/progress_bar/progressbar.h"
-#include "platform/display/display_testing.h"
 #include "tests/framework/graphics/gl_frame_fixture.h"
 #include "tests/framework/graphics/png_read.h"
-#include "tests/support/temp_path.h"
 #include "tests/updater/gui/pages/pages_test_support.h"
+#include "tests/updater/gui/png_frames_test.h"
 #include "updater/gui/pages/busy_page.h"
 #include "updater/gui/pages/closing_dialogs.h"
 #include "updater/gui/pages/progress_page.h"
@@ -39,18 +37,9 @@ uint32_t Row(float y) { return static_cast<uint32_t>(static_cast<float>(kCentreY
 
 int Brightest(uint32_t pixel) { return std::max({Channel(pixel, 0), Channel(pixel, 1), Channel(pixel, 2)}); }
 
-class PagesFramesGlTest : public ::testing::Test {
+class PagesFramesGlTest : public testing::PngFramesTest {
  protected:
-  void SetUp() override {
-    folder_ = fs::path(qrt_test::ProcessTempPath("qrt_pages_frames"));
-    fs::remove_all(folder_);
-    platform::SetDisplaySinkForTesting("png:" + folder_.string());
-    qel::DisplaySurface::SetContentReady(true);
-  }
-  void TearDown() override {
-    qel::DisplaySurface::SetContentReady(false);
-    platform::SetDisplaySinkForTesting("none");
-  }
+  PagesFramesGlTest() : PngFramesTest("qrt_pages_frames") {}
   // The newest frame, kept under `name` beside the numbered ones.
   qel::test::PngPixels LastFrame(const char* name) const {
     fs::path last;
@@ -72,8 +61,6 @@ class PagesFramesGlTest : public ::testing::Test {
     }
     return lit;
   }
-
-  fs::path folder_;
 };
 
 TEST_F(PagesFramesGlTest, TheBusyPageShowsTitleLineIndicatorAndWait) {
