@@ -102,8 +102,10 @@ qel::WString RemainingTimeText(uint64_t remaining_ms) {
   constexpr uint64_t kSecondsUpToMs = 120000;
   const bool seconds = remaining_ms <= kSecondsUpToMs;
   const uint64_t count = seconds ? remaining_ms / 1000 : remaining_ms / 60000;
+  // The whole count, also for an estimate past what a 32-bit number holds
+  // (a damaged package may give one): never a negative or wrapped figure.
   char digits[24];
-  std::snprintf(digits, sizeof(digits), "%d", static_cast<int>(count));
+  std::snprintf(digits, sizeof(digits), "%" PRIu64, count);
   char16_t wide[24];
   size_t i = 0;
   for (; digits[i] != '\0'; ++i) wide[i] = static_cast<char16_t>(digits[i]);

@@ -108,6 +108,9 @@ TEST(ResultMessageTest, SecondsUpToTwoMinutesThenWholeMinutes) {
       {179999, u"2 Minutes Left"},
       {180000, u"3 Minutes Left"},
       {3600000, u"60 Minutes Left"},
+      // Past 2^31 minutes the count is still whole and positive.
+      {uint64_t{0x80000000} * 60000, u"2147483648 Minutes Left"},
+      {UINT64_MAX, u"307445734561825 Minutes Left"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, Of(RemainingTimeText(c.ms))) << c.ms;
 }
