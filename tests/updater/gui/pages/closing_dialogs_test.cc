@@ -7,6 +7,7 @@
 
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/classes/button_base/button_base.h"
+#include "framework/widget/event/widget_event.h"
 #include "framework/widget/event/event_callback.h"
 #include "tests/updater/gui/pages/pages_test_support.h"
 #include "updater/gui/dialog/common_dialog.h"
@@ -135,6 +136,22 @@ TEST(ClosingDialogListenersTest, ExitRunsWhateverTheValue) {
   SetUpdateQueries(UpdateQueries());
   // Without a view to call nothing happens.
   exit.OnResult(0, 0);
+}
+
+// Deciding the OK button ends the framework, once.
+TEST(ClosingDialogsRunTest, DecidingOkEndsTheRun) {
+  for (const auto& show : {ShowErrorOkDialog, ShowVerifyFailedDialog}) {
+    PagesFixture fixture;
+    show(kReleaseCheck);
+    fixture.gui().RunFor(600.0f);
+    qel::widget::WidgetBase* button = GetCommonDialogPart(GetClosingDialogId(), kOkButtonPart);
+    ASSERT_NE(nullptr, button);
+    EXPECT_EQ(0, FakeState().exits);
+    qel::widget::WidgetEvent event;
+    EXPECT_EQ(0, button->FireCallback(qel::widget::kButtonCallbackDecide, &event));
+    fixture.gui().RunFrames(2);
+    EXPECT_EQ(1, FakeState().exits);
+  }
 }
 
 // The dialog's own timer ends the framework once the countdown runs out.
