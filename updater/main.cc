@@ -1,11 +1,14 @@
 // qrt2swu: the system-software updater. The program reads no arguments; its
 // exit code is the main function's result. The host's entry first refuses a
 // start that cannot be meant (see host_entry.h).
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/clock/clock.h"
+#include "platform/display/display_exit.h"
 #include "platform/unit/service_log_line.h"
 #include "updater/host_entry.h"
 #include "updater/updater_main.h"
@@ -18,5 +21,15 @@ int main(int argc, char** argv) {
   }
   // On the virtual clock a run must leave the same service log every time.
   if (platform::Clock::IsVirtual()) platform::OrderServiceLogByTurns();
-  return updater::UpdaterMain();
+  const int32_t result = updater::UpdaterMain();
+  if (updater::GetUpdaterView() != nullptr) {
+    // The graphical view is never finalized: its framework's threads (the
+    // display, the job workers, the text renderer) run on. Exit actions
+    // would tear down the locks and heaps under them, so the process ends
+    // without them once its output and the frame being written are out.
+    std::fflush(nullptr);
+    platform::HoldDisplayForExit();
+    _exit(result);
+  }
+  return result;
 }

@@ -76,6 +76,7 @@ int32_t VerifyPhases(UpdateContext* context, const char* path) {
   uint8_t mode = 0;
   int32_t rc = UpdaterCore::GetUpdateMode(&mode);
   context->retryCount = rc == 0 ? (mode & 0x0F) : -1;
+  if (rc == 0) context->updateMode = mode;
   if (rc != 0) return rc;
 
   uint32_t bound = 0, required_build = 0, required_firmware = 0;
@@ -189,8 +190,10 @@ int32_t GetWriteFlagOfCore() { return UpdaterCore::GetWriteFlag(); }
 int32_t GetModeChangeFailed() { return GetUpdateContext()->modeChangeFailed; }
 
 int32_t IsFinalUpdateKind() {
-  uint8_t mode = 0;
-  if (UpdaterCore::GetUpdateMode(&mode) != 0) return 0;
+  // From the byte the run read: after a failure the mode step has already
+  // written 0xFF for 0x40 to 0x42 when the closing dialog asks.
+  const UpdateContext* context = GetUpdateContext();
+  const int32_t mode = context != nullptr ? context->updateMode : -1;
   return mode >= 0x40 && mode <= 0x43 ? 1 : 0;
 }
 

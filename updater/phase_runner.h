@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "updater/update_context.h"
-#include "updater/updater_view.h"
+#include "updater/view/updater_view.h"
 
 namespace updater {
 

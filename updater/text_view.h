@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "updater/updater_result.h"
-#include "updater/updater_view.h"
+#include "updater/view/updater_view.h"
 
 namespace updater {
 

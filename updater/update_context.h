@@ -24,6 +24,11 @@ class UpdateContext {
   int32_t retryCount = -1;
   // 1: the mode step clears the update mode; 0: it counts a retry.
   int32_t clearUpdateMode = 1;
+  // The update-mode byte as this run read it (at start-up, then again at
+  // the start of the verify phases); -1 while unread or when the read
+  // failed. The mode step rewrites the stored byte, so what the run is
+  // (the final kind or not) is answered from this copy.
+  int32_t updateMode = -1;
 };
 
 UpdateContext* GetUpdateContext();

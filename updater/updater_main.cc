@@ -10,6 +10,7 @@
 #include "updater/engine/update_service_interface.h"
 #include "updater/engine/updater_core.h"
 #include "updater/engine/updater_log.h"
+#include "updater/gui/view/gui_view.h"
 #include "updater/reporter.h"
 #include "updater/phase_runner.h"
 #include "updater/system_index.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr uint32_t kPackageInfoQuery = 768;
 
 UpdaterView* g_current_view = nullptr;
-UpdaterView* g_gui_view = nullptr;
 char* g_value_name_buffer = nullptr;
 
 const AllocatorTable kAllocatorTable = {UpdaterAlloc, UpdaterFree, UpdaterMemalign};
@@ -53,7 +53,7 @@ bool IsGraphicalUpdateMode(uint8_t mode) {
 }
 
 UpdaterView* GetCurrentView() { return g_current_view; }
-UpdaterView* GetUpdaterView() { return g_gui_view; }
+UpdaterView* GetUpdaterView() { return gui::GuiView::GetInstance(); }
 
 void* UpdaterAlloc(size_t size, uint32_t) { return qel::GlobalAlloc(size); }
 void UpdaterFree(void* block, uint32_t) { qel::GlobalFree(block); }
@@ -119,6 +119,7 @@ int32_t InitializeUpdater(UpdateContext* context) {
   uint8_t mode = 0;
   rc = UpdaterCore::GetUpdateMode(&mode);
   if (rc != 0) SetContextResult(context, rc);
+  context->updateMode = rc == 0 ? mode : -1;
   const bool graphical = rc == 0 && IsGraphicalUpdateMode(mode);
   tovKernelPrintf("[INFO]%s\n", graphical ? "GUI mode." : "CUI mode.");
   g_current_view = CreateUpdaterView(

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/clock/clock.h"
+#include "platform/display/display_exit.h"
 #include "platform/display/display_sink.h"
 #include "platform/display/display_testing.h"
 #include "platform/display/tov_display.h"
@@ -26,6 +27,8 @@ struct DisplayState {
   // The process time of the vertical blank at which the last synced switch
   // happens; 0: no switch pending.
   uint64_t pending_switch_us = 0;
+  // Set on the way out: no further frame reaches the sink.
+  bool held_for_exit = false;
 };
 
 // The first vertical blank after `now_us`: blank k falls on the first whole
@@ -93,6 +96,7 @@ int32_t tovDisplaySetFrameBuf(int32_t head, int32_t reserved, const TovDisplayFr
                 row_bytes);
   }
   std::lock_guard<std::mutex> lock(state.mutex);
+  if (state.held_for_exit) return 0;
   SinkLocked(state).Show(copy);
   ++state.frame_count;
   state.last_frame = std::move(copy);
@@ -139,6 +143,12 @@ DisplayFrame LastDisplayFrameForTesting() {
   DisplayState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
   return state.last_frame;
+}
+
+void HoldDisplayForExit() {
+  DisplayState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.held_for_exit = true;
 }
 
 }  // namespace platform

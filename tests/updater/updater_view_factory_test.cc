@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "updater/updater_view.h"
+#include "updater/view/updater_view.h"
 
 namespace updater {
 namespace {

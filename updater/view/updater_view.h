@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "updater/forward.h"
-
 namespace updater {
+
+class UpdaterView;
 
 // What a view runs as its operate step (the text view on the calling thread,
 // the graphical view on a job thread): the update phases, told which view

@@ -1,0 +1,154 @@
+#include "updater/gui/view/frame_probe.h"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "framework/app/framework/framework.h"
+#include "framework/app/plugin/plugin.h"
+#include "framework/runtime/maths/rect.h"
+#include "framework/widget/base/widget_base.h"
+#include "framework/widget/classes/dialog/dialog.h"
+#include "framework/widget/classes/progress_bar/progressbar.h"
+#include "framework/widget/web/text/text.h"
+#include "platform/clock/clock.h"
+#include "platform/kernel/tov_kernel.h"
+#include "updater/gui/view/power_tick_listener.h"
+
+namespace updater::gui {
+namespace {
+
+constexpr float kScreenHalfWidth = 480.0f;
+constexpr float kScreenHalfHeight = 272.0f;
+
+struct ProbeState {
+  std::FILE* file = nullptr;
+  uint64_t frame = 0;
+  std::string previous;
+};
+
+ProbeState& Probe() {
+  static ProbeState state;
+  return state;
+}
+
+void AppendUtf8(uint32_t code, std::string* out) {
+  if (code < 0x80) {
+    out->push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+void Describe(qel::widget::WidgetBase* widget, std::string* out) {
+  char line[160];
+  const uint32_t id = widget->id_.id;
+  if (widget->IsKindOf(qel::widget::Text::StaticTypeName()) != 0) {
+    qel::WString text;
+    (void)widget->GetString(&text);
+    // The widget layer's rectangles are centred, y up, about the screen's
+    // middle; the probe gives pixels from the top-left corner.
+    const qel::Rect rect(widget->GetScreenRect(), qel::Vector2(-kScreenHalfWidth, kScreenHalfHeight),
+                         qel::Vector2(1.0f, -1.0f), qel::Vector2(1.0f, 1.0f));
+    const qel::Vector2 centre = rect.GetCenter();
+    std::snprintf(line, sizeof line, "text %08" PRIx32 " %.0f %.0f %.0f %.0f %.2f \"", id,
+                  std::floor(centre.x - rect.GetWidth() / 2.0f + 0.5f),
+                  std::floor(centre.y - rect.GetHeight() / 2.0f + 0.5f), rect.GetWidth(),
+                  rect.GetHeight(), widget->cumulative_alpha_);
+    *out += line;
+    *out += EscapedUtf8(text);
+    *out += "\"\n";
+  } else if (widget->IsKindOf(qel::widget::Progressbar::StaticTypeName()) != 0) {
+    auto* bar = static_cast<qel::widget::Progressbar*>(widget);
+    std::snprintf(line, sizeof line, "bar %08" PRIx32 " %.1f %.1f\n", id, bar->GetValue(0),
+                  bar->GetMax());
+    *out += line;
+  } else if (widget->IsKindOf(qel::widget::Dialog::StaticTypeName()) != 0) {
+    std::snprintf(line, sizeof line, "dialog %08" PRIx32 "\n", id);
+    *out += line;
+  }
+  for (qel::widget::WidgetBase* child = widget->first_child_; child != nullptr;
+       child = child->next_sibling_) {
+    Describe(child, out);
+  }
+}
+
+void DescribePlugin(qel::app::Plugin* plugin, std::string* out) {
+  if (plugin == nullptr) return;
+  const qel::app::PageList& pages = plugin->GetPageList();
+  for (uint32_t i = 0; i < pages.Count(); ++i) {
+    if (qel::widget::WidgetBase* page = pages.At(i).page) Describe(page, out);
+  }
+}
+
+}  // namespace
+
+std::string EscapedUtf8(const qel::WString& text) {
+  std::string out;
+  const char16_t* data = text.Data();
+  const uint32_t length = text.Length();
+  for (uint32_t i = 0; i < length; ++i) {
+    uint32_t code = data[i];
+    if (code >= 0xD800 && code < 0xDC00 && i + 1 < length && data[i + 1] >= 0xDC00 &&
+        data[i + 1] < 0xE000) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (data[i + 1] - 0xDC00);
+      ++i;
+    }
+    if (code == '\n') {
+      out += "\\n";
+    } else if (code == '"' || code == '\\') {
+      out.push_back('\\');
+      out.push_back(static_cast<char>(code));
+    } else {
+      AppendUtf8(code, &out);
+    }
+  }
+  return out;
+}
+
+std::string DescribeShownContent(qel::app::Framework* framework) {
+  std::string out;
+  if (framework == nullptr) return out;
+  DescribePlugin(framework->GetCommonResource(), &out);
+  const int32_t count = framework->GetPluginCount();
+  for (int32_t i = 0; i < count; ++i) DescribePlugin(framework->GetPluginAt(i), &out);
+  return out;
+}
+
+void InstallFrameProbeFromEnvironment() {
+  const char* path = std::getenv(kFrameProbeVariable);
+  if (path == nullptr || path[0] == '\0') return;
+  ProbeState& probe = Probe();
+  if (probe.file != nullptr) return;
+  probe.file = std::fopen(path, "w");
+  if (probe.file == nullptr) {
+    tovKernelPrintf("[WARNING]%s: %s\n", "frame probe file cannot be opened", path);
+    return;
+  }
+  AddTickCall(FrameProbeTick, 0);
+}
+
+void FrameProbeTick(uintptr_t) {
+  ProbeState& probe = Probe();
+  ++probe.frame;
+  if (probe.file == nullptr) return;
+  std::string shown = DescribeShownContent(qel::app::Framework::GetInstance());
+  if (shown == probe.previous) return;
+  std::fprintf(probe.file, "frame %" PRIu64 " %" PRIu64 "\n%send\n", probe.frame,
+               platform::Clock::NowUs(), shown.c_str());
+  std::fflush(probe.file);
+  probe.previous = std::move(shown);
+}
+
+}  // namespace updater::gui
