@@ -200,6 +200,11 @@ int32_t IsFinalUpdateKind() {
 int32_t GetRunProgress(int32_t* percent, uint64_t* remaining_ms) {
   RunInfo info;
   const int32_t rc = UpdaterCore::GetRunInfo(&info);
+  // The progress display asks every 100 ms, also in the moments before the
+  // write run starts and after it has ended, when the engine has no run to
+  // describe: that refusal says nothing about the update, so it must not
+  // become the result of a run that succeeds.
+  if (rc == kEngineErrorBadState) return rc;
   if (rc != 0) {
     SetContextResult(GetUpdateContext(), rc);
     return rc;

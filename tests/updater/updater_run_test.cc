@@ -15,96 +15,41 @@
 
 #include "platform/unit/unit_config.h"
 #include "tests/support/temp_unit.h"
+#include "tests/updater/qrt2swu_run.h"
 #include "tools/make_package/zep_builder.h"
 #include "tools/make_unit/index_file_writer.h"
+#include "updater/updater_main.h"
 
 extern char** environ;
 
 namespace updater {
 namespace {
 
-constexpr const char* kPackage = "ud0/QRT2UPDATE/QRT2UPDAT.ZEP";
-constexpr const char* kProgram = "ud0/QRT2UPDATE/qrt2swu.self";
-constexpr const char* kResultFile = "ud0/QRT2UPDATE/updatemode_result.dat";
+constexpr const char* kPackage = whole_run::kUnitPackage;
+constexpr const char* kProgram = whole_run::kUnitProgram;
 
-struct RunOutcome {
-  int exit_code = -1;
-  std::string console;
-  int frames = 0;
-};
+using whole_run::RunOptions;
+using whole_run::RunOutcome;
 
 class UpdaterRunTest : public testing::Test {
  protected:
-  // A package of two plain parts, written into the unit's update folder.
-  void PlacePackage(const tools::ZepBuilder& builder) {
-    const std::vector<uint8_t> bytes = builder.Build();
-    unit_.WriteFile(kPackage, std::string(bytes.begin(), bytes.end()));
-    unit_.WriteFile(kProgram, "program file");
+  void PlacePackage(const tools::ZepBuilder& builder) { whole_run::PlacePackage(unit_, builder); }
+  static tools::ZepBuilder PlainPackage() { return whole_run::PlainPackage(); }
+
+  // By default the frames as PNG files. In the graphical modes the decide
+  // button is pressed every half second, so a dialog's "OK" ends the run.
+  RunOutcome Run(RunOptions options = PngFrames()) {
+    if (options.input.empty()) options.input = whole_run::DecidePresses(600);
+    return whole_run::RunQrt2swu(unit_, options);
+  }
+  static RunOptions PngFrames() {
+    RunOptions options;
+    options.display = "png";
+    return options;
   }
 
-  static tools::ZepBuilder PlainPackage() {
-    tools::ZepBuilder builder;
-    tools::ZepSegment system{};
-    system.id = 0x300;
-    system.record_type = 1;
-    system.version1 = 0x03650000;
-    system.data.assign(70000, 0x11);
-    builder.AddSegment(system);
-    tools::ZepSegment other{};
-    other.id = 0x301;
-    other.record_type = 12;
-    other.target = 4;
-    other.data.assign(1000, 0x22);
-    builder.AddSegment(other);
-    return builder;
-  }
-
-  RunOutcome Run() {
-    const std::filesystem::path frames = unit_.outside() / "frames";
-    std::filesystem::create_directories(frames);
-    const std::string console = (unit_.outside() / "console.txt").string();
-
-    std::vector<std::string> env_strings = {"QRT_UNIT_ROOT=" + unit_.root().string(),
-                                            "QRT_CLOCK=virtual", "QRT_DISPLAY=png:" + frames.string()};
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      if (entry.rfind("QRT_", 0) != 0) env_strings.push_back(entry);
-    }
-    std::vector<char*> env;
-    for (std::string& s : env_strings) env.push_back(s.data());
-    env.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    char program[] = QRT2SWU_PATH;
-    char* argv[] = {program, nullptr};
-    pid_t pid = 0;
-    RunOutcome outcome;
-    if (posix_spawn(&pid, program, &actions, nullptr, argv, env.data()) != 0) return outcome;
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(console);
-    outcome.console.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    for (const auto& entry : std::filesystem::directory_iterator(frames)) {
-      outcome.frames += entry.path().extension() == ".png";
-    }
-    return outcome;
-  }
-
-  uint32_t ResultFile() const {
-    const std::string bytes = unit_.ReadFile(kResultFile);
-    if (bytes.size() != 4) return 0xDEADDEAD;
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(bytes[i]);
-    return v;
-  }
-
-  uint32_t UpdateMode() const {
-    return platform::UnitConfig::Load(unit_.Path("unit.conf")).GetNumber("update_mode", 0xDEAD);
-  }
+  uint32_t ResultFile() const { return whole_run::ResultFileOf(unit_); }
+  uint32_t UpdateMode() const { return whole_run::UpdateModeOf(unit_); }
 
   // The unit's index file as make-unit writes it: the default lines with
   // these set, for the unit's firmware version and key seed.
@@ -202,7 +147,10 @@ TEST_F(UpdaterRunTest, VerifyPhaseOneRefusals) {
     unit_.WriteFile("service.log", "");
     PlacePackage(PlainPackage());
 
-    RunOutcome outcome = Run();
+    // A graphical mode ends on a closing dialog; no frames are kept there,
+    // as a countdown runs for a minute.
+    const bool graphical = IsGraphicalUpdateMode(static_cast<uint8_t>(c.mode));
+    RunOutcome outcome = Run(graphical ? RunOptions() : PngFrames());
     EXPECT_EQ(0, outcome.exit_code) << "the exit code is the engine shutdown's";
     EXPECT_EQ(c.expected_result, ResultFile());
     EXPECT_NE(std::string::npos, outcome.console.find(c.console_line)) << outcome.console;
@@ -214,7 +162,9 @@ TEST_F(UpdaterRunTest, VerifyPhaseOneRefusals) {
       EXPECT_EQ(std::string::npos, line.find("SegmentOp")) << line;
     }
     // The error screen blinks 15 times: 30 frames after the screens before it.
-    EXPECT_GE(outcome.frames, 30);
+    if (!graphical) {
+      EXPECT_GE(outcome.frames, 30);
+    }
     EXPECT_TRUE(LogHas("tovUpdateMgrCheckA 0x0 0x3 -> 0x0")) << "finish kind 0 below two retries";
   }
 }
@@ -348,7 +298,11 @@ struct ModeStepCase {
 // modes. A failed verify at the first attempt clears the update (and deletes
 // the update files); a failed write always counts a retry, which ends the
 // last kind's update; the finish kind is 1 only from the third attempt on,
-// and never while the unit stays in a graphical mode.
+// and never while the unit stays in a graphical mode. In the graphical modes
+// the run ends with a closing dialog: "OK" (the decide button) or its
+// countdown ends the first ones; past two retries without the last kind the
+// dialog stays until the unit is powered off, which the result file, still
+// holding the start's "not set", shows.
 constexpr ModeStepCase kModeStepCases[] = {
     {"verify phase 2 fails on a retry", 0x21, "fault.result.verify = 1:0x800F0216\n", 0x801803F5,
      "[ERROR]verifying data phase 2 failed.: 801803f5\n", 0x22, true, 0},
@@ -360,9 +314,9 @@ constexpr ModeStepCase kModeStepCases[] = {
      "fault.result.write = 1:0x800F0216\n", 0x80180305,
      "[ERROR]updating system firmware failed.: 80180305\n", 0xFF, true, 1},
     {"the write fails past the counted retries", 0x13, "fault.result.write = 1:0x800F0216\n",
-     0x80180305, "[ERROR]updating system firmware failed.: 80180305\n", 0x13, true, 0},
-    {"a graphical mode at two retries", 0x12, "hw_model = 257\nhw_device = 3\n", 0x8018280A,
-     "[ERROR]DVT1 is not supported.\n", 0x12, true, 0},
+     0x80180008, "[ERROR]updating system firmware failed.: 80180305\n", 0x13, true, -1},
+    {"a graphical mode at two retries", 0x12, "hw_model = 257\nhw_device = 3\n", 0x80180008,
+     "[ERROR]DVT1 is not supported.\n", 0x12, true, -1},
 };
 
 TEST_F(UpdaterRunTest, TheModeStepAfterLaterFailuresAndInGraphicalModes) {
@@ -374,13 +328,20 @@ TEST_F(UpdaterRunTest, TheModeStepAfterLaterFailuresAndInGraphicalModes) {
     unit_.WriteFile("service.log", "");
     PlacePackage(PlainPackage());
 
-    RunOutcome outcome = Run();
-    EXPECT_EQ(0, outcome.exit_code);
+    RunOptions options;  // no frames kept: a countdown runs for a minute
+    if (c.finish_kind < 0) options.power_off_when = "Try the following.";
+    RunOutcome outcome = Run(options);
+    EXPECT_FALSE(outcome.hung);
+    EXPECT_EQ(c.finish_kind < 0, outcome.powered_off);
+    if (c.finish_kind >= 0) {
+      EXPECT_EQ(0, outcome.exit_code);
+    }
     EXPECT_EQ(c.expected_result, ResultFile());
     EXPECT_NE(std::string::npos, outcome.console.find(c.console_line)) << outcome.console;
     EXPECT_EQ(c.mode_after, UpdateMode());
     EXPECT_EQ(c.files_kept, unit_.Exists(kPackage));
     EXPECT_EQ(c.files_kept, unit_.Exists(kProgram));
+    if (c.finish_kind < 0) continue;
     const std::string finish = "tovUpdateMgrCheckA 0x" + std::to_string(c.finish_kind) + " 0x3 -> 0x0";
     EXPECT_TRUE(LogHas(finish)) << finish;
   }

@@ -1,5 +1,6 @@
 #include "updater/gui/view/frame_probe.h"
 
+#include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +32,31 @@ struct ProbeState {
 ProbeState& Probe() {
   static ProbeState state;
   return state;
+}
+
+struct TimesState {
+  std::FILE* file = nullptr;
+  std::chrono::steady_clock::time_point start_up{};
+  std::chrono::steady_clock::time_point previous{};
+  bool first = true;
+};
+
+TimesState& Times() {
+  static TimesState state;
+  return state;
+}
+
+int64_t MicrosecondsBetween(std::chrono::steady_clock::time_point from,
+                            std::chrono::steady_clock::time_point to) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(to - from).count();
+}
+
+std::FILE* OpenFromVariable(const char* variable) {
+  const char* path = std::getenv(variable);
+  if (path == nullptr || path[0] == '\0') return nullptr;
+  std::FILE* file = std::fopen(path, "w");
+  if (file == nullptr) tovKernelPrintf("[WARNING]%s: %s\n", "cannot open the file of", variable);
+  return file;
 }
 
 void AppendUtf8(uint32_t code, std::string* out) {
@@ -126,17 +152,32 @@ std::string DescribeShownContent(qel::app::Framework* framework) {
   return out;
 }
 
+void NoteViewStartUp() { Times().start_up = std::chrono::steady_clock::now(); }
+
 void InstallFrameProbeFromEnvironment() {
-  const char* path = std::getenv(kFrameProbeVariable);
-  if (path == nullptr || path[0] == '\0') return;
   ProbeState& probe = Probe();
-  if (probe.file != nullptr) return;
-  probe.file = std::fopen(path, "w");
-  if (probe.file == nullptr) {
-    tovKernelPrintf("[WARNING]%s: %s\n", "frame probe file cannot be opened", path);
-    return;
+  if (probe.file == nullptr && (probe.file = OpenFromVariable(kFrameProbeVariable)) != nullptr) {
+    AddTickCall(FrameProbeTick, 0);
   }
-  AddTickCall(FrameProbeTick, 0);
+  TimesState& times = Times();
+  if (times.file == nullptr && (times.file = OpenFromVariable(kFrameTimesVariable)) != nullptr) {
+    AddTickCall(FrameTimesTick, 0);
+  }
+}
+
+void FrameTimesTick(uintptr_t) {
+  TimesState& times = Times();
+  const auto now = std::chrono::steady_clock::now();
+  if (times.first) {
+    times.first = false;
+    std::fprintf(times.file, "startup_us %lld\n",
+                 static_cast<long long>(MicrosecondsBetween(times.start_up, now)));
+  } else {
+    std::fprintf(times.file, "frame_us %lld\n",
+                 static_cast<long long>(MicrosecondsBetween(times.previous, now)));
+  }
+  std::fflush(times.file);
+  times.previous = now;
 }
 
 void FrameProbeTick(uintptr_t) {

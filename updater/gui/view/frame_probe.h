@@ -13,6 +13,12 @@
 //   end
 //
 // The probe runs as a per-frame call (AddTickCall) on the main loop.
+//
+// With QRT_FRAME_TIMES=FILE set, FILE gets the view's start-up time (from
+// the start of GuiView::Initialize to the first frame) as "startup_us N",
+// then one "frame_us N" line a frame: the wall time from the previous
+// frame's call to this one. On the virtual clock the display's wait does
+// not sleep, so that is the frame's work.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +33,7 @@ class Framework;
 namespace updater::gui {
 
 inline constexpr char kFrameProbeVariable[] = "QRT_FRAME_PROBE";
+inline constexpr char kFrameTimesVariable[] = "QRT_FRAME_TIMES";
 
 // The shown content of every open page of the framework's plugins and its
 // common resource, as the probe writes it between "frame" and "end".
@@ -34,10 +41,14 @@ std::string DescribeShownContent(qel::app::Framework* framework);
 // The string as UTF-8 with \n, \" and \\ escaped.
 std::string EscapedUtf8(const qel::WString& text);
 
-// Starts the probe when QRT_FRAME_PROBE names a file (which it truncates);
-// nothing otherwise, or when the file cannot be opened (a log line).
+// Notes the start of the view's start-up, for the frame times.
+void NoteViewStartUp();
+// Starts the probe and the frame times for the files QRT_FRAME_PROBE and
+// QRT_FRAME_TIMES name (each truncated); nothing for a variable not set, or
+// when its file cannot be opened (a log line).
 void InstallFrameProbeFromEnvironment();
-// The probe's per-frame call.
+// The per-frame calls.
 void FrameProbeTick(uintptr_t argument);
+void FrameTimesTick(uintptr_t argument);
 
 }  // namespace updater::gui

@@ -121,7 +121,10 @@ void ShowProgress() {
   }
   if (qel::widget::Progressbar* bar = AsProgressbar(found)) {
     state.progress = bar;
-    state.finished.store(0, std::memory_order_release);
+    // The finished flag starts clear with the view and only Exit sets it. It
+    // is not cleared here: on a quick run the switch can come after Exit has
+    // set it (the job thread does not wait for frames), and clearing it then
+    // would leave the bar short of its end.
     GuiView* view = GuiView::GetInstance();
     uint64_t estimate = 0;
     if (view != nullptr && view->Calls().get_write_estimate != nullptr) {

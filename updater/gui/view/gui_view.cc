@@ -54,6 +54,7 @@ GuiView::~GuiView() {
 GuiView* GuiView::GetInstance() { return g_view; }
 
 int32_t GuiView::Initialize() {
+  NoteViewStartUp();
   qel::app::FrameworkInitParams params;
   params.fonts[0] = {kSlotFont0, kSlotFont0_size};
   params.fonts[1] = {kSlotFont1, kSlotFont1_size};

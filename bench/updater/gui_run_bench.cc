@@ -1,0 +1,186 @@
+// The graphical mode on the GPU stand-in over llvmpipe (LIBGL_ALWAYS_SOFTWARE):
+// the sample package installed in mode 0x10 on the virtual clock, with the
+// program's frame times (QRT_FRAME_TIMES) read back.
+//
+// - GuiFrameWork: the wall time of each frame's work (the display's wait
+//   does not sleep on the virtual clock), as p50, p95 and p99 in
+//   milliseconds; the goal is 60 frames a second, p99 within 16.7 ms.
+// - GuiRunBesideTextRun: the whole run in mode 0x10 beside the same run in
+//   character mode (0x30), with the graphical view's start-up (framework,
+//   graphics, fonts, containers, up to the first frame) counted apart:
+//   ratio_after_start_up is (graphical - start-up) / character mode.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path& Scratch() {
+  static const fs::path path = [] {
+    std::string pattern = (fs::temp_directory_path() / "qrt_gui_bench_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    return fs::path(pattern);
+  }();
+  return path;
+}
+
+int Spawn(std::vector<std::string> args, std::vector<std::string> env_extra) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_strings = std::move(env_extra);
+  for (char** e = environ; *e != nullptr; ++e) env_strings.push_back(*e);
+  std::vector<char*> env;
+  for (std::string& s : env_strings) env.push_back(s.data());
+  env.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 1, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 1, 0);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) != 0) std::abort();
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const fs::path& SamplePackage() {
+  static const fs::path path = [] {
+    const fs::path out = Scratch() / "QRT2UPDAT.ZEP";
+    const std::string description = std::string(QRT_SOURCE_DIR) + "/samples/sample-package.txt";
+    if (Spawn({MAKE_PACKAGE_PATH, description, out.string()}, {}) != 0) std::abort();
+    return out;
+  }();
+  return path;
+}
+
+// A fresh unit in that mode; false when make-unit fails.
+bool MakeUnit(const fs::path& unit, const char* mode) {
+  fs::remove_all(unit);
+  return Spawn({MAKE_UNIT_PATH, unit.string(), "--set", std::string("update_mode=") + mode,
+                "--package", SamplePackage().string(), "--program", QRT2SWU_PATH, "--index"},
+               {}) == 0;
+}
+
+struct FrameTimes {
+  double start_up_ms = 0.0;
+  std::vector<double> frame_ms;
+};
+
+FrameTimes ReadFrameTimes(const fs::path& path) {
+  FrameTimes times;
+  std::ifstream in(path);
+  std::string key;
+  long long value = 0;
+  while (in >> key >> value) {
+    if (key == "startup_us") times.start_up_ms = value / 1000.0;
+    if (key == "frame_us") times.frame_ms.push_back(value / 1000.0);
+  }
+  return times;
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const size_t index = static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(index, values.size() - 1)];
+}
+
+// One run; its wall time in milliseconds, or a negative value on failure.
+double TimedRun(const fs::path& unit, const fs::path& times) {
+  const auto start = std::chrono::steady_clock::now();
+  const int rc = Spawn({QRT2SWU_PATH}, {"QRT_UNIT_ROOT=" + unit.string(), "QRT_CLOCK=virtual",
+                                         "QRT_DISPLAY=none", "LIBGL_ALWAYS_SOFTWARE=1",
+                                         "QRT_FRAME_TIMES=" + times.string()});
+  const auto end = std::chrono::steady_clock::now();
+  if (rc != 0) return -1.0;
+  return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+void BM_GuiFrameWork(benchmark::State& state) {
+  const fs::path unit = Scratch() / "unit";
+  const fs::path times_file = Scratch() / "times.txt";
+  std::vector<double> frames;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!MakeUnit(unit, "0x10")) {
+      state.SkipWithError("make-unit failed");
+      return;
+    }
+    state.ResumeTiming();
+    if (TimedRun(unit, times_file) < 0.0) {
+      state.SkipWithError("qrt2swu failed");
+      return;
+    }
+    const FrameTimes times = ReadFrameTimes(times_file);
+    frames.insert(frames.end(), times.frame_ms.begin(), times.frame_ms.end());
+  }
+  state.counters["frames"] = static_cast<double>(frames.size());
+  state.counters["p50_ms"] = Percentile(frames, 0.50);
+  state.counters["p95_ms"] = Percentile(frames, 0.95);
+  state.counters["p99_ms"] = Percentile(frames, 0.99);
+}
+
+void BM_GuiRunBesideTextRun(benchmark::State& state) {
+  const fs::path unit = Scratch() / "unit";
+  const fs::path times_file = Scratch() / "times.txt";
+  double text_ms = 0.0;
+  double gui_ms = 0.0;
+  double start_up_ms = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!MakeUnit(unit, "0x30")) {
+      state.SkipWithError("make-unit failed");
+      return;
+    }
+    const double text = TimedRun(unit, times_file);
+    if (!MakeUnit(unit, "0x10")) {
+      state.SkipWithError("make-unit failed");
+      return;
+    }
+    state.ResumeTiming();
+    const double gui = TimedRun(unit, times_file);
+    if (text < 0.0 || gui < 0.0) {
+      state.SkipWithError("qrt2swu failed");
+      return;
+    }
+    text_ms += text;
+    gui_ms += gui;
+    start_up_ms += ReadFrameTimes(times_file).start_up_ms;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["text_ms"] = text_ms / n;
+  state.counters["gui_ms"] = gui_ms / n;
+  state.counters["start_up_ms"] = start_up_ms / n;
+  state.counters["ratio_after_start_up"] = text_ms > 0.0 ? (gui_ms - start_up_ms) / text_ms : 0.0;
+}
+
+BENCHMARK(BM_GuiFrameWork)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_GuiRunBesideTextRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  fs::remove_all(Scratch(), ec);
+  return 0;
+}

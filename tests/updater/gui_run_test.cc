@@ -1,0 +1,333 @@
+// Runs qrt2swu in the graphical update modes on simulated units and follows
+// what it shows through its frame probe: the busy page, the turn to the
+// progress page, the bar and the remaining time, the closing dialogs after
+// failures, and the unit's state afterwards. Delays on the update job's
+// thread do not wait for frames, so the checks are about order, texts and
+// end states, never about how many frames a stage got.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/unit/unit_config.h"
+#include "tests/support/temp_unit.h"
+#include "tests/updater/engine/image_host_support.h"
+#include "tests/updater/qrt2swu_run.h"
+#include "tests/updater/sample_package.h"
+#include "tools/make_package/zep_builder.h"
+
+namespace updater {
+namespace {
+
+using whole_run::RunOptions;
+using whole_run::RunOutcome;
+
+constexpr const char* kPackage = whole_run::kUnitPackage;
+constexpr const char* kProgram = whole_run::kUnitProgram;
+
+constexpr uint32_t kBusyTitle = 0x35E86C67;
+constexpr uint32_t kBusyText = 0x135F08CF;
+constexpr uint32_t kProgressTitle = 0xE25D8102;
+constexpr uint32_t kProgressMessage = 0x236E9CEB;
+constexpr uint32_t kTimeText = 0x6A203912;
+
+const char kSystemMessage[] =
+    "Installing the system software...\\nDo not power off this system during installation.\\n"
+    "After the installation is complete, this system will restart automatically to complete the "
+    "update.";
+const char kFirmwareMessage[] =
+    "Installing the firmware...\\nDo not power off this system during installation.\\nAfter the "
+    "installation is complete, this system will restart automatically to complete the update.";
+
+// One block of the probe file.
+struct ProbeFrame {
+  uint64_t number = 0;
+  uint64_t time_us = 0;
+  std::vector<std::pair<uint32_t, std::string>> texts;  // id, escaped string
+  std::vector<float> bars;
+  std::vector<uint32_t> dialogs;
+
+  const std::string* Text(uint32_t id) const {
+    for (const auto& [text_id, text] : texts) {
+      if (text_id == id) return &text;
+    }
+    return nullptr;
+  }
+};
+
+std::vector<ProbeFrame> ParseProbe(const std::string& probe) {
+  std::vector<ProbeFrame> frames;
+  std::istringstream in(probe);
+  std::string line;
+  while (std::getline(in, line)) {
+    unsigned long long a = 0;
+    unsigned long long b = 0;
+    unsigned id = 0;
+    float value = 0.0f;
+    if (std::sscanf(line.c_str(), "frame %llu %llu", &a, &b) == 2) {
+      frames.emplace_back();
+      frames.back().number = a;
+      frames.back().time_us = b;
+    } else if (frames.empty()) {
+      continue;
+    } else if (std::sscanf(line.c_str(), "text %x", &id) == 1) {
+      const size_t quote = line.find('"');
+      const std::string text =
+          quote == std::string::npos ? "" : line.substr(quote + 1, line.size() - quote - 2);
+      frames.back().texts.emplace_back(id, text);
+    } else if (std::sscanf(line.c_str(), "bar %x %f", &id, &value) == 2) {
+      frames.back().bars.push_back(value);
+    } else if (std::sscanf(line.c_str(), "dialog %x", &id) == 1) {
+      frames.back().dialogs.push_back(id);
+    }
+  }
+  return frames;
+}
+
+// The index of the first frame that passes `test`, or -1.
+template <typename Test>
+int FirstFrame(const std::vector<ProbeFrame>& frames, Test test) {
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (test(frames[i])) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool ShowsText(const ProbeFrame& frame, const std::string& part) {
+  for (const auto& entry : frame.texts) {
+    if (entry.second.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+class GuiRunTest : public ::testing::Test {
+ protected:
+  void PlacePlainPackage(size_t system_bytes = 70000) {
+    whole_run::PlacePackage(unit_, whole_run::PlainPackage(system_bytes));
+  }
+  // The sample package, whose image segments set the engine's write flag.
+  void PlaceSamplePackage() {
+    unit_.WriteFile(kPackage, qrt_test::SamplePackage());
+    unit_.WriteFile(kProgram, "program file");
+    qrt_test::MakeRawDevices(unit_.Path("sdstor0"));
+  }
+
+  uint32_t ResultFile() const { return whole_run::ResultFileOf(unit_); }
+  uint32_t UpdateMode() const { return whole_run::UpdateModeOf(unit_); }
+
+  qrt_test::TempUnit unit_;
+};
+
+// What every graphical run shows, however far it got: the busy page comes
+// first, the progress page only after it, the bar never falls, and every
+// remaining time reads as whole minutes or seconds.
+void ExpectTheGraphicalOrder(const std::vector<ProbeFrame>& frames, const char* title) {
+  ASSERT_FALSE(frames.empty());
+  const int busy = FirstFrame(frames, [](const ProbeFrame& f) { return f.Text(kBusyText) != nullptr; });
+  ASSERT_GE(busy, 0) << "the busy page";
+  EXPECT_EQ("Please wait...", *frames[busy].Text(kBusyText));
+  ASSERT_NE(nullptr, frames[busy].Text(kBusyTitle));
+  EXPECT_EQ(title, *frames[busy].Text(kBusyTitle));
+  const int progress =
+      FirstFrame(frames, [](const ProbeFrame& f) { return f.Text(kProgressTitle) != nullptr; });
+  if (progress >= 0) {
+    EXPECT_LT(busy, progress) << "the busy page comes before the progress page";
+  }
+  float last_bar = -1.0f;
+  const std::regex time_text("^[0-9]+ (Minutes|Seconds) Left$");
+  for (const ProbeFrame& frame : frames) {
+    for (float bar : frame.bars) {
+      EXPECT_GE(bar, last_bar) << "frame " << frame.number << ": the bar never falls";
+      last_bar = bar;
+    }
+    if (const std::string* left = frame.Text(kTimeText)) {
+      EXPECT_TRUE(std::regex_match(*left, time_text)) << *left;
+    }
+    if (frame.Text(kProgressTitle) != nullptr) {
+      EXPECT_EQ(title, *frame.Text(kProgressTitle));
+    }
+  }
+}
+
+TEST_F(GuiRunTest, AnInstallingRunShowsTheBusyPageThenTheProgressPageAndEndsInstalled) {
+  struct Case {
+    const char* name;
+    uint32_t mode;
+    const char* title;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"the system software", 0x10, "System Update", kSystemMessage},
+      {"a retry of the system software", 0x21, "System Update", kSystemMessage},
+      {"the final kind", 0x40, "Firmware Update", kFirmwareMessage},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    char conf[64];
+    std::snprintf(conf, sizeof conf, "update_mode = 0x%02X\n", c.mode);
+    unit_.WriteConf(conf);
+    // A system part large enough that the write outlasts the pages' slide.
+    PlacePlainPackage(24u << 20);
+    RunOptions options;
+    options.display = "png";
+    const RunOutcome outcome = whole_run::RunQrt2swu(unit_, options);
+    ASSERT_FALSE(outcome.hung);
+    EXPECT_EQ(0, outcome.exit_code) << outcome.console;
+    EXPECT_NE(std::string::npos, outcome.console.find("[INFO]GUI mode.\n"));
+    EXPECT_NE(std::string::npos, outcome.console.find("[INFO]operation done (SUCCESS).\n"));
+    EXPECT_EQ(0u, ResultFile()) << outcome.console;
+    EXPECT_EQ(0xFFu, UpdateMode());
+    EXPECT_FALSE(unit_.Exists(kPackage));
+    EXPECT_GT(outcome.frames, 0) << "frames from the GPU stand-in";
+
+    const std::vector<ProbeFrame> frames = ParseProbe(outcome.probe);
+    ExpectTheGraphicalOrder(frames, c.title);
+    for (const ProbeFrame& frame : frames) {
+      if (const std::string* message = frame.Text(kProgressMessage)) {
+        EXPECT_EQ(c.message, *message);
+      }
+      EXPECT_TRUE(frame.dialogs.empty()) << "no dialog after a success";
+    }
+    // The run ends with its pages closed.
+    EXPECT_TRUE(frames.back().texts.empty());
+  }
+}
+
+// On the real clock the view's last second is a real one: the bar stands at
+// its maximum with no time left before the pages close.
+TEST_F(GuiRunTest, OnTheRealClockTheBarEndsFullWithNoTimeLeft) {
+  unit_.WriteConf("update_mode = 0x10\n");
+  PlacePlainPackage(24u << 20);
+  RunOptions options;
+  options.env.push_back("QRT_CLOCK=real");
+  const RunOutcome outcome = whole_run::RunQrt2swu(unit_, options);
+  ASSERT_FALSE(outcome.hung);
+  EXPECT_EQ(0, outcome.exit_code) << outcome.console;
+  const std::vector<ProbeFrame> frames = ParseProbe(outcome.probe);
+  ExpectTheGraphicalOrder(frames, "System Update");
+  const int full = FirstFrame(frames, [](const ProbeFrame& f) {
+    return !f.bars.empty() && f.bars[0] == 1000.0f && f.Text(kTimeText) != nullptr &&
+           *f.Text(kTimeText) == "0 Seconds Left";
+  });
+  EXPECT_GE(full, 0) << outcome.probe;
+}
+
+struct FailureCase {
+  const char* name;
+  uint32_t mode;
+  const char* conf;
+  bool sample_package;       // the write flag is set
+  const char* dialog_text;   // what the dialog's message begins with
+  bool progress_page;        // the write had begun
+  bool powered_off;          // the dialog waits for the unit to be powered off
+  uint32_t result;           // the result file afterwards
+  uint32_t mode_after;
+  bool files_kept;
+  bool countdown;            // the run ends when the dialog's countdown runs out
+};
+
+// Each failure ends on its dialog over the page it came from. "OK" is
+// pressed with the decide button; the dialog that waits for the power
+// button, and the countdown dialogs but one (whose countdown runs out), are
+// left by powering the unit off once they show.
+const FailureCase kFailureCases[] = {
+    {"release check mode", 0x10, "release_check = 1\n", false,
+     "Select [Development Mode] under [Release Check Mode].\\n(E8018-2802)", false, false,
+     0x80182802, 0xFF, false, false},
+    {"the service refuses the package", 0x10, "fault.tovUpdateMgrQueryH = 1:0x800F0216\n", false,
+     "An error has occurred.\\n(E8018-0101)", false, false, 0x80180101, 0xFF, false, false},
+    {"the service's code for a package of another system", 0x20,
+     "fault.tovUpdateMgrQueryH = 1:0x800F0237\n", false,
+     "This system software cannot be used with this system.\\n(E800F-0237)", false, false,
+     0x800F0237, 0xFF, false, false},
+    {"verify fails at the first attempt", 0x20, "fault.result.verify = 1:0x800F0216\n", false,
+     "An error has occurred.\\n(E8018-03F5)", false, false, 0x801803F5, 0xFF, false, false},
+    {"verify fails at the second attempt", 0x21, "fault.result.verify = 1:0x800F0216\n", false,
+     "Could not complete the update.\\nThis system will restart automatically and try to update "
+     "again.\\n(E8018-03F5)",
+     false, true, 0x80180008, 0x22, true, false},
+    {"verify fails at the third attempt", 0x22, "fault.result.verify = 1:0x800F0216\n", false,
+     "Could not complete the update.\\n(E8018-03F5)\\n\\nTry the following.\\n\\nPress and hold the "
+     "power button",
+     false, true, 0x80180008, 0x22, true, false},
+    {"the write fails without the write flag", 0x11, "fault.result.write = 1:0x800F0216\n", false,
+     "Could not complete the update.\\nThis system will restart automatically and try to update "
+     "again.\\n(E8018-0305)",
+     true, false, 0x80180305, 0x12, true, true},
+    {"the write fails with the write flag", 0x10,
+     "service_polls = 1\nfirmware_version = 0x03650000\nfault.result.write = 1:0x800F0216\n", true,
+     "A serious error has occurred in the system software.\\nThis system will restart.", true, true,
+     0x80180008, 0x11, true, false},
+    {"the write fails in the final kind", 0x41, "fault.result.write = 1:0x800F0216\n", false,
+     "An error has occurred.\\n(E8018-0305)", true, false, 0x80180305, 0xFF, true, false},
+};
+
+TEST_F(GuiRunTest, AFailureEndsOnItsDialog) {
+  for (const FailureCase& c : kFailureCases) {
+    SCOPED_TRACE(c.name);
+    char mode[64];
+    std::snprintf(mode, sizeof mode, "update_mode = 0x%02X\n", c.mode);
+    unit_.WriteConf(std::string(mode) + c.conf);
+    unit_.WriteFile("service.log", "");
+    if (c.sample_package) {
+      PlaceSamplePackage();
+    } else {
+      PlacePlainPackage();
+    }
+    RunOptions options;
+    options.input = whole_run::DecidePresses(600);
+    if (c.powered_off) options.power_off_when = c.dialog_text;
+    const RunOutcome outcome = whole_run::RunQrt2swu(unit_, options);
+    ASSERT_FALSE(outcome.hung) << outcome.probe.substr(outcome.probe.size() > 2000 ? outcome.probe.size() - 2000 : 0);
+    EXPECT_EQ(c.powered_off, outcome.powered_off);
+    if (!c.powered_off) {
+      EXPECT_EQ(0, outcome.exit_code) << outcome.console;
+    }
+
+    const std::vector<ProbeFrame> frames = ParseProbe(outcome.probe);
+    ExpectTheGraphicalOrder(frames, c.mode >= 0x40 ? "Firmware Update" : "System Update");
+    const int dialog = FirstFrame(frames, [](const ProbeFrame& f) { return !f.dialogs.empty(); });
+    ASSERT_GE(dialog, 0) << outcome.probe;
+    EXPECT_TRUE(ShowsText(frames[dialog], c.dialog_text)) << outcome.probe;
+    // 601 ticks of 100 ms on the virtual clock, then the view's second.
+    if (c.countdown) {
+      EXPECT_GE(frames.back().time_us - frames[dialog].time_us, 60100000u);
+    }
+    const int progress =
+        FirstFrame(frames, [](const ProbeFrame& f) { return f.Text(kProgressTitle) != nullptr; });
+    if (!c.progress_page) {
+      EXPECT_EQ(-1, progress) << "the progress page never shows";
+    }
+    EXPECT_EQ(c.result, ResultFile());
+    EXPECT_EQ(c.mode_after, UpdateMode());
+    EXPECT_EQ(c.files_kept, unit_.Exists(kPackage));
+    EXPECT_EQ(c.files_kept, unit_.Exists(kProgram));
+  }
+}
+
+// Graphics that cannot start (here: no GL vendor library to load) fail the
+// view's start: the run stops before the verify phases and keeps the mode
+// byte and the package for the next start.
+TEST_F(GuiRunTest, GraphicsThatCannotStartFailTheViewAndKeepTheUpdatePending) {
+  unit_.WriteConf("update_mode = 0x10\n");
+  PlacePlainPackage();
+  RunOptions options;
+  options.env.push_back("__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/vendor.json");
+  const RunOutcome outcome = whole_run::RunQrt2swu(unit_, options);
+  ASSERT_FALSE(outcome.hung);
+  EXPECT_EQ(0, outcome.exit_code) << outcome.console;
+  EXPECT_NE(std::string::npos, outcome.console.find("[ERROR]initialize view failed.: "))
+      << outcome.console;
+  EXPECT_EQ(std::string::npos, outcome.console.find("verifying data phase"));
+  EXPECT_EQ(0x80182802u, ResultFile());
+  EXPECT_EQ(0x10u, UpdateMode());
+  EXPECT_TRUE(unit_.Exists(kPackage));
+  EXPECT_TRUE(unit_.Exists(kProgram));
+}
+
+}  // namespace
+}  // namespace updater

@@ -1,0 +1,185 @@
+// Runs the qrt2swu program on a simulated unit as the tests of whole runs
+// need it: on the virtual clock, with its console and frames kept, a frame
+// probe file, an input script, and a "power off" (the process killed) once
+// the probe shows a given text, for the dialogs that wait for the user to
+// power the unit off.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/unit/unit_config.h"
+#include "tests/support/temp_unit.h"
+#include "tools/make_package/zep_builder.h"
+
+extern char** environ;
+
+namespace updater::whole_run {
+
+struct RunOptions {
+  // "none" or "png" (the frames go to <outside>/frames).
+  std::string display = "none";
+  // The input script's text; empty: none.
+  std::string input;
+  // When the probe file shows this text, the process is killed (the user
+  // powers the unit off). Empty: the run ends by itself.
+  std::string power_off_when;
+  // A run that has not ended by then (real time) is killed and counts as
+  // hung.
+  std::chrono::seconds deadline{300};
+  // Extra environment entries ("NAME=value").
+  std::vector<std::string> env;
+};
+
+struct RunOutcome {
+  int exit_code = -1;  // -1: killed, or not run
+  bool powered_off = false;
+  bool hung = false;
+  std::string console;
+  std::string probe;
+  int frames = 0;
+};
+
+inline constexpr const char* kUnitPackage = "ud0/QRT2UPDATE/QRT2UPDAT.ZEP";
+inline constexpr const char* kUnitProgram = "ud0/QRT2UPDATE/qrt2swu.self";
+inline constexpr const char* kUnitResultFile = "ud0/QRT2UPDATE/updatemode_result.dat";
+
+// A package of two plain parts: the system software (of the size given)
+// and one part of another kind.
+inline tools::ZepBuilder PlainPackage(size_t system_bytes = 70000) {
+  tools::ZepBuilder builder;
+  tools::ZepSegment system{};
+  system.id = 0x300;
+  system.record_type = 1;
+  system.version1 = 0x03650000;
+  system.data.assign(system_bytes, 0x11);
+  builder.AddSegment(system);
+  tools::ZepSegment other{};
+  other.id = 0x301;
+  other.record_type = 12;
+  other.target = 4;
+  other.data.assign(1000, 0x22);
+  builder.AddSegment(other);
+  return builder;
+}
+
+// The package and a program file in the unit's update folder.
+inline void PlacePackage(const qrt_test::TempUnit& unit, const tools::ZepBuilder& builder) {
+  const std::vector<uint8_t> bytes = builder.Build();
+  unit.WriteFile(kUnitPackage, std::string(bytes.begin(), bytes.end()));
+  unit.WriteFile(kUnitProgram, "program file");
+}
+
+// The result file's word (0xDEADDEAD when it is not four bytes).
+inline uint32_t ResultFileOf(const qrt_test::TempUnit& unit) {
+  const std::string bytes = unit.ReadFile(kUnitResultFile);
+  if (bytes.size() != 4) return 0xDEADDEAD;
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(bytes[i]);
+  return v;
+}
+
+inline uint32_t UpdateModeOf(const qrt_test::TempUnit& unit) {
+  return platform::UnitConfig::Load(unit.Path("unit.conf")).GetNumber("update_mode", 0xDEAD);
+}
+
+inline std::string ReadWhole(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// An input script that presses the decide button (face1) for 100 ms every
+// half second, from the start, for the given seconds of the platform clock.
+inline std::string DecidePresses(int seconds) {
+  std::string script;
+  for (int i = 0; i < seconds * 2; ++i) script += "+400ms pad face1\n+100ms pad\n";
+  return script;
+}
+
+inline RunOutcome RunQrt2swu(const qrt_test::TempUnit& unit, const RunOptions& options = {}) {
+  namespace fs = std::filesystem;
+  const fs::path frames = unit.outside() / "frames";
+  fs::remove_all(frames);
+  fs::create_directories(frames);
+  const fs::path console = unit.outside() / "console.txt";
+  const fs::path probe = unit.outside() / "probe.txt";
+  fs::remove(probe);
+
+  std::vector<std::string> env_strings = {"QRT_UNIT_ROOT=" + unit.root().string(),
+                                          "QRT_CLOCK=virtual",
+                                          "QRT_FRAME_PROBE=" + probe.string()};
+  env_strings.push_back(options.display == "png" ? "QRT_DISPLAY=png:" + frames.string()
+                                                 : "QRT_DISPLAY=none");
+  if (!options.input.empty()) {
+    const fs::path script = unit.outside() / "input.txt";
+    std::ofstream(script) << options.input;
+    env_strings.push_back("QRT_INPUT=" + script.string());
+  }
+  // An extra entry takes the place of one of the same name.
+  for (const std::string& entry : options.env) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(env_strings, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+    env_strings.push_back(entry);
+  }
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("QRT_", 0) != 0) env_strings.push_back(entry);
+  }
+  std::vector<char*> env;
+  for (std::string& s : env_strings) env.push_back(s.data());
+  env.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  char program[] = QRT2SWU_PATH;
+  char* argv[] = {program, nullptr};
+  pid_t pid = 0;
+  RunOutcome outcome;
+  const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return outcome;
+
+  // The program's own pace decides when it ends; the test only watches.
+  const auto give_up = std::chrono::steady_clock::now() + options.deadline;
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (!options.power_off_when.empty() &&
+        ReadWhole(probe).find(options.power_off_when) != std::string::npos) {
+      outcome.powered_off = true;
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    if (std::chrono::steady_clock::now() > give_up) {
+      outcome.hung = true;
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.console = ReadWhole(console);
+  outcome.probe = ReadWhole(probe);
+  for (const auto& entry : fs::directory_iterator(frames)) {
+    outcome.frames += entry.path().extension() == ".png";
+  }
+  return outcome;
+}
+
+}  // namespace updater::whole_run
