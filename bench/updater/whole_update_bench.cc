@@ -14,9 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/updater/bench_spawn.h"
 #include "tools/make_package/zep_builder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -71,25 +70,7 @@ fs::path Package(Place place) {
   return path;
 }
 
-int Spawn(std::vector<std::string> args, std::vector<std::string> env_extra) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env_strings = std::move(env_extra);
-  for (char** e = environ; *e != nullptr; ++e) env_strings.push_back(*e);
-  std::vector<char*> env;
-  for (std::string& s : env_strings) env.push_back(s.data());
-  env.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 1, 0);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) != 0) std::abort();
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using qrt_bench::Spawn;
 
 void BM_WholeUpdate(benchmark::State& state, Place place) {
   const fs::path unit = Scratch(place) / "unit";
