@@ -42,6 +42,7 @@ namespace {
 WidgetBase* CreateHookPlane(WidgetBase* parent) { return new Plane(parent, 0); }
 
 void (*g_text_class_registrar)() = nullptr;
+void (*g_rich_text_class_registrar)() = nullptr;
 
 }  // namespace
 
@@ -72,6 +73,7 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(ProgressbarTouch::Description());
   RegisterWidgetClass(FileList::Description());
   RegisterWidgetClass(SlidingDrawer::Description());
+  if (g_rich_text_class_registrar != nullptr) g_rich_text_class_registrar();
   RegisterWidgetClass(Directbar::Description());
   RegisterWidgetClass(Busyindicator::Description());
   RegisterWidgetClass(SpeechBalloon::Description());
@@ -81,6 +83,8 @@ void RegisterWidgetClasses() {
 }
 
 void SetTextClassRegistrar(void (*registrar)()) { g_text_class_registrar = registrar; }
+
+void SetRichTextClassRegistrar(void (*registrar)()) { g_rich_text_class_registrar = registrar; }
 
 void InstallWidgetClassHooks() {
   WidgetClassHooks hooks = EnvironmentHooks::WidgetClasses();

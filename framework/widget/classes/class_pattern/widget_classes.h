@@ -23,6 +23,10 @@ void RegisterWidgetClasses();
 // Null (the default) leaves them out.
 void SetTextClassRegistrar(void (*registrar)());
 
+// The same for the rich text ("rich_text", between sliding_drawer and
+// directbar), which makes text widgets of the library above.
+void SetRichTextClassRegistrar(void (*registrar)());
+
 // Fills the environment's creation hooks with the classes that exist, and
 // keeps the hooks that another class of this library installed.
 void InstallWidgetClassHooks();

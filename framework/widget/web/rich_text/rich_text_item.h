@@ -1,8 +1,9 @@
-// The rich text's parse results (items) and the style record of its style
-// stack. The parser turns markup into a stream of items: runs of text in a
-// style, line breaks, images, and the ends of tables and cells; the layout
-// turns them into display pieces. Each item is owned by the list or queue
-// that holds it and is deleted through its virtual destructor.
+// The rich text's parse results (nodes) and the style record of its style
+// stack. The markup reader turns text into a flat list of nodes: runs of
+// text in a style, line breaks, images, and the starts and ends of tables
+// and cells; the layout turns them into placed items. Each node is owned by
+// the list or queue that holds it and is deleted through its virtual
+// destructor.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 namespace qel::widget {
 
 enum RichTextItemKind : uint32_t {
+  kRichTextRun = 0,
   kRichTextBreak = 1,
   kRichTextImage = 2,
   kRichTextTable = 3,
@@ -22,7 +24,7 @@ enum RichTextItemKind : uint32_t {
   kRichTextCellEnd = 6,
 };
 
-// flags bit 0, copied from the style.
+// flags bit 0: the run is centred.
 inline constexpr uint32_t kRichTextStyleFlag = 0x1;
 
 class RichTextItem : public GlobalHeapObject {
@@ -35,73 +37,80 @@ class RichTextItem : public GlobalHeapObject {
   uint32_t kind;
 };
 
-// The five style words of a text run: two words, the font size, two words.
-struct RichTextStyleWords {
-  uint32_t word0 = 0;
-  uint32_t word1 = 0;
-  float font_size = 0.0f;
-  uint32_t word3 = 0;
-  uint32_t word4 = 0;
-};
-
-// A run of text in one style; its kind is the style's kind word. The item
-// owns its copy of the run's text.
+// A run of text in one style; its kind is the style's kind word (0). The
+// node owns its copy of the run's text.
 class RichTextTextItem : public RichTextItem {
  public:
-  explicit RichTextTextItem(uint32_t kind_value) : RichTextItem(kind_value) {}
+  explicit RichTextTextItem(uint32_t kind_value = kRichTextRun) : RichTextItem(kind_value) {}
+
+  bool centred() const { return (flags & kRichTextStyleFlag) != 0; }
 
   WString text;
-  RichTextStyleWords style;
-  uint32_t word5 = 0;
-  uint32_t word6 = 0;
+  uint8_t bold = 0;
+  uint32_t colour = 0xFF000000u;  // 0xAABBGGRR: bytes R, G, B, A in memory order
+  float font_size = 0.0f;
+  float indent = 0.0f;
+  uint8_t marker = 0;    // a list item's marker, hung into the indent
+  int32_t group_id = 0;  // its no-break group, 0 for none
+  uint32_t spare = 0;
   uint32_t flags = 0;
 };
 
-// An entry of the style stack: a text item's fields plus the style's link
-// or reference text and two words. A copy has its own texts.
+// An entry of the style stack, and the parser's current style: a run's
+// fields plus the name of the tag that opened it, the list type character
+// and the list item counter. A copy has its own texts.
 class RichTextStyle final : public RichTextTextItem {
  public:
-  explicit RichTextStyle(uint32_t kind_value = 0) : RichTextTextItem(kind_value) {}
+  explicit RichTextStyle(uint32_t kind_value = kRichTextRun) : RichTextTextItem(kind_value) {}
 
-  String link;
-  uint32_t word7 = 0;
-  uint32_t word8 = 0;
+  String tag_name;  // the opening tag's name
+  uint32_t list_type = 0;
+  int32_t list_counter = 0;
 };
 
-// The items that carry no more than their kind.
+// The nodes that carry no more than their kind.
 template <RichTextItemKind kKind>
 class RichTextMarkItem final : public RichTextItem {
  public:
   RichTextMarkItem() : RichTextItem(kKind) {}
 };
 using RichTextBreakItem = RichTextMarkItem<kRichTextBreak>;
-using RichTextImageItem = RichTextMarkItem<kRichTextImage>;
-using RichTextTableItem = RichTextMarkItem<kRichTextTable>;
 using RichTextTableEndItem = RichTextMarkItem<kRichTextTableEnd>;
-using RichTextCellItem = RichTextMarkItem<kRichTextCell>;
 using RichTextCellEndItem = RichTextMarkItem<kRichTextCellEnd>;
 
-// The layout's display pieces: a text piece (kind 1) owns its text, a named
-// piece its name.
-class RichTextPiece : public GlobalHeapObject {
+// An image: its entry in the image list, its size (0 = not given), its
+// indent and the style's no-break group and centring.
+class RichTextImageItem final : public RichTextItem {
  public:
-  explicit RichTextPiece(uint32_t kind_value) : kind(kind_value) {}
-  virtual ~RichTextPiece() = default;
+  RichTextImageItem() : RichTextItem(kRichTextImage) {}
 
-  uint32_t kind;
-  float layout[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  int32_t image_index = 0;
+  float width = 0.0f;
+  float height = 0.0f;
+  float indent = 0.0f;
+  int32_t group_id = 0;
+  uint8_t centred = 0;
 };
 
-class RichTextTextPiece final : public RichTextPiece {
+// A table's start: the rows closed inside it (set at its end) and the
+// largest column count of those rows.
+class RichTextTableItem final : public RichTextItem {
  public:
-  RichTextTextPiece() : RichTextPiece(1) {}
-  WString text;
+  RichTextTableItem() : RichTextItem(kRichTextTable) {}
+
+  int32_t rows = 0;
+  int32_t columns = 0;
 };
 
-class RichTextNamedPiece final : public RichTextPiece {
+class RichTextCellItem final : public RichTextItem {
  public:
-  explicit RichTextNamedPiece(uint32_t kind_value) : RichTextPiece(kind_value) {}
-  String name;
+  RichTextCellItem() : RichTextItem(kRichTextCell) {}
+
+  int32_t row = 0;
+  int32_t column = 0;
+  float width = 0.0f;  // given width, 0 for none
+  float spare = 0.0f;
+  int32_t span = 1;
 };
 
 }  // namespace qel::widget

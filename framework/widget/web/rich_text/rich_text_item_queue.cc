@@ -43,6 +43,18 @@ void RichTextItemQueue::Clear() {
   count_ = 0;
 }
 
+void RichTextItemQueue::Adopt(RichTextItemQueue* other) {
+  if (other == nullptr || other == this) return;
+  Clear();
+  first_ = other->first_;
+  last_ = other->last_;
+  fill_ = other->fill_;
+  count_ = other->count_;
+  other->first_ = other->last_ = nullptr;
+  other->fill_ = 0;
+  other->count_ = 0;
+}
+
 RichTextItem* RichTextItemQueue::At(uint32_t position) const {
   if (position >= count_) return nullptr;
   const Block* block = first_;

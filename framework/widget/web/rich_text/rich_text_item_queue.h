@@ -26,10 +26,22 @@ class RichTextItemQueue {
   // first; the queue is then empty (no blocks, index 0).
   void Clear();
 
+  // Takes every block and item of `other` over; what this queue held is
+  // cleared first and `other` is left empty.
+  void Adopt(RichTextItemQueue* other);
+
   uint32_t Count() const { return count_; }
   // The item at a position from the front; null outside [0, count).
   RichTextItem* At(uint32_t position) const;
   bool HasBlocks() const { return first_ != nullptr; }
+  // Every item from the front, in order.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (const Block* block = first_; block != nullptr; block = block->next) {
+      const int32_t used = block == last_ ? fill_ : kRichTextQueueBlockItems;
+      for (int32_t i = 0; i < used; ++i) visit(block->items[i]);
+    }
+  }
 
  private:
   struct Block {

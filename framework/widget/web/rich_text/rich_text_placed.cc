@@ -31,12 +31,12 @@ void HeapSortDescending(RichTextPlacedItem** first, RichTextPlacedItem** end, Ke
 
 }  // namespace
 
-void SortByKeyA(RichTextPlacedItem** first, RichTextPlacedItem** end) {
-  HeapSortDescending(first, end, &RichTextPlacedItem::key_a);
+void SortByTop(RichTextPlacedItem** first, RichTextPlacedItem** end) {
+  HeapSortDescending(first, end, &RichTextPlacedItem::top);
 }
 
-void SortByKeyB(RichTextPlacedItem** first, RichTextPlacedItem** end) {
-  HeapSortDescending(first, end, &RichTextPlacedItem::key_b);
+void SortByBottom(RichTextPlacedItem** first, RichTextPlacedItem** end) {
+  HeapSortDescending(first, end, &RichTextPlacedItem::bottom);
 }
 
 }  // namespace qel::widget

@@ -55,20 +55,20 @@ TEST(RichTextMapsTest, FindComparesByteByByte) {
 TEST(RichTextStyleStackTest, PushCopyCopiesTextsAndSharesTheEmptyString) {
   RichTextStyleStack stack;
   RichTextStyle style(7);
-  style.style.font_size = 18.0f;
+  style.font_size = 18.0f;
   style.flags = kRichTextStyleFlag;
   EXPECT_EQ(1u, stack.PushBack(style));
   const RichTextStyle& copy = RichTextStyleStack::ValueOf(stack.First());
-  EXPECT_FALSE(copy.link.OwnsBuffer());  // the shared empty string
-  EXPECT_EQ(18.0f, copy.style.font_size);
+  EXPECT_FALSE(copy.tag_name.OwnsBuffer());  // the shared empty string
+  EXPECT_EQ(18.0f, copy.font_size);
   EXPECT_EQ(7u, copy.kind);
-  style.link = String("http://x");
+  style.tag_name = String("font");
   style.text = WString(u"run");
   EXPECT_EQ(2u, stack.PushBack(style));
   const RichTextStyle& second = RichTextStyleStack::ValueOf(stack.First()->next);
-  EXPECT_NE(style.link.Data(), second.link.Data());
+  EXPECT_NE(style.tag_name.Data(), second.tag_name.Data());
   EXPECT_NE(style.text.Data(), second.text.Data());
-  EXPECT_TRUE(second.link == "http://x");
+  EXPECT_TRUE(second.tag_name == "font");
 }
 
 TEST(RichTextItemListTest, ClearDeletesEveryItem) {
@@ -132,9 +132,9 @@ TEST(RichTextListsTest, NameListAndCellRecordsCopyDeeply) {
   EXPECT_EQ(2u, copy[5].words.Count());
 }
 
-std::vector<float> KeysA(const std::vector<RichTextPlacedItem*>& items) {
+std::vector<float> Tops(const std::vector<RichTextPlacedItem*>& items) {
   std::vector<float> keys;
-  for (const RichTextPlacedItem* item : items) keys.push_back(item->key_a);
+  for (const RichTextPlacedItem* item : items) keys.push_back(item->top);
   return keys;
 }
 
@@ -145,19 +145,19 @@ TEST(RichTextPlacedSortTest, HeapSortsPutTheLargestKeyFirst) {
     std::vector<RichTextPlacedItem> records(count);
     std::vector<RichTextPlacedItem*> items;
     for (RichTextPlacedItem& r : records) {
-      r.key_a = static_cast<float>(random() % 20) - 5.5f;
-      r.key_b = -r.key_a;
+      r.top = static_cast<float>(random() % 20) - 5.5f;
+      r.bottom = -r.top;
       items.push_back(&r);
     }
-    std::vector<float> expected = KeysA(items);
+    std::vector<float> expected = Tops(items);
     std::sort(expected.begin(), expected.end(), std::greater<float>());
-    SortByKeyA(items.data(), items.data() + items.size());
-    EXPECT_EQ(expected, KeysA(items));
-    SortByKeyB(items.data(), items.data() + items.size());
-    std::vector<float> by_b = KeysA(items);  // key B is -key A: ascending in A
+    SortByTop(items.data(), items.data() + items.size());
+    EXPECT_EQ(expected, Tops(items));
+    SortByBottom(items.data(), items.data() + items.size());
+    std::vector<float> by_b = Tops(items);  // the bottom is minus the top: tops ascending
     EXPECT_TRUE(std::is_sorted(by_b.begin(), by_b.end()));
   }
-  SortByKeyA(nullptr, nullptr);
+  SortByTop(nullptr, nullptr);
 }
 
 }  // namespace
