@@ -130,7 +130,8 @@ void RichText::RebuildItems() {
   SortByTop(by_top_.begin(), by_top_.end());
   SortByBottom(by_bottom_.begin(), by_bottom_.end());
   top_cursor_ = bottom_cursor_ = 0;
-  scroll_offset_ = -1.0f;
+  // From -1 to 0 the band moves down over the first screen.
+  scroll_offset_ = items_.Count() > 0 ? -1.0f : 0.0f;
   SetScrollOffset(0.0f);
 }
 
