@@ -25,8 +25,12 @@ RichText::RichText(WidgetBase* parent, int32_t creation_flags)
 }
 
 RichText::~RichText() {
+  // The children may be freed already: neither the measuring texts nor the
+  // item widgets are touched.
+  own_measurers_->ForgetTexts();
   layout_.Reset();
-  ClearItems();
+  for (RichTextPlacedItem* item : items_) delete item;
+  items_.Destroy();
   nodes_.Clear();
 }
 

@@ -32,6 +32,7 @@
 #include "framework/widget/web/rich_text/rich_text_layout.h"
 #include "framework/widget/web/rich_text/rich_text_parser.h"
 #include "framework/widget/web/rich_text/rich_text_placed.h"
+#include "framework/widget/web/rich_text/rich_text_text_measurer.h"
 
 namespace qel {
 class Surface;
@@ -134,7 +135,7 @@ class RichText : public WidgetClass<RichText, ScrollViewBase>, public RichTextHo
   float MaxOffset();
 
   RichTextMeasurerFactory* measurers_ = nullptr;
-  std::unique_ptr<RichTextMeasurerFactory> own_measurers_;
+  std::unique_ptr<RichTextTextMeasurerFactory> own_measurers_;
 };
 
 }  // namespace qel::widget

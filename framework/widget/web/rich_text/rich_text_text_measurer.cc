@@ -1,5 +1,7 @@
 #include "framework/widget/web/rich_text/rich_text_text_measurer.h"
 
+#include <algorithm>
+
 #include "framework/drawobj/text/text_layout.h"
 #include "framework/widget/event/event_callback.h"
 #include "framework/widget/web/text/text.h"
@@ -13,8 +15,9 @@ void OnTextReady(int32_t, EventHandler*, WidgetEvent*, uintptr_t client) {
 
 }  // namespace
 
-RichTextTextMeasurer::RichTextTextMeasurer(WidgetBase* owner, RichTextMeasureClient* client)
-    : client_(client) {
+RichTextTextMeasurer::RichTextTextMeasurer(RichTextTextMeasurerFactory* factory, WidgetBase* owner,
+                                           RichTextMeasureClient* client)
+    : factory_(factory), client_(client) {
   if (owner == nullptr) return;
   text_ = new Text(owner, 0);
   if (text_->text_obj() == nullptr) {
@@ -31,6 +34,7 @@ RichTextTextMeasurer::RichTextTextMeasurer(WidgetBase* owner, RichTextMeasureCli
 }
 
 RichTextTextMeasurer::~RichTextTextMeasurer() {
+  if (factory_ != nullptr) factory_->Remove(this);
   if (text_ == nullptr) return;
   (void)text_->RemoveCallback(kRichTextMeasureReadyId, nullptr);
   text_->Destroy();
@@ -73,9 +77,18 @@ float RichTextTextMeasurer::FontSize() const {
 
 std::unique_ptr<RichTextMeasurer> RichTextTextMeasurerFactory::Create(
     RichTextMeasureClient* client) {
-  auto measurer = std::make_unique<RichTextTextMeasurer>(owner_, client);
+  auto measurer = std::make_unique<RichTextTextMeasurer>(this, owner_, client);
   if (!measurer->IsValid()) return nullptr;
+  live_.push_back(measurer.get());
   return measurer;
+}
+
+void RichTextTextMeasurerFactory::ForgetTexts() {
+  for (RichTextTextMeasurer* measurer : live_) measurer->Forget();
+}
+
+void RichTextTextMeasurerFactory::Remove(RichTextTextMeasurer* measurer) {
+  live_.erase(std::remove(live_.begin(), live_.end(), measurer), live_.end());
 }
 
 }  // namespace qel::widget

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "framework/widget/web/rich_text/rich_text_measurer.h"
 #include "framework/widget/widget_forward.h"
@@ -17,9 +18,12 @@ inline constexpr int32_t kRichTextMeasureReadyId = 0x80004;
 inline constexpr int32_t kRichTextMeasureFlag = 17;
 inline constexpr int32_t kRichTextWordWrapFlag = 13;
 
+class RichTextTextMeasurerFactory;
+
 class RichTextTextMeasurer final : public RichTextMeasurer {
  public:
-  RichTextTextMeasurer(WidgetBase* owner, RichTextMeasureClient* client);
+  RichTextTextMeasurer(RichTextTextMeasurerFactory* factory, WidgetBase* owner,
+                       RichTextMeasureClient* client);
   ~RichTextTextMeasurer() override;
   RichTextTextMeasurer(const RichTextTextMeasurer&) = delete;
   RichTextTextMeasurer& operator=(const RichTextTextMeasurer&) = delete;
@@ -31,8 +35,12 @@ class RichTextTextMeasurer final : public RichTextMeasurer {
   float FontSize() const override;
 
   Text* text() const { return text_; }
+  // The owner's children are gone (or going) with it: the text is no
+  // longer touched.
+  void Forget() { text_ = nullptr; }
 
  private:
+  RichTextTextMeasurerFactory* factory_;
   Text* text_ = nullptr;  // a child of the owner; destroyed with the measurer
   RichTextMeasureClient* client_;
 };
@@ -41,9 +49,14 @@ class RichTextTextMeasurerFactory final : public RichTextMeasurerFactory {
  public:
   explicit RichTextTextMeasurerFactory(WidgetBase* owner) : owner_(owner) {}
   std::unique_ptr<RichTextMeasurer> Create(RichTextMeasureClient* client) override;
+  // For the owner's destructor, which runs when its children may already
+  // be freed: the live measurers let go of their texts.
+  void ForgetTexts();
+  void Remove(RichTextTextMeasurer* measurer);
 
  private:
   WidgetBase* owner_;
+  std::vector<RichTextTextMeasurer*> live_;
 };
 
 }  // namespace qel::widget

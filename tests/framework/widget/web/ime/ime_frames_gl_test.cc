@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -35,6 +34,7 @@
 #include "platform/input/input_feed.h"
 #include "platform/wopc/wopc_testing.h"
 #include "tests/framework/graphics/png_read.h"
+#include "tests/framework/widget/web/slot_font_frames.h"
 #include "tests/framework/widget/web/text_box/text_box_frames.h"
 #include "tests/framework/widget/web/text_menu/balloon_resource.h"
 #include "tests/support/temp_path.h"
@@ -48,12 +48,6 @@ namespace fs = std::filesystem;
 using testing::FrameHarness;
 using testing::FrameHarnessOptions;
 using testing::HarnessGraphics;
-
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-}
 
 // A region of the frame, in pixels from the top left.
 struct Area {
@@ -87,13 +81,8 @@ Counts Count(const qel::test::PngPixels& png, const Area& a) {
 class ImeFramesGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path slots(QRT_TEST_SLOT_FONTS);
-    const char* names[4] = {"slot0.otf", "slot1.otf", "slot2.otf", "slot3.ttf"};
-    for (int i = 0; i < 4; ++i) {
-      fonts_[i] = ReadFile(slots / names[i]);
-      ASSERT_FALSE(fonts_[i].empty()) << names[i];
-      font_memory_[i] = {fonts_[i].data(), static_cast<uint32_t>(fonts_[i].size())};
-    }
+    testing::LoadSlotFonts(fonts_, font_memory_);
+    if (HasFatalFailure()) return;
     const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     folder_ = fs::path(qrt_test::ProcessTempPath("qrt_ime_frames_" + test));
     fs::remove_all(folder_);
@@ -166,19 +155,7 @@ class ImeFramesGlTest : public ::testing::Test {
     harness_->RunFrame();
     Settle();
   }
-  qel::test::PngPixels Snapshot(const char* name) {
-    fs::path last;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      const std::string file = entry.path().filename().string();
-      if (file.rfind("frame-", 0) == 0 && (last.empty() || entry.path() > last)) last = entry.path();
-    }
-    EXPECT_FALSE(last.empty());
-    fs::copy_file(last, folder_ / (std::string(name) + ".png"),
-                  fs::copy_options::overwrite_existing);
-    qel::test::PngPixels png = qel::test::ReadPng(last.string());
-    EXPECT_TRUE(png.ok);
-    return png;
-  }
+  qel::test::PngPixels Snapshot(const char* name) { return testing::SnapshotLastFrame(folder_, name); }
   void BeginAndAcknowledge() {
     ASSERT_EQ(0, box_->BeginEdit());
     for (int i = 0; i < 3; ++i) harness_->RunFrame();

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,7 +19,7 @@
 #include "framework/drawobj/text/text_style.h"
 #include "framework/widget/web/text_box/text_box.h"
 #include "framework/widget/web/text_box/text_input_interface.h"
-#include "tests/framework/widget/classes/page/page_gl_fixture.h"
+#include "tests/framework/widget/web/slot_font_frames.h"
 #include "tests/framework/widget/web/text_box/text_box_frames.h"
 
 namespace qel::widget {
@@ -45,36 +44,17 @@ class OpenSession : public TextInputInterface {
   int32_t RefreshMask(TextBox*) override { return 0; }
 };
 
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-}
-
 struct Counts {
   int white = 0;  // glyph pixels
   int red = 0;    // caret pixels
 };
 
-class TextBoxFramesGlTest : public testing::PageGlFixture {
+class TextBoxFramesGlTest : public testing::SlotFontPageFixture {
  protected:
-  TextBoxFramesGlTest() : PageGlFixture(FolderName()) {}
-  // A folder for each test, so that a test's frames stay to be looked at.
-  static const char* FolderName() {
-    static std::string name;
-    name = std::string("qrt_text_box_frames_") +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    return name.c_str();
-  }
+  TextBoxFramesGlTest() : SlotFontPageFixture("qrt_text_box_frames_") {}
   void SetUp() override {
-    const fs::path slots(QRT_TEST_SLOT_FONTS);
-    const char* names[4] = {"slot0.otf", "slot1.otf", "slot2.otf", "slot3.ttf"};
-    for (int i = 0; i < 4; ++i) {
-      fonts_[i] = ReadFile(slots / names[i]);
-      ASSERT_FALSE(fonts_[i].empty()) << names[i];
-      font_memory_[i] = {fonts_[i].data(), static_cast<uint32_t>(fonts_[i].size())};
-    }
-    Start(1, font_memory_);
+    StartWithSlotFonts();
+    if (HasFatalFailure()) return;
     box_ = new TextBox(page, 0);
     box_->set_ime_session(&session_);
     box_->selection_switches_ |= kTextEditEnabled;
@@ -86,19 +66,6 @@ class TextBoxFramesGlTest : public testing::PageGlFixture {
 
   void Settle() { testing::SettleTextBoxFrames(*harness_, box_); }
   // The last frame shown, kept under `name` beside the others.
-  qel::test::PngPixels Snapshot(const char* name) {
-    fs::path last;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      const std::string file = entry.path().filename().string();
-      if (file.rfind("frame-", 0) == 0 && (last.empty() || entry.path() > last)) last = entry.path();
-    }
-    EXPECT_FALSE(last.empty());
-    fs::copy_file(last, folder_ / (std::string(name) + ".png"),
-                  fs::copy_options::overwrite_existing);
-    qel::test::PngPixels png = qel::test::ReadPng(last.string());
-    EXPECT_TRUE(png.ok);
-    return png;
-  }
   static Counts Count(const qel::test::PngPixels& png) {
     Counts c;
     for (uint32_t y = kTop; y < kBottom; ++y) {
@@ -131,8 +98,6 @@ class TextBoxFramesGlTest : public testing::PageGlFixture {
     }
   }
 
-  std::vector<uint8_t> fonts_[4];
-  TextFontMemory font_memory_[4];
   TextBox* box_ = nullptr;
   OpenSession session_;
 };
