@@ -262,6 +262,9 @@ RichTextFlow::Placed RichTextFlow::Place(RichTextPlacedItem* item, bool marker) 
         if (LineOpen()) EndLine();
         return Placed::kRetry;
       }
+      // Only a line that holds items: an item already at a line's start
+      // (a line piece whose trailing space passes the width, an image wider
+      // than the line) would otherwise get an empty line above it.
       if (LineOpen()) EndLine();
     }
     item->position = pen_;

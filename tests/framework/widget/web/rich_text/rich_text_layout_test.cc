@@ -186,6 +186,11 @@ TEST(RichTextLayoutTest, ImagesWaitForTheirNaturalSize) {
     doc.images_[0].state = kRichTextImageKnown;
     EXPECT_EQ(c.items, doc.Items());
   }
+  // An image wider than the line ends it and goes to the next.
+  LaidOut wide("x<img src=a width=500 height=10>", 100.0f);
+  EXPECT_EQ(R"("x"@0,-16 [500x10]@0,-26)", wide.Items());
+  LaidOut alone("<img src=a width=500 height=10>", 100.0f);  // no empty line above it
+  EXPECT_EQ("[500x10]@0,-10", alone.Items());
   LaidOut sized("x<img src=a width=10 height=30>");
   // Both given: no wait. The text's bottom is the line's, the image's
   // bottom the baseline (the line's ascent below its top).

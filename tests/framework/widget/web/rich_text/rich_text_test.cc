@@ -11,6 +11,8 @@
 #include "framework/widget/classes/scroll_view_base/scroll_view_base_records.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_parent.h"
 #include "framework/widget/records/class_tables.h"
+#include "framework/widget/event/widget_event.h"
+#include "framework/widget/web/rich_text/rich_text_link_callbacks.h"
 #include "framework/widget/web/rich_text/rich_text_text_measurer.h"
 #include "framework/widget/web/text/text_widget_classes.h"
 #include "tests/framework/widget/web/rich_text/fake_rich_text_measurer.h"
@@ -30,7 +32,7 @@ class RichTextTest : public testing::TextPageTest {
     TextPageTest::SetUp();
     view = new RichText(page, 0);
     ASSERT_EQ(0, view->SetSize(Vector4(200.0f, 100.0f, 0.0f, 0.0f)));
-    recorder.Watch(view, {kRichTextLayoutFinished, kRichTextImageWanted, 0x80006});
+    recorder.Watch(view, {kRichTextLayoutFinished, kRichTextImageWanted, kRichTextLinkCallbackId});
   }
   void Show(const std::string& markup, RichTextMeasurerFactory* measurers) {
     view->SetMeasurerFactory(measurers);
@@ -154,6 +156,17 @@ TEST_F(RichTextTest, ImagePlanesAskForTheirTextureEachTimeTheyAppear) {
   EXPECT_EQ(kRichTextBadItem, view->RequestItemTexture(29, nullptr));  // below the band
   (void)view->SetItemTexture(0, nullptr);
   EXPECT_EQ(1.0f, image->widget->colour_alpha_);
+  // A texture to load: the plane's texture callbacks whiten it, and a
+  // failed load reaches the rich text as 0x80006 with the item's index.
+  (void)image->widget->SetColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
+  (void)view->RequestItemTexture(0, nullptr);
+  ASSERT_NE(nullptr, image->widget->FindCallbackList(kRichTextLinkResetCallbackId));
+  ASSERT_NE(nullptr, image->widget->FindCallbackList(kRichTextLinkCallbackId));
+  WidgetEvent failed;
+  (void)image->widget->FireCallback(kRichTextLinkCallbackId, &failed);
+  frames->Drain();
+  EXPECT_EQ(1.0f, image->widget->colour_alpha_);
+  EXPECT_EQ(1, recorder.Count(kRichTextLinkCallbackId));
 }
 
 TEST_F(RichTextTest, AnImageWithoutItsSizeHoldsTheLayoutUntilItIsKnown) {
