@@ -68,10 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (float s = 0.0f; s <= end + height; s += height * 0.5f) {
     view.SetScrollOffset(s);
     CheckBand(view);
+    (void)view.CountDownDeletion();  // the widgets that left the band go, as a frame does
   }
   for (float s = end + height; s >= -height; s -= height * 0.5f) {
     view.SetScrollOffset(s);
     CheckBand(view);
+    (void)view.CountDownDeletion();
   }
   return 0;
 }

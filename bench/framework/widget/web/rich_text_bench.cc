@@ -165,6 +165,7 @@ void BM_RichTextScroll600Frames(benchmark::State& state) {
       }
       view.SetScrollOffset(s);
       view.UpdateDrawObjs();
+      (void)view.CountDownDeletion();  // the widgets that left the band go
     }
     cpu += CpuSeconds() - start;
     frames += 600;
@@ -176,3 +177,4 @@ void BM_RichTextScroll600Frames(benchmark::State& state) {
 BENCHMARK(BM_RichTextScroll600Frames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+BENCHMARK_MAIN();

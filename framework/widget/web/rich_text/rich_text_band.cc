@@ -76,6 +76,7 @@ void RichText::CreateItemWidget(RichTextPlacedItem* item) {
   if (item->kind == kRichTextTextPiece) {
     auto* piece = static_cast<RichTextTextPiece*>(item);
     auto* text = new Text(content_parent_, 0);
+    if (text == nullptr) return;  // no memory: the item stays without a widget
     item->widget = text;
     (void)text->SetPosition(position);
     (void)text->SetAdjust(2, 2, 0);
@@ -93,6 +94,7 @@ void RichText::CreateItemWidget(RichTextPlacedItem* item) {
     return;
   }
   auto* plane = new Plane(content_parent_, 0);
+  if (plane == nullptr) return;
   item->widget = plane;
   (void)plane->SetPosition(position);
   (void)plane->SetSize(Vector4(item->size.x, item->size.y, 0.0f, 0.0f));

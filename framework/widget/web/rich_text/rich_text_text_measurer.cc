@@ -20,6 +20,7 @@ RichTextTextMeasurer::RichTextTextMeasurer(RichTextTextMeasurerFactory* factory,
     : factory_(factory), client_(client) {
   if (owner == nullptr) return;
   text_ = new Text(owner, 0);
+  if (text_ == nullptr) return;
   if (text_->text_obj() == nullptr) {
     text_->Destroy();
     text_ = nullptr;
