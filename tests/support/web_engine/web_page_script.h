@@ -1,0 +1,45 @@
+// A page of the stand-in engine: its size, title and timed steps. Steps run
+// in order of their time (then of registration) once the platform clock has
+// passed `at_ms` after the load began; each gets the view that loads the
+// page, through which it reaches the program's client interfaces.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qel::widget {
+class WebEngineClient;
+class WebDocumentHost;
+}  // namespace qel::widget
+
+namespace qrt_test {
+
+class StandInWebView;
+
+struct WebPageStep {
+  uint32_t at_ms = 0;
+  std::function<void(StandInWebView& view)> run;
+};
+
+struct WebPageScript {
+  int32_t width = 960;
+  int32_t height = 544;
+  std::string title;
+  std::vector<WebPageStep> steps;
+
+  // Common steps; each returns the script for chaining.
+  WebPageScript& LoadStarted(uint32_t at_ms);
+  WebPageScript& Progress(uint32_t at_ms, uint32_t percent);
+  WebPageScript& UrlChanged(uint32_t at_ms, std::string engine_url);
+  WebPageScript& TitleChanged(uint32_t at_ms, std::string title);
+  WebPageScript& History(uint32_t at_ms, bool can_go_back, bool can_go_forward);
+  // Any client callback (a question carries its request id itself).
+  WebPageScript& Client(uint32_t at_ms, std::function<void(qel::widget::WebEngineClient&)> call);
+  // Any document-host callback.
+  WebPageScript& DocumentHost(uint32_t at_ms,
+                              std::function<void(qel::widget::WebDocumentHost&)> call);
+};
+
+}  // namespace qrt_test
