@@ -80,6 +80,7 @@ class StandInWebView final : public qel::widget::WebEngineView {
   std::string loaded_url_;
   std::vector<std::string> posted_loads_;
   std::unique_ptr<StandInDocumentView> document_;
+  std::vector<std::unique_ptr<StandInDocumentView>> old_documents_;
   // The steps of the page being shown, and where the load began.
   std::vector<WebPageStep> steps_;
   size_t next_step_ = 0;
