@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tests/support/web_engine/web_engine_stand_in.h"
 
 namespace qrt_test {
-
-void StandInDocumentView::Companion::Release() {
-  owner_->engine_->Log().Call("Release").Int(index_).End();
-  if (released_) ADD_FAILURE() << "companion " << index_ << " released twice";
-  released_ = true;
-}
 
 StandInDocumentView::StandInDocumentView(WebEngineStandIn* engine, int32_t page_width,
                                          int32_t page_height)
@@ -18,16 +14,48 @@ StandInDocumentView::StandInDocumentView(WebEngineStandIn* engine, int32_t page_
 
 StandInDocumentView::~StandInDocumentView() = default;
 
+void StandInDocumentView::Companion::Release() {
+  if (released_) ADD_FAILURE() << "document companion " << index_ << " released twice";
+  released_ = true;
+  owner_->engine_->Log().Call("Companion.Release").Int(index_).End();
+  // The engine forgets the document's clients with the companions.
+  if (owner_->detached()) {
+    owner_->surface_client = nullptr;
+    owner_->page_client = nullptr;
+    owner_->port = nullptr;
+  }
+}
+
 bool StandInDocumentView::Attached(const char* name) {
   if (!detached()) return true;
-  ADD_FAILURE() << "a detached document core called " << name;
+  ADD_FAILURE() << "document view " << name << " called after the document core detached";
   return false;
+}
+
+bool StandInDocumentView::Refused(const char* name, int32_t* answer) {
+  const std::optional<int32_t> programmed = engine_->Answer(name);
+  if (!programmed.has_value() || *programmed == 0) return false;
+  *answer = *programmed;
+  return true;
+}
+
+void StandInDocumentView::ForgetPainted() {
+  painted_.clear();
+  held_ = PaintedRect{0, 0, 0, 0};
+  painted_pixels_ = 0;
 }
 
 int32_t StandInDocumentView::PaintRegion(int32_t surface_width, int32_t surface_height, float x,
                                          float y, float width, float height) {
-  if (!Attached("PaintRegion")) return -1;
-  const std::optional<int32_t> answer = engine_->Answer("PaintRegion");
+  int32_t result = 0;
+  if (Attached("PaintRegion") && !Refused("PaintRegion", &result)) {
+    if (surface_width == 0 && surface_height == 0 && x == 0.0f && y == 0.0f && width == 0.0f &&
+        height == 0.0f) {
+      ForgetPainted();
+    } else {
+      result = PaintPixels(x, y, width, height, true);
+    }
+  }
   engine_->Log()
       .Call("PaintRegion")
       .Int(surface_width)
@@ -36,20 +64,31 @@ int32_t StandInDocumentView::PaintRegion(int32_t surface_width, int32_t surface_
       .Float(y)
       .Float(width)
       .Float(height)
-      .EndWith(answer.value_or(0));
-  if (answer && *answer != 0) return *answer;
-  if (surface_width == 0 && surface_height == 0 && x == 0 && y == 0 && width == 0 && height == 0) {
-    // The suspend: the page surfaces go away, so nothing counts as painted.
-    ForgetPainted();
-    return answer.value_or(0);
+      .EndWith(result);
+  return result;
+}
+
+int32_t StandInDocumentView::RepaintRegion(int32_t surface_width, int32_t surface_height, float x,
+                                           float y, float width, float height) {
+  int32_t result = 0;
+  if (Attached("RepaintRegion") && !Refused("RepaintRegion", &result)) {
+    result = PaintPixels(x, y, width, height, false);
   }
-  const int32_t painted = PaintPixels(x, y, width, height, /*damage_only=*/true);
-  return painted != 0 ? painted : answer.value_or(0);
+  engine_->Log()
+      .Call("RepaintRegion")
+      .Int(surface_width)
+      .Int(surface_height)
+      .Float(x)
+      .Float(y)
+      .Float(width)
+      .Float(height)
+      .EndWith(result);
+  return result;
 }
 
 int32_t StandInDocumentView::SetVisibleRegion(float x, float y, float width, float height) {
-  if (!Attached("SetVisibleRegion")) return -1;
-  const int32_t result = engine_->Answer("SetVisibleRegion").value_or(0);
+  int32_t result = 0;
+  if (Attached("SetVisibleRegion")) (void)Refused("SetVisibleRegion", &result);
   engine_->Log()
       .Call("SetVisibleRegion")
       .Float(x)
@@ -62,8 +101,8 @@ int32_t StandInDocumentView::SetVisibleRegion(float x, float y, float width, flo
 
 int32_t StandInDocumentView::SendKeyEvent(int32_t phase, int32_t code, int32_t character,
                                           int32_t modifiers) {
-  if (!Attached("SendKeyEvent")) return -1;
-  const int32_t result = engine_->Answer("SendKeyEvent").value_or(0);
+  int32_t result = 0;
+  if (Attached("SendKeyEvent")) (void)Refused("SendKeyEvent", &result);
   engine_->Log()
       .Call("SendKeyEvent")
       .Int(phase)
@@ -76,8 +115,8 @@ int32_t StandInDocumentView::SendKeyEvent(int32_t phase, int32_t code, int32_t c
 
 int32_t StandInDocumentView::SendPointerEvent(int32_t kind, int32_t x, int32_t y, int32_t a,
                                               int32_t b, int32_t c, int32_t d) {
-  if (!Attached("SendPointerEvent")) return -1;
-  const int32_t result = engine_->Answer("SendPointerEvent").value_or(0);
+  int32_t result = 0;
+  if (Attached("SendPointerEvent")) (void)Refused("SendPointerEvent", &result);
   engine_->Log()
       .Call("SendPointerEvent")
       .Int(kind)
@@ -89,24 +128,6 @@ int32_t StandInDocumentView::SendPointerEvent(int32_t kind, int32_t x, int32_t y
       .Int(d)
       .EndWith(result);
   return result;
-}
-
-int32_t StandInDocumentView::RepaintRegion(int32_t surface_width, int32_t surface_height,
-                                           float x, float y, float width, float height) {
-  if (!Attached("RepaintRegion")) return -1;
-  const std::optional<int32_t> answer = engine_->Answer("RepaintRegion");
-  engine_->Log()
-      .Call("RepaintRegion")
-      .Int(surface_width)
-      .Int(surface_height)
-      .Float(x)
-      .Float(y)
-      .Float(width)
-      .Float(height)
-      .EndWith(answer.value_or(0));
-  if (answer && *answer != 0) return *answer;
-  const int32_t painted = PaintPixels(x, y, width, height, /*damage_only=*/false);
-  return painted != 0 ? painted : answer.value_or(0);
 }
 
 }  // namespace qrt_test

@@ -7,7 +7,10 @@
 // paints only what was not painted since the last clear or resize (as an
 // engine tracks its damage), a repaint request all of its rectangle; a
 // paint request of all zeros is the suspend and forgets what was painted.
-// The painting lives in document_view_paint.cc.
+// Like an engine whose backing store is the last requested region, the view
+// keeps as painted only what lies inside the region it painted last, so a
+// region that moves back gets what it left painted again. Rectangles are
+// cut to the page. The painting lives in document_view_paint.cc.
 //
 // Once both companions are released (the document core detached) any call
 // from the program fails the running test: a detached core must not reach
@@ -65,12 +68,17 @@ class StandInDocumentView final : public qel::widget::EngineDocumentView {
   // Called by the load: the page was cleared or resized, so nothing counts
   // as painted any more.
   void ForgetPainted();
-  // The rectangles painted so far since the last clear (page pixels:
-  // x, y, width, height).
+  // The rectangles painted through the port since the last clear, in order
+  // (page pixels: x, y, width, height).
   struct PaintedRect {
     int32_t x, y, width, height;
   };
   const std::vector<PaintedRect>& painted() const { return painted_; }
+  // What counts as painted now (the last painted region; empty after a
+  // clear, a resize or the suspend).
+  const PaintedRect& held() const { return held_; }
+  // Page pixels handed to the port since the last clear.
+  int64_t painted_pixels() const { return painted_pixels_; }
 
   // EngineDocumentView.
   [[nodiscard]] int32_t PaintRegion(int32_t surface_width, int32_t surface_height, float x,
@@ -90,6 +98,11 @@ class StandInDocumentView final : public qel::widget::EngineDocumentView {
   // Paints through the port; `damage_only` skips what was painted since the
   // last clear. Answers the port's first failure, else 0.
   int32_t PaintPixels(float x, float y, float width, float height, bool damage_only);
+  // One rectangle of page pixels through the port.
+  int32_t PaintRect(const PaintedRect& rect);
+  // A logged call: the fault or programmed failure of `name` when there is
+  // one (the call then does nothing else), else none.
+  bool Refused(const char* name, int32_t* answer);
 
   WebEngineStandIn* engine_;
   int32_t page_width_;
@@ -97,6 +110,9 @@ class StandInDocumentView final : public qel::widget::EngineDocumentView {
   Companion first_{this, 1};
   Companion second_{this, 2};
   std::vector<PaintedRect> painted_;
+  PaintedRect held_{0, 0, 0, 0};
+  int64_t painted_pixels_ = 0;
+  std::vector<uint8_t> pixels_;  // the scratch rows of one paint
 };
 
 }  // namespace qrt_test

@@ -8,7 +8,6 @@
 #include "framework/drawobj/web/web_bg_obj.h"
 #include "framework/drawobj/web/web_obj.h"
 #include "framework/runtime/maths/rect.h"
-#include "framework/runtime/maths/refined_reciprocal.h"
 #include "framework/widget/web/document/document_host.h"
 #include "framework/widget/web/document/document_result.h"
 
@@ -53,10 +52,10 @@ void DocumentCore::UpdateMatrices() {
     page_to_view_ = DocumentTransform::Identity();
     return;
   }
-  view_to_page_ = DocumentTransform::Make(pw * RefinedReciprocal(vw), -(ph * RefinedReciprocal(vh)),
-                                          pw / 2.0f, ph / 2.0f);
-  page_to_view_ = DocumentTransform::Make(vw * RefinedReciprocal(pw), -(vh * RefinedReciprocal(ph)),
-                                          -vw / 2.0f, vh / 2.0f);
+  // Correctly rounded quotients, so that equal sizes give a scale of
+  // exactly 1 and page pixels land on whole widget units.
+  view_to_page_ = DocumentTransform::Make(pw / vw, -(ph / vh), pw / 2.0f, ph / 2.0f);
+  page_to_view_ = DocumentTransform::Make(vw / pw, -(vh / ph), -vw / 2.0f, vh / 2.0f);
 }
 
 int32_t DocumentCore::Attach(DocumentHost* host, const Bounds4& page_bounds,
@@ -141,6 +140,8 @@ int32_t DocumentCore::AttachSurface(int32_t width, int32_t height, WebObjPort** 
       Vector4(static_cast<float>(width), static_cast<float>(height), size.z, 0.0f));
   if (owned_page_object_ != nullptr) {
     result = host_->AddDrawObj(owned_page_object_.release(), kPageSlot);
+    // A host that could not list the object has disposed of it.
+    if (result != kDocumentOk) page_object_ = nullptr;
   }
   if (result == kDocumentOk && port != nullptr) *port = page_object_;
   return result;
