@@ -3,21 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
-#include "tests/support/web_engine/web_engine_stand_in.h"
+#include "tests/support/web_engine/web_call_log.h"
 
 namespace qrt_test {
 
-StandInDocumentView::StandInDocumentView(WebEngineStandIn* engine, int32_t page_width,
-                                         int32_t page_height)
-    : engine_(engine), page_width_(page_width), page_height_(page_height) {}
+StandInDocumentView::StandInDocumentView(WebCallLog* log, AnswerFunction answer,
+                                         int32_t page_width, int32_t page_height)
+    : log_(log), answer_(std::move(answer)), page_width_(page_width), page_height_(page_height) {}
 
 StandInDocumentView::~StandInDocumentView() = default;
 
 void StandInDocumentView::Companion::Release() {
   if (released_) ADD_FAILURE() << "document companion " << index_ << " released twice";
   released_ = true;
-  owner_->engine_->Log().Call("Companion.Release").Int(index_).End();
+  owner_->log_->Call("Companion.Release").Int(index_).End();
   // The engine forgets the document's clients with the companions.
   if (owner_->detached()) {
     owner_->surface_client = nullptr;
@@ -33,7 +34,8 @@ bool StandInDocumentView::Attached(const char* name) {
 }
 
 bool StandInDocumentView::Refused(const char* name, int32_t* answer) {
-  const std::optional<int32_t> programmed = engine_->Answer(name);
+  if (!answer_) return false;
+  const std::optional<int32_t> programmed = answer_(name);
   if (!programmed.has_value() || *programmed == 0) return false;
   *answer = *programmed;
   return true;
@@ -56,8 +58,7 @@ int32_t StandInDocumentView::PaintRegion(int32_t surface_width, int32_t surface_
       result = PaintPixels(x, y, width, height, true);
     }
   }
-  engine_->Log()
-      .Call("PaintRegion")
+  log_->Call("PaintRegion")
       .Int(surface_width)
       .Int(surface_height)
       .Float(x)
@@ -74,8 +75,7 @@ int32_t StandInDocumentView::RepaintRegion(int32_t surface_width, int32_t surfac
   if (Attached("RepaintRegion") && !Refused("RepaintRegion", &result)) {
     result = PaintPixels(x, y, width, height, false);
   }
-  engine_->Log()
-      .Call("RepaintRegion")
+  log_->Call("RepaintRegion")
       .Int(surface_width)
       .Int(surface_height)
       .Float(x)
@@ -89,8 +89,7 @@ int32_t StandInDocumentView::RepaintRegion(int32_t surface_width, int32_t surfac
 int32_t StandInDocumentView::SetVisibleRegion(float x, float y, float width, float height) {
   int32_t result = 0;
   if (Attached("SetVisibleRegion")) (void)Refused("SetVisibleRegion", &result);
-  engine_->Log()
-      .Call("SetVisibleRegion")
+  log_->Call("SetVisibleRegion")
       .Float(x)
       .Float(y)
       .Float(width)
@@ -103,8 +102,7 @@ int32_t StandInDocumentView::SendKeyEvent(int32_t phase, int32_t code, int32_t c
                                           int32_t modifiers) {
   int32_t result = 0;
   if (Attached("SendKeyEvent")) (void)Refused("SendKeyEvent", &result);
-  engine_->Log()
-      .Call("SendKeyEvent")
+  log_->Call("SendKeyEvent")
       .Int(phase)
       .Int(code)
       .Int(character)
@@ -117,8 +115,7 @@ int32_t StandInDocumentView::SendPointerEvent(int32_t kind, int32_t x, int32_t y
                                               int32_t b, int32_t c, int32_t d) {
   int32_t result = 0;
   if (Attached("SendPointerEvent")) (void)Refused("SendPointerEvent", &result);
-  engine_->Log()
-      .Call("SendPointerEvent")
+  log_->Call("SendPointerEvent")
       .Int(kind)
       .Int(x)
       .Int(y)

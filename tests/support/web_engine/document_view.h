@@ -18,6 +18,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "framework/widget/web/engine/web_engine_interface.h"
@@ -51,7 +54,16 @@ class StandInDocumentView final : public qel::widget::EngineDocumentView {
     bool released_ = false;
   };
 
+  // The fault or programmed result of a call by name, counting it; none
+  // when the call is to do its work.
+  using AnswerFunction = std::function<std::optional<int32_t>(const std::string&)>;
+
+  // A document of the engine's: its log and its answers.
   StandInDocumentView(WebEngineStandIn* engine, int32_t page_width, int32_t page_height);
+  // A document on its own (tests of the document widget without a web
+  // view): lines go to `log`, answers come from `answer` (may be empty).
+  StandInDocumentView(WebCallLog* log, AnswerFunction answer, int32_t page_width,
+                      int32_t page_height);
   ~StandInDocumentView() override;
 
   Companion* first_companion() { return &first_; }
@@ -104,7 +116,8 @@ class StandInDocumentView final : public qel::widget::EngineDocumentView {
   // one (the call then does nothing else), else none.
   bool Refused(const char* name, int32_t* answer);
 
-  WebEngineStandIn* engine_;
+  WebCallLog* log_;
+  AnswerFunction answer_;
   int32_t page_width_;
   int32_t page_height_;
   Companion first_{this, 1};
