@@ -3,7 +3,8 @@
 //
 // Every call logs a line. Paint and repaint requests paint through the
 // WebObjPort that AttachSurface answered, with page pixel (x, y) =
-// RGBA(x mod 256, y mod 256, 16 * (y / 256) + x / 256, 255); a paint request
+// RGBA(x mod 256, y mod 256, 16 * (y / 256) + x / 256, 255) (sent in the page
+// surface's byte order, blue first); a paint request
 // paints only what was not painted since the last clear or resize (as an
 // engine tracks its damage), a repaint request all of its rectangle; a
 // paint request of all zeros is the suspend and forgets what was painted.

@@ -79,9 +79,10 @@ int32_t StandInDocumentView::PaintRect(const PaintedRect& rect) {
     const int32_t b_row = 16 * (y >> 8);
     for (int32_t column = 0; column < rect.width; ++column) {
       const int32_t x = rect.x + column;
-      out[0] = static_cast<uint8_t>(x & 0xFF);
+      // The page surface's byte order: blue, green, red, alpha.
+      out[0] = static_cast<uint8_t>(b_row + (x >> 8));
       out[1] = g;
-      out[2] = static_cast<uint8_t>(b_row + (x >> 8));
+      out[2] = static_cast<uint8_t>(x & 0xFF);
       out[3] = 255;
       out += kBytesPerPixel;
     }
