@@ -71,6 +71,21 @@ bool ResolvePath(std::string_view path, std::string* out) {
   return true;
 }
 
+// The path as the text writes it, before any parsing tidied it: after the
+// scheme's colon and an authority ("//" up to the next "/"), up to the first
+// ";", "?" or "#".
+std::string_view RawPath(std::string_view text) {
+  size_t start = text.find(':');
+  if (start == std::string_view::npos) return {};
+  ++start;
+  if (text.substr(start, 2) == "//") {
+    start = text.find('/', start + 2);
+    if (start == std::string_view::npos) return {};
+  }
+  const size_t end = text.find_first_of(";?#", start);
+  return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
 }  // namespace
 
 int32_t WebViewCore::MapToEngine(const Uri& uri, String* out) {
@@ -78,8 +93,13 @@ int32_t WebViewCore::MapToEngine(const Uri& uri, String* out) {
   if (text.IsEmpty()) return kWebErrorNoObject;
   const String scheme = uri.GetScheme();
   if (View(scheme) == kFileScheme) {
+    // The parser drops a ".." that would climb above the root; the text is
+    // checked as written, so such a URI is refused rather than moved.
     std::string resolved;
-    if (!ResolvePath(View(uri.GetPath()), &resolved)) return kWebErrorBadArgument;
+    if (!ResolvePath(RawPath(View(text)), &resolved) ||
+        !ResolvePath(View(uri.GetPath()), &resolved)) {
+      return kWebErrorBadArgument;
+    }
     std::string mapped(kWebContentRoot);
     mapped += resolved;
     *out = String(mapped.data(), static_cast<uint32_t>(mapped.size()));
