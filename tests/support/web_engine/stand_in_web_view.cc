@@ -112,9 +112,10 @@ void StandInWebView::RunLoad(const std::string& engine_url) {
         document->second_companion(), &document->page_client);
     log.Callback("CreateSubDocument returned").Int(created).End();
     if (created == 0 && document->surface_client != nullptr && !destroyed_) {
-      log.Callback("AttachSurface").Int(page->width).Int(page->height).End();
+      // The engine's surface is the view's size; the content size follows.
+      log.Callback("AttachSurface").Int(view_width_).Int(view_height_).End();
       const int32_t attached =
-          document->surface_client->AttachSurface(page->width, page->height, &document->port);
+          document->surface_client->AttachSurface(view_width_, view_height_, &document->port);
       log.Callback("AttachSurface returned").Int(attached).End();
     }
     if (created == 0 && document->page_client != nullptr && !destroyed_) {
@@ -181,7 +182,10 @@ int32_t StandInWebView::SetFlag(uint8_t flag) {
 }
 
 void StandInWebView::SetViewSize(int32_t width, int32_t height) {
-  if (Alive("SetViewSize")) engine_->Log().Call("SetViewSize").Int(width).Int(height).End();
+  if (!Alive("SetViewSize")) return;
+  engine_->Log().Call("SetViewSize").Int(width).Int(height).End();
+  view_width_ = width;
+  view_height_ = height;
 }
 
 void StandInWebView::AnswerAlert(uint32_t id) {

@@ -77,6 +77,9 @@ class StandInWebView final : public qel::widget::WebEngineView {
   qel::widget::WebEngineClient* client_ = nullptr;
   qel::widget::WebViewCore* render_client_ = nullptr;
   bool destroyed_ = false;
+  // What SetViewSize gave: the size of the surface the engine attaches.
+  int32_t view_width_ = 0;
+  int32_t view_height_ = 0;
   std::string loaded_url_;
   std::vector<std::string> posted_loads_;
   std::unique_ptr<StandInDocumentView> document_;

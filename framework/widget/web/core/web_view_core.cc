@@ -338,12 +338,10 @@ void WebViewCore::DropSubDocument() {
   const bool owned = sub_document_owned_;
   sub_document_ = nullptr;
   sub_document_owned_ = false;
-  // A document the core made has no parent, so nothing else would ever free
-  // it; one a subclass placed in its tree belongs to that tree.
-  if (document != nullptr && owned) {
-    document->Destroy();
-    delete document;
-  }
+  // A document the core made has no parent and is in no tree, so nothing
+  // else would ever free it; one a subclass placed in its tree belongs to
+  // that tree.
+  if (document != nullptr && owned) delete document;
 }
 
 int32_t WebViewCore::ReleaseSubDocument() {

@@ -1,5 +1,7 @@
 // The plain core's document: a document widget without a parent.
+
 #include "framework/widget/web/core/web_view_core.h"
+#include "framework/widget/web/document/document_widget.h"
 #include "framework/widget/web/engine/web_result.h"
 
 namespace qel::widget {
@@ -9,9 +11,16 @@ int32_t WebViewCore::CreateSubDocument(WebTextInput* text_input, EngineDocumentV
                                        DocumentSurfaceClient** surface_client,
                                        WebEngineCompanion* second_companion,
                                        DocumentPageClient** page_client) {
-  // FIXME: make the parentless document widget once it exists; a document
-  // widget without a parent refuses to attach, so the answer is the same.
-  return kWebErrorNoObject;
+  auto* document = new DocumentWidget(nullptr, 0);
+  if (document == nullptr) return kWebErrorNoObject;
+  if (document->Attach(view, first_companion, surface_client, second_companion, page_client) !=
+      kWebOk) {
+    // Nobody else would ever free a widget without a parent.
+    delete document;
+    return kWebErrorNoObject;
+  }
+  SetSubDocument(document, /*owned=*/true);
+  return kWebOk;
 }
 
 }  // namespace qel::widget

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "framework/widget/web/engine/web_result.h"
+#include "framework/drawobj/web/web_obj_port.h"
 #include "platform/shellutil/tov_shell_util.h"
 #include "tests/framework/widget/web/core/web_core_test_support.h"
 
@@ -97,6 +98,54 @@ TEST_F(WebViewCoreTest, ARegisteredPageRunsTheLoadSequenceAndItsTimedSteps) {
   EXPECT_EQ("B", Narrow(&core.GetTitle()));
   EXPECT_TRUE(core.CanGoBack());
   EXPECT_FALSE(core.CanGoForward());
+}
+
+// A core whose document answers the engine itself, as a web view's does.
+class DocumentCore : public TestCore, public DocumentSurfaceClient, public DocumentPageClient {
+ public:
+  int32_t CreateSubDocument(WebTextInput* text_input, EngineDocumentView* view,
+                            WebEngineCompanion* first, DocumentSurfaceClient** surface_client,
+                            WebEngineCompanion* second, DocumentPageClient** page_client) override {
+    calls.push_back("CreateSubDocument");
+    document = view;
+    *surface_client = this;
+    *page_client = this;
+    return 0;
+  }
+  int32_t AttachSurface(int32_t width, int32_t height, qel::WebObjPort** port) override {
+    calls.push_back("AttachSurface " + std::to_string(width) + "x" + std::to_string(height));
+    return 0;
+  }
+  int32_t SetContentSize(int32_t width, int32_t height) override {
+    calls.push_back("SetContentSize " + std::to_string(width) + "x" + std::to_string(height));
+    return 0;
+  }
+  int32_t ClearPage() override {
+    calls.push_back("ClearPage");
+    return 0;
+  }
+  Vector2 GetViewSize() override { return Vector2(960.0f, 544.0f); }
+
+  std::vector<std::string> calls;
+  EngineDocumentView* document = nullptr;
+};
+
+TEST_F(WebViewCoreTest, ALoadHandsTheDocumentOverAndSizesAndClearsItBeforeItFinishes) {
+  qrt_test::WebPageScript page;
+  page.width = 960;
+  page.height = 3000;
+  engine_.RegisterPage("file:///app0/etc/contents/long.html", page);
+  DocumentCore core;
+  const Uri uri = MakeUri("file:///long.html");
+  ASSERT_EQ(kWebOk, core.LoadUrl(&uri));
+  Drain();
+  EXPECT_EQ((std::vector<std::string>{"CreateSubDocument", "AttachSurface 960x544",
+                                      "SetContentSize 960x3000", "ClearPage"}),
+            core.calls);
+  ASSERT_NE(nullptr, engine_.LastView());
+  EXPECT_EQ(engine_.LastView()->document(), core.document);
+  EXPECT_EQ("SetViewSize 960 544", Lines("SetViewSize").at(0));
+  EXPECT_EQ("> OnLoadFinished", Log().back());
 }
 
 TEST_F(WebViewCoreTest, AnUnknownUrlEndsInALoadErrorThatTheNextFinishClears) {
