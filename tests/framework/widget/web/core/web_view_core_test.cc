@@ -148,6 +148,23 @@ TEST_F(WebViewCoreTest, ALoadHandsTheDocumentOverAndSizesAndClearsItBeforeItFini
   EXPECT_EQ("> OnLoadFinished", Log().back());
 }
 
+// Answers a different size each time it is asked.
+class ChangingSizeCore : public TestCore {
+ public:
+  Vector2 GetViewSize() override {
+    ++asked;
+    return asked == 1 ? Vector2(300.9f, 1.0f) : Vector2(2.0f, 200.7f);
+  }
+  int32_t asked = 0;
+};
+
+TEST_F(WebViewCoreTest, TheViewSizeTakesTheWidthOfTheFirstAnswerAndTheHeightOfTheSecond) {
+  ChangingSizeCore core;
+  Drain();
+  EXPECT_EQ(2, core.asked);
+  EXPECT_EQ(std::vector<std::string>{"SetViewSize 300 200"}, Lines("SetViewSize"));
+}
+
 TEST_F(WebViewCoreTest, AnUnknownUrlEndsInALoadErrorThatTheNextFinishClears) {
   TestCore core;
   RecordingPageClient client;
