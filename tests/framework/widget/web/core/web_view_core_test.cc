@@ -461,3 +461,31 @@ TEST_F(WebViewCoreTest, TheScriptObjectCallbacksMeetAnEmptyList) {
 
 }  // namespace
 }  // namespace qel::widget::test
+
+namespace qel::widget::test {
+namespace {
+
+// As in the updater: the start-up record names no host.
+TEST(WebViewCoreWithoutHostTest, LoadsOnlyKeepTheUriAndReportProgressTen) {
+  ASSERT_EQ(nullptr, UiSystemGetWebViewInterface());
+  TestCore core;
+  RecordingPageClient client;
+  core.SetPageClient(&client);
+  EXPECT_EQ(nullptr, core.GetHost());
+  EXPECT_TRUE(core.IsViewRequested());
+  EXPECT_EQ(kWebOk, core.Start()) << "the request stands";
+  const Uri uri = MakeUri("file:///index.html");
+  EXPECT_EQ(kWebOk, core.LoadUrl(&uri));
+  EXPECT_EQ(kWebOk, core.Reload());
+  EXPECT_EQ(kWebNoHistoryEntry, core.GoBack());
+  EXPECT_EQ(kWebErrorNoObject, core.SetViewFlag(0));
+  EXPECT_EQ(std::vector<std::string>{"OnProgress 10"}, client.calls);
+  EXPECT_EQ("file:///index.html", UriText(core.GetUri()));
+  EXPECT_EQ(kWebOk, core.Close(1));
+  EXPECT_EQ(kWebErrorNoObject, core.Start()) << "no host to ask";
+  EXPECT_TRUE(core.IsActive()) << "the flag stays set";
+  EXPECT_EQ(0u, MainThreadCallQueue::Get().Count());
+}
+
+}  // namespace
+}  // namespace qel::widget::test
