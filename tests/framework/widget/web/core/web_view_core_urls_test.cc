@@ -31,6 +31,8 @@ TEST(WebViewCoreUrlsTest, ProgramUrisMapToTheContentFolderAndTheBuiltInPage) {
        "file:///app0/etc/contents/b.html"},
       {"a name with dots is a name", "file:///docs/...b/a..html", kWebOk,
        "file:///app0/etc/contents/docs/...b/a..html"},
+      {"query and fragment stay behind", "file:///a.html?x=1#top", kWebOk,
+       "file:///app0/etc/contents/a.html"},
       {"climbing out is refused", "file:///../etc/passwd", kWebErrorBadArgument, ""},
       {"climbing out later is refused", "file:///docs/../../x", kWebErrorBadArgument, ""},
       {"encoded climbing is refused", "file:///%2e%2e/x", kWebErrorBadArgument, ""},
