@@ -132,6 +132,11 @@ void StandInWebView::RunLoad(const std::string& engine_url) {
     }
   }
   if (destroyed_ || client_ == nullptr) return;
+  if (!page->title.empty()) {
+    log.Callback("OnTitleChanged").Text(page->title).End();
+    client_->OnTitleChanged(page->title.data(), static_cast<uint32_t>(page->title.size()));
+    if (destroyed_ || client_ == nullptr) return;
+  }
   log.Callback("OnLoadFinished").End();
   client_->OnLoadFinished();
   steps_ = page->steps;

@@ -16,7 +16,8 @@
 //   - Pages are registered per URL in the engine's form (what the core hands
 //     to WebEngineView::LoadUrl). Loading one posts the load, which runs on
 //     the next drain: load started, CreateSubDocument, AttachSurface,
-//     SetContentSize, ClearPage, load finished. The page's timed steps then
+//     SetContentSize, ClearPage, the page's title when it has one, load
+//     finished. The page's timed steps then
 //     run on Pump once the platform clock has passed their time after the
 //     load began (tests use the virtual clock and advance it). An unknown
 //     URL gives load started, a load error (kUnknownUrlError) and load

@@ -134,6 +134,7 @@ TEST_F(WebViewCoreTest, ALoadHandsTheDocumentOverAndSizesAndClearsItBeforeItFini
   qrt_test::WebPageScript page;
   page.width = 960;
   page.height = 3000;
+  page.title = "Long";
   engine_.RegisterPage("file:///app0/etc/contents/long.html", page);
   DocumentCore core;
   const Uri uri = MakeUri("file:///long.html");
@@ -145,7 +146,9 @@ TEST_F(WebViewCoreTest, ALoadHandsTheDocumentOverAndSizesAndClearsItBeforeItFini
   ASSERT_NE(nullptr, engine_.LastView());
   EXPECT_EQ(engine_.LastView()->document(), core.document);
   EXPECT_EQ("SetViewSize 960 544", Lines("SetViewSize").at(0));
-  EXPECT_EQ("> OnLoadFinished", Log().back());
+  EXPECT_EQ((std::vector<std::string>{"> OnTitleChanged \"Long\"", "> OnLoadFinished"}),
+            std::vector<std::string>(Log().end() - 2, Log().end()));
+  EXPECT_EQ("Long", Narrow(&core.GetTitle()));
 }
 
 // Answers a different size each time it is asked.
