@@ -1,6 +1,7 @@
 #include "framework/drawobj/web/ring_pixels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace qel {
@@ -85,8 +86,23 @@ void CopyRingPieces(WrapPieceList* pieces, const RingTarget& target) {
 }
 
 void SetRingPieceAlpha(WrapPieceList* pieces, const RingTarget& target, uint8_t alpha) {
-  ForEachRow(pieces, target, [alpha](const WrapPiece&, uint8_t* row, int32_t, size_t bytes) {
-    for (size_t b = 3; b < bytes; b += kRingBytesPerPixel) row[b] = alpha;
+  // Whole pixels as words (on a little-endian host the fourth byte of each
+  // is the word's top byte), so the loop runs many pixels a step; a ragged
+  // tail, or a big-endian host, byte by byte.
+  const uint32_t alpha_bits = static_cast<uint32_t>(alpha) << 24;
+  ForEachRow(pieces, target, [alpha, alpha_bits](const WrapPiece&, uint8_t* row, int32_t,
+                                                 size_t bytes) {
+    const size_t pixels =
+        std::endian::native == std::endian::little ? bytes / kRingBytesPerPixel : 0;
+    for (size_t p = 0; p < pixels; ++p) {
+      uint32_t word;
+      std::memcpy(&word, row + p * kRingBytesPerPixel, sizeof word);
+      word = (word & 0x00FFFFFFu) | alpha_bits;
+      std::memcpy(row + p * kRingBytesPerPixel, &word, sizeof word);
+    }
+    for (size_t b = pixels * kRingBytesPerPixel + 3; b < bytes; b += kRingBytesPerPixel) {
+      row[b] = alpha;
+    }
   });
 }
 
