@@ -81,6 +81,8 @@ int32_t DocumentWidget::OnGesture(WidgetEvent* event) {
       case kGestureLongPress:
         Notify(static_cast<int32_t>(gesture));
         break;
+      // Code 12 ends a two-pointer gesture and 15 a one-pointer tracking:
+      // the view rests, so the region is painted.
       case kGestureFlingEnd:
       case kGestureTrackEnd:
         Update(true, Vector2());
