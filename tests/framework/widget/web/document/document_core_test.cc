@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/drawobj/plane/plane_obj.h"
 #include "framework/drawobj/web/web_bg_obj.h"
 #include "framework/drawobj/web/web_obj.h"
 #include "framework/graphics/surface/surface.h"
@@ -334,6 +335,37 @@ TEST_F(DocumentCoreTest, RenderRectIsCutToTheSurfaceAndKeepsTheRecordOnFailure) 
   EXPECT_EQ(300.0f, core->last_rendered().min_y);
   EXPECT_EQ(kDocumentBadGeometry,
             core->RenderRect(ViewRect(960, 3000, 0, 300, 960, 0), &out, true, false));
+}
+
+TEST_F(DocumentCoreTest, OverlayStandsWhereThePageRectangleWouldAppear) {
+  LoadPage(960, 3000);
+  // A paint that fills the surface completes and fixes the overlay's view
+  // bounds at the page object's view.
+  std::vector<uint8_t> pixels(size_t(960) * 544 * 4, 0x40);
+  Bounds4 out;
+  ASSERT_EQ(kDocumentOk,
+            core->RenderRect(ViewRect(960, 3000, 0, 100, 960, 544), &out, true, false));
+  ASSERT_EQ(0, port->Paint(960, 544, 4, pixels.data(), 0, 0, 100, 960, 544));
+  struct Case {
+    const char* name;
+    float x, y, w, h;  // page rectangle
+    float size_x, size_y, centre_x, centre_y;
+  };
+  const Case cases[] = {
+      {"the view itself", 0, 100, 960, 544, 960, 544, 0, 0},
+      {"its top-left quarter", 0, 100, 480, 272, 1920, 1088, 480, -272},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(kDocumentOk,
+              core->SetVisibleRect(ViewRect(960, 3000, c.x, c.y, c.w, c.h), &out, false));
+    const SharedRef<PlaneObj> overlay = core->page_object()->GetSnapshotObj();
+    ASSERT_TRUE(overlay);
+    EXPECT_FLOAT_EQ(c.size_x, overlay->GetSize().x);
+    EXPECT_FLOAT_EQ(c.size_y, overlay->GetSize().y);
+    EXPECT_FLOAT_EQ(c.centre_x, overlay->GetPos().x);
+    EXPECT_FLOAT_EQ(c.centre_y, overlay->GetPos().y);
+  }
 }
 
 TEST_F(DocumentCoreTest, SuspendAndResumeRepaintTheLastRectangle) {
