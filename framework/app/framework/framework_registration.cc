@@ -7,6 +7,7 @@
 #include "framework/widget/environment/effect_entry_steps.h"
 #include "framework/widget/records/class_tables.h"
 #include "framework/widget/web/ime/text_input_services.h"
+#include "framework/widget/web/map/map_widget_classes.h"
 #include "framework/widget/web/supplier/scroll_view_supplier.h"
 #include "framework/widget/web/text/text_widget_classes.h"
 
@@ -20,11 +21,12 @@ void RegisterFrameworkSeams() {
   widget::ScrollViewSupplier::InstallFactory();
   widget::InstallTextWidgetHooks();
   widget::InstallTextInputServices();
+  widget::InstallMapWidgetHooks();
 }
 
 void RegisterFrameworkClasses() {
-  // FIXME: webview and mapview join at their place in the class order when
-  // the web library registers them.
+  // FIXME: webview joins before mapview at the web library's place in the
+  // class order once the web library registers it.
   widget::RegisterWidgetClasses();
   widget::RegisterDrawObjClasses();
   widget::InstallWidgetClassHooks();

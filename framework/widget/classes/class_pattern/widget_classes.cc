@@ -43,6 +43,7 @@ WidgetBase* CreateHookPlane(WidgetBase* parent) { return new Plane(parent, 0); }
 
 void (*g_text_class_registrar)() = nullptr;
 void (*g_rich_text_class_registrar)() = nullptr;
+void (*g_web_class_registrar)() = nullptr;
 
 }  // namespace
 
@@ -71,6 +72,7 @@ void RegisterWidgetClasses() {
   RegisterWidgetClass(ImageSlidebar::Description());
   RegisterWidgetClass(Progressbar::Description());
   RegisterWidgetClass(ProgressbarTouch::Description());
+  if (g_web_class_registrar != nullptr) g_web_class_registrar();
   RegisterWidgetClass(FileList::Description());
   RegisterWidgetClass(SlidingDrawer::Description());
   if (g_rich_text_class_registrar != nullptr) g_rich_text_class_registrar();
@@ -85,6 +87,7 @@ void RegisterWidgetClasses() {
 void SetTextClassRegistrar(void (*registrar)()) { g_text_class_registrar = registrar; }
 
 void SetRichTextClassRegistrar(void (*registrar)()) { g_rich_text_class_registrar = registrar; }
+void SetWebClassRegistrar(void (*registrar)()) { g_web_class_registrar = registrar; }
 
 void InstallWidgetClassHooks() {
   WidgetClassHooks hooks = EnvironmentHooks::WidgetClasses();

@@ -22,6 +22,9 @@ void RegisterWidgetClasses();
 // RegisterWidgetClasses runs, which calls it at their place in the order.
 // Null (the default) leaves them out.
 void SetTextClassRegistrar(void (*registrar)());
+// The same for the web library's classes (webview, mapview), called
+// between progressbar_touch and file_list.
+void SetWebClassRegistrar(void (*registrar)());
 
 // The same for the rich text ("rich_text", between sliding_drawer and
 // directbar), which makes text widgets of the library above.
