@@ -84,7 +84,7 @@ std::string BuildUrl(const MapCommand& command, uint32_t kind) {
   Check(url != nullptr);
   std::string text(url);
   Check(text.size() == length);
-  GlobalFree(url);
+  qel::GlobalFree(url);
   return text;
 }
 
