@@ -1,0 +1,148 @@
+// The map canvas on the stand-in engine: the view sized on arrival, the map
+// page loaded once the view is ready, load events as page events, the
+// page's messages answered through the confirm channel, the map's document
+// made in the canvas, and the canvas's view shut down when the map goes.
+#include "framework/widget/web/map/map_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/widget/web/engine/web_engine_interface.h"
+#include "framework/widget/web/map/js_document.h"
+#include "framework/widget/web/map/map_core.h"
+#include "framework/widget/web/map/map_listener.h"
+#include "framework/widget/web/map/mapview.h"
+#include "tests/support/web_engine/stand_in_web_view.h"
+#include "tests/support/web_engine/web_engine_stand_in.h"
+
+namespace qel::widget {
+namespace {
+
+constexpr char kEngineMapPage[] = "file:///app0/etc/contents/mapview/loadmapview.htm";
+
+qrt_test::WebPageScript MapPage() {
+  qrt_test::WebPageScript page;
+  page.width = 960;
+  page.height = 540;
+  return page;
+}
+
+struct PageListener : MapListener {
+  void OnMapPageLoading(Mapview*) override { calls.push_back("loading"); }
+  void OnMapPageReady(Mapview*) override { calls.push_back("ready"); }
+  void OnMapZoomLevel(Mapview*, int32_t level) override {
+    calls.push_back("level " + std::to_string(level));
+  }
+  std::vector<std::string> calls;
+};
+
+// A map canvas made by the map core of a real map view, on the stand-in.
+class MapCanvasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MapCore::ResetPageReadyForTesting();
+    JsDocument::ResetSharedStateForTesting();
+    start_ = std::make_unique<qrt_test::ScopedWebEngineStartUp>(&engine_);
+    ASSERT_EQ(start_->init_result(), 0);
+  }
+  void TearDown() override {
+    if (view_ != nullptr) {
+      view_->Destroy();
+      delete view_;
+      view_ = nullptr;
+    }
+    engine_.RunFrames(1);
+    start_.reset();
+  }
+
+  void MakeView(qrt_test::WebPageScript page) {
+    engine_.RegisterPage(kEngineMapPage, std::move(page));
+    view_ = new Mapview(nullptr, 0);
+    view_->SetMapListener(&listener_);
+    canvas_ = MapCanvas::From(view_->first_child_);
+  }
+
+  qrt_test::WebEngineStandIn engine_;
+  std::unique_ptr<qrt_test::ScopedWebEngineStartUp> start_;
+  PageListener listener_;
+  Mapview* view_ = nullptr;
+  MapCanvas* canvas_ = nullptr;
+};
+
+TEST_F(MapCanvasTest, TheCanvasIsTheViewsSizedChildAndLoadsTheMapPageOnceTheViewIsReady) {
+  MakeView(MapPage());
+  ASSERT_NE(canvas_, nullptr);
+  EXPECT_STREQ(canvas_->GetTypeName(), "map_canvas");
+  EXPECT_EQ(canvas_->GetSize(0).x, 960.0f);
+  EXPECT_EQ(canvas_->GetSize(0).y, 540.0f);
+  EXPECT_EQ(canvas_->core(), view_->map_core());
+  EXPECT_EQ(canvas_->GetPageClient(), canvas_->page_client_part());
+
+  engine_.RunFrames(2);
+  const std::string log = engine_.Log().Joined();
+  EXPECT_FALSE(engine_.Log().LinesStartingWith("SetViewSize 960 540").empty()) << log;
+  EXPECT_FALSE(engine_.Log().LinesStartingWith(std::string("LoadUrl \"") + kEngineMapPage).empty())
+      << log;
+  EXPECT_EQ(listener_.calls, (std::vector<std::string>{"loading", "ready"}));
+  // The engine's document is a js_document inside the canvas.
+  WidgetBase* document = canvas_->GetSubDocument();
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->parent_, canvas_);
+  EXPECT_NE(JsDocument::From(document), nullptr);
+}
+
+TEST_F(MapCanvasTest, ThePagesMessagesAreAnsweredThroughTheConfirmChannel) {
+  qrt_test::WebPageScript page = MapPage();
+  page.Client(10, [](WebEngineClient& client) {
+    const std::string text = "270##16##0##0##0##0##0##12##";
+    client.OnConfirm(text.data(), static_cast<uint32_t>(text.size()), 41);
+  });
+  page.Client(20, [](WebEngineClient& client) {
+    const std::string text = "hello";
+    client.OnConfirm(text.data(), static_cast<uint32_t>(text.size()), 42);
+  });
+  MakeView(page);
+  engine_.RunFrames(5);
+  const std::string log = engine_.Log().Joined();
+  EXPECT_EQ(engine_.Log().LinesStartingWith("AnswerConfirm"),
+            (std::vector<std::string>{"AnswerConfirm 1 41", "AnswerConfirm 0 42"}))
+      << log;
+  uint32_t level = 0;
+  ASSERT_EQ(view_->map_core()->GetZoomLevel(&level), 0);
+  EXPECT_EQ(level, 12u);
+  EXPECT_EQ(listener_.calls.back(), "level 12");
+}
+
+TEST_F(MapCanvasTest, AFailedLoadReportsItsErrorAndTheCoreActsOnTheFirstEndOnly) {
+  // No page is registered: the engine answers the map page with an error.
+  view_ = new Mapview(nullptr, 0);
+  view_->SetMapListener(&listener_);
+  engine_.RunFrames(2);
+  EXPECT_EQ(listener_.calls, (std::vector<std::string>{"loading", "ready"}));
+  EXPECT_TRUE(MapCore::PageReady());
+}
+
+TEST_F(MapCanvasTest, ZoomCommandsGoToTheEngineAsScriptUrls) {
+  MakeView(MapPage());
+  engine_.RunFrames(2);
+  engine_.Log().Clear();
+  const MapZoomCentre centre{480, 270};
+  (void)view_->map_core()->SendZoomB(12, &centre, &centre);
+  const auto loads = engine_.Log().LinesStartingWith("LoadUrl \"javascript:jscallnativebinder('{");
+  ASSERT_EQ(loads.size(), 1u) << engine_.Log().Joined();
+}
+
+TEST_F(MapCanvasTest, TheMapsGoingDestroysTheEngineViewOnce) {
+  MakeView(MapPage());
+  engine_.RunFrames(2);
+  view_->Destroy();
+  delete view_;
+  view_ = nullptr;
+  EXPECT_EQ(engine_.Log().LinesStartingWith("Destroy").size(), 1u) << engine_.Log().Joined();
+}
+
+}  // namespace
+}  // namespace qel::widget
