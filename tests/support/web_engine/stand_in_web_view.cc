@@ -74,7 +74,16 @@ int32_t StandInWebView::LoadPosted(uintptr_t argument) {
   if (LiveViews().count(view) == 0 || view->posted_loads_.empty()) return 0;
   const std::string url = view->posted_loads_.front();
   view->posted_loads_.erase(view->posted_loads_.begin());
-  if (!view->destroyed_) view->RunLoad(url);
+  if (view->destroyed_) return 0;
+  if (url.rfind("javascript:", 0) == 0) {
+    const WebPageScript* page = view->engine_->FindPage(view->loaded_url_);
+    if (page != nullptr && page->script_url) {
+      view->engine_->Log().Callback("script").Int(static_cast<int64_t>(url.size())).End();
+      page->script_url(*view, url);
+      return 0;
+    }
+  }
+  view->RunLoad(url);
   return 0;
 }
 

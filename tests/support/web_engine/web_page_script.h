@@ -28,6 +28,10 @@ struct WebPageScript {
   int32_t height = 544;
   std::string title;
   std::vector<WebPageStep> steps;
+  // Runs the "javascript:" URLs loaded while this page is shown (an engine
+  // runs them in the page instead of navigating); null: such a URL loads
+  // like any other.
+  std::function<void(StandInWebView& view, const std::string& url)> script_url;
 
   // Common steps; each returns the script for chaining.
   WebPageScript& LoadStarted(uint32_t at_ms);
