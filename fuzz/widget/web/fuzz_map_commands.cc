@@ -16,7 +16,7 @@
 #include "framework/runtime/heap/global_heap.h"
 #include "framework/widget/web/map/map_command.h"
 #include "framework/widget/web/map/map_script_bridge.h"
-#include "tests/support/web_engine/map_command_text.h"
+#include "tests/support/map_command_text.h"
 
 namespace {
 

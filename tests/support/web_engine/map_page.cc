@@ -10,7 +10,7 @@
 #include "framework/drawobj/web/web_obj_port.h"
 #include "framework/widget/web/engine/web_engine_interface.h"
 #include "tests/support/web_engine/document_view.h"
-#include "tests/support/web_engine/map_command_text.h"
+#include "tests/support/map_command_text.h"
 #include "tests/support/web_engine/stand_in_web_view.h"
 #include "tests/support/web_engine/web_call_log.h"
 #include "tests/support/web_engine/web_engine_stand_in.h"

@@ -16,7 +16,7 @@
 #include "framework/widget/web/map/map_listener.h"
 #include "framework/widget/web/map/map_result.h"
 #include "tests/framework/widget/web/map/fake_map_page_host.h"
-#include "tests/support/web_engine/map_command_text.h"
+#include "tests/support/map_command_text.h"
 
 namespace qel::widget {
 namespace {

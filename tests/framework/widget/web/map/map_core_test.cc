@@ -14,7 +14,7 @@
 #include "framework/widget/web/map/map_script_bridge.h"
 #include "framework/widget/web/map/mapview.h"
 #include "tests/framework/widget/web/map/fake_map_page_host.h"
-#include "tests/support/web_engine/map_command_text.h"
+#include "tests/support/map_command_text.h"
 
 namespace qel::widget {
 namespace {

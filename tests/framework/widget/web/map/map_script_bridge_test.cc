@@ -13,7 +13,7 @@
 #include "framework/runtime/heap/global_heap.h"
 #include "framework/widget/web/map/map_command.h"
 #include "framework/widget/web/map/map_result.h"
-#include "tests/support/web_engine/map_command_text.h"
+#include "tests/support/map_command_text.h"
 
 namespace qel::widget {
 namespace {
