@@ -24,10 +24,9 @@ void Check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static qel::widget::testing_map::FakeMapPageHost host;
-  static qel::widget::testing_map::TestMapview* view =
-      new qel::widget::testing_map::TestMapview(nullptr, &host);
-  MapCore* core = view->map_core();
+  qel::widget::testing_map::FakeMapPageHost host;
+  qel::widget::testing_map::TestMapview view(nullptr, &host);
+  MapCore* core = view.map_core();
   Check(core != nullptr);
 
   MapPendingCalls::Clear();

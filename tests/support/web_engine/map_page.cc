@@ -103,7 +103,8 @@ bool StandInMapPage::FetchTile(int32_t z, int32_t x, int32_t y, std::vector<uint
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (png_image_begin_read_from_memory(&image, body.data(), body.size()) == 0) return false;
-  image.format = PNG_FORMAT_RGBA;
+  // The page surface's byte order: blue, green, red, alpha.
+  image.format = PNG_FORMAT_BGRA;
   if (image.width != static_cast<uint32_t>(kTileSize) ||
       image.height != static_cast<uint32_t>(kTileSize)) {
     png_image_free(&image);
@@ -158,8 +159,8 @@ void StandInMapPage::Paint(StandInWebView& view) {
 uint32_t StandInMapPage::PaintedPixel(int32_t x, int32_t y) const {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight || view_pixels_.empty()) return 0;
   const uint8_t* p = &view_pixels_[(static_cast<size_t>(y) * kWidth + x) * 4];
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-         static_cast<uint32_t>(p[2]) << 8 | p[3];
+  return static_cast<uint32_t>(p[2]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+         static_cast<uint32_t>(p[0]) << 8 | p[3];
 }
 
 }  // namespace qrt_test

@@ -7,7 +7,8 @@
 // callback; other commands are answered "Id##0##".
 //
 // The page shows tiles of 256 x 256 pixels, fetched with libcurl from
-// `<tile base>/tiles/Z/X/Y.png` and decoded with libpng, around its centre
+// `<tile base>/tiles/Z/X/Y.png` and decoded with libpng (into the page
+// surface's byte order, blue first), around its centre
 // (kept in tile units of the current zoom). It paints the 960 x 540 view
 // through the document's page port once loaded and whenever its zoom or
 // centre changes, as an engine repaints a changed page. After the load it
@@ -45,7 +46,9 @@ class StandInMapPage {
   // The tile paths fetched, in order, and the ones that failed.
   const std::vector<std::string>& fetched() const { return fetched_; }
   int32_t failed_tiles() const { return failed_tiles_; }
-  // The last view painted (RGBA rows of kWidth) and the port's answer.
+  // The pixel of the last view painted as 0xRRGGBBAA (the view itself is
+  // kept in the page surface's byte order, blue first), and the port's
+  // answer.
   uint32_t PaintedPixel(int32_t x, int32_t y) const;
   int32_t paints() const { return paints_; }
   int32_t last_paint_result() const { return last_paint_result_; }

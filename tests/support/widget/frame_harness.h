@@ -72,6 +72,9 @@ struct FrameHarnessOptions {
   // system with the UI layer, through the text seam, as the framework does;
   // none leaves text out.
   const TextFontMemory* text_fonts = nullptr;
+  // The application's web-view host (a WebViewHost) for the UI start-up
+  // record; null leaves the framework without a web engine.
+  void* web_view_interface = nullptr;
 };
 
 class FrameHarness {
@@ -112,6 +115,7 @@ class FrameHarness {
         for (int i = 0; i < 4; ++i) params_.fontMemory[i] = options_.text_fonts[i];
       }
       params_.inputMode = options_.framework_mode == 1 ? 1 : options_.framework_mode == 5 ? 2 : 0;
+      params_.webViewInterface = options_.web_view_interface;
       init_result_ = UiSystemInit(&params_);
       ui_started_ = init_result_ >= 0;
     } else {

@@ -52,6 +52,7 @@ class PageGlFixture : public ::testing::Test {
     options.graphics = HarnessGraphics::kStandIn;
     options.selected_mode_id = display_mode_id;
     options.text_fonts = text_fonts;
+    options.web_view_interface = web_view_interface_;
     harness_ = std::make_unique<FrameHarness>(options);
     ASSERT_EQ(0, harness_->start_result());
     ASSERT_EQ(0, harness_->init_result());
@@ -99,6 +100,9 @@ class PageGlFixture : public ::testing::Test {
   }
 
   const char* folder_name_;
+  // The web-view host Start puts into the UI start-up record (none by
+  // default).
+  void* web_view_interface_ = nullptr;
   int shown_ = 0;
   std::filesystem::path folder_;
   std::unique_ptr<FrameHarness> harness_;
