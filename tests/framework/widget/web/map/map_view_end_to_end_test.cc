@@ -16,6 +16,7 @@
 #include "framework/widget/web/map/map_core.h"
 #include "framework/widget/web/map/map_listener.h"
 #include "framework/widget/web/map/mapview.h"
+#include "tests/framework/widget/web/map/map_pinch.h"
 #include "tests/framework/widget/web/map/map_tile_server.h"
 #include "tests/support/web_engine/map_page.h"
 #include "tests/support/web_engine/web_engine_stand_in.h"
@@ -59,13 +60,7 @@ TEST(MapViewEndToEndTest, APinchToTwiceTheWidthZoomsTheTiledPageInTwoLevels) {
   EXPECT_EQ(page.last_paint_result(), 0);
 
   // The pinch: two fingers stretch the document to 1920 wide, then lift.
-  auto* canvas = MapCanvas::From(view->first_child_);
-  ASSERT_NE(canvas, nullptr);
-  JsDocument* document = JsDocument::From(canvas->GetSubDocument());
-  ASSERT_NE(document, nullptr);
-  ASSERT_EQ(document->SetSize(Vector4(1920.0f, 1080.0f, 0.0f, 0.0f)), 0);
-  WidgetEvent end(0, 0, 0, static_cast<uint32_t>(kGestureTwoPointerEnd) << 8, 0, 0, 0, 0);
-  (void)document->OnGesture(&end);
+  ASSERT_TRUE(testing_map::PinchMap(view, 1920.0f, 1080.0f));
   engine.RunFrames(2);
 
   ASSERT_FALSE(page.commands().empty());

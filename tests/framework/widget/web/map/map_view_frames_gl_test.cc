@@ -14,6 +14,7 @@
 #include "framework/widget/web/map/map_core.h"
 #include "framework/widget/web/map/mapview.h"
 #include "tests/framework/widget/classes/page/page_gl_fixture.h"
+#include "tests/framework/widget/web/map/map_pinch.h"
 #include "tests/framework/widget/web/map/map_tile_server.h"
 #include "tests/support/web_engine/map_page.h"
 #include "tests/support/web_engine/web_engine_stand_in.h"
@@ -60,13 +61,7 @@ TEST_F(MapViewFramesGlTest, APinchToTwiceTheWidthShowsTheZoom12TileAtTheCentre) 
   EXPECT_TRUE(qel::test::Near(Tile(10, 512, 512), before.At(480, 272), 2))
       << std::hex << before.At(480, 272);
 
-  auto* canvas = MapCanvas::From(view_->first_child_);
-  ASSERT_NE(canvas, nullptr);
-  JsDocument* document = JsDocument::From(canvas->GetSubDocument());
-  ASSERT_NE(document, nullptr);
-  ASSERT_EQ(document->SetSize(Vector4(1920.0f, 1080.0f, 0.0f, 0.0f)), 0);
-  WidgetEvent end(0, 0, 0, static_cast<uint32_t>(kGestureTwoPointerEnd) << 8, 0, 0, 0, 0);
-  (void)document->OnGesture(&end);
+  ASSERT_TRUE(testing_map::PinchMap(view_, 1920.0f, 1080.0f));
   engine_.RunFrames(2);
   ASSERT_EQ(map_page_.zoom(), 12);
   const qel::test::PngPixels after = Show();
