@@ -36,12 +36,14 @@ class FakeDocumentView : public EngineDocumentView {
   int32_t SendKeyEvent(int32_t, int32_t, int32_t, int32_t) override { return 0; }
   int32_t SendPointerEvent(int32_t kind, int32_t x, int32_t y, int32_t, int32_t, int32_t,
                            int32_t) override {
-    pointers.push_back(std::to_string(kind) + "@" + std::to_string(x) + "," + std::to_string(y));
+    (void)x;
+    (void)y;
+    pointers.push_back(kind);
     return 0;
   }
   int32_t RepaintRegion(int32_t, int32_t, float, float, float, float) override { return 0; }
   int paints = 0;
-  std::vector<std::string> pointers;
+  std::vector<int32_t> pointers;
 };
 
 class FakeCompanion : public WebEngineCompanion {
@@ -56,6 +58,10 @@ struct TouchListener : MapListener {
   }
   void OnMapTouchRelease(Mapview*, int32_t x, int32_t y, int32_t) override {
     calls.push_back("release " + std::to_string(x) + "," + std::to_string(y));
+  }
+  void OnMapTap(Mapview*) override { calls.push_back("tap"); }
+  void OnMapPinchEnd(Mapview*, int32_t x, int32_t y) override {
+    calls.push_back("pinch end " + std::to_string(x) + "," + std::to_string(y));
   }
   std::vector<std::string> calls;
 };
@@ -72,6 +78,10 @@ class TestJsDocument : public JsDocument {
 };
 
 WidgetEvent Panel(uint32_t code) { return WidgetEvent(code, 0, 0, 0, 0, 0, 0, 0); }
+// A front-panel gesture of pointer `pointer`.
+WidgetEvent Gesture(uint32_t code, uint32_t pointer = 0) {
+  return WidgetEvent(0, 0, 0, code << 8 | pointer, 0, 0, 0, 0);
+}
 
 class JsDocumentTest : public ::testing::Test {
  protected:
@@ -196,6 +206,46 @@ TEST_F(JsDocumentTest, AReleaseNearThePressIsReportedAtThePress) {
     (void)doc->OnPanelTouch(&release);
     EXPECT_EQ(listener_.calls, (std::vector<std::string>{"press 40,60", c.reported}));
   }
+  doc->Destroy();
+  delete doc;
+}
+
+TEST_F(JsDocumentTest, GesturesGoToTheEngineAndTheListenerHearsOfThem) {
+  struct Case {
+    const char* name;
+    uint32_t gesture;
+    std::vector<int32_t> pointer_kinds;
+    std::vector<std::string> notices;
+  };
+  const Case cases[] = {
+      {"tap: press and release", kGestureTap, {0, 1}, {"tap"}},
+      {"tracking start: a move", kGestureTrackStart, {4}, {}},
+      {"tracking step: nothing", kGestureTrackMove, {}, {}},
+      {"tracking end: move, release, not snapped", kGestureTrackEnd, {4, 1}, {"release 43,58"}},
+      {"two-pointer start: press notice at the press", kGestureTwoPointerStart, {}, {"press 40,60"}},
+      {"two-pointer end: pinch end", kGestureTwoPointerEnd, {}, {"pinch end 43,58"}},
+  };
+  TestJsDocument* doc = MakeDocument();
+  doc->touches[0][0] = 40;
+  doc->touches[0][1] = 60;
+  WidgetEvent press = Panel(0x41);
+  (void)doc->OnPanelTouch(&press);
+  doc->touches[0][0] = 43;
+  doc->touches[0][1] = 58;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    listener_.calls.clear();
+    engine_view_.pointers.clear();
+    WidgetEvent event = Gesture(c.gesture);
+    (void)doc->OnGesture(&event);
+    EXPECT_EQ(engine_view_.pointers, c.pointer_kinds);
+    EXPECT_EQ(listener_.calls, c.notices);
+  }
+  // Rear-panel gestures are left to the base.
+  listener_.calls.clear();
+  WidgetEvent rear(0, 0, 0, 1u << 20 | static_cast<uint32_t>(kGestureTap) << 8, 0, 0, 0, 0);
+  (void)doc->OnGesture(&rear);
+  EXPECT_TRUE(listener_.calls.empty());
   doc->Destroy();
   delete doc;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "framework/widget/web/map/map_listener.h"
 #include "framework/widget/web/map/mapview.h"
 #include "tests/support/web_engine/stand_in_web_view.h"
+#include "tests/framework/widget/web/map/fake_map_page_host.h"
 #include "tests/support/web_engine/web_engine_stand_in.h"
 
 namespace qel::widget {
@@ -142,6 +144,69 @@ TEST_F(MapCanvasTest, TheMapsGoingDestroysTheEngineViewOnce) {
   delete view_;
   view_ = nullptr;
   EXPECT_EQ(engine_.Log().LinesStartingWith("Destroy").size(), 1u) << engine_.Log().Joined();
+}
+
+}  // namespace
+}  // namespace qel::widget
+
+namespace qel::widget {
+namespace {
+
+// A map core that records the page events its canvas posts.
+class EventSpyCore : public MapCore {
+ public:
+  explicit EventSpyCore(MapPageHost* page) : MapCore(nullptr, page) {}
+  void OnPageEvent(const MapPageEvent& event) override {
+    events.push_back(std::to_string(event.code) + "," + std::to_string(event.value));
+  }
+  std::vector<std::string> events;
+};
+
+TEST(MapCanvasEventsTest, PageClientAndMapClientCallbacksBecomePageEvents) {
+  testing_map::FakeMapPageHost host;
+  EventSpyCore core(&host);
+  MapCanvas canvas(nullptr, 0);
+  // Before the core is set, events are dropped.
+  canvas.page_client_part()->OnLoadStarted();
+  ASSERT_EQ(canvas.SetCore(&core), 0);
+  WebPageClient& page = *canvas.page_client_part();
+  MapClient& map = canvas;
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    const char* event;
+  };
+  const Case cases[] = {
+      {"view created", [&] { page.OnViewCreated(); }, "0,0"},
+      {"load started", [&] { page.OnLoadStarted(); }, "2,0"},
+      {"page begin", [&] { page.OnPageBegin(); }, "2,0"},
+      {"load finished", [&] { page.OnLoadFinished(); }, "3,0"},
+      {"loaded", [&] { page.OnLoadState(0); }, "3,0"},
+      {"failed", [&] { page.OnLoadState(1); }, "3,18"},
+      {"stopped", [&] { page.OnLoadState(2); }, "3,19"},
+      {"load error", [&] { page.OnLoadError(404, nullptr); }, "1,404"},
+      {"page info", [&] { page.OnPageInfo(nullptr, nullptr); }, "1,250"},
+      {"map client 2", [&] { map.OnMapCallback2(0, 0); }, "2,0"},
+      {"map client 3", [&] { map.OnMapCallback3(0, 0); }, "3,0"},
+      {"map client 5", [&] { map.OnMapCallback5(9, 77); }, "1,77"},
+      {"map client 6", [&] { map.OnMapCallback6(0, 0); }, "2,0"},
+      {"map client 7", [&] { map.OnMapCallback7(0, 0); }, "0,0"},
+      {"map client 16", [&] { map.OnMapCallback16(0, 0); }, "1,250"},
+      {"map client 17", [&] { map.OnMapCallback17(0, 0); }, "1,255"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core.events.clear();
+    c.call();
+    EXPECT_EQ(core.events, (std::vector<std::string>{c.event}));
+  }
+  core.events.clear();
+  map.OnMapCallback4(0, 0);
+  page.OnProgress(50);
+  EXPECT_TRUE(core.events.empty()) << "other callbacks post nothing";
+  // Without an engine view the canvas answers every sub-document scroll
+  // with a missing object.
+  EXPECT_EQ(canvas.ScrollSubDocument(0.0f, 0.0f), static_cast<int32_t>(0x80AF0001));
 }
 
 }  // namespace
