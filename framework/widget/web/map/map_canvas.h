@@ -106,7 +106,6 @@ class MapCanvas : public MapClient,
   PageEvents page_events_{this};
   MapCore* page_target_ = nullptr;  // the map core's: it owns the canvas
   MapCore* map_target_ = nullptr;
-  uint32_t reserved_ = 0;
   bool shut_down_ = false;
 };
 

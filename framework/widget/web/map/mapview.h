@@ -66,7 +66,6 @@ class Mapview : public WidgetClass<Mapview, WidgetBase> {
   double latitude_ = kMapNoCoordinate;
   double longitude_ = kMapNoCoordinate;
   MapListener* map_listener_ = nullptr;  // borrowed
-  uint32_t reserved_ = 0;
   MapCore* map_core_ = nullptr;  // owned
 };
 
