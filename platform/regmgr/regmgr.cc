@@ -44,3 +44,9 @@ int32_t tovRegGetInt(uint32_t key, int32_t* value) {
   *value = static_cast<int32_t>(config.GetNumber(setting->name, setting->fallback));
   return 0;
 }
+
+int32_t tovRegQueryA(int32_t argument) {
+  const platform::UnitConfig config = platform::LoadUnitConfig();
+  (void)argument;
+  return static_cast<int32_t>(config.GetNumber("reg_query_a", 0));
+}

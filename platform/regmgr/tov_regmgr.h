@@ -24,3 +24,7 @@ inline constexpr int32_t kTovRegErrorInvalidArg = static_cast<int32_t>(0x800D000
 
 // Reads setting `key` into *value. On failure *value is left as it was.
 [[nodiscard]] int32_t tovRegGetInt(uint32_t key, int32_t* value);
+
+// The registry's one-word query. The unit answers its unit.conf `reg_query_a`
+// [0] whatever the argument.
+[[nodiscard]] int32_t tovRegQueryA(int32_t argument);

@@ -79,7 +79,7 @@ struct FrameworkInitParams {
   void* imeSession = nullptr;
   void* imeEventBridge = nullptr;
   // Words 34, 35: passed to the UI layer for the web views.
-  uint32_t webViewParam = 0;
+  uintptr_t webViewParam = 0;
   void* webViewInterface = nullptr;
   uint32_t soundMode = kSoundModeNormal;
 };

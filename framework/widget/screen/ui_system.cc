@@ -29,7 +29,7 @@ struct UiState {
   void* imeSession = nullptr;
   void* imeEventBridge = nullptr;
   void* owned[3] = {nullptr, nullptr, nullptr};
-  uint32_t webViewParam = 0;
+  uintptr_t webViewParam = 0;
   void* webViewInterface = nullptr;
   Environment* environment = nullptr;
   TextInputHooks hooks;
@@ -213,7 +213,7 @@ void UiSystemProcessInput() {
 void* GetCopyPasteMenu() { return State().copyPasteMenu; }
 void* GetImeSession() { return State().imeSession; }
 void* GetImeEventBridge() { return State().imeEventBridge; }
-uint32_t UiSystemGetWebViewParam() { return State().webViewParam; }
+uintptr_t UiSystemGetWebViewParam() { return State().webViewParam; }
 void* UiSystemGetWebViewInterface() { return State().webViewInterface; }
 int32_t UiSystemDisplayMode() { return State().displayMode; }
 uint8_t UiSystemDisplayMode4Flag() { return State().displayMode4; }

@@ -62,7 +62,8 @@ struct UiSystemParams {
   uint32_t motionMode = 0;
   void* imeSession = nullptr;
   void* imeEventBridge = nullptr;
-  uint32_t webViewParam = 0;
+  // The application's web dialog handler (a WebDialogHandler's address).
+  uintptr_t webViewParam = 0;
   void* webViewInterface = nullptr;
 };
 
@@ -105,7 +106,7 @@ void UiSystemProcessInput();
 void* GetCopyPasteMenu();
 void* GetImeSession();
 void* GetImeEventBridge();
-uint32_t UiSystemGetWebViewParam();
+uintptr_t UiSystemGetWebViewParam();
 void* UiSystemGetWebViewInterface();
 // The projection distance of a layout width under a field of view, in
 // single precision: (width / 2) / tan(fov / 2).

@@ -1,0 +1,188 @@
+// WebviewBase: the scroll view that shows one web page.
+//
+// It is at once a scroll view and a page core: the core part holds the link
+// to the web engine and answers its callbacks; this class turns the engine's
+// reports into widgets. Inside its content container the page is drawn by a
+// "document_widget" (made when the engine asks for its document); its direct
+// child is the translucent focus plane that marks the focused element.
+//
+// Only the browser frame makes one (`new WebviewBase(frame, 0)`); it is never
+// made from a resource page. Without a web-view host in the UI start-up
+// record (the updater installs none) no engine view is ever asked for and
+// every engine path stays idle.
+//
+// Main-loop thread only; nothing is locked.
+#pragma once
+
+#include <cstdint>
+#include <list>
+
+#include "framework/resource/file/dual_string.h"
+#include "framework/runtime/maths/vector2.h"
+#include "framework/runtime/maths/vector4.h"
+#include "framework/runtime/memory/shared_ref.h"
+#include "framework/runtime/time/date_time.h"
+#include "framework/widget/classes/class_pattern/widget_class.h"
+#include "framework/widget/classes/scroll_view/scroll_view.h"
+#include "framework/widget/web/core/web_view_core.h"
+#include "framework/widget/web/document/web_document_listener.h"
+#include "framework/widget/web/engine/web_view_records.h"
+
+namespace qel::widget {
+
+class DocumentWidget;
+class WebviewPadListener;
+class WebviewPlane;
+
+inline constexpr char kWebviewBaseTypeName[] = "webview_base";
+inline constexpr char kDocumentWidgetName[] = "document_widget";
+inline constexpr char kTextAreaWidgetName[] = "textarea_widget";
+
+// The plug-in permission.
+inline constexpr int32_t kPluginNotAsked = -1;
+inline constexpr int32_t kPluginAsking = 0;
+inline constexpr int32_t kPluginAllowed = 1;
+inline constexpr int32_t kPluginRefused = 2;
+inline constexpr int32_t kPluginAlwaysAllowed = 3;
+// What the registry answers when plug-ins must be asked for.
+inline constexpr int32_t kRegistryAskPlugins = 2;
+
+// The text-area state's low four bits.
+inline constexpr uint32_t kTextAreaNeverEdited = 0;
+inline constexpr uint32_t kTextAreaIdle = 1;
+inline constexpr uint32_t kTextAreaFocused = 2;
+inline constexpr uint32_t kTextAreaEditing = 4;
+
+// OnFocusRect modes and the zoom that counts as none.
+inline constexpr int32_t kFocusModeFit = 2;
+inline constexpr int32_t kFocusModeInfo = 4;
+inline constexpr float kFitZoomLow = 0.998f;
+inline constexpr float kFitZoomHigh = 1.002f;
+// What the focus plane is larger than the focused element on each axis.
+inline constexpr float kFocusPlaneMargin = 15.0f;
+
+// Document events the document widget reports.
+inline constexpr int32_t kDocumentEventFadeOut = 0;
+inline constexpr int32_t kDocumentEventTap = 2;
+inline constexpr int32_t kDocumentEventHold = 4;
+inline constexpr int32_t kDocumentEventDoubleTap = 65;
+inline constexpr int32_t kDocumentEventRelease = 13;
+inline constexpr int32_t kDocumentEventCancel = 66;
+inline constexpr int32_t kDocumentEventFadeIn = 25;
+
+// The gesture the front panel hands to the document widget first.
+inline constexpr uint32_t kWebviewDocumentGesture = 12;
+
+class WebviewBase : public WidgetClass<WebviewBase, ScrollView>,
+                    public WebViewCore,
+                    public WebDocumentListener {
+ public:
+  WebviewBase(WidgetBase* parent, int32_t creation_flags);
+  ~WebviewBase() override;
+  WebviewBase(const WebviewBase&) = delete;
+  WebviewBase& operator=(const WebviewBase&) = delete;
+
+  static const char* StaticTypeName() { return kWebviewBaseTypeName; }
+
+  // --- Widget operations.
+  int32_t OnGesture(WidgetEvent* event) override;
+  void Destroy() override;
+  int32_t UpdateLayoutAndNotify(bool full) override;
+
+  // --- Overriders of the secondary bases, in their order.
+  [[nodiscard]] int32_t Start() override;                                   // 1
+  void Suspend() override;                                                  // 2
+  int32_t Close(uint8_t notify) override;                                   // 3
+  Vector2 GetViewSize() override;                                           // 4
+  void SetMaxSurfaceSize(double size) override;                             // 5
+  [[nodiscard]] int32_t OnViewCreated(WebEngineView* view) override;        // 6
+  void ReplyPermission(uint8_t allowed) override;                           // 7
+  void ReplyDialog(uint8_t accepted) override;                              // 8
+  void ReplyNavigationWarning(uint8_t proceed) override;                    // 9
+  void ReplyLoadError(int32_t value) override;                              // 10
+  void ReplyCertificate(uint8_t accepted, uint8_t show_details) override;   // 11
+  void ReplyBasicAuthentication(uint8_t accepted) override;                 // 12
+  void ReplySelect(int32_t index) override;                                 // 15
+  void ReplyTextPair(const DualString& first, const DualString& second) override;  // 16
+  void OnLoadStarted() override;                                            // 17
+  void OnLoadFinished() override;                                           // 18
+  void OnUrlChanged(const char* url, uint32_t length) override;             // 19
+  void OnIcon() override {}                                                  // 32
+  void OnFocusRect(int32_t x, int32_t y, int32_t width, int32_t height, const char* first_text,
+                   uint32_t first_length, const char* second_text, uint32_t second_length,
+                   int32_t mode) override;                                   // 34
+  void OnRequestConfirmPlugin(uint32_t id) override;                         // 38
+  [[nodiscard]] int32_t CreateSubDocument(WebTextInput* text_input, EngineDocumentView* view,
+                                          WebEngineCompanion* first_companion,
+                                          DocumentSurfaceClient** surface_client,
+                                          WebEngineCompanion* second_companion,
+                                          DocumentPageClient** page_client) override;  // 39
+  [[nodiscard]] int32_t ReleaseSubDocument() override;                      // 40
+  [[nodiscard]] int32_t ScrollSubDocument(float x, float y) override;       // 41
+  void OnDocumentEvent(int32_t code, const Vector2& point) override;        // 42
+
+  // What the browser frame calls after applying its attributes; nothing.
+  void ApplyAttributes(uint8_t flag) {}
+
+  // --- Page geometry.
+  // The "document_widget" of the content container; null when none.
+  DocumentWidget* GetDocumentWidget();
+  // Stores the pair until the document widget exists, else hands it over.
+  void SetMaxSurfaceSize(const Vector2& size);
+  // Keeps the document widget's vertical offset in the scroll view's metric
+  // and tells the page client.
+  void UpdateDocumentOffset();
+  void StartDocumentAction(const Vector2& position, int32_t code);
+
+  // --- State, for the browser frame and tests.
+  WebviewPlane* focus_plane() const { return focus_plane_; }
+  const SharedRef<WebviewPadListener>& pad_listener() const { return pad_listener_; }
+  int32_t plugin_permission() const { return plugin_permission_; }
+  const Vector2& zoom() const { return zoom_; }
+  const Vector2& pending_max_surface_size() const { return pending_max_surface_size_; }
+  const Vector2& focus_centre() const { return focus_centre_; }
+  const Vector2& focus_size() const { return focus_size_; }
+  const Vector2& document_action_point() const { return document_action_point_; }
+  bool document_action_started() const { return document_action_started_ != 0; }
+  uint32_t text_area_state() const { return text_area_state_; }
+  WebTextInput* text_input() const { return text_input_; }
+  uint32_t pending_request_id() const { return pending_request_id_; }
+  const WebDialogRequest& dialog_request() const { return dialog_request_; }
+  size_t queued_plugin_requests() const { return queued_plugin_requests_.size(); }
+
+ private:
+  // A plug-in question that arrived while another was being asked.
+  struct QueuedPluginRequest {
+    uint32_t kind = 1;
+    uint32_t id = 0;
+  };
+  void AnswerPlugin(uint8_t allowed, uint32_t id);
+
+  Vector2 zoom_{1.0f, 1.0f};
+  Vector4 remembered_view_metric_{};
+  void* ime_bridge_ = nullptr;  // the UI system's
+  WebDialogHandler* dialog_handler_ = nullptr;  // the application's
+  uint32_t text_area_request_id_ = 0;
+  uint32_t pending_request_id_ = 0;
+  DualString text_area_text_;
+  uint32_t text_area_state_ = kTextAreaNeverEdited;
+  WebDialogRequest dialog_request_;
+  WebCertificateDetails certificate_;
+  uint32_t text_area_options_ = 0;
+  int32_t text_area_input_type_ = 0;
+  uint8_t text_area_by_host_ = 0;
+  Vector2 pending_max_surface_size_;
+  WebTextInput* text_input_ = nullptr;  // the engine's
+  SharedRef<WebviewPadListener> pad_listener_;
+  int32_t plugin_permission_ = kPluginNotAsked;
+  uint32_t text_area_state_word_ = 0;
+  WebviewPlane* focus_plane_ = nullptr;  // a child widget
+  uint8_t document_action_started_ = 0;
+  Vector2 focus_centre_;
+  Vector2 focus_size_;
+  Vector2 document_action_point_;
+  std::list<QueuedPluginRequest> queued_plugin_requests_;
+  Vector2 last_scroll_position_;
+};
+
+}  // namespace qel::widget
