@@ -107,6 +107,7 @@ class WebviewBase : public WidgetClass<WebviewBase, ScrollView>,
   void OnLoadStarted() override;                                            // 17
   void OnLoadFinished() override;                                           // 18
   void OnUrlChanged(const char* url, uint32_t length) override;             // 19
+  void OnConfirmRequest(uint32_t word, uint32_t id) override;                // 27
   void OnIcon() override {}                                                  // 32
   void OnFocusRect(int32_t x, int32_t y, int32_t width, int32_t height, const char* first_text,
                    uint32_t first_length, const char* second_text, uint32_t second_length,

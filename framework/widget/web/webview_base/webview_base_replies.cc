@@ -154,6 +154,19 @@ void WebviewBase::OnRequestConfirmPlugin(uint32_t id) {
   }
 }
 
+void WebviewBase::OnConfirmRequest(uint32_t word, uint32_t id) {
+  dialog_request_.Reset();
+  if (dialog_handler_ != nullptr) {
+    pending_request_id_ = id;
+    dialog_request_.responder = this;
+    dialog_request_.category = 0;
+    dialog_request_.kind = 0;
+    dialog_request_.subCategory = kSubCategoryPermission;
+    if (dialog_handler_->ShowDialog(&dialog_request_) >= 0) return;
+  }
+  if (WebEngineView* view = GetView()) view->AnswerConfirmRequest(1, id);
+}
+
 void WebviewBase::AnswerPlugin(uint8_t allowed, uint32_t id) {
   if (WebEngineView* view = GetView()) view->AnswerPlugin(allowed, 0, id);
   pending_request_id_ = 0;

@@ -1,0 +1,407 @@
+// The web page's scroll view on the stand-in engine and the virtual clock:
+// construction and teardown, the engine view's size, the page document under
+// the content container, focus rectangles and the fit zoom, touch actions,
+// the plane's fades, and the dialog replies with the plug-in queue.
+#include "framework/widget/web/webview_base/webview_base.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "framework/runtime/input/input_manager.h"
+#include "framework/runtime/input/input_result.h"
+#include "framework/widget/web/webview_base/webview_pad_listener.h"
+#include "framework/widget/screen/ui_system.h"
+#include "framework/widget/web/document/document_widget.h"
+#include "framework/widget/web/engine/web_result.h"
+#include "framework/widget/web/webview_base/webview_plane.h"
+#include "tests/framework/widget/web/core/web_core_test_support.h"
+
+namespace qel::widget {
+namespace {
+
+using test::MakeUri;
+using test::RecordingPageClient;
+
+// A dialog handler that records the requests and answers a set status.
+class RecordingHandler : public WebDialogHandler {
+ public:
+  bool QueryFlag() override { return false; }
+  const WString* GetInputText(int32_t index) override { return nullptr; }
+  int32_t ShowScriptDialog(WebDialogRequest* request) override { return Record(request); }
+  int32_t ShowNavigationWarning(WebDialogRequest* request) override { return Record(request); }
+  int32_t ShowCertificateDialog(WebDialogRequest* request) override { return Record(request); }
+  int32_t ShowCertificateDetails(WebDialogRequest* request,
+                                 const WebCertificateDetails&) override {
+    return Record(request);
+  }
+  int32_t ShowAuthenticationDialog(WebDialogRequest* request, const String&, const String&,
+                                   const String&, const String&) override {
+    return Record(request);
+  }
+  int32_t ShowDialog(WebDialogRequest* request) override { return Record(request); }
+
+  int32_t Record(WebDialogRequest* request) {
+    requests.push_back(*request);
+    return status;
+  }
+  std::vector<WebDialogRequest> requests;
+  int32_t status = 0;
+};
+
+class WebviewBaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetVirtualClockForTesting(true);
+    MainThreadCallQueue::Get().Drain();
+    root = new WidgetBase(nullptr);
+  }
+  void TearDown() override {
+    if (view != nullptr) Drop();
+    MainThreadCallQueue::Get().Drain();
+    delete root;
+  }
+
+  WebviewBase* Make(float w = 960.0f, float h = 544.0f) {
+    view = new WebviewBase(root, 0);
+    EXPECT_EQ(0, view->SetSize(Vector4(w, h, 0.0f, 0.0f)));
+    view->SetPageClient(&client);
+    return view;
+  }
+  void Drop() {
+    view->Destroy();
+    delete view;
+    view = nullptr;
+  }
+  // Registers a page and loads it through the engine.
+  void LoadPage(int32_t w, int32_t h) {
+    qrt_test::WebPageScript page;
+    page.width = w;
+    page.height = h;
+    engine.RegisterPage("file:///app0/etc/contents/index.html", page);
+    const Uri uri = MakeUri("file:///index.html");
+    ASSERT_EQ(kWebOk, view->LoadUrl(&uri));
+    MainThreadCallQueue::Get().Drain();
+    MainThreadCallQueue::Get().Drain();
+  }
+  std::vector<std::string> Lines(const char* prefix) {
+    return engine.Log().LinesStartingWith(prefix);
+  }
+
+  qrt_test::TempUnit unit;
+  qrt_test::WebEngineStandIn engine;
+  qrt_test::ScopedWebEngineStartUp start{&engine};
+  WidgetBase* root = nullptr;
+  WebviewBase* view = nullptr;
+  RecordingPageClient client;
+};
+
+TEST_F(WebviewBaseTest, RegistryAnswerDecidesWhetherPluginsAsk) {
+  struct Case {
+    const char* conf;
+    int32_t permission;
+  };
+  const Case cases[] = {
+      {"", kPluginAlwaysAllowed},
+      {"reg_query_a = 2\n", kPluginNotAsked},
+      {"reg_query_a = 1\n", kPluginAlwaysAllowed},
+      {"reg_query_a = 3\n", kPluginAlwaysAllowed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.conf);
+    unit.WriteConf(c.conf);
+    Make();
+    EXPECT_EQ(c.permission, view->plugin_permission());
+    Drop();
+  }
+}
+
+TEST_F(WebviewBaseTest, ConstructionMakesAHiddenPlaneAndRegistersThePadListener) {
+  const uint32_t before = InputManager::GetListenerCount();
+  Make();
+  EXPECT_STREQ("webview_base", view->GetTypeName());
+  EXPECT_NE(0, view->IsKindOf(kWebviewBaseTypeName));
+  EXPECT_NE(0, view->IsKindOf(kScrollViewTypeName));
+  EXPECT_EQ(1u, view->mode_word_ & 0xF);
+  ASSERT_NE(nullptr, view->focus_plane());
+  WebviewPlane* plane = view->focus_plane();
+  EXPECT_STREQ("plane", plane->GetTypeName());
+  EXPECT_EQ(view, plane->parent_);
+  EXPECT_EQ(0.0f, plane->show_ratio_);
+  EXPECT_EQ(0u, plane->state_flags1_ & kFlag1ShownByTransition);
+  EXPECT_EQ(kPlaneFadeNone, plane->pending_fade_);
+  const Vector4& size = plane->GetSize(0);
+  EXPECT_EQ(0.0f, size.x);
+  EXPECT_EQ(0.0f, size.y);
+  EXPECT_NEAR(0.41f, plane->colour_alpha_, 1e-6);
+  EXPECT_EQ(Vector2(1.0f, 1.0f), view->zoom());
+  // The pad listener is registered: a second registration is refused.
+  const SharedRef<::qel::InputListener> pad(view->pad_listener());
+  ASSERT_TRUE(pad);
+  EXPECT_EQ(static_cast<int32_t>(kInputListenerRefused), InputManager::AddListener(pad));
+  Drop();
+  // Destroy took it out again.
+  EXPECT_EQ(static_cast<int32_t>(kInputListenerRefused), InputManager::RemoveListener(pad));
+  EXPECT_EQ(before, InputManager::GetListenerCount());
+}
+
+TEST_F(WebviewBaseTest, TheEngineViewIsSizedToTheWidgetWhenItArrives) {
+  Make(800.0f, 400.0f);
+  EXPECT_EQ(kWebOk, view->Start());
+  MainThreadCallQueue::Get().Drain();
+  ASSERT_NE(nullptr, view->GetView());
+  const std::vector<std::string> sizes = Lines("SetViewSize");
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ("SetViewSize 800 400", sizes.back());
+  EXPECT_EQ(Vector2(800.0f, 400.0f), view->GetViewSize());
+}
+
+TEST_F(WebviewBaseTest, ThePageDocumentLivesUnderTheContentContainer) {
+  Make();
+  view->SetMaxSurfaceSize(Vector2(2048.0f, 600.0f));
+  EXPECT_EQ(Vector2(2048.0f, 600.0f), view->pending_max_surface_size());
+  LoadPage(960, 3000);
+  DocumentWidget* document = view->GetDocumentWidget();
+  ASSERT_NE(nullptr, document);
+  EXPECT_EQ(view->GetChildContainer(), document->parent_);
+  EXPECT_NE(nullptr, document->core());
+  // The pending size went to the document (which caps it) and is forgotten.
+  EXPECT_EQ(Vector2(), view->pending_max_surface_size());
+  // With a document the size goes straight to it.
+  view->SetMaxSurfaceSize(Vector2(300.0f, 200.0f));
+  EXPECT_EQ(Vector2(), view->pending_max_surface_size());
+
+  EXPECT_EQ(kWebErrorNoObject, view->ScrollSubDocument(1.0f, 2.0f));
+  // Releasing answers the same whether or not there was anything to release.
+  EXPECT_EQ(kWebErrorNoObject, view->ReleaseSubDocument());
+  EXPECT_EQ(nullptr, view->GetDocumentWidget());
+  EXPECT_EQ(kWebErrorNoObject, view->ReleaseSubDocument());
+  EXPECT_EQ(kWebErrorNoObject, view->ScrollSubDocument(1.0f, 2.0f));
+}
+
+TEST_F(WebviewBaseTest, ClosingTheViewReleasesTheDocument) {
+  Make();
+  LoadPage(960, 544);
+  ASSERT_NE(nullptr, view->GetDocumentWidget());
+  EXPECT_EQ(1, view->Close(0));
+  EXPECT_EQ(nullptr, view->GetDocumentWidget());
+  EXPECT_EQ(nullptr, view->GetView());
+}
+
+TEST_F(WebviewBaseTest, FocusRectanglesPlaceThePlaneAndRunItsPendingFade) {
+  Make();
+  LoadPage(960, 544);
+  DocumentWidget* document = view->GetDocumentWidget();
+  ASSERT_NE(nullptr, document);
+  float corners[4];
+  ASSERT_EQ(0, document->PageToView(Vector2(100, 50), Vector2(300, 90), corners));
+  WebviewPlane* plane = view->focus_plane();
+  plane->pending_fade_ = kPlaneFadeInWanted;
+  view->OnFocusRect(100, 50, 200, 40, "a", 1, "", 0, 0);
+  const Vector2 centre((corners[0] + corners[2]) * 0.5f, (corners[1] + corners[3]) * 0.5f);
+  EXPECT_EQ(centre, view->focus_centre());
+  EXPECT_EQ(Vector2(std::fabs(corners[2] - corners[0]), std::fabs(corners[3] - corners[1])),
+            view->focus_size());
+  const Vector4 place = plane->GetPosition(0);
+  EXPECT_EQ(centre.x, place.x);
+  EXPECT_EQ(centre.y, place.y);
+  EXPECT_EQ(view->focus_size().x + 15.0f, plane->GetSize(0).x);
+  EXPECT_EQ(view->focus_size().y + 15.0f, plane->GetSize(0).y);
+  EXPECT_EQ(kPlaneFadeNone, plane->pending_fade_);
+  EXPECT_NE(0u, plane->state_flags1_ & kFlag1ShownByTransition);  // faded in
+
+  // An empty first text leaves the plane where it was.
+  view->OnFocusRect(500, 400, 10, 10, "", 0, "b", 1, 0);
+  EXPECT_EQ(centre.x, plane->GetPosition(0).x);
+}
+
+TEST_F(WebviewBaseTest, FitZoomScalesToTheFocusOrBackToOne) {
+  struct Case {
+    const char* name;
+    float start_zoom;
+    int32_t w, h;  // the focused rectangle in page pixels
+    const char* text;
+    float zoom;
+  };
+  // The page fills the 960 x 544 view at scale 1, so page pixels are view
+  // units: k = min(960 / w, 544 / h).
+  const Case cases[] = {
+      {"empty texts return to one", 2.0f, 96, 54, "", 1.0f},
+      {"k = 1.001 returns to one", 2.0f, 959, 100, "t", 1.0f},
+      {"k = 1.5 multiplies", 1.0f, 640, 100, "t", 1.5f},
+      {"k below one counts as one", 1.0f, 960, 1000, "t", 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make();
+    LoadPage(960, 544);
+    DocumentWidget* document = view->GetDocumentWidget();
+    ASSERT_NE(nullptr, document);
+    if (c.start_zoom != 1.0f) {
+      // Reach the starting zoom through a fit first.
+      const int32_t w = static_cast<int32_t>(960.0f / c.start_zoom);
+      view->OnFocusRect(0, 0, w, 10, "s", 1, "", 0, kFocusModeFit);
+      ASSERT_FLOAT_EQ(c.start_zoom, view->zoom().x);
+    }
+    view->OnFocusRect(0, 0, c.w, c.h, c.text, static_cast<uint32_t>(std::strlen(c.text)), "", 0,
+                      kFocusModeFit);
+    EXPECT_NEAR(c.zoom, view->zoom().x, 1e-4);
+    Drop();
+  }
+}
+
+TEST_F(WebviewBaseTest, FocusInformationGoesToThePageClientInModeFour) {
+  struct RecordingInfoClient : RecordingPageClient {
+    void OnFocusInfo(const WebFocusInfo* info) override { items.push_back(info->items.Count()); }
+    std::vector<int32_t> items;
+  };
+  Make();
+  RecordingInfoClient info_client;
+  view->SetPageClient(&info_client);
+  LoadPage(960, 544);
+  view->OnFocusRect(0, 0, 10, 10, "http://a.invalid/", 17, "", 0, kFocusModeInfo);
+  view->OnFocusRect(0, 0, 10, 10, "http://a.invalid/", 17, "http://b.invalid/", 17,
+                    kFocusModeInfo);
+  view->OnFocusRect(0, 0, 10, 10, "", 0, "", 0, kFocusModeInfo);  // nothing to tell
+  EXPECT_EQ((std::vector<int32_t>{1, 2}), info_client.items);
+  view->SetPageClient(&client);
+}
+
+TEST_F(WebviewBaseTest, OneTouchActionReachesTheEngineUntilTheNextFocusRectangle) {
+  Make();
+  LoadPage(960, 544);
+  view->OnDocumentEvent(kDocumentEventTap, Vector2(10.0f, 20.0f));
+  view->OnDocumentEvent(kDocumentEventHold, Vector2(10.0f, 20.0f));
+  EXPECT_EQ(1u, Lines("StartTouchAction").size());
+  EXPECT_TRUE(view->document_action_started());
+  EXPECT_EQ(kPlaneFadeBusy, view->focus_plane()->pending_fade_);
+  // While busy, fades are remembered.
+  view->OnDocumentEvent(kDocumentEventFadeIn, Vector2());
+  EXPECT_EQ(kPlaneFadeInWanted, view->focus_plane()->pending_fade_);
+  view->OnDocumentEvent(kDocumentEventRelease, Vector2());
+  EXPECT_EQ(kPlaneFadeBusy, view->focus_plane()->pending_fade_);
+  view->OnDocumentEvent(kDocumentEventFadeOut, Vector2());
+  EXPECT_EQ(kPlaneFadeOutWanted, view->focus_plane()->pending_fade_);
+  view->OnFocusRect(0, 0, 10, 10, "", 0, "", 0, 0);
+  EXPECT_FALSE(view->document_action_started());
+  view->OnDocumentEvent(kDocumentEventDoubleTap, Vector2(1.0f, 2.0f));
+  EXPECT_EQ(2u, Lines("StartTouchAction").size());
+}
+
+TEST_F(WebviewBaseTest, WithoutAnEngineViewTouchActionsAreIgnored) {
+  Make();
+  (void)view->Close(0);
+  view->OnDocumentEvent(kDocumentEventTap, Vector2(10.0f, 20.0f));
+  EXPECT_FALSE(view->document_action_started());
+  EXPECT_TRUE(Lines("StartTouchAction").empty());
+}
+
+class WebviewRequestTest : public WebviewBaseTest {
+ protected:
+  void SetUp() override {
+    WebviewBaseTest::SetUp();
+    unit.WriteConf("reg_query_a = 2\n");
+  }
+  // A view with the handler in the start-up record.
+  void MakeWithHandler() {
+    UiSystemTerm();
+    UiSystemParams params;
+    qrt_test::InstallWebEngine(&params, &engine);
+    params.webViewParam = reinterpret_cast<uintptr_t>(&handler);
+    ASSERT_EQ(0, UiSystemInit(&params));
+    Make();
+    LoadPage(960, 544);
+  }
+  RecordingHandler handler;
+};
+
+TEST_F(WebviewRequestTest, PluginQuestionsQueueAndOneDecisionAnswersThemInOrder) {
+  for (const uint8_t allowed : {uint8_t{0}, uint8_t{1}}) {
+    SCOPED_TRACE(static_cast<int>(allowed));
+    MakeWithHandler();
+    engine.Log().Clear();
+    view->OnRequestConfirmPlugin(7);
+    view->OnRequestConfirmPlugin(8);
+    view->OnRequestConfirmPlugin(9);
+    ASSERT_EQ(1u, handler.requests.size());
+    EXPECT_EQ(1u, handler.requests[0].subCategory);
+    EXPECT_EQ(3u, handler.requests[0].kind);
+    EXPECT_EQ(2u, view->queued_plugin_requests());
+    EXPECT_TRUE(Lines("AnswerPlugin").empty());
+    view->ReplyPermission(allowed);
+    const std::string a = std::to_string(allowed);
+    EXPECT_EQ((std::vector<std::string>{"AnswerPlugin " + a + " 0 7", "AnswerPlugin " + a + " 0 8",
+                                        "AnswerPlugin " + a + " 0 9"}),
+              Lines("AnswerPlugin"));
+    EXPECT_EQ(allowed != 0 ? kPluginAllowed : kPluginRefused, view->plugin_permission());
+    EXPECT_EQ(0u, view->queued_plugin_requests());
+    // The decision holds for the page.
+    view->OnRequestConfirmPlugin(10);
+    EXPECT_EQ("AnswerPlugin " + a + " 0 10", Lines("AnswerPlugin").back());
+    Drop();
+    handler.requests.clear();
+  }
+}
+
+TEST_F(WebviewRequestTest, PluginsAreAllowedWithoutAHandlerOrWhenItCannotAsk) {
+  Make();
+  LoadPage(960, 544);
+  view->OnRequestConfirmPlugin(4);
+  EXPECT_EQ((std::vector<std::string>{"AnswerPlugin 1 0 4"}), Lines("AnswerPlugin"));
+  Drop();
+
+  handler.status = -1;
+  MakeWithHandler();
+  view->OnRequestConfirmPlugin(5);
+  view->OnRequestConfirmPlugin(6);
+  EXPECT_EQ((std::vector<std::string>{"AnswerPlugin 1 0 4", "AnswerPlugin 1 0 5",
+                                      "AnswerPlugin 1 0 6"}),
+            Lines("AnswerPlugin"));
+  EXPECT_EQ(0u, view->queued_plugin_requests());
+}
+
+TEST_F(WebviewRequestTest, APermissionQuestionAnswersTheUsersDecision) {
+  for (const uint8_t allowed : {uint8_t{0}, uint8_t{1}}) {
+    SCOPED_TRACE(static_cast<int>(allowed));
+    MakeWithHandler();
+    engine.Log().Clear();
+    view->OnConfirmRequest(0, 21);
+    ASSERT_EQ(1u, handler.requests.size());
+    EXPECT_EQ(0u, handler.requests[0].category);
+    EXPECT_EQ(2u, handler.requests[0].subCategory);
+    EXPECT_EQ(view, static_cast<WebviewBase*>(handler.requests[0].responder));
+    EXPECT_EQ(21u, view->pending_request_id());
+    EXPECT_TRUE(Lines("AnswerConfirmRequest").empty());
+    view->ReplyPermission(allowed);
+    EXPECT_EQ((std::vector<std::string>{"AnswerConfirmRequest " + std::to_string(allowed) +
+                                        " 21"}),
+              Lines("AnswerConfirmRequest"));
+    EXPECT_EQ(0u, view->pending_request_id());
+    Drop();
+    handler.requests.clear();
+  }
+}
+
+TEST_F(WebviewRequestTest, APermissionQuestionWithoutAHandlerIsGranted) {
+  for (const int32_t status : {0, -1}) {
+    SCOPED_TRACE(status);
+    handler.status = -1;
+    if (status == 0) {
+      Make();
+      LoadPage(960, 544);
+    } else {
+      MakeWithHandler();
+    }
+    engine.Log().Clear();
+    view->OnConfirmRequest(0, 5);
+    EXPECT_EQ((std::vector<std::string>{"AnswerConfirmRequest 1 5"}),
+              Lines("AnswerConfirmRequest"));
+    Drop();
+  }
+}
+
+}  // namespace
+}  // namespace qel::widget
