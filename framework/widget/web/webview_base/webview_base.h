@@ -107,11 +107,31 @@ class WebviewBase : public WidgetClass<WebviewBase, ScrollView>,
   void OnLoadStarted() override;                                            // 17
   void OnLoadFinished() override;                                           // 18
   void OnUrlChanged(const char* url, uint32_t length) override;             // 19
+  void OnEngineText(const char* text, uint32_t length, uint32_t id) override;  // 20
+  void OnConfirm(const char* text, uint32_t length, uint32_t id) override;     // 21
+  void OnPrompt(const char* message, uint32_t message_length, const char* default_text,
+                uint32_t default_length, uint32_t id) override;              // 22
+  void OnNavigationCheck(int32_t code, uint32_t id) override;                // 23
   void OnConfirmRequest(uint32_t word, uint32_t id) override;                // 27
+  void OnCertificateRequest(int32_t code, uint32_t id) override;             // 28
+  void OnRequestBadCertificate(int32_t code, const char* text1, uint32_t length1,
+                               const char* text2, uint32_t length2, const char* text3,
+                               uint32_t length3, const char* text4, uint32_t length4,
+                               uint32_t id, double first_date, double second_date) override;  // 29
+  void OnRequestNavigationWarning(int32_t code, uint32_t id) override;       // 30
+  void OnRequestBasicAuthentication(const char* url, uint32_t url_length, const char* realm,
+                                    uint32_t realm_length, const char* user,
+                                    uint32_t user_length, const char* password,
+                                    uint32_t password_length, uint8_t flag,
+                                    uint32_t id) override;                   // 31
   void OnIcon() override {}                                                  // 32
+  void OnTextPairRequest(uint32_t first, uint32_t second, uint32_t id) override;  // 33
   void OnFocusRect(int32_t x, int32_t y, int32_t width, int32_t height, const char* first_text,
                    uint32_t first_length, const char* second_text, uint32_t second_length,
                    int32_t mode) override;                                   // 34
+  void OnOpenUrl(const char* url, uint32_t length, uint8_t ask) override;    // 35
+  void OnRequestSelect(const char* const* options, uint32_t count, uint32_t id) override;  // 36
+  void OnDismiss() override;                                                 // 37
   void OnRequestConfirmPlugin(uint32_t id) override;                         // 38
   [[nodiscard]] int32_t CreateSubDocument(WebTextInput* text_input, EngineDocumentView* view,
                                           WebEngineCompanion* first_companion,
@@ -149,6 +169,7 @@ class WebviewBase : public WidgetClass<WebviewBase, ScrollView>,
   WebTextInput* text_input() const { return text_input_; }
   uint32_t pending_request_id() const { return pending_request_id_; }
   const WebDialogRequest& dialog_request() const { return dialog_request_; }
+  const WebCertificateDetails& certificate() const { return certificate_; }
   size_t queued_plugin_requests() const { return queued_plugin_requests_.size(); }
 
  private:

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -400,6 +401,180 @@ TEST_F(WebviewRequestTest, APermissionQuestionWithoutAHandlerIsGranted) {
     EXPECT_EQ((std::vector<std::string>{"AnswerConfirmRequest 1 5"}),
               Lines("AnswerConfirmRequest"));
     Drop();
+  }
+}
+
+
+// Each question with its default answer (no handler, or a refusing one) and
+// the record a handler is shown.
+struct Question {
+  const char* name;
+  std::function<void(WebviewBase*)> ask;
+  const char* answer;  // the engine's line prefix
+  std::string default_line;
+  int32_t category;  // -1: never shown to the handler
+  uint32_t kind;
+};
+
+std::vector<Question> Questions() {
+  return {
+      {"alert", [](WebviewBase* v) { v->OnEngineText("hello", 5, 11); }, "AnswerAlert",
+       "AnswerAlert 11", 1, 0},
+      {"confirm", [](WebviewBase* v) { v->OnConfirm("sure?", 5, 12); }, "AnswerConfirm ",
+       "AnswerConfirm 0 12", 1, 1},
+      {"prompt", [](WebviewBase* v) { v->OnPrompt("name?", 5, "bob", 3, 13); }, "AnswerPrompt",
+       "AnswerPrompt 1 \"bob\" 3 13", 1, 2},
+      {"permission", [](WebviewBase* v) { v->OnConfirmRequest(0, 14); }, "AnswerConfirmRequest",
+       "AnswerConfirmRequest 1 14", 0, 0},
+      {"certificate 1", [](WebviewBase* v) { v->OnCertificateRequest(1, 15); },
+       "AnswerCertificateRequest", "AnswerCertificateRequest 0 15", 2, 4},
+      {"certificate 2", [](WebviewBase* v) { v->OnCertificateRequest(2, 15); },
+       "AnswerCertificateRequest", "AnswerCertificateRequest 0 15", 2, 0},
+      {"certificate 4", [](WebviewBase* v) { v->OnCertificateRequest(4, 15); },
+       "AnswerCertificateRequest", "AnswerCertificateRequest 0 15", 2, 1},
+      {"certificate 8", [](WebviewBase* v) { v->OnCertificateRequest(8, 15); },
+       "AnswerCertificateRequest", "AnswerCertificateRequest 0 15", 2, 2},
+      {"certificate 16", [](WebviewBase* v) { v->OnCertificateRequest(16, 15); },
+       "AnswerCertificateRequest", "AnswerCertificateRequest 0 15", 2, 2},
+      {"certificate 32", [](WebviewBase* v) { v->OnCertificateRequest(32, 15); },
+       "AnswerCertificateRequest", "AnswerCertificateRequest 0 15", 2, 3},
+      {"certificate 3 is never shown", [](WebviewBase* v) { v->OnCertificateRequest(3, 15); },
+       "AnswerCertificateRequest", "AnswerCertificateRequest 0 15", -1, 0},
+      {"bad certificate",
+       [](WebviewBase* v) {
+         v->OnRequestBadCertificate(8, "a", 1, "b", 1, "c", 1, "d", 1, 16, 0.0, 0.0);
+       },
+       "AnswerBadCertificate", "AnswerBadCertificate 0 16", 2, 2},
+      {"navigation warning 9", [](WebviewBase* v) { v->OnRequestNavigationWarning(9, 17); },
+       "AnswerNavigationWarning", "AnswerNavigationWarning 1 17", 4, 0},
+      {"navigation warning 10", [](WebviewBase* v) { v->OnRequestNavigationWarning(10, 17); },
+       "AnswerNavigationWarning", "AnswerNavigationWarning 1 17", 4, 1},
+      {"navigation warning 11 is never shown",
+       [](WebviewBase* v) { v->OnRequestNavigationWarning(11, 17); }, "AnswerNavigationWarning",
+       "AnswerNavigationWarning 1 17", -1, 0},
+      {"authentication",
+       [](WebviewBase* v) {
+         v->OnRequestBasicAuthentication("u", 1, "r", 1, "me", 2, "pw", 2, 1, 18);
+       },
+       "AnswerAuthentication", "AnswerAuthentication 0 \"me\" 2 \"pw\" 2 0 18", 6, 0},
+      {"plug-in", [](WebviewBase* v) { v->OnRequestConfirmPlugin(19); }, "AnswerPlugin",
+       "AnswerPlugin 1 0 19", 0, 3},
+  };
+}
+
+TEST_F(WebviewRequestTest, EveryQuestionHasItsDefaultWithoutAHandler) {
+  Make();
+  LoadPage(960, 544);
+  for (const Question& q : Questions()) {
+    SCOPED_TRACE(q.name);
+    engine.Log().Clear();
+    q.ask(view);
+    EXPECT_EQ((std::vector<std::string>{q.default_line}), Lines(q.answer));
+  }
+}
+
+TEST_F(WebviewRequestTest, EveryQuestionGoesToTheHandlerOrItsDefaultWhenRefused) {
+  for (const int32_t status : {0, -1}) {
+    handler.status = status;
+    MakeWithHandler();
+    for (const Question& q : Questions()) {
+      SCOPED_TRACE(std::string(q.name) + " status " + std::to_string(status));
+      engine.Log().Clear();
+      handler.requests.clear();
+      q.ask(view);
+      if (q.category < 0) {
+        EXPECT_TRUE(handler.requests.empty());
+      } else {
+        ASSERT_EQ(1u, handler.requests.size());
+        EXPECT_EQ(static_cast<uint32_t>(q.category), handler.requests[0].category);
+        EXPECT_EQ(q.kind, handler.requests[0].kind);
+        EXPECT_EQ(view, static_cast<WebviewBase*>(handler.requests[0].responder));
+      }
+      const bool shown = q.category >= 0 && status >= 0;
+      EXPECT_EQ(shown ? std::vector<std::string>{} : std::vector<std::string>{q.default_line},
+                Lines(q.answer));
+      if (std::string(q.name) == "plug-in") view->ReplyPermission(1);
+    }
+    Drop();
+  }
+}
+
+TEST_F(WebviewRequestTest, RepliesQuoteThePendingId) {
+  MakeWithHandler();
+  struct Reply {
+    const char* name;
+    std::function<void(WebviewBase*)> ask;
+    std::function<void(WebviewBase*)> reply;
+    std::string line;
+  };
+  const Reply replies[] = {
+      {"alert", [](WebviewBase* v) { v->OnEngineText("x", 1, 31); },
+       [](WebviewBase* v) { v->ReplyDialog(1); }, "AnswerAlert 31"},
+      {"confirm", [](WebviewBase* v) { v->OnConfirm("x", 1, 32); },
+       [](WebviewBase* v) { v->ReplyDialog(1); }, "AnswerConfirm 1 32"},
+      {"navigation warning", [](WebviewBase* v) { v->OnRequestNavigationWarning(10, 33); },
+       [](WebviewBase* v) { v->ReplyNavigationWarning(0); }, "AnswerNavigationWarning 0 33"},
+      {"bad certificate",
+       [](WebviewBase* v) {
+         v->OnRequestBadCertificate(1, "a", 1, "b", 1, "c", 1, "d", 1, 34, 0.0, 0.0);
+       },
+       [](WebviewBase* v) { v->ReplyCertificate(1, 0); }, "AnswerBadCertificate 1 34"},
+      {"select after a text-pair request", [](WebviewBase* v) { v->OnTextPairRequest(0, 0, 35); },
+       [](WebviewBase* v) { v->ReplySelect(2); }, "AnswerSelect 2 35"},
+  };
+  for (const Reply& r : replies) {
+    SCOPED_TRACE(r.name);
+    engine.Log().Clear();
+    r.ask(view);
+    r.reply(view);
+    const std::vector<std::string> lines = Lines("Answer");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(r.line, lines.back());
+  }
+}
+
+TEST_F(WebviewRequestTest, CertificateDetailsKeepTheQuestionOpen) {
+  MakeWithHandler();
+  view->OnRequestBadCertificate(4, "issuer", 6, "subject-and-more", 7, "c", 1, "d", 1, 40, -1.0,
+                                std::nan(""));
+  EXPECT_EQ("subject", std::string(view->certificate().firstText.Data(),
+                                   view->certificate().firstText.Length()));
+  engine.Log().Clear();
+  view->ReplyCertificate(1, 1);
+  EXPECT_TRUE(Lines("AnswerBadCertificate").empty());
+  ASSERT_EQ(2u, handler.requests.size());
+  EXPECT_EQ(3u, handler.requests[1].category);
+  view->ReplyCertificate(1, 0);
+  EXPECT_EQ((std::vector<std::string>{"AnswerBadCertificate 1 40"}), Lines("AnswerBadCertificate"));
+}
+
+TEST_F(WebviewRequestTest, AnEmptySelectListIsAnsweredWithoutTheHost) {
+  Make();
+  LoadPage(960, 544);
+  engine.Log().Clear();
+  view->OnRequestSelect(nullptr, 0, 50);
+  EXPECT_EQ((std::vector<std::string>{"AnswerSelect 0 0"}), Lines("AnswerSelect"));
+  EXPECT_TRUE(Lines("ShowSelectList").empty());
+}
+
+TEST_F(WebviewRequestTest, NavigationChecksAreAnsweredAtOnce) {
+  struct Case {
+    int32_t code;
+    int allowed;
+    bool blocked;
+  };
+  const Case cases[] = {{1, 1, false}, {4, 0, true}, {5, 0, true}, {6, 1, false}};
+  Make();
+  LoadPage(960, 544);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    engine.Log().Clear();
+    client.calls.clear();
+    view->OnNavigationCheck(c.code, 60);
+    EXPECT_EQ((std::vector<std::string>{"AnswerNavigationCheck " + std::to_string(c.allowed) +
+                                        " 60"}),
+              Lines("AnswerNavigationCheck"));
+    EXPECT_EQ(c.blocked, !client.calls.empty() && client.calls.back() == "OnNavigationBlocked");
   }
 }
 
