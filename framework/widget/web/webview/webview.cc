@@ -1,0 +1,181 @@
+#include "framework/widget/web/webview/webview.h"
+
+#include "framework/resource/file/dual_string.h"
+#include "framework/resource/uri/uri.h"
+#include "framework/widget/classes/progress_bar/progressbar.h"
+#include "framework/widget/event/event_callback.h"
+#include "framework/widget/web/text/text.h"
+#include "framework/widget/web/text_box/text_box.h"
+#include "framework/widget/web/webview_base/webview_base.h"
+
+namespace qel::widget {
+
+namespace {
+
+constexpr uint32_t kFocusBit = 0x400;
+constexpr uint32_t kWebviewCategories = 0x7410;
+constexpr uint32_t kModeWordLowBits = 0xF;
+constexpr int32_t kCaretColourKind = 2;
+
+// The callback id a part kind raises and the function bound to it; none
+// for the title and the progress bar.
+struct PartCallback {
+  int32_t id;
+  EventFunction function;
+};
+
+PartCallback CallbackOf(uint32_t kind) {
+  switch (kind) {
+    case kWebviewUrlField: return {kWebviewUrlEnteredCallback, &Webview::OnUrlEntered};
+    case kWebviewBackButton: return {kWebviewDecideCallback, &Webview::OnBackPressed};
+    case kWebviewForwardButton: return {kWebviewDecideCallback, &Webview::OnForwardPressed};
+    case kWebviewReloadButton: return {kWebviewDecideCallback, &Webview::OnReloadPressed};
+    default: return {0, nullptr};
+  }
+}
+
+Webview* FrameOf(uintptr_t user_word) { return reinterpret_cast<Webview*>(user_word); }
+
+}  // namespace
+
+Webview::Webview(WidgetBase* parent, int32_t creation_flags)
+    : WidgetClass(parent, creation_flags) {
+  if ((accepted_mask_ & kFocusBit) == 0) SetFocusable(1);
+  accepted_mask_ |= kWebviewCategories;
+  mode_word_ = (mode_word_ & ~kModeWordLowBits) | 1u;
+  child_ = new WebviewBase(this, 0);
+  (void)child_->SetAdjust(1, 1, 1);
+  // The page's events come back through this frame; without it the title,
+  // the address and the progress would never change.
+  child_->SetPageClient(this);
+  (void)child_->Start();
+  parts_.clear();
+  (void)SetState(0, -1);
+}
+
+Webview::~Webview() = default;
+
+void Webview::SetRearTouchEnabled(uint8_t on) {
+  WidgetBase::SetRearTouchEnabled(on);
+  if (child_ != nullptr) child_->SetRearTouchEnabled(on);
+}
+
+void Webview::Destroy() {
+  outer_client_ = nullptr;
+  UnbindPart(kWebviewAllParts);
+  parts_.clear();
+  if (child_ != nullptr) child_->SetPageClient(nullptr);
+  WidgetBase::Destroy();
+}
+
+int32_t Webview::BindPart(WidgetBase* widget, uint32_t kind, uint8_t owned) {
+  if (kind > kWebviewProgressBar) return -1;
+  if (Part(kind) != nullptr) return 0;
+  parts_.push_back(PartNode{kind, widget, owned});
+  if (widget == nullptr) return 0;
+  if (kind == kWebviewUrlField) {
+    float colour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (Text* text = Text::From(widget)) {
+      if (text->GetRangeColor(kCaretColourKind, 0, colour) != 0) {
+        colour[0] = colour[1] = colour[2] = colour[3] = 0.0f;
+      }
+      (void)text->SetCaretColor(colour);
+    }
+  }
+  const PartCallback callback = CallbackOf(kind);
+  if (callback.function != nullptr) {
+    auto* object = new EventFunctionCallback(callback.function, reinterpret_cast<uintptr_t>(this),
+                                             kCallbackOwned);
+    (void)widget->AddCallback(callback.id, object, 0);
+  }
+  return 0;
+}
+
+void Webview::Release(const PartNode& node) {
+  if (node.widget == nullptr) return;
+  const PartCallback callback = CallbackOf(node.kind);
+  // The binding's callbacks go with it: a part left in the page must not
+  // call into a frame that no longer holds it.
+  if (callback.function != nullptr) {
+    (void)node.widget->RemoveCallbackByFunction(callback.id, callback.function);
+  }
+  if (node.owned != 0) node.widget->Destroy();
+}
+
+void Webview::UnbindPart(uint32_t kind) {
+  if (kind == kWebviewAllParts) {
+    for (const PartNode& node : parts_) Release(node);
+    parts_.clear();
+    return;
+  }
+  for (auto it = parts_.begin(); it != parts_.end(); ++it) {
+    if (it->kind != kind) continue;
+    const PartNode node = *it;
+    parts_.erase(it);
+    Release(node);
+    return;
+  }
+}
+
+WidgetBase* Webview::Part(uint32_t kind) const {
+  for (const PartNode& node : parts_) {
+    if (node.kind == kind) return node.widget;
+  }
+  return nullptr;
+}
+
+void Webview::OnProgress(uint32_t percent) {
+  if (Progressbar* bar = Progressbar::From(Part(kWebviewProgressBar))) {
+    const float minimum = bar->GetMin();
+    const float maximum = bar->GetMax();
+    const float value = percent >= 100
+                            ? maximum
+                            : minimum + (maximum - minimum) * static_cast<float>(percent) / 100.0f;
+    (void)bar->SetValue(0, 0, value);
+  }
+  if (outer_client_ != nullptr) outer_client_->OnProgress(percent);
+}
+
+void Webview::OnTitleChanged(const DualString* title) {
+  if (WidgetBase* field = Part(kWebviewTitleField); field != nullptr && title != nullptr) {
+    const WString text = title->ToWString();
+    (void)field->SetString(text.Data());
+  }
+  if (outer_client_ != nullptr) outer_client_->OnTitleChanged(title);
+}
+
+void Webview::OnUrlChanged(const Uri* uri) {
+  if (WidgetBase* field = Part(kWebviewUrlField); field != nullptr && uri != nullptr) {
+    const WString text = uri->ToWString();
+    (void)field->SetString(text.Data());
+  }
+  if (outer_client_ != nullptr) outer_client_->OnUrlChanged(uri);
+}
+
+void Webview::OnUrlEntered(int32_t, EventHandler* handler, WidgetEvent*, uintptr_t user_word) {
+  Webview* frame = FrameOf(user_word);
+  WidgetBase* field = frame->Part(kWebviewUrlField);
+  if (field == nullptr || frame->child_ == nullptr) return;
+  if (TextBox* box = TextBox::From(field)) (void)box->EndEdit();
+  WString text;
+  (void)field->GetString(&text);
+  const Uri uri(DualString(text).ToString());
+  (void)frame->child_->LoadUrl(&uri);
+}
+
+void Webview::OnBackPressed(int32_t, EventHandler*, WidgetEvent*, uintptr_t user_word) {
+  Webview* frame = FrameOf(user_word);
+  if (frame->child_ != nullptr) (void)frame->child_->GoBack();
+}
+
+void Webview::OnForwardPressed(int32_t, EventHandler*, WidgetEvent*, uintptr_t user_word) {
+  Webview* frame = FrameOf(user_word);
+  if (frame->child_ != nullptr) (void)frame->child_->GoForward();
+}
+
+void Webview::OnReloadPressed(int32_t, EventHandler*, WidgetEvent*, uintptr_t user_word) {
+  Webview* frame = FrameOf(user_word);
+  if (frame->child_ != nullptr) (void)frame->child_->Reload();
+}
+
+}  // namespace qel::widget
