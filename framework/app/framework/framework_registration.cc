@@ -7,9 +7,9 @@
 #include "framework/widget/environment/effect_entry_steps.h"
 #include "framework/widget/records/class_tables.h"
 #include "framework/widget/web/ime/text_input_services.h"
-#include "framework/widget/web/map/map_widget_classes.h"
 #include "framework/widget/web/supplier/scroll_view_supplier.h"
 #include "framework/widget/web/text/text_widget_classes.h"
+#include "framework/widget/web/webview/web_widget_classes.h"
 
 namespace qel::app {
 
@@ -20,13 +20,11 @@ void RegisterFrameworkSeams() {
   widget::EffectEntrySteps::Install();
   widget::ScrollViewSupplier::InstallFactory();
   widget::InstallTextWidgetHooks();
+  widget::InstallWebWidgetHooks();
   widget::InstallTextInputServices();
-  widget::InstallMapWidgetHooks();
 }
 
 void RegisterFrameworkClasses() {
-  // FIXME: webview joins before mapview at the web library's place in the
-  // class order once the web library registers it.
   widget::RegisterWidgetClasses();
   widget::RegisterDrawObjClasses();
   widget::InstallWidgetClassHooks();

@@ -6,6 +6,7 @@
 #include "framework/widget/event/event_callback.h"
 #include "framework/widget/web/text/text.h"
 #include "framework/widget/web/text_box/text_box.h"
+#include "framework/widget/web/webview/webview_records.h"
 #include "framework/widget/web/webview_base/webview_base.h"
 
 namespace qel::widget {
@@ -36,7 +37,16 @@ PartCallback CallbackOf(uint32_t kind) {
 
 Webview* FrameOf(uintptr_t user_word) { return reinterpret_cast<Webview*>(user_word); }
 
+const WidgetClassDescription kWebviewClass{
+    kWebviewTypeName,
+    nullptr,
+    &CreateWidgetOf<Webview>,
+    {&CreateRecordOf<WebViewBaseResource>, nullptr, &CreateRecordOf<StyleWebView>, nullptr,
+     nullptr}};
+
 }  // namespace
+
+const WidgetClassDescription& Webview::Description() { return kWebviewClass; }
 
 Webview::Webview(WidgetBase* parent, int32_t creation_flags)
     : WidgetClass(parent, creation_flags) {

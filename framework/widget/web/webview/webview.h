@@ -43,6 +43,7 @@ class Webview : public WidgetClass<Webview, WidgetBase>, public WebPageClient {
   Webview& operator=(const Webview&) = delete;
 
   static const char* StaticTypeName() { return kWebviewTypeName; }
+  static const WidgetClassDescription& Description();
 
   void SetRearTouchEnabled(uint8_t on) override;  // 19
   void Destroy() override;                           // 26

@@ -1,6 +1,6 @@
 // The map view in the class map: registered at the web library's place,
 // with its own attribute and style records and the generic others.
-#include "framework/widget/web/map/map_widget_classes.h"
+#include "framework/widget/web/webview/web_widget_classes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,10 @@ namespace {
 
 TEST(MapWidgetClassesTest, MapviewIsRegisteredWithItsRecords) {
   GetWidgetClassMap().clear();
-  InstallMapWidgetHooks();
+  InstallWebWidgetHooks();
   RegisterWidgetClasses();
   SetWebClassRegistrar(nullptr);
+  ASSERT_NE(GetWidgetClassMap().find(String("webview")), GetWidgetClassMap().end());
   const auto it = GetWidgetClassMap().find(String("mapview"));
   ASSERT_NE(it, GetWidgetClassMap().end());
   const WidgetClassRecord& record = it->second;
