@@ -179,6 +179,12 @@ class WebviewBase : public WidgetClass<WebviewBase, ScrollView>,
     uint32_t id = 0;
   };
   void AnswerPlugin(uint8_t allowed, uint32_t id);
+  // The engine view when a request waits for a reply; null otherwise.
+  WebEngineView* PendingView();
+  // The pending id, which is then cleared.
+  uint32_t TakePending();
+  // Before a default answer to `id`: forgets it as the pending request.
+  void AnswerDefault(uint32_t id);
 
   Vector2 zoom_{1.0f, 1.0f};
   Vector4 remembered_view_metric_{};

@@ -30,7 +30,8 @@ String Narrow(const WString* text) {
 
 void WebviewBase::ReplyDialog(uint8_t accepted) {
   if (dialog_handler_ != nullptr && dialog_handler_->QueryFlag()) (void)SetViewFlag(0);
-  WebEngineView* view = GetView();
+  // A reply with nothing pending (a second reply) sends nothing.
+  WebEngineView* view = pending_request_id_ != 0 ? GetView() : nullptr;
   const uint32_t id = pending_request_id_;
   switch (dialog_request_.kind) {
     case kDialogAlert:
@@ -66,16 +67,16 @@ void WebviewBase::ReplyDialog(uint8_t accepted) {
 }
 
 void WebviewBase::ReplyNavigationWarning(uint8_t proceed) {
-  if (WebEngineView* view = GetView()) view->AnswerNavigationWarning(proceed, pending_request_id_);
+  if (WebEngineView* view = PendingView()) view->AnswerNavigationWarning(proceed, TakePending());
 }
 
 void WebviewBase::ReplyLoadError(int32_t value) {
-  if (WebEngineView* view = GetView()) view->AnswerLoadError(value, pending_request_id_);
+  if (WebEngineView* view = PendingView()) view->AnswerLoadError(value, TakePending());
 }
 
 void WebviewBase::ReplyCertificate(uint8_t accepted, uint8_t show_details) {
   if (show_details == 0) {
-    if (WebEngineView* view = GetView()) view->AnswerBadCertificate(accepted, pending_request_id_);
+    if (WebEngineView* view = PendingView()) view->AnswerBadCertificate(accepted, TakePending());
     return;
   }
   if (dialog_handler_ == nullptr) return;
@@ -88,28 +89,28 @@ void WebviewBase::ReplyBasicAuthentication(uint8_t accepted) {
       dialog_handler_ != nullptr ? Narrow(dialog_handler_->GetInputText(0)) : String();
   const String password =
       dialog_handler_ != nullptr ? Narrow(dialog_handler_->GetInputText(1)) : String();
-  if (WebEngineView* view = GetView()) {
+  if (WebEngineView* view = PendingView()) {
     view->AnswerAuthentication(accepted, user.Data(), user.Length(), password.Data(),
-                               password.Length(), accepted, pending_request_id_);
+                               password.Length(), accepted, TakePending());
   }
 }
 
 void WebviewBase::ReplySelect(int32_t index) {
-  if (WebEngineView* view = GetView()) view->AnswerSelect(index, pending_request_id_);
+  if (WebEngineView* view = PendingView()) view->AnswerSelect(index, TakePending());
 }
 
 void WebviewBase::ReplyTextPair(const DualString& first, const DualString& second) {
   const String a = first.ToString();
   const String b = second.ToString();
-  if (WebEngineView* view = GetView()) {
-    view->AnswerTextPair(a.Data(), a.Length(), b.Data(), b.Length(), pending_request_id_);
+  if (WebEngineView* view = PendingView()) {
+    view->AnswerTextPair(a.Data(), a.Length(), b.Data(), b.Length(), TakePending());
   }
 }
 
 void WebviewBase::ReplyPermission(uint8_t allowed) {
   if (dialog_request_.subCategory == kSubCategoryPlugin) {
     plugin_permission_ = allowed != 0 ? kPluginAllowed : kPluginRefused;
-    if (WebEngineView* view = GetView()) view->AnswerPlugin(allowed, 0, pending_request_id_);
+    if (WebEngineView* view = PendingView()) view->AnswerPlugin(allowed, 0, pending_request_id_);
     while (!queued_plugin_requests_.empty()) {
       const QueuedPluginRequest request = queued_plugin_requests_.front();
       queued_plugin_requests_.pop_front();
@@ -118,7 +119,9 @@ void WebviewBase::ReplyPermission(uint8_t allowed) {
     }
   } else if (dialog_request_.subCategory == kSubCategoryPermission) {
     // The engine hears the user's decision, not a consent given regardless.
-    if (WebEngineView* view = GetView()) view->AnswerConfirmRequest(allowed, pending_request_id_);
+    if (WebEngineView* view = PendingView()) {
+      view->AnswerConfirmRequest(allowed, pending_request_id_);
+    }
   }
   pending_request_id_ = 0;
 }
@@ -154,6 +157,22 @@ void WebviewBase::OnRequestConfirmPlugin(uint32_t id) {
   }
 }
 
+WebEngineView* WebviewBase::PendingView() {
+  return pending_request_id_ != 0 ? GetView() : nullptr;
+}
+
+uint32_t WebviewBase::TakePending() {
+  const uint32_t id = pending_request_id_;
+  pending_request_id_ = 0;
+  return id;
+}
+
+void WebviewBase::AnswerDefault(uint32_t id) {
+  // A refused question is answered here; a later reply must not answer it
+  // again.
+  if (pending_request_id_ == id) pending_request_id_ = 0;
+}
+
 void WebviewBase::OnConfirmRequest(uint32_t word, uint32_t id) {
   dialog_request_.Reset();
   if (dialog_handler_ != nullptr) {
@@ -164,6 +183,7 @@ void WebviewBase::OnConfirmRequest(uint32_t word, uint32_t id) {
     dialog_request_.subCategory = kSubCategoryPermission;
     if (dialog_handler_->ShowDialog(&dialog_request_) >= 0) return;
   }
+  AnswerDefault(id);
   if (WebEngineView* view = GetView()) view->AnswerConfirmRequest(1, id);
 }
 

@@ -81,8 +81,8 @@ void WebviewBase::OnEngineText(const char* text, uint32_t length, uint32_t id) {
   if (dialog_handler_ != nullptr && dialog_handler_->ShowScriptDialog(&dialog_request_) >= 0) {
     return;
   }
+  AnswerDefault(id);
   if (WebEngineView* view = GetView()) view->AnswerAlert(id);
-  pending_request_id_ = 0;
 }
 
 void WebviewBase::OnConfirm(const char* text, uint32_t length, uint32_t id) {
@@ -95,6 +95,7 @@ void WebviewBase::OnConfirm(const char* text, uint32_t length, uint32_t id) {
   if (dialog_handler_ != nullptr && dialog_handler_->ShowScriptDialog(&dialog_request_) >= 0) {
     return;
   }
+  AnswerDefault(id);
   if (WebEngineView* view = GetView()) view->AnswerConfirm(0, id);
 }
 
@@ -110,6 +111,7 @@ void WebviewBase::OnPrompt(const char* message, uint32_t message_length, const c
   if (dialog_handler_ != nullptr && dialog_handler_->ShowScriptDialog(&dialog_request_) >= 0) {
     return;
   }
+  AnswerDefault(id);
   if (WebEngineView* view = GetView()) view->AnswerPrompt(1, fallback.Data(), fallback.Length(), id);
 }
 
@@ -131,6 +133,7 @@ void WebviewBase::OnCertificateRequest(int32_t code, uint32_t id) {
     pending_request_id_ = id;
     if (dialog_handler_->ShowCertificateDialog(&dialog_request_) >= 0) return;
   }
+  AnswerDefault(id);
   if (WebEngineView* view = GetView()) view->AnswerCertificateRequest(0, id);
 }
 
@@ -154,6 +157,7 @@ void WebviewBase::OnRequestBadCertificate(int32_t code, const char* text1, uint3
     pending_request_id_ = id;
     if (dialog_handler_->ShowCertificateDialog(&dialog_request_) >= 0) return;
   }
+  AnswerDefault(id);
   if (WebEngineView* view = GetView()) view->AnswerBadCertificate(0, id);
 }
 
@@ -167,6 +171,7 @@ void WebviewBase::OnRequestNavigationWarning(int32_t code, uint32_t id) {
     pending_request_id_ = id;
     if (dialog_handler_->ShowNavigationWarning(&dialog_request_) >= 0) return;
   }
+  AnswerDefault(id);
   if (WebEngineView* view = GetView()) view->AnswerNavigationWarning(1, id);
 }
 
@@ -188,6 +193,7 @@ void WebviewBase::OnRequestBasicAuthentication(const char* url, uint32_t url_len
       return;
     }
   }
+  AnswerDefault(id);
   if (WebEngineView* view = GetView()) {
     view->AnswerAuthentication(0, user_text.Data(), user_text.Length(), password_text.Data(),
                                password_text.Length(), 0, id);
@@ -200,11 +206,14 @@ void WebviewBase::OnTextPairRequest(uint32_t first, uint32_t second, uint32_t id
     host->RequestTextPair(this);
     return;
   }
+  AnswerDefault(id);
   if (WebEngineView* view = GetView()) view->AnswerTextPair("", 0, "", 0, id);
 }
 
 void WebviewBase::OnRequestSelect(const char* const* options, uint32_t count, uint32_t id) {
   if (options == nullptr || count == 0) {
+    // Answered with its own id: the pending one belongs to another question.
+    pending_request_id_ = id;
     ReplySelect(0);
     return;
   }

@@ -530,7 +530,22 @@ TEST_F(WebviewRequestTest, RepliesQuoteThePendingId) {
     const std::vector<std::string> lines = Lines("Answer");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(r.line, lines.back());
+    // A second reply finds nothing pending and answers nothing.
+    r.reply(view);
+    EXPECT_EQ(lines.size(), Lines("Answer").size());
   }
+}
+
+TEST_F(WebviewRequestTest, ARefusedQuestionIsAnsweredOnlyByItsDefault) {
+  handler.status = -1;
+  MakeWithHandler();
+  engine.Log().Clear();
+  view->OnRequestNavigationWarning(9, 70);
+  view->ReplyNavigationWarning(0);
+  view->OnRequestBadCertificate(1, "a", 1, "b", 1, "c", 1, "d", 1, 71, 0.0, 0.0);
+  view->ReplyCertificate(1, 0);
+  EXPECT_EQ((std::vector<std::string>{"AnswerNavigationWarning 1 70", "AnswerBadCertificate 0 71"}),
+            Lines("Answer"));
 }
 
 TEST_F(WebviewRequestTest, CertificateDetailsKeepTheQuestionOpen) {
@@ -553,7 +568,7 @@ TEST_F(WebviewRequestTest, AnEmptySelectListIsAnsweredWithoutTheHost) {
   LoadPage(960, 544);
   engine.Log().Clear();
   view->OnRequestSelect(nullptr, 0, 50);
-  EXPECT_EQ((std::vector<std::string>{"AnswerSelect 0 0"}), Lines("AnswerSelect"));
+  EXPECT_EQ((std::vector<std::string>{"AnswerSelect 0 50"}), Lines("AnswerSelect"));
   EXPECT_TRUE(Lines("ShowSelectList").empty());
 }
 
