@@ -111,6 +111,8 @@ Handler& TheHandler() {
     static qel::widget::UiSystemParams params;
     params.webViewParam = reinterpret_cast<uintptr_t>(h);
     (void)qel::widget::UiSystemInit(&params);
+    // Ends the UI system before the leak check at exit.
+    std::atexit([] { (void)qel::widget::UiSystemTerm(); });
     return h;
   }();
   return *handler;

@@ -13,7 +13,6 @@ namespace qel::widget {
 
 namespace {
 
-constexpr uint32_t kCategoryPlain = 0;
 constexpr uint32_t kCategoryScript = 1;
 constexpr uint32_t kCategoryCertificate = 2;
 constexpr uint32_t kCategoryNavigationWarning = 4;
@@ -22,7 +21,6 @@ constexpr uint32_t kScriptAlert = 0;
 constexpr uint32_t kScriptConfirm = 1;
 constexpr uint32_t kScriptPrompt = 2;
 constexpr uint32_t kScriptOpenUrl = 3;
-constexpr uint32_t kSubCategoryPermission = 2;
 // The document registry's mode in which URLs open only after a question,
 // and the one in which they do not open at all.
 constexpr uint32_t kOpenUrlNever = 1;
