@@ -43,6 +43,20 @@ const char kFirmwareMessage[] =
     "Installing the firmware...\\nDo not power off this system during installation.\\nAfter the "
     "installation is complete, this system will restart automatically to complete the update.";
 
+// A dialog's button as the probe writes it: its pixel rectangle (top-left
+// origin) and its label.
+struct ProbeButton {
+  uint32_t id = 0;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  std::string label;
+
+  int CentreX() const { return x + width / 2; }
+  int CentreY() const { return y + height / 2; }
+};
+
 // One block of the probe file.
 struct ProbeFrame {
   uint64_t number = 0;
@@ -50,6 +64,7 @@ struct ProbeFrame {
   std::vector<std::pair<uint32_t, std::string>> texts;  // id, escaped string
   std::vector<float> bars;
   std::vector<uint32_t> dialogs;
+  std::vector<ProbeButton> buttons;
 
   const std::string* Text(uint32_t id) const {
     for (const auto& [text_id, text] : texts) {
@@ -83,6 +98,12 @@ std::vector<ProbeFrame> ParseProbe(const std::string& probe) {
       frames.back().bars.push_back(value);
     } else if (std::sscanf(line.c_str(), "dialog %x", &id) == 1) {
       frames.back().dialogs.push_back(id);
+    } else if (ProbeButton button;
+               std::sscanf(line.c_str(), "button %x %d %d %d %d", &button.id, &button.x,
+                           &button.y, &button.width, &button.height) == 5) {
+      const size_t quote = line.find('"');
+      if (quote != std::string::npos) button.label = line.substr(quote + 1, line.size() - quote - 2);
+      frames.back().buttons.push_back(button);
     }
   }
   return frames;
@@ -266,9 +287,11 @@ const FailureCase kFailureCases[] = {
      "An error has occurred.\\n(E8018-0305)", true, false, 0x80180305, 0xFF, true, false},
 };
 
-TEST_F(GuiRunTest, AFailureEndsOnItsDialog) {
-  for (const FailureCase& c : kFailureCases) {
-    SCOPED_TRACE(c.name);
+class GuiFailureRunTest : public GuiRunTest {
+ protected:
+  // Runs the failure with the input script given and checks its dialog and
+  // the unit afterwards; answers the probe's frames.
+  std::vector<ProbeFrame> RunFailure(const FailureCase& c, const std::string& input) {
     char mode[64];
     std::snprintf(mode, sizeof mode, "update_mode = 0x%02X\n", c.mode);
     unit_.WriteConf(std::string(mode) + c.conf);
@@ -279,20 +302,24 @@ TEST_F(GuiRunTest, AFailureEndsOnItsDialog) {
       PlacePlainPackage();
     }
     RunOptions options;
-    options.input = whole_run::DecidePresses(600);
+    options.input = input;
     if (c.powered_off) options.power_off_when = c.dialog_text;
     const RunOutcome outcome = whole_run::RunQrt2swu(unit_, options);
-    ASSERT_FALSE(outcome.hung) << outcome.probe.substr(outcome.probe.size() > 2000 ? outcome.probe.size() - 2000 : 0);
+    const std::string tail =
+        outcome.probe.substr(outcome.probe.size() > 2000 ? outcome.probe.size() - 2000 : 0);
+    EXPECT_FALSE(outcome.hung) << tail;
+    if (outcome.hung) return {};
     EXPECT_EQ(c.powered_off, outcome.powered_off);
     if (!c.powered_off) {
       EXPECT_EQ(0, outcome.exit_code) << outcome.console;
     }
 
-    const std::vector<ProbeFrame> frames = ParseProbe(outcome.probe);
+    std::vector<ProbeFrame> frames = ParseProbe(outcome.probe);
     ExpectTheGraphicalOrder(frames, c.mode >= 0x40 ? "Firmware Update" : "System Update");
     const int dialog = FirstFrame(frames, [](const ProbeFrame& f) { return !f.dialogs.empty(); });
-    ASSERT_GE(dialog, 0) << outcome.probe;
-    EXPECT_TRUE(ShowsText(frames[dialog], c.dialog_text)) << outcome.probe;
+    EXPECT_GE(dialog, 0) << tail;
+    if (dialog < 0) return {};
+    EXPECT_TRUE(ShowsText(frames[dialog], c.dialog_text)) << tail;
     // 601 ticks of 100 ms on the virtual clock, then the view's second.
     if (c.countdown) {
       EXPECT_GE(frames.back().time_us - frames[dialog].time_us, 60100000u);
@@ -306,6 +333,44 @@ TEST_F(GuiRunTest, AFailureEndsOnItsDialog) {
     EXPECT_EQ(c.mode_after, UpdateMode());
     EXPECT_EQ(c.files_kept, unit_.Exists(kPackage));
     EXPECT_EQ(c.files_kept, unit_.Exists(kProgram));
+    return frames;
+  }
+};
+
+TEST_F(GuiFailureRunTest, AFailureEndsOnItsDialog) {
+  for (const FailureCase& c : kFailureCases) {
+    SCOPED_TRACE(c.name);
+    (void)RunFailure(c, whole_run::DecidePresses(600));
+  }
+}
+
+// "OK" answered by a finger: taps at the button's centre, from the start of
+// the run (nothing before the dialog takes a touch), end the run as the
+// decide button does. The dialogs come from the common container, which
+// places the button; the probe's rectangle must be the one tapped.
+TEST_F(GuiFailureRunTest, ATapOnOkEndsTheRunAsDecideDoes) {
+  // The centre of the "OK" button of the one-button dialog, in pixels.
+  constexpr int kOkX = 474;
+  constexpr int kOkY = 365;
+  // Dialogs over the busy page and over the progress page.
+  const FailureCase* kCases[] = {&kFailureCases[0], &kFailureCases[8]};
+  for (const FailureCase* c : kCases) {
+    SCOPED_TRACE(c->name);
+    const std::vector<ProbeFrame> frames = RunFailure(*c, whole_run::TouchTaps(600, kOkX, kOkY));
+    // The last frame with the dialog shows it settled, as the tap found it.
+    int dialog = -1;
+    for (size_t i = 0; i < frames.size(); ++i) {
+      if (!frames[i].dialogs.empty()) dialog = static_cast<int>(i);
+    }
+    ASSERT_GE(dialog, 0);
+    ASSERT_EQ(1u, frames[dialog].buttons.size());
+    const ProbeButton* ok = &frames[dialog].buttons[0];
+    // Within a pixel: the probe rounds the edges, the centre of an odd size
+    // lies between two pixels.
+    EXPECT_NEAR(kOkX, ok->CentreX(), 1);
+    EXPECT_NEAR(kOkY, ok->CentreY(), 1);
+    EXPECT_LT(0, ok->width);
+    EXPECT_LT(0, ok->height);
   }
 }
 

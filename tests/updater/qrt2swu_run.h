@@ -107,6 +107,16 @@ inline std::string DecidePresses(int seconds) {
   return script;
 }
 
+// An input script that taps the front touch panel at screen pixel (x, y),
+// top-left origin, for 100 ms every half second, from the start, for the
+// given seconds of the platform clock.
+inline std::string TouchTaps(int seconds, int x, int y) {
+  const std::string touch = "+400ms touch front 1:" + std::to_string(x) + "," + std::to_string(y);
+  std::string script;
+  for (int i = 0; i < seconds * 2; ++i) script += touch + "\n+100ms touch front\n";
+  return script;
+}
+
 inline RunOutcome RunQrt2swu(const qrt_test::TempUnit& unit, const RunOptions& options = {}) {
   namespace fs = std::filesystem;
   const fs::path frames = unit.outside() / "frames";

@@ -10,6 +10,7 @@
 #include "framework/app/plugin/plugin.h"
 #include "framework/runtime/maths/rect.h"
 #include "framework/widget/base/widget_base.h"
+#include "framework/widget/classes/button_base/button_base.h"
 #include "framework/widget/classes/dialog/dialog.h"
 #include "framework/widget/classes/progress_bar/progressbar.h"
 #include "framework/widget/web/text/text.h"
@@ -77,23 +78,50 @@ void AppendUtf8(uint32_t code, std::string* out) {
   }
 }
 
-void Describe(qel::widget::WidgetBase* widget, std::string* out) {
+// The widget's screen rectangle as the probe writes it: "X Y W H" in pixels
+// from the screen's top-left corner. The widget layer's rectangles are
+// centred, y up, about the screen's middle.
+std::string PixelRectangle(qel::widget::WidgetBase* widget) {
+  const qel::Rect rect(widget->GetScreenRect(), qel::Vector2(-kScreenHalfWidth, kScreenHalfHeight),
+                       qel::Vector2(1.0f, -1.0f), qel::Vector2(1.0f, 1.0f));
+  const qel::Vector2 centre = rect.GetCenter();
+  char text[96];
+  std::snprintf(text, sizeof text, "%.0f %.0f %.0f %.0f",
+                std::floor(centre.x - rect.GetWidth() / 2.0f + 0.5f),
+                std::floor(centre.y - rect.GetHeight() / 2.0f + 0.5f), rect.GetWidth(),
+                rect.GetHeight());
+  return text;
+}
+
+bool IsText(qel::widget::WidgetBase* widget) {
+  return widget->IsKindOf(qel::widget::Text::StaticTypeName()) != 0;
+}
+
+// The string of the first text widget below `widget` (depth first): a
+// button's label.
+qel::widget::WidgetBase* FirstTextBelow(qel::widget::WidgetBase* widget) {
+  for (qel::widget::WidgetBase* child = widget->first_child_; child != nullptr;
+       child = child->next_sibling_) {
+    if (IsText(child)) return child;
+    if (qel::widget::WidgetBase* text = FirstTextBelow(child)) return text;
+  }
+  return nullptr;
+}
+
+std::string ShownString(qel::widget::WidgetBase* widget) {
+  qel::WString text;
+  if (widget != nullptr) (void)widget->GetString(&text);
+  return EscapedUtf8(text);
+}
+
+void Describe(qel::widget::WidgetBase* widget, bool in_dialog, std::string* out) {
   char line[160];
   const uint32_t id = widget->id_.id;
-  if (widget->IsKindOf(qel::widget::Text::StaticTypeName()) != 0) {
-    qel::WString text;
-    (void)widget->GetString(&text);
-    // The widget layer's rectangles are centred, y up, about the screen's
-    // middle; the probe gives pixels from the top-left corner.
-    const qel::Rect rect(widget->GetScreenRect(), qel::Vector2(-kScreenHalfWidth, kScreenHalfHeight),
-                         qel::Vector2(1.0f, -1.0f), qel::Vector2(1.0f, 1.0f));
-    const qel::Vector2 centre = rect.GetCenter();
-    std::snprintf(line, sizeof line, "text %08" PRIx32 " %.0f %.0f %.0f %.0f %.2f \"", id,
-                  std::floor(centre.x - rect.GetWidth() / 2.0f + 0.5f),
-                  std::floor(centre.y - rect.GetHeight() / 2.0f + 0.5f), rect.GetWidth(),
-                  rect.GetHeight(), widget->cumulative_alpha_);
+  if (IsText(widget)) {
+    std::snprintf(line, sizeof line, "text %08" PRIx32 " %s %.2f \"", id,
+                  PixelRectangle(widget).c_str(), widget->cumulative_alpha_);
     *out += line;
-    *out += EscapedUtf8(text);
+    *out += ShownString(widget);
     *out += "\"\n";
   } else if (widget->IsKindOf(qel::widget::Progressbar::StaticTypeName()) != 0) {
     auto* bar = static_cast<qel::widget::Progressbar*>(widget);
@@ -103,10 +131,20 @@ void Describe(qel::widget::WidgetBase* widget, std::string* out) {
   } else if (widget->IsKindOf(qel::widget::Dialog::StaticTypeName()) != 0) {
     std::snprintf(line, sizeof line, "dialog %08" PRIx32 "\n", id);
     *out += line;
+    in_dialog = true;
+  } else if (in_dialog && widget->IsKindOf(qel::widget::ButtonBase::StaticTypeName()) != 0) {
+    std::snprintf(line, sizeof line, "button %08" PRIx32 " %s \"", id,
+                  PixelRectangle(widget).c_str());
+    *out += line;
+    // A button draws its label itself, or through a text widget below it.
+    std::string label = ShownString(widget);
+    if (label.empty()) label = ShownString(FirstTextBelow(widget));
+    *out += label;
+    *out += "\"\n";
   }
   for (qel::widget::WidgetBase* child = widget->first_child_; child != nullptr;
        child = child->next_sibling_) {
-    Describe(child, out);
+    Describe(child, in_dialog, out);
   }
 }
 
@@ -114,7 +152,7 @@ void DescribePlugin(qel::app::Plugin* plugin, std::string* out) {
   if (plugin == nullptr) return;
   const qel::app::PageList& pages = plugin->GetPageList();
   for (uint32_t i = 0; i < pages.Count(); ++i) {
-    if (qel::widget::WidgetBase* page = pages.At(i).page) Describe(page, out);
+    if (qel::widget::WidgetBase* page = pages.At(i).page) Describe(page, false, out);
   }
 }
 

@@ -10,6 +10,9 @@
 //                               and \" and \\ escaped)
 //   bar ID VALUE MAX            each progress bar, value and maximum
 //   dialog ID                   each dialog widget of an open page
+//   button ID X Y W H "LABEL"   each button inside a dialog: its screen
+//                               rectangle as for text, and its label (its
+//                               own string, else its first text widget's)
 //   end
 //
 // The probe runs as a per-frame call (AddTickCall) on the main loop.
