@@ -6,7 +6,6 @@
 
 #include "framework/widget/screen/ui_system.h"
 #include "framework/widget/web/ime/ime_client.h"
-#include "framework/widget/web/ime/ime_event_bridge.h"
 #include "framework/widget/web/ime/ime_result.h"
 #include "framework/widget/web/ime/ime_session.h"
 #include "framework/widget/web/text_box/text_input_interface.h"
@@ -16,7 +15,7 @@
 namespace qel::widget {
 namespace {
 
-TEST(TextInputServicesTest, TheStartUpMakesOneMenuOneSessionOneBridgeAndTheClientsLocks) {
+TEST(TextInputServicesTest, TheStartUpMakesOneMenuOneSessionAndTheClientsLocks) {
   InstallTextInputServices();
   UiSystemParams params;
   ASSERT_EQ(0, UiSystemInit(&params));
@@ -26,9 +25,6 @@ TEST(TextInputServicesTest, TheStartUpMakesOneMenuOneSessionOneBridgeAndTheClien
   auto* session = static_cast<TextInputInterface*>(GetImeSession());
   ASSERT_NE(nullptr, session);
   EXPECT_NE(nullptr, dynamic_cast<ImeSession*>(session));
-  auto* bridge = static_cast<WebTextInputInterface*>(GetImeEventBridge());
-  ASSERT_NE(nullptr, bridge);
-  EXPECT_NE(nullptr, dynamic_cast<ImeEventBridge*>(bridge));
   // Parameters without a handler: with the locks in place the client gets
   // as far as checking them.
   static uint64_t memory[kImeWorkMemorySize / 8];
@@ -40,7 +36,6 @@ TEST(TextInputServicesTest, TheStartUpMakesOneMenuOneSessionOneBridgeAndTheClien
   (void)UiSystemTerm();
   EXPECT_EQ(nullptr, GetCopyPasteMenu());
   EXPECT_EQ(nullptr, GetImeSession());
-  EXPECT_EQ(nullptr, GetImeEventBridge());
   EXPECT_LT(ImeClient::Open(&record, nullptr), 0);
   InstallTextInputHooks(TextInputHooks());
 }
