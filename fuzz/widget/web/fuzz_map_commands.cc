@@ -15,6 +15,7 @@
 
 #include "framework/runtime/heap/global_heap.h"
 #include "framework/widget/web/map/map_command.h"
+#include "framework/widget/web/map/map_result.h"
 #include "framework/widget/web/map/map_script_bridge.h"
 #include "tests/support/map_command_text.h"
 
@@ -77,15 +78,23 @@ struct Scene {
   MapCommand command;
 };
 
-std::string BuildUrl(const MapCommand& command, uint32_t kind) {
+// False when the heap had no room for the list texts (long inserted texts
+// grow several times over when escaped): the builder then answers
+// kMapNoMemory with no URL.
+bool BuildUrl(const MapCommand& command, uint32_t kind, std::string* text) {
   char* url = nullptr;
   uint32_t length = 0;
-  Check(MapScriptBridge::Build(&command, kind, &url, &length) == 0);
+  const int32_t result = MapScriptBridge::Build(&command, kind, &url, &length);
+  if (result == kMapNoMemory) {
+    Check(url == nullptr);
+    return false;
+  }
+  Check(result == 0);
   Check(url != nullptr);
-  std::string text(url);
-  Check(text.size() == length);
+  text->assign(url);
+  Check(text->size() == length);
   qel::GlobalFree(url);
-  return text;
+  return true;
 }
 
 }  // namespace
@@ -109,12 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Scene scene(texts, false, markers, points);
   const Scene plain(texts, true, markers, points);
   for (uint32_t kind = 0; kind <= 5; ++kind) {
-    const std::string url = BuildUrl(scene.command, kind);
+    std::string url;
+    std::string plain_url;
+    if (!BuildUrl(scene.command, kind, &url) || !BuildUrl(plain.command, kind, &plain_url)) continue;
     Check(url.size() < kMapCommandUrlSize);
     Check(url.rfind("javascript:jscallnativebinder('", 0) == 0);
     Check(url.size() >= 34 && url.compare(url.size() - 3, 3, "');") == 0);
     Check(testing_map::ScriptStringIsClosedOnlyAtItsEnd(url));
-    const std::string plain_url = BuildUrl(plain.command, kind);
     testing_map::DecodedCommand decoded, reference;
     Check(testing_map::DecodeCommand(plain_url, &reference));
     // A cut command ends wherever the buffer did; only whole ones compare.
