@@ -6,6 +6,8 @@
 // images' sizes are known, the items are numbered in order with their
 // edges from their position and size, and at every scroll offset exactly
 // the items that overlap the visible band have a widget.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -23,6 +25,10 @@ constexpr int kMaxFrames = 20000;
 
 void Check(bool condition) {
   if (!condition) std::abort();
+}
+
+bool Near(float a, float b) {
+  return std::fabs(a - b) <= 1e-5f * std::max(1.0f, std::max(std::fabs(a), std::fabs(b)));
 }
 
 void CheckBand(RichText& view) {
@@ -60,8 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const RichTextPlacedItem* item = view.Item(i);
     Check(item->index == i);
     Check(item->left == item->position.x && item->bottom == item->position.y);
-    Check(item->right == item->position.x + item->size.x);
-    Check(item->top == item->position.y + item->size.y);
+    // The far edges are sums of floats made in another order: the same
+    // to within rounding.
+    Check(Near(item->right, item->position.x + item->size.x));
+    Check(Near(item->top, item->position.y + item->size.y));
   }
   CheckBand(view);
   const float end = view.content_height();
