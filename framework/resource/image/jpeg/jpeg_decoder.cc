@@ -39,6 +39,11 @@ namespace {
 constexpr size_t kFileChunk = 8192;
 constexpr size_t kFileBufferBytes = kFileChunk + 63;
 constexpr size_t kEndMarkerBytes = 2;
+// What libjpeg may take for one picture beyond our own buffers: enough for the
+// coefficients a progressive picture of some 40 megapixels keeps whole. A
+// damaged header can claim a picture of a gigapixel; its decode then fails
+// for want of memory instead of taking gigabytes.
+constexpr long kWorkingMemoryBytes = 128L * 1024 * 1024;
 
 // The source manager: libjpeg's record, then ours.
 struct JpegSource {
@@ -172,6 +177,7 @@ bool OpenDecompressor(JpegSession* s) {
   jpeg_CreateDecompress(&s->cinfo, JPEG_LIB_VERSION, sizeof(s->cinfo));
   // The client data survives creation, which clears the rest of the record.
   s->cinfo.client_data = s;
+  s->cinfo.mem->max_memory_to_use = kWorkingMemoryBytes;
   s->created = true;
   InstallSource(s);
   return jpeg_read_header(&s->cinfo, TRUE) == JPEG_HEADER_OK;
@@ -394,6 +400,7 @@ int32_t JpegDecoder::MapJpegError(int32_t message_code) {
     case JERR_UNKNOWN_MARKER:
       return kImageErrorUnsupported;
     case JERR_OUT_OF_MEMORY:
+    case JERR_NO_BACKING_STORE:
       return kImageErrorNoMemory;
     default:
       return kImageErrorBrokenData;

@@ -475,3 +475,31 @@ TEST(JpegDecoderTest, SizesWhoseBuffersPassFourGigabytesAreRefused) {
 
 }  // namespace
 }  // namespace qel
+
+namespace qel {
+namespace {
+
+// A progressive picture keeps every coefficient of the whole picture while it
+// is read, even for a small scaled window. A damaged header claiming
+// 20000 x 20000 would make libjpeg take gigabytes; its working memory is
+// capped, so the decode fails for want of memory instead.
+TEST(JpegDecoderTest, AProgressivePictureTooLargeForTheWorkingMemoryFailsForWantOfMemory) {
+  std::vector<uint8_t> bytes = WriteJpeg(MakeJpeg(16, 16, 3, 2, 2, true));
+  size_t sof = 2;
+  while (sof + 1 < bytes.size() && !(bytes[sof] == 0xFF && bytes[sof + 1] == 0xC2)) ++sof;
+  ASSERT_LT(sof + 9, bytes.size());
+  for (const size_t at : {sof + 5, sof + 7}) {  // height, width
+    bytes[at] = 0x4E;
+    bytes[at + 1] = 0x20;  // 20000
+  }
+  const Decoded d = DecodeMemory(bytes, [](Image* image) {
+    static_cast<void>(image->SetClipRect(0, 0, 64, 64));
+    static_cast<void>(image->SetOutputSize(8, 8, ScaleMode::Box));
+  });
+  ASSERT_TRUE(d.opened);
+  EXPECT_FALSE(d.ok);
+  EXPECT_EQ(kImageErrorNoMemory, d.error);
+}
+
+}  // namespace
+}  // namespace qel
