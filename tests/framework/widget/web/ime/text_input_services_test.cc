@@ -6,6 +6,7 @@
 
 #include "framework/widget/screen/ui_system.h"
 #include "framework/widget/web/ime/ime_client.h"
+#include "framework/widget/web/ime/ime_event_bridge.h"
 #include "framework/widget/web/ime/ime_result.h"
 #include "framework/widget/web/ime/ime_session.h"
 #include "framework/widget/web/text_box/text_input_interface.h"
@@ -15,7 +16,7 @@
 namespace qel::widget {
 namespace {
 
-TEST(TextInputServicesTest, TheStartUpMakesOneMenuOneSessionAndTheClientsLocks) {
+TEST(TextInputServicesTest, TheStartUpMakesOneMenuOneSessionOneBridgeAndTheClientsLocks) {
   InstallTextInputServices();
   UiSystemParams params;
   ASSERT_EQ(0, UiSystemInit(&params));
@@ -25,6 +26,9 @@ TEST(TextInputServicesTest, TheStartUpMakesOneMenuOneSessionAndTheClientsLocks) 
   auto* session = static_cast<TextInputInterface*>(GetImeSession());
   ASSERT_NE(nullptr, session);
   EXPECT_NE(nullptr, dynamic_cast<ImeSession*>(session));
+  auto* bridge = static_cast<WebTextInputInterface*>(GetImeEventBridge());
+  ASSERT_NE(nullptr, bridge);
+  EXPECT_NE(nullptr, dynamic_cast<ImeEventBridge*>(bridge));
   // Parameters without a handler: with the locks in place the client gets
   // as far as checking them.
   static uint64_t memory[kImeWorkMemorySize / 8];
@@ -36,6 +40,7 @@ TEST(TextInputServicesTest, TheStartUpMakesOneMenuOneSessionAndTheClientsLocks) 
   (void)UiSystemTerm();
   EXPECT_EQ(nullptr, GetCopyPasteMenu());
   EXPECT_EQ(nullptr, GetImeSession());
+  EXPECT_EQ(nullptr, GetImeEventBridge());
   EXPECT_LT(ImeClient::Open(&record, nullptr), 0);
   InstallTextInputHooks(TextInputHooks());
 }
