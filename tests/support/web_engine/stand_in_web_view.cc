@@ -114,10 +114,12 @@ void StandInWebView::RunLoad(const std::string& engine_url) {
   if (document_ != nullptr) old_documents_.push_back(std::move(document_));
   document_ = std::make_unique<StandInDocumentView>(engine_, page->width, page->height);
   StandInDocumentView* document = document_.get();
+  if (text_input_ != nullptr) old_text_inputs_.push_back(std::move(text_input_));
+  if (page->text_input) text_input_ = std::make_unique<StandInTextInput>(&engine_->Log());
   if (qel::widget::WebDocumentHost* host = document_host(); host != nullptr && !destroyed_) {
     log.Callback("CreateSubDocument").End();
     const int32_t created = host->CreateSubDocument(
-        nullptr, document, document->first_companion(), &document->surface_client,
+        text_input_.get(), document, document->first_companion(), &document->surface_client,
         document->second_companion(), &document->page_client);
     log.Callback("CreateSubDocument returned").Int(created).End();
     if (created == 0 && document->surface_client != nullptr && !destroyed_) {

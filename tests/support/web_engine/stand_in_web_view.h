@@ -10,6 +10,7 @@
 
 #include "framework/widget/web/engine/web_engine_interface.h"
 #include "tests/support/web_engine/document_view.h"
+#include "tests/support/web_engine/stand_in_text_input.h"
 #include "tests/support/web_engine/web_page_script.h"
 
 namespace qrt_test {
@@ -30,6 +31,9 @@ class StandInWebView final : public qel::widget::WebEngineView {
   // The document of the current page; null before the load ran or after a
   // new load replaced it.
   StandInDocumentView* document() const { return document_.get(); }
+  // The text input of the current page's document; null when the page has
+  // none (WebPageScript::text_input).
+  StandInTextInput* text_input() const { return text_input_.get(); }
   WebEngineStandIn* engine() const { return engine_; }
 
   // Runs the load of `engine_url` now (LoadUrl posts this).
@@ -84,6 +88,8 @@ class StandInWebView final : public qel::widget::WebEngineView {
   std::vector<std::string> posted_loads_;
   std::unique_ptr<StandInDocumentView> document_;
   std::vector<std::unique_ptr<StandInDocumentView>> old_documents_;
+  std::unique_ptr<StandInTextInput> text_input_;
+  std::vector<std::unique_ptr<StandInTextInput>> old_text_inputs_;
   // The steps of the page being shown, and where the load began.
   std::vector<WebPageStep> steps_;
   size_t next_step_ = 0;

@@ -77,4 +77,26 @@ WebPageScript& WebPageScript::DocumentHost(
   return *this;
 }
 
+WebPageScript& WebPageScript::FocusField(uint32_t at_ms, WebTextField field) {
+  steps.push_back({at_ms, [field = std::move(field)](StandInWebView& view) {
+                     view.engine()->Log().Callback("OnTextAreaFocus").Text(field.text).End();
+                     if (auto* host = view.document_host()) {
+                       host->OnTextAreaFocus(field.text.data(),
+                                             static_cast<uint32_t>(field.text.size()), 0,
+                                             field.options, field.input_type,
+                                             field.by_host ? 1 : 0, field.x, field.y,
+                                             field.width, field.height, field.id);
+                     }
+                   }});
+  return *this;
+}
+
+WebPageScript& WebPageScript::BlurField(uint32_t at_ms, bool keep_ime_open) {
+  steps.push_back({at_ms, [keep_ime_open](StandInWebView& view) {
+                     view.engine()->Log().Callback("OnTextAreaBlur").Int(keep_ime_open).End();
+                     if (auto* host = view.document_host()) host->OnTextAreaBlur(keep_ime_open);
+                   }});
+  return *this;
+}
+
 }  // namespace qrt_test

@@ -18,6 +18,21 @@ namespace qrt_test {
 
 class StandInWebView;
 
+// A text field of a page as the engine reports its focus: its text, the
+// option word and input type for the keyboard, its box in page pixels and
+// the request id its edits carry.
+struct WebTextField {
+  std::string text;
+  uint32_t options = 0;
+  int32_t input_type = 0;
+  bool by_host = false;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  uint32_t id = 0;
+};
+
 struct WebPageStep {
   uint32_t at_ms = 0;
   std::function<void(StandInWebView& view)> run;
@@ -27,6 +42,9 @@ struct WebPageScript {
   int32_t width = 960;
   int32_t height = 544;
   std::string title;
+  // The page's document comes with the engine's text input (a
+  // StandInTextInput of the view) for editing its fields.
+  bool text_input = false;
   std::vector<WebPageStep> steps;
   // Runs the "javascript:" URLs loaded while this page is shown (an engine
   // runs them in the page instead of navigating); null: such a URL loads
@@ -44,6 +62,9 @@ struct WebPageScript {
   // Any document-host callback.
   WebPageScript& DocumentHost(uint32_t at_ms,
                               std::function<void(qel::widget::WebDocumentHost&)> call);
+  // The field takes the focus (OnTextAreaFocus), or loses it (OnTextAreaBlur).
+  WebPageScript& FocusField(uint32_t at_ms, WebTextField field);
+  WebPageScript& BlurField(uint32_t at_ms, bool keep_ime_open);
 };
 
 }  // namespace qrt_test

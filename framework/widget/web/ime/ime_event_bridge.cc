@@ -60,6 +60,7 @@ int32_t ImeEventBridge::Open(WebTextAreaTarget* target) {
     const int32_t result = ImeClient::Update(client_record_, &params);
     if (result < 0) return result;
     keep_open_ = 0;
+    kept_for_ = nullptr;
   } else {
     const int32_t result = ImeClient::Open(&client_record_, &params);
     if (result < 0) {
@@ -73,18 +74,36 @@ int32_t ImeEventBridge::Open(WebTextAreaTarget* target) {
 }
 
 int32_t ImeEventBridge::Close(uint8_t keep_open, WebTextAreaTarget* target) {
-  // Only the bound target's close decides whether the client stays open: a
-  // close for another target must not make the next open update a client
-  // that was never kept.
-  if (target == nullptr || target != target_) return 0;
+  if (target == nullptr) return 0;
+  if (target != target_) {
+    // Only the bound target's close decides whether the client stays open:
+    // a close for another target must not make the next open update a
+    // client that was never kept. The one exception is the target that kept
+    // the client open ending its edit for good: nobody took the client over
+    // since, so the keyboard goes away instead of staying up for nothing.
+    if (keep_open == 0 && keep_open_ != 0 && target == kept_for_) {
+      const int32_t result = CloseClient();
+      if (result < 0) return result;
+      keep_open_ = 0;
+      kept_for_ = nullptr;
+    }
+    return 0;
+  }
   keep_open_ = keep_open;
+  kept_for_ = keep_open != 0 ? target : nullptr;
   if (keep_open == 0) {
-    const int32_t result = ImeClient::Close(client_record_);
+    const int32_t result = CloseClient();
     if (result < 0) return result;
-    client_record_ = nullptr;
-    FreeWorkMemory();
   }
   target_ = nullptr;
+  return 0;
+}
+
+int32_t ImeEventBridge::CloseClient() {
+  const int32_t result = ImeClient::Close(client_record_);
+  if (result < 0) return result;
+  client_record_ = nullptr;
+  FreeWorkMemory();
   return 0;
 }
 
@@ -111,11 +130,11 @@ void ImeEventBridge::OnImeEvent(const ImeEvent& event) {
     case kImeEventReveal: target->EndTextAreaEdit(1); break;
     case kImeEventCompose: {
       const WString text = TextOf(event.word[0]);
-      target->SetComposition(static_cast<uint32_t>(event.word[1]), text.Length(), text);
+      (void)target->SetComposition(static_cast<uint32_t>(event.word[1]), text.Length(), text);
       break;
     }
-    case kImeEventCommit: target->CommitText(TextOf(event.word[0])); break;
-    case kImeEventInsert: target->InsertText(TextOf(event.word[0])); break;
+    case kImeEventCommit: (void)target->CommitText(TextOf(event.word[0])); break;
+    case kImeEventInsert: (void)target->InsertText(TextOf(event.word[0])); break;
     case kImeEventDeleteOne: target->KeyBackspace(); break;
     case kImeEventCaretLeft: target->KeyLeft(); break;
     case kImeEventCaretRight: target->KeyRight(); break;

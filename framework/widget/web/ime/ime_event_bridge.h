@@ -39,11 +39,16 @@ class ImeEventBridge final : public WebTextInputInterface {
 
  private:
   void FreeWorkMemory();
+  // ImeClient::Close, then the work memory freed; the client's failure
+  // leaves both.
+  [[nodiscard]] int32_t CloseClient();
 
   WebTextAreaTarget* target_ = nullptr;
   void* work_memory_ = nullptr;
   ImeClientRecord* client_record_ = nullptr;
   uint8_t keep_open_ = 0;
+  // The target whose close kept the client open; null when none.
+  WebTextAreaTarget* kept_for_ = nullptr;
 };
 
 }  // namespace qel::widget

@@ -41,6 +41,7 @@ void WebviewBase::Destroy() {
     focus_plane_->Destroy();
     focus_plane_ = nullptr;
   }
+  EndTextAreaEdit(0);
   (void)ReleaseSubDocument();
   Shutdown();
   ScrollView::Destroy();

@@ -27,12 +27,14 @@
 #include "framework/widget/web/core/web_view_core.h"
 #include "framework/widget/web/document/web_document_listener.h"
 #include "framework/widget/web/engine/web_view_records.h"
+#include "framework/widget/web/ime/web_text_area_target.h"
 
 namespace qel::widget {
 
 class DocumentWidget;
 class WebviewPadListener;
 class WebviewPlane;
+class WebTextInputInterface;
 
 inline constexpr char kWebviewBaseTypeName[] = "webview_base";
 inline constexpr char kDocumentWidgetName[] = "document_widget";
@@ -75,7 +77,8 @@ inline constexpr uint32_t kWebviewDocumentGesture = 12;
 
 class WebviewBase : public WidgetClass<WebviewBase, ScrollView>,
                     public WebViewCore,
-                    public WebDocumentListener {
+                    public WebDocumentListener,
+                    public WebTextAreaTarget {
  public:
   WebviewBase(WidgetBase* parent, int32_t creation_flags);
   ~WebviewBase() override;
@@ -88,6 +91,8 @@ class WebviewBase : public WidgetClass<WebviewBase, ScrollView>,
   int32_t OnGesture(WidgetEvent* event) override;
   void Destroy() override;
   int32_t UpdateLayoutAndNotify(bool full) override;
+  void UpdateDrawObjs() override;
+  int32_t Draw(void* context) override;
 
   // --- Overriders of the secondary bases, in their order.
   [[nodiscard]] int32_t Start() override;                                   // 1
@@ -102,6 +107,8 @@ class WebviewBase : public WidgetClass<WebviewBase, ScrollView>,
   void ReplyLoadError(int32_t value) override;                              // 10
   void ReplyCertificate(uint8_t accepted, uint8_t show_details) override;   // 11
   void ReplyBasicAuthentication(uint8_t accepted) override;                 // 12
+  int32_t GetTextAreaInputType(uint32_t* options) override;                 // 13
+  void SetTextAreaText(const WString& text) override;                       // 14
   void ReplySelect(int32_t index) override;                                 // 15
   void ReplyTextPair(const DualString& first, const DualString& second) override;  // 16
   void OnLoadStarted() override;                                            // 17
@@ -112,6 +119,11 @@ class WebviewBase : public WidgetClass<WebviewBase, ScrollView>,
   void OnPrompt(const char* message, uint32_t message_length, const char* default_text,
                 uint32_t default_length, uint32_t id) override;              // 22
   void OnNavigationCheck(int32_t code, uint32_t id) override;                // 23
+  void OnTextAreaFocus(const char* text, uint32_t length, uint32_t ignored, uint32_t options,
+                       int32_t input_type, uint8_t by_host, int32_t x, int32_t y, int32_t width,
+                       int32_t height, uint32_t id) override;                // 24
+  void SetTextAreaState(uint32_t state) override;                            // 25
+  void OnTextAreaBlur(uint8_t keep_ime_open) override;                       // 26
   void OnConfirmRequest(uint32_t word, uint32_t id) override;                // 27
   void OnCertificateRequest(int32_t code, uint32_t id) override;             // 28
   void OnRequestBadCertificate(int32_t code, const char* text1, uint32_t length1,
@@ -142,6 +154,21 @@ class WebviewBase : public WidgetClass<WebviewBase, ScrollView>,
   [[nodiscard]] int32_t ScrollSubDocument(float x, float y) override;       // 41
   void OnDocumentEvent(int32_t code, const Vector2& point) override;        // 42
 
+  // --- The page text area as the IME bridge edits it (WebTextAreaTarget).
+  WString GetTextAreaText() override;
+  uint32_t GetTextAreaState() override;
+  void OnImePanel(uint32_t height) override;
+  void EndTextAreaEdit(uint8_t decided) override;
+  [[nodiscard]] int32_t SetComposition(uint32_t caret, uint32_t length,
+                                       const WString& text) override;
+  [[nodiscard]] int32_t CommitText(const WString& text) override;
+  [[nodiscard]] int32_t InsertText(const WString& text) override;
+  void KeyBackspace() override;
+  void KeyLeft() override;
+  void KeyRight() override;
+  // The live "textarea_widget" of the content container; null when none.
+  WidgetBase* GetTextAreaWidget();
+
   // What the browser frame calls after applying its attributes; nothing.
   void ApplyAttributes(uint8_t flag) {}
 
@@ -167,6 +194,9 @@ class WebviewBase : public WidgetClass<WebviewBase, ScrollView>,
   bool document_action_started() const { return document_action_started_ != 0; }
   uint32_t text_area_state() const { return text_area_state_; }
   WebTextInput* text_input() const { return text_input_; }
+  uint32_t text_area_request_id() const { return text_area_request_id_; }
+  const DualString& text_area_text() const { return text_area_text_; }
+  bool text_area_by_host() const { return text_area_by_host_ != 0; }
   uint32_t pending_request_id() const { return pending_request_id_; }
   const WebDialogRequest& dialog_request() const { return dialog_request_; }
   const WebCertificateDetails& certificate() const { return certificate_; }
@@ -185,6 +215,9 @@ class WebviewBase : public WidgetClass<WebviewBase, ScrollView>,
   uint32_t TakePending();
   // Before a default answer to `id`: forgets it as the pending request.
   void AnswerDefault(uint32_t id);
+  WebTextInputInterface* ImeBridge() const;
+  // A key press on the page (down, character, up); nothing without a page.
+  void SendPageKey(int32_t code);
 
   Vector2 zoom_{1.0f, 1.0f};
   Vector4 remembered_view_metric_{};

@@ -216,11 +216,7 @@ void WebviewBase::OnFocusRect(int32_t x, int32_t y, int32_t width, int32_t heigh
       ScrollTo(Vector2((p1.x + p2.x - view_box_size_.x) * 0.5f,
                        (p1.y + p2.y - view_box_size_.y) * 0.5f),
                nullptr);
-      WidgetBase* container = GetChildContainer();
-      WidgetBase* text_area =
-          container != nullptr ? container->FindChild(ResourceId(kTextAreaWidgetName), kFindDescendants)
-                               : nullptr;
-      if (text_area != nullptr) {
+      if (WidgetBase* text_area = GetTextAreaWidget()) {
         const Vector4& area_size = text_area->GetSize(0);
         (void)text_area->SetSize(
             Vector4(area_size.x * zoom_.x, area_size.y * zoom_.x, area_size.z, area_size.w));

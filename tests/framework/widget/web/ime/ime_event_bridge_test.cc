@@ -26,11 +26,18 @@ class RecordingTarget : public WebTextAreaTarget {
   }
   void OnImePanel(uint32_t height) override { Log("panel " + std::to_string(height)); }
   void EndTextAreaEdit(uint8_t flag) override { Log("end " + std::to_string(flag)); }
-  void SetComposition(uint32_t caret, uint32_t length, const WString& text) override {
+  int32_t SetComposition(uint32_t caret, uint32_t length, const WString& text) override {
     Log("compose " + std::to_string(caret) + " " + std::to_string(length) + " " + Narrow(text));
+    return 0;
   }
-  void CommitText(const WString& text) override { Log("commit " + Narrow(text)); }
-  void InsertText(const WString& text) override { Log("insert " + Narrow(text)); }
+  int32_t CommitText(const WString& text) override {
+    Log("commit " + Narrow(text));
+    return 0;
+  }
+  int32_t InsertText(const WString& text) override {
+    Log("insert " + Narrow(text));
+    return 0;
+  }
   void KeyBackspace() override { Log("key 8"); }
   void KeyLeft() override { Log("key 37"); }
   void KeyRight() override { Log("key 39"); }
@@ -148,6 +155,25 @@ TEST_F(ImeEventBridgeTest, ClosesForAnotherAreaChangeNothing) {
     EXPECT_TRUE(ImeClient::IsOpen());
     ASSERT_EQ(0, bridge->Close(0, &second));
   }
+}
+
+TEST_F(ImeEventBridgeTest, TheAreaThatKeptTheClientClosesItWhenItsEditEnds) {
+  ASSERT_EQ(0, bridge->Open(&first));
+  ASSERT_EQ(0, bridge->Close(1, &first));
+  ASSERT_TRUE(ImeClient::IsOpen());
+  // Another area's close leaves the kept client alone.
+  ASSERT_EQ(0, bridge->Close(0, &second));
+  EXPECT_TRUE(ImeClient::IsOpen());
+  EXPECT_TRUE(bridge->keep_open());
+  ASSERT_EQ(0, bridge->Close(0, &first));
+  EXPECT_FALSE(ImeClient::IsOpen());
+  EXPECT_FALSE(bridge->keep_open());
+  EXPECT_FALSE(bridge->has_work_memory());
+  // The next open opens a client of its own.
+  ASSERT_EQ(0, bridge->Open(&second));
+  EXPECT_TRUE(ImeClient::IsOpen());
+  EXPECT_EQ(2u, Connects());
+  ASSERT_EQ(0, bridge->Close(0, &second));
 }
 
 TEST_F(ImeEventBridgeTest, AFailedOpenLeavesTheBridgeUnboundWithoutMemory) {
