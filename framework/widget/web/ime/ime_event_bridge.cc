@@ -56,7 +56,10 @@ int32_t ImeEventBridge::Open(WebTextAreaTarget* target) {
   params.handler = &OnClientEvent;
   params.textFilter = nullptr;
   params.workMemory = work_memory_;
-  if (keep_open_ != 0) {
+  // A client this bridge holds open, kept by the last close or still bound
+  // to another area, is updated for the new area: opening a second one
+  // would fail and must not free the work memory the open one lives in.
+  if (client_record_ != nullptr) {
     const int32_t result = ImeClient::Update(client_record_, &params);
     if (result < 0) return result;
     keep_open_ = 0;

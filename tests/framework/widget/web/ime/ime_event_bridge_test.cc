@@ -176,6 +176,25 @@ TEST_F(ImeEventBridgeTest, TheAreaThatKeptTheClientClosesItWhenItsEditEnds) {
   ASSERT_EQ(0, bridge->Close(0, &second));
 }
 
+TEST_F(ImeEventBridgeTest, AnOpenWhileBoundMovesTheOpenClientToTheNewArea) {
+  ASSERT_EQ(0, bridge->Open(&first));
+  second.input_type = 1;
+  ASSERT_EQ(0, bridge->Open(&second));
+  EXPECT_EQ(&second, bridge->target());
+  EXPECT_TRUE(bridge->has_work_memory());
+  EXPECT_TRUE(ImeClient::IsOpen());
+  EXPECT_EQ(1u, Connects());
+  constexpr uint32_t kUpdateMethod = 3;
+  EXPECT_EQ(1u, platform::WopcMethodPayloadsForTesting(kUpdateMethod).size());
+  // The client still works: polls reach it and a close ends it.
+  const size_t before = platform::WopcCallsForTesting().size();
+  EXPECT_EQ(0, bridge->Poll(&second));
+  EXPECT_LT(before, platform::WopcCallsForTesting().size());
+  ASSERT_EQ(0, bridge->Close(0, &second));
+  EXPECT_FALSE(ImeClient::IsOpen());
+  EXPECT_FALSE(bridge->has_work_memory());
+}
+
 TEST_F(ImeEventBridgeTest, AFailedOpenLeavesTheBridgeUnboundWithoutMemory) {
   ImeEventBridge other;
   ASSERT_EQ(0, bridge->Open(&first));

@@ -586,6 +586,29 @@ TEST_F(WebviewTextAreaTest, AFieldTypedIntoFromTheKeyboardScript) {
   }
 }
 
+// The engine may move the focus to another field without a blur first: the
+// open keyboard is handed to the new field.
+TEST_F(WebviewTextAreaTest, AFocusWithoutABlurKeepsTheOpenKeyboard) {
+  StartUp(Bridge::kStartUp);
+  MakeViewWithPage();
+  Focus();
+  Frame();
+  ASSERT_TRUE(ImeClient::IsOpen());
+  view->OnTextAreaFocus("", 0, 0, 0, 1, 0, 10, 600, 200, 40, kFieldId + 1);
+  Frame();
+  EXPECT_EQ(kTextAreaEditing, view->text_area_state());
+  EXPECT_TRUE(ImeClient::IsOpen());
+  std::string error;
+  ASSERT_EQ(0, platform::InputFeed::Get().LoadScript("20ms ime insert \"ok\"\n", &error)) << error;
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ("ok", TextInput()->value());
+  const std::vector<std::string> inserted = engine.Log().LinesStartingWith("TextInput.SetText");
+  ASSERT_EQ(1u, inserted.size());
+  EXPECT_EQ("TextInput.SetText \"ok\" 0 0 -1 78 -> 0", inserted[0]) << "with the new field's id";
+  view->EndTextAreaEdit(0);
+  EXPECT_FALSE(ImeClient::IsOpen());
+}
+
 // A blur that keeps the keyboard up hands it to the next field: the client
 // is updated with that field's input type, not opened again.
 TEST_F(WebviewTextAreaTest, TheKeyboardKeptForTheNextFieldIsUpdated) {
