@@ -182,6 +182,12 @@ class WebviewBase : public WidgetClass<WebviewBase, ScrollView>,
   void UpdateDocumentOffset();
   void StartDocumentAction(const Vector2& position, int32_t code);
 
+  // --- Test path: an alert that starts with the debug marker names an
+  // engine question to simulate with fixed test values.
+  // True when the alert was taken by the test path (already answered).
+  bool TakeDebugAlert(const String& text, uint32_t id);
+  void RunDebugRequest(const String& name);
+
   // --- State, for the browser frame and tests.
   WebviewPlane* focus_plane() const { return focus_plane_; }
   const SharedRef<WebviewPadListener>& pad_listener() const { return pad_listener_; }

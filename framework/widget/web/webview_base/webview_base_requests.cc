@@ -71,10 +71,12 @@ void SetDate(DateTime* date, double ticks) {
 }  // namespace
 
 void WebviewBase::OnEngineText(const char* text, uint32_t length, uint32_t id) {
+  const String alert = EngineBytes(text, length);
+  if (TakeDebugAlert(alert, id)) return;
   dialog_request_.responder = this;
   dialog_request_.category = kCategoryScript;
   dialog_request_.kind = kScriptAlert;
-  dialog_request_.firstText = DualString(EngineBytes(text, length));
+  dialog_request_.firstText = DualString(alert);
   pending_request_id_ = id;
   if (dialog_handler_ != nullptr && dialog_handler_->ShowScriptDialog(&dialog_request_) >= 0) {
     return;

@@ -39,8 +39,11 @@ class RecordingHandler : public WebDialogHandler {
                                  const WebCertificateDetails&) override {
     return Record(request);
   }
-  int32_t ShowAuthenticationDialog(WebDialogRequest* request, const String&, const String&,
-                                   const String&, const String&) override {
+  int32_t ShowAuthenticationDialog(WebDialogRequest* request, const String& url,
+                                   const String& realm, const String& user,
+                                   const String& password) override {
+    authentication = {std::string(url.Data()), std::string(realm.Data()),
+                      std::string(user.Data()), std::string(password.Data())};
     return Record(request);
   }
   int32_t ShowDialog(WebDialogRequest* request) override { return Record(request); }
@@ -50,6 +53,7 @@ class RecordingHandler : public WebDialogHandler {
     return status;
   }
   std::vector<WebDialogRequest> requests;
+  std::vector<std::string> authentication;  // url, realm, user, password
   int32_t status = 0;
 };
 
@@ -306,13 +310,17 @@ class WebviewRequestTest : public WebviewBaseTest {
     WebviewBaseTest::SetUp();
     unit.WriteConf("reg_query_a = 2\n");
   }
-  // A view with the handler in the start-up record.
-  void MakeWithHandler() {
+  // Starts the UI system again with the handler in the start-up record.
+  void InstallHandler() {
     UiSystemTerm();
     UiSystemParams params;
     qrt_test::InstallWebEngine(&params, &engine);
     params.webViewParam = reinterpret_cast<uintptr_t>(&handler);
     ASSERT_EQ(0, UiSystemInit(&params));
+  }
+  // A view with the handler, its page loaded.
+  void MakeWithHandler() {
+    InstallHandler();
     Make();
     LoadPage(960, 544);
   }
@@ -591,6 +599,123 @@ TEST_F(WebviewRequestTest, NavigationChecksAreAnsweredAtOnce) {
               Lines("AnswerNavigationCheck"));
     EXPECT_EQ(c.blocked, !client.calls.empty() && client.calls.back() == "OnNavigationBlocked");
   }
+}
+
+// The hidden test path: alerts that start with the marker.
+constexpr char kMarker[] = "__zq_hollow_tacit__x";
+
+struct DebugAlert {
+  const char* name;
+  std::string text;
+  int32_t category;  // of the one record the handler is shown; -1: none
+  uint32_t kind;
+  std::string first_text;
+  // The engine's answers without a handler, after the alert's own.
+  std::vector<std::string> defaults;
+};
+
+std::vector<DebugAlert> DebugAlerts() {
+  const std::string m = kMarker;
+  return {
+      {"the marker alone", m, -1, 0, "", {}},
+      {"the marker not at the start", "x" + m + "DialogOpen", 1, 0, "x" + m + "DialogOpen", {}},
+      {"bad certificate", m + "requestBadCertificate", 2, 0, "aaaaaaaaaaaa",
+       {"AnswerBadCertificate 0 21"}},
+      {"authentication with more after the name", m + "requestBasicAuthentication!!", 6, 0, "",
+       {"AnswerAuthentication 0 \"quvabeki\" 8 \"9173\" 4 0 21"}},
+      {"plug-in", m + "requestConfirmPlugin", 0, 3, "", {"AnswerPlugin 1 0 21"}},
+      {"navigation warning", m + "requestNavigationWarning", 4, 1, "",
+       {"AnswerNavigationWarning 1 21"}},
+      {"dialog, cancel", m + "DialogOpen_Type_CANCEL", 0, 1, "Nomal Dialog Type_Cancel", {}},
+      {"dialog, ok and cancel", m + "DialogOpen_Type_OK_CANCEL", 0, 2,
+       "Nomal Dialog Type_OK_Cancel", {}},
+      {"dialog, ok", m + "DialogOpenType_OK", 0, 0, "Nomal Dialog Type_OK", {}},
+      {"dialog, yes and no", m + "DialogOpen Type_YES_NO", 0, 3, "Nomal Dialog Type_Yes_No", {}},
+      {"dialog without a type", m + "DialogOpen", 0, 0, "", {}},
+      {"a name cut short", m + "requestBadCert", -1, 0, "", {}},
+      {"an unknown name", m + "somethingElse", -1, 0, "", {}},
+  };
+}
+
+TEST_F(WebviewRequestTest, MarkedAlertsSimulateTheNamedQuestionForTheHandler) {
+  for (const DebugAlert& a : DebugAlerts()) {
+    SCOPED_TRACE(a.name);
+    MakeWithHandler();
+    engine.Log().Clear();
+    handler.requests.clear();
+    handler.authentication.clear();
+    view->OnEngineText(a.text.data(), static_cast<uint32_t>(a.text.size()), 21);
+    const bool marked = a.text.rfind(kMarker, 0) == 0;
+    // A marked alert is answered at once; with a handler nothing else is.
+    EXPECT_EQ(marked ? std::vector<std::string>{"AnswerAlert 21"} : std::vector<std::string>{},
+              Lines("Answer"));
+    if (a.category < 0) {
+      EXPECT_TRUE(handler.requests.empty());
+    } else {
+      ASSERT_EQ(1u, handler.requests.size());
+      const WebDialogRequest& r = handler.requests[0];
+      EXPECT_EQ(static_cast<uint32_t>(a.category), r.category);
+      EXPECT_EQ(a.kind, r.kind);
+      EXPECT_EQ(view, static_cast<WebviewBase*>(r.responder));
+      EXPECT_EQ(a.first_text, std::string(r.firstText.ToString().Data()));
+    }
+    if (marked) {
+      EXPECT_EQ(21u, view->pending_request_id());
+    }
+    Drop();
+  }
+}
+
+TEST_F(WebviewRequestTest, MarkedAlertsWithoutAHandlerGetTheDefaultsQuotingTheAlertsId) {
+  for (const DebugAlert& a : DebugAlerts()) {
+    if (a.text.rfind(kMarker, 0) != 0) continue;
+    SCOPED_TRACE(a.name);
+    Make();
+    LoadPage(960, 544);
+    engine.Log().Clear();
+    view->OnEngineText(a.text.data(), static_cast<uint32_t>(a.text.size()), 21);
+    std::vector<std::string> expected{"AnswerAlert 21"};
+    expected.insert(expected.end(), a.defaults.begin(), a.defaults.end());
+    EXPECT_EQ(expected, Lines("Answer"));
+    Drop();
+  }
+}
+
+TEST_F(WebviewRequestTest, TheSimulatedQuestionsCarryTheTestValues) {
+  MakeWithHandler();
+  const std::string auth = std::string(kMarker) + "requestBasicAuthentication";
+  view->OnEngineText(auth.data(), static_cast<uint32_t>(auth.size()), 5);
+  EXPECT_EQ((std::vector<std::string>{"http://debug.invalid/login.html",
+                                      "Qxvbnlpza51726mwqy415uKPLZCBNVXMst", "quvabeki", "9173"}),
+            handler.authentication);
+
+  DateTime before;
+  ASSERT_EQ(0, before.SetFromTick());
+  const std::string bad = std::string(kMarker) + "requestBadCertificate";
+  view->OnEngineText(bad.data(), static_cast<uint32_t>(bad.size()), 6);
+  DateTime after;
+  ASSERT_EQ(0, after.SetFromTick());
+  const WebCertificateDetails& c = view->certificate();
+  EXPECT_STREQ("bbbbbbbbbbbb", c.firstText.Data());
+  EXPECT_STREQ("cccccccccccc", c.secondText.Data());
+  EXPECT_STREQ("dddddddddddd", c.thirdText.Data());
+  // Both dates are the current one; a tick of today carried as a double
+  // keeps its microseconds only to within a few.
+  EXPECT_EQ(c.firstDate, c.secondDate);
+  constexpr uint64_t kDoubleSlack = 16;
+  EXPECT_LE(before.ToTick(), c.firstDate.ToTick() + kDoubleSlack);
+  EXPECT_GE(after.ToTick() + kDoubleSlack, c.firstDate.ToTick());
+  EXPECT_NE(0u, c.firstDate.year);
+}
+
+TEST_F(WebviewRequestTest, MarkedAlertsWithoutAnEngineViewAreIdle) {
+  InstallHandler();
+  Make();
+  for (const DebugAlert& a : DebugAlerts()) {
+    SCOPED_TRACE(a.name);
+    view->OnEngineText(a.text.data(), static_cast<uint32_t>(a.text.size()), 21);
+  }
+  EXPECT_TRUE(Lines("Answer").empty());
 }
 
 }  // namespace
