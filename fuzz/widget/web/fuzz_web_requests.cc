@@ -1,6 +1,8 @@
 // Any texts of any lengths through the page view's questions: alerts,
 // confirms, prompts, certificate and authentication texts, focus reports
-// and select lists, with the dialog handler showing them or refusing.
+// and select lists, with the dialog handler showing them or refusing; and
+// alerts that start with the debug marker, whose simulated questions must
+// never answer the alert's id a second time, whatever the handler replies.
 // Input: byte 0 picks the question, byte 1 whether the handler shows it
 // (even) or refuses (odd), byte 2 splits the rest into texts; each text is
 // handed over in a block of exactly its length, so a read past a length is
@@ -17,6 +19,7 @@
 #include "framework/widget/screen/ui_system.h"
 #include "framework/widget/web/engine/web_page_client.h"
 #include "framework/widget/web/webview_base/webview_base.h"
+#include "tests/support/temp_unit.h"
 
 namespace {
 
@@ -105,8 +108,26 @@ class Handler : public WebDialogHandler {
   uint64_t shown_length = 0;
 };
 
+constexpr char kDebugMarker[] = "__zq_hollow_tacit__x";
+
+// Every reply a handler can give, in turn.
+void ReplyEveryWay(WebviewBase* web) {
+  web->ReplyCertificate(1, 1);
+  web->ReplyDialog(1);
+  web->ReplyNavigationWarning(1);
+  web->ReplyLoadError(0);
+  web->ReplyCertificate(1, 0);
+  web->ReplyBasicAuthentication(1);
+  web->ReplyPermission(1);
+  web->ReplySelect(0);
+  web->ReplyTextPair(qel::DualString(), qel::DualString());
+}
+
 Handler& TheHandler() {
   static Handler* handler = [] {
+    // The registry answers that plug-ins must be asked for, so that
+    // plug-in questions reach the handler and queue.
+    static qrt_test::TempUnit unit("reg_query_a = 2\n");
     auto* h = new Handler;
     static qel::widget::UiSystemParams params;
     params.webViewParam = reinterpret_cast<uintptr_t>(h);
@@ -134,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3 || size > 4096) return 0;
   Handler& handler = TheHandler();
   handler.status = (data[1] & 1) != 0 ? -1 : 0;
-  const uint8_t question = data[0] % 10;
+  const uint8_t question = data[0] % 11;
   const size_t rest = size - 3;
   const size_t split = data[2] <= rest ? data[2] : rest;
   // Four texts: the first `split` bytes, then the rest in three parts.
@@ -204,10 +225,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       web->OnRequestConfirmPlugin(id + 2);
       web->ReplyPermission(data[1] >> 1 & 1);
       break;
-    default:
+    case 9:
       web->OnConfirmRequest(0, id);
       web->ReplyPermission(1);
       break;
+    default: {
+      // A marked alert whose name is the first text, after a real plug-in
+      // question when bit 1 of the handler byte is set; then every reply.
+      if ((data[1] & 2) != 0) web->OnRequestConfirmPlugin(id - 1);
+      std::vector<uint8_t> alert(kDebugMarker, kDebugMarker + sizeof(kDebugMarker) - 1);
+      alert.insert(alert.end(), p, p + split);
+      const Block marked(alert.data(), alert.size());
+      web->OnEngineText(marked.bytes.get(), marked.size, id);
+      ReplyEveryWay(web);
+      break;
+    }
   }
   (void)shown_before;
   // The question is answered once whatever the handler did (a focus report

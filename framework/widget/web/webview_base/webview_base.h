@@ -182,12 +182,6 @@ class WebviewBase : public WidgetClass<WebviewBase, ScrollView>,
   void UpdateDocumentOffset();
   void StartDocumentAction(const Vector2& position, int32_t code);
 
-  // --- Test path: an alert that starts with the debug marker names an
-  // engine question to simulate with fixed test values.
-  // True when the alert was taken by the test path (already answered).
-  bool TakeDebugAlert(const String& text, uint32_t id);
-  void RunDebugRequest(const String& name);
-
   // --- State, for the browser frame and tests.
   WebviewPlane* focus_plane() const { return focus_plane_; }
   const SharedRef<WebviewPadListener>& pad_listener() const { return pad_listener_; }
@@ -215,15 +209,33 @@ class WebviewBase : public WidgetClass<WebviewBase, ScrollView>,
     uint32_t id = 0;
   };
   void AnswerPlugin(uint8_t allowed, uint32_t id);
-  // The engine view when a request waits for a reply; null otherwise.
-  WebEngineView* PendingView();
-  // The pending id, which is then cleared.
-  uint32_t TakePending();
-  // Before a default answer to `id`: forgets it as the pending request.
-  void AnswerDefault(uint32_t id);
   WebTextInputInterface* ImeBridge() const;
   // A key press on the page (down, character, up); nothing without a page.
   void SendPageKey(int32_t code);
+  // The set-up every question for the dialog handler shares: the record
+  // (reset first when `reset`; the alert, the prompt and the open-URL
+  // question overwrite only their own fields) with the view as responder,
+  // the category and the kind; `id` becomes the pending request.
+  void BeginRequest(bool reset, uint32_t category, uint32_t kind, uint32_t id);
+  // Shows the record with one of the handler's show operations; false when
+  // there is no handler or it refused (a negative status).
+  bool AskHandler(int32_t (WebDialogHandler::*show)(WebDialogRequest*));
+  // The engine view for a question's default answer quoting `id`, which is
+  // then no longer pending; null without a view or for a simulated question.
+  WebEngineView* DefaultView(uint32_t id);
+  // For a reply: the pending id into `id`, which is then no longer pending,
+  // and the engine view to answer it with; null when nothing was pending,
+  // the pending request is a simulated one, or there is no view.
+  WebEngineView* TakePendingView(uint32_t* id);
+  void SetPending(uint32_t id);
+
+  // --- Test path: an alert that starts with the debug marker names an
+  // engine question to simulate with fixed test values. The alert itself
+  // is the engine's only answer: nothing of the simulated question (its
+  // default, or the handler's reply) goes to the engine.
+  // True when the alert was taken by the test path (already answered).
+  bool TakeDebugAlert(const String& text, uint32_t id);
+  void RunDebugRequest(const String& name, uint32_t id);
 
   Vector2 zoom_{1.0f, 1.0f};
   Vector4 remembered_view_metric_{};
@@ -231,6 +243,10 @@ class WebviewBase : public WidgetClass<WebviewBase, ScrollView>,
   WebDialogHandler* dialog_handler_ = nullptr;  // the application's
   uint32_t text_area_request_id_ = 0;
   uint32_t pending_request_id_ = 0;
+  // While the test path asks its simulated question, and whether the
+  // pending request is one (its id had its answer with the alert).
+  bool simulating_ = false;
+  bool pending_simulated_ = false;
   DualString text_area_text_;
   uint32_t text_area_state_ = kTextAreaNeverEdited;
   WebDialogRequest dialog_request_;

@@ -20,6 +20,7 @@ constexpr uint32_t kDialogNavigationBlocked = 4;
 constexpr uint32_t kDialogConfirmRequest = 5;
 // A question with Yes and No.
 constexpr uint32_t kDialogYesNo = 3;
+constexpr uint32_t kCategoryPlainDialog = 0;
 
 String Narrow(const WString* text) {
   if (text == nullptr) return String();
@@ -31,8 +32,8 @@ String Narrow(const WString* text) {
 void WebviewBase::ReplyDialog(uint8_t accepted) {
   if (dialog_handler_ != nullptr && dialog_handler_->QueryFlag()) (void)SetViewFlag(0);
   // A reply with nothing pending (a second reply) sends nothing.
-  WebEngineView* view = pending_request_id_ != 0 ? GetView() : nullptr;
-  const uint32_t id = pending_request_id_;
+  uint32_t id = 0;
+  WebEngineView* view = TakePendingView(&id);
   switch (dialog_request_.kind) {
     case kDialogAlert:
       if (view != nullptr) view->AnswerAlert(id);
@@ -63,20 +64,22 @@ void WebviewBase::ReplyDialog(uint8_t accepted) {
     default:
       break;
   }
-  pending_request_id_ = 0;
 }
 
 void WebviewBase::ReplyNavigationWarning(uint8_t proceed) {
-  if (WebEngineView* view = PendingView()) view->AnswerNavigationWarning(proceed, TakePending());
+  uint32_t id = 0;
+  if (WebEngineView* view = TakePendingView(&id)) view->AnswerNavigationWarning(proceed, id);
 }
 
 void WebviewBase::ReplyLoadError(int32_t value) {
-  if (WebEngineView* view = PendingView()) view->AnswerLoadError(value, TakePending());
+  uint32_t id = 0;
+  if (WebEngineView* view = TakePendingView(&id)) view->AnswerLoadError(value, id);
 }
 
 void WebviewBase::ReplyCertificate(uint8_t accepted, uint8_t show_details) {
   if (show_details == 0) {
-    if (WebEngineView* view = PendingView()) view->AnswerBadCertificate(accepted, TakePending());
+    uint32_t id = 0;
+    if (WebEngineView* view = TakePendingView(&id)) view->AnswerBadCertificate(accepted, id);
     return;
   }
   if (dialog_handler_ == nullptr) return;
@@ -89,28 +92,33 @@ void WebviewBase::ReplyBasicAuthentication(uint8_t accepted) {
       dialog_handler_ != nullptr ? Narrow(dialog_handler_->GetInputText(0)) : String();
   const String password =
       dialog_handler_ != nullptr ? Narrow(dialog_handler_->GetInputText(1)) : String();
-  if (WebEngineView* view = PendingView()) {
+  uint32_t id = 0;
+  if (WebEngineView* view = TakePendingView(&id)) {
     view->AnswerAuthentication(accepted, user.Data(), user.Length(), password.Data(),
-                               password.Length(), accepted, TakePending());
+                               password.Length(), accepted, id);
   }
 }
 
 void WebviewBase::ReplySelect(int32_t index) {
-  if (WebEngineView* view = PendingView()) view->AnswerSelect(index, TakePending());
+  uint32_t id = 0;
+  if (WebEngineView* view = TakePendingView(&id)) view->AnswerSelect(index, id);
 }
 
 void WebviewBase::ReplyTextPair(const DualString& first, const DualString& second) {
   const String a = first.ToString();
   const String b = second.ToString();
-  if (WebEngineView* view = PendingView()) {
-    view->AnswerTextPair(a.Data(), a.Length(), b.Data(), b.Length(), TakePending());
+  uint32_t id = 0;
+  if (WebEngineView* view = TakePendingView(&id)) {
+    view->AnswerTextPair(a.Data(), a.Length(), b.Data(), b.Length(), id);
   }
 }
 
 void WebviewBase::ReplyPermission(uint8_t allowed) {
+  uint32_t id = 0;
+  WebEngineView* pending_view = TakePendingView(&id);
   if (dialog_request_.subCategory == kSubCategoryPlugin) {
     plugin_permission_ = allowed != 0 ? kPluginAllowed : kPluginRefused;
-    if (WebEngineView* view = PendingView()) view->AnswerPlugin(allowed, 0, pending_request_id_);
+    if (pending_view != nullptr) pending_view->AnswerPlugin(allowed, 0, id);
     while (!queued_plugin_requests_.empty()) {
       const QueuedPluginRequest request = queued_plugin_requests_.front();
       queued_plugin_requests_.pop_front();
@@ -119,26 +127,19 @@ void WebviewBase::ReplyPermission(uint8_t allowed) {
     }
   } else if (dialog_request_.subCategory == kSubCategoryPermission) {
     // The engine hears the user's decision, not a consent given regardless.
-    if (WebEngineView* view = PendingView()) {
-      view->AnswerConfirmRequest(allowed, pending_request_id_);
-    }
+    if (pending_view != nullptr) pending_view->AnswerConfirmRequest(allowed, id);
   }
-  pending_request_id_ = 0;
 }
 
 void WebviewBase::OnRequestConfirmPlugin(uint32_t id) {
   switch (plugin_permission_) {
     case kPluginNotAsked:
-      dialog_request_.Reset();
+      BeginRequest(true, kCategoryPlainDialog, kDialogYesNo, id);
+      dialog_request_.subCategory = kSubCategoryPlugin;
       if (dialog_handler_ != nullptr) {
-        pending_request_id_ = id;
-        dialog_request_.responder = this;
-        dialog_request_.category = 0;
-        dialog_request_.subCategory = kSubCategoryPlugin;
-        dialog_request_.kind = kDialogYesNo;
-        const int32_t status = dialog_handler_->ShowDialog(&dialog_request_);
+        const bool shown = AskHandler(&WebDialogHandler::ShowDialog);
         plugin_permission_ = kPluginAsking;
-        if (status >= 0) return;
+        if (shown) return;
         // The handler could not ask: nobody will reply, so the question is
         // answered here and the next one asks again.
         plugin_permission_ = kPluginNotAsked;
@@ -146,7 +147,8 @@ void WebviewBase::OnRequestConfirmPlugin(uint32_t id) {
       AnswerPlugin(1, id);
       return;
     case kPluginAsking:
-      queued_plugin_requests_.push_back(QueuedPluginRequest{1, id});
+      // A simulated question had its answer with the alert: nothing waits.
+      if (!simulating_) queued_plugin_requests_.push_back(QueuedPluginRequest{1, id});
       return;
     case kPluginRefused:
       AnswerPlugin(0, id);
@@ -157,39 +159,17 @@ void WebviewBase::OnRequestConfirmPlugin(uint32_t id) {
   }
 }
 
-WebEngineView* WebviewBase::PendingView() {
-  return pending_request_id_ != 0 ? GetView() : nullptr;
-}
-
-uint32_t WebviewBase::TakePending() {
-  const uint32_t id = pending_request_id_;
-  pending_request_id_ = 0;
-  return id;
-}
-
-void WebviewBase::AnswerDefault(uint32_t id) {
-  // A refused question is answered here; a later reply must not answer it
-  // again.
-  if (pending_request_id_ == id) pending_request_id_ = 0;
-}
-
 void WebviewBase::OnConfirmRequest(uint32_t word, uint32_t id) {
-  dialog_request_.Reset();
-  if (dialog_handler_ != nullptr) {
-    pending_request_id_ = id;
-    dialog_request_.responder = this;
-    dialog_request_.category = 0;
-    dialog_request_.kind = 0;
-    dialog_request_.subCategory = kSubCategoryPermission;
-    if (dialog_handler_->ShowDialog(&dialog_request_) >= 0) return;
-  }
-  AnswerDefault(id);
-  if (WebEngineView* view = GetView()) view->AnswerConfirmRequest(1, id);
+  BeginRequest(true, kCategoryPlainDialog, 0, id);
+  dialog_request_.subCategory = kSubCategoryPermission;
+  if (AskHandler(&WebDialogHandler::ShowDialog)) return;
+  if (WebEngineView* view = DefaultView(id)) view->AnswerConfirmRequest(1, id);
 }
 
 void WebviewBase::AnswerPlugin(uint8_t allowed, uint32_t id) {
-  if (WebEngineView* view = GetView()) view->AnswerPlugin(allowed, 0, id);
-  pending_request_id_ = 0;
+  if (WebEngineView* view = DefaultView(id)) view->AnswerPlugin(allowed, 0, id);
+  // A simulated question leaves alone what another question left pending.
+  if (!simulating_) SetPending(0);
 }
 
 }  // namespace qel::widget

@@ -73,46 +73,29 @@ void SetDate(DateTime* date, double ticks) {
 void WebviewBase::OnEngineText(const char* text, uint32_t length, uint32_t id) {
   const String alert = EngineBytes(text, length);
   if (TakeDebugAlert(alert, id)) return;
-  dialog_request_.responder = this;
-  dialog_request_.category = kCategoryScript;
-  dialog_request_.kind = kScriptAlert;
+  BeginRequest(false, kCategoryScript, kScriptAlert, id);
   dialog_request_.firstText = DualString(alert);
-  pending_request_id_ = id;
-  if (dialog_handler_ != nullptr && dialog_handler_->ShowScriptDialog(&dialog_request_) >= 0) {
-    return;
-  }
-  AnswerDefault(id);
-  if (WebEngineView* view = GetView()) view->AnswerAlert(id);
+  if (AskHandler(&WebDialogHandler::ShowScriptDialog)) return;
+  if (WebEngineView* view = DefaultView(id)) view->AnswerAlert(id);
 }
 
 void WebviewBase::OnConfirm(const char* text, uint32_t length, uint32_t id) {
-  dialog_request_.Reset();
-  dialog_request_.responder = this;
-  dialog_request_.category = kCategoryScript;
-  dialog_request_.kind = kScriptConfirm;
+  BeginRequest(true, kCategoryScript, kScriptConfirm, id);
   dialog_request_.firstText = DualString(EngineBytes(text, length));
-  pending_request_id_ = id;
-  if (dialog_handler_ != nullptr && dialog_handler_->ShowScriptDialog(&dialog_request_) >= 0) {
-    return;
-  }
-  AnswerDefault(id);
-  if (WebEngineView* view = GetView()) view->AnswerConfirm(0, id);
+  if (AskHandler(&WebDialogHandler::ShowScriptDialog)) return;
+  if (WebEngineView* view = DefaultView(id)) view->AnswerConfirm(0, id);
 }
 
 void WebviewBase::OnPrompt(const char* message, uint32_t message_length, const char* default_text,
                            uint32_t default_length, uint32_t id) {
   const String fallback = EngineBytes(default_text, default_length);
-  dialog_request_.responder = this;
-  dialog_request_.category = kCategoryScript;
-  dialog_request_.kind = kScriptPrompt;
+  BeginRequest(false, kCategoryScript, kScriptPrompt, id);
   dialog_request_.firstText = DualString(EngineBytes(message, message_length));
   dialog_request_.secondText = DualString(fallback);
-  pending_request_id_ = id;
-  if (dialog_handler_ != nullptr && dialog_handler_->ShowScriptDialog(&dialog_request_) >= 0) {
-    return;
+  if (AskHandler(&WebDialogHandler::ShowScriptDialog)) return;
+  if (WebEngineView* view = DefaultView(id)) {
+    view->AnswerPrompt(1, fallback.Data(), fallback.Length(), id);
   }
-  AnswerDefault(id);
-  if (WebEngineView* view = GetView()) view->AnswerPrompt(1, fallback.Data(), fallback.Length(), id);
 }
 
 void WebviewBase::OnNavigationCheck(int32_t code, uint32_t id) {
@@ -126,15 +109,10 @@ void WebviewBase::OnNavigationCheck(int32_t code, uint32_t id) {
 void WebviewBase::OnCertificateRequest(int32_t code, uint32_t id) {
   const int32_t kind = CertificateKind(code);
   if (kind >= 0 && dialog_handler_ != nullptr) {
-    dialog_request_.Reset();
-    dialog_request_.responder = this;
-    dialog_request_.category = kCategoryCertificate;
-    dialog_request_.kind = static_cast<uint32_t>(kind);
-    pending_request_id_ = id;
-    if (dialog_handler_->ShowCertificateDialog(&dialog_request_) >= 0) return;
+    BeginRequest(true, kCategoryCertificate, static_cast<uint32_t>(kind), id);
+    if (AskHandler(&WebDialogHandler::ShowCertificateDialog)) return;
   }
-  AnswerDefault(id);
-  if (WebEngineView* view = GetView()) view->AnswerCertificateRequest(0, id);
+  if (WebEngineView* view = DefaultView(id)) view->AnswerCertificateRequest(0, id);
 }
 
 void WebviewBase::OnRequestBadCertificate(int32_t code, const char* text1, uint32_t length1,
@@ -144,35 +122,25 @@ void WebviewBase::OnRequestBadCertificate(int32_t code, const char* text1, uint3
                                           double first_date, double second_date) {
   const int32_t kind = CertificateKind(code);
   if (kind >= 0 && dialog_handler_ != nullptr) {
-    dialog_request_.Reset();
-    dialog_request_.responder = this;
-    dialog_request_.category = kCategoryCertificate;
-    dialog_request_.kind = static_cast<uint32_t>(kind);
+    BeginRequest(true, kCategoryCertificate, static_cast<uint32_t>(kind), id);
     dialog_request_.firstText = DualString(CertificateText(text1, length1));
     certificate_.firstText = CertificateText(text2, length2);
     certificate_.secondText = CertificateText(text3, length3);
     certificate_.thirdText = CertificateText(text4, length4);
     SetDate(&certificate_.firstDate, first_date);
     SetDate(&certificate_.secondDate, second_date);
-    pending_request_id_ = id;
-    if (dialog_handler_->ShowCertificateDialog(&dialog_request_) >= 0) return;
+    if (AskHandler(&WebDialogHandler::ShowCertificateDialog)) return;
   }
-  AnswerDefault(id);
-  if (WebEngineView* view = GetView()) view->AnswerBadCertificate(0, id);
+  if (WebEngineView* view = DefaultView(id)) view->AnswerBadCertificate(0, id);
 }
 
 void WebviewBase::OnRequestNavigationWarning(int32_t code, uint32_t id) {
   const int32_t kind = NavigationWarningKind(code);
   if (kind >= 0 && dialog_handler_ != nullptr) {
-    dialog_request_.Reset();
-    dialog_request_.responder = this;
-    dialog_request_.category = kCategoryNavigationWarning;
-    dialog_request_.kind = static_cast<uint32_t>(kind);
-    pending_request_id_ = id;
-    if (dialog_handler_->ShowNavigationWarning(&dialog_request_) >= 0) return;
+    BeginRequest(true, kCategoryNavigationWarning, static_cast<uint32_t>(kind), id);
+    if (AskHandler(&WebDialogHandler::ShowNavigationWarning)) return;
   }
-  AnswerDefault(id);
-  if (WebEngineView* view = GetView()) view->AnswerNavigationWarning(1, id);
+  if (WebEngineView* view = DefaultView(id)) view->AnswerNavigationWarning(1, id);
 }
 
 void WebviewBase::OnRequestBasicAuthentication(const char* url, uint32_t url_length,
@@ -183,43 +151,38 @@ void WebviewBase::OnRequestBasicAuthentication(const char* url, uint32_t url_len
   const String user_text = EngineBytes(user, user_length);
   const String password_text = EngineBytes(password, password_length);
   if (dialog_handler_ != nullptr) {
-    dialog_request_.Reset();
-    dialog_request_.responder = this;
-    dialog_request_.category = kCategoryAuthentication;
-    pending_request_id_ = id;
+    BeginRequest(true, kCategoryAuthentication, 0, id);
     if (dialog_handler_->ShowAuthenticationDialog(&dialog_request_, EngineBytes(url, url_length),
                                                   EngineBytes(realm, realm_length), user_text,
                                                   password_text) >= 0) {
       return;
     }
   }
-  AnswerDefault(id);
-  if (WebEngineView* view = GetView()) {
+  if (WebEngineView* view = DefaultView(id)) {
     view->AnswerAuthentication(0, user_text.Data(), user_text.Length(), password_text.Data(),
                                password_text.Length(), 0, id);
   }
 }
 
 void WebviewBase::OnTextPairRequest(uint32_t first, uint32_t second, uint32_t id) {
-  pending_request_id_ = id;
+  SetPending(id);
   if (WebViewHost* host = GetHost()) {
     host->RequestTextPair(this);
     return;
   }
-  AnswerDefault(id);
-  if (WebEngineView* view = GetView()) view->AnswerTextPair("", 0, "", 0, id);
+  if (WebEngineView* view = DefaultView(id)) view->AnswerTextPair("", 0, "", 0, id);
 }
 
 void WebviewBase::OnRequestSelect(const char* const* options, uint32_t count, uint32_t id) {
   if (options == nullptr || count == 0) {
     // Answered with its own id: the pending one belongs to another question.
-    pending_request_id_ = id;
+    SetPending(id);
     ReplySelect(0);
     return;
   }
   if (GetPageClient() == nullptr) return;
   OnTextAreaBlur(0);
-  pending_request_id_ = id;
+  SetPending(id);
   WebSelectList list;
   WebSelectGroup group;
   for (uint32_t i = 0; i < count; ++i) {
@@ -238,12 +201,9 @@ void WebviewBase::OnOpenUrl(const char* url, uint32_t length, uint8_t ask) {
   WebPageClient* client = GetPageClient();
   const String text = EngineBytes(url, length);
   if (ask != 0 && mode == kOpenUrlAsk && client != nullptr && dialog_handler_ != nullptr) {
-    dialog_request_.responder = this;
-    dialog_request_.category = kCategoryScript;
-    dialog_request_.kind = kScriptOpenUrl;
-    pending_request_id_ = 0;
+    BeginRequest(false, kCategoryScript, kScriptOpenUrl, 0);
     dialog_request_.thirdText = DualString(text);
-    if (dialog_handler_->ShowScriptDialog(&dialog_request_) >= 0) return;
+    if (AskHandler(&WebDialogHandler::ShowScriptDialog)) return;
   }
   if (client != nullptr) {
     const Uri uri(text);
@@ -253,7 +213,38 @@ void WebviewBase::OnOpenUrl(const char* url, uint32_t length, uint8_t ask) {
 
 void WebviewBase::OnDismiss() {
   if (WebPageClient* client = GetPageClient()) client->OnDismiss();
-  pending_request_id_ = 0;
+  SetPending(0);
+}
+
+void WebviewBase::BeginRequest(bool reset, uint32_t category, uint32_t kind, uint32_t id) {
+  if (reset) dialog_request_.Reset();
+  dialog_request_.responder = this;
+  dialog_request_.category = category;
+  dialog_request_.kind = kind;
+  SetPending(id);
+}
+
+bool WebviewBase::AskHandler(int32_t (WebDialogHandler::*show)(WebDialogRequest*)) {
+  return dialog_handler_ != nullptr && (dialog_handler_->*show)(&dialog_request_) >= 0;
+}
+
+WebEngineView* WebviewBase::DefaultView(uint32_t id) {
+  // A refused question is answered here; a later reply must not answer it
+  // again.
+  if (pending_request_id_ == id) SetPending(0);
+  return simulating_ ? nullptr : GetView();
+}
+
+WebEngineView* WebviewBase::TakePendingView(uint32_t* id) {
+  *id = pending_request_id_;
+  const bool answerable = pending_request_id_ != 0 && !pending_simulated_;
+  SetPending(0);
+  return answerable ? GetView() : nullptr;
+}
+
+void WebviewBase::SetPending(uint32_t id) {
+  pending_request_id_ = id;
+  pending_simulated_ = id != 0 && simulating_;
 }
 
 }  // namespace qel::widget

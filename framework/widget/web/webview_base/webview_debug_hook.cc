@@ -1,8 +1,10 @@
 // WebviewBase: the hidden test path. A page script that raises an alert
 // starting with the marker gets no dialog: the alert is answered at once and
 // the rest of its text names an engine question, which the view then asks
-// itself with fixed test values. The simulated questions go exactly the way
-// real ones do (to the dialog handler, or answered with their defaults).
+// itself with fixed test values. The simulated questions reach the dialog
+// handler the way real ones do, but the alert's answer is the only one the
+// engine gets for its id: their defaults and the handler's replies are
+// dropped.
 #include <cstring>
 
 #include "framework/runtime/time/date_time.h"
@@ -70,13 +72,16 @@ bool WebviewBase::TakeDebugAlert(const String& text, uint32_t id) {
     return false;
   }
   if (WebEngineView* view = GetView()) view->AnswerAlert(id);
-  pending_request_id_ = id;
-  RunDebugRequest(text.Substr(kDebugMarkerLength));
+  RunDebugRequest(text.Substr(kDebugMarkerLength), id);
   return true;
 }
 
-void WebviewBase::RunDebugRequest(const String& name) {
-  const uint32_t id = pending_request_id_;
+void WebviewBase::RunDebugRequest(const String& name, uint32_t id) {
+  // The engine has had its one answer for `id` with the alert: the
+  // simulated question may bring up the handler's screen, but its default
+  // answer and the handler's reply stay here. What another question left
+  // pending stays pending unless the simulated one replaces it.
+  simulating_ = true;
   if (BeginsWith(name, "requestBadCertificate")) {
     const double date = CurrentDateTicks();
     OnRequestBadCertificate(kTestCertificateCode, kTestCertificateTexts[0],
@@ -91,9 +96,9 @@ void WebviewBase::RunDebugRequest(const String& name) {
   } else if (BeginsWith(name, "requestConfirmPlugin")) {
     OnRequestConfirmPlugin(id);
   } else if (BeginsWith(name, "DialogOpen")) {
-    dialog_request_.Reset();
-    dialog_request_.responder = this;
-    dialog_request_.category = kCategoryPlainDialog;
+    // The plain dialog replaces the record of whatever was pending, so
+    // nothing is pending after it: a reply to it answers nobody.
+    BeginRequest(true, kCategoryPlainDialog, 0, 0);
     for (const DialogType& type : kDialogTypes) {
       if (name.Find(type.word) >= 0) {
         dialog_request_.kind = type.kind;
@@ -107,6 +112,7 @@ void WebviewBase::RunDebugRequest(const String& name) {
   } else if (BeginsWith(name, "requestNavigationWarning")) {
     OnRequestNavigationWarning(kTestNavigationWarningCode, id);
   }
+  simulating_ = false;
 }
 
 }  // namespace qel::widget

@@ -20,42 +20,13 @@
 #include "framework/widget/web/engine/web_result.h"
 #include "framework/widget/web/webview_base/webview_plane.h"
 #include "tests/framework/widget/web/core/web_core_test_support.h"
+#include "tests/support/web_engine/stand_in_dialog_handler.h"
 
 namespace qel::widget {
 namespace {
 
 using test::MakeUri;
 using test::RecordingPageClient;
-
-// A dialog handler that records the requests and answers a set status.
-class RecordingHandler : public WebDialogHandler {
- public:
-  bool QueryFlag() override { return false; }
-  const WString* GetInputText(int32_t index) override { return nullptr; }
-  int32_t ShowScriptDialog(WebDialogRequest* request) override { return Record(request); }
-  int32_t ShowNavigationWarning(WebDialogRequest* request) override { return Record(request); }
-  int32_t ShowCertificateDialog(WebDialogRequest* request) override { return Record(request); }
-  int32_t ShowCertificateDetails(WebDialogRequest* request,
-                                 const WebCertificateDetails&) override {
-    return Record(request);
-  }
-  int32_t ShowAuthenticationDialog(WebDialogRequest* request, const String& url,
-                                   const String& realm, const String& user,
-                                   const String& password) override {
-    authentication = {std::string(url.Data()), std::string(realm.Data()),
-                      std::string(user.Data()), std::string(password.Data())};
-    return Record(request);
-  }
-  int32_t ShowDialog(WebDialogRequest* request) override { return Record(request); }
-
-  int32_t Record(WebDialogRequest* request) {
-    requests.push_back(*request);
-    return status;
-  }
-  std::vector<WebDialogRequest> requests;
-  std::vector<std::string> authentication;  // url, realm, user, password
-  int32_t status = 0;
-};
 
 class WebviewBaseTest : public ::testing::Test {
  protected:
@@ -315,7 +286,7 @@ class WebviewRequestTest : public WebviewBaseTest {
     UiSystemTerm();
     UiSystemParams params;
     qrt_test::InstallWebEngine(&params, &engine);
-    params.webViewParam = reinterpret_cast<uintptr_t>(&handler);
+    qrt_test::InstallDialogHandler(&params, &handler);
     ASSERT_EQ(0, UiSystemInit(&params));
   }
   // A view with the handler, its page loaded.
@@ -324,7 +295,7 @@ class WebviewRequestTest : public WebviewBaseTest {
     Make();
     LoadPage(960, 544);
   }
-  RecordingHandler handler;
+  qrt_test::StandInDialogHandler handler;
 };
 
 TEST_F(WebviewRequestTest, PluginQuestionsQueueAndOneDecisionAnswersThemInOrder) {
@@ -335,9 +306,9 @@ TEST_F(WebviewRequestTest, PluginQuestionsQueueAndOneDecisionAnswersThemInOrder)
     view->OnRequestConfirmPlugin(7);
     view->OnRequestConfirmPlugin(8);
     view->OnRequestConfirmPlugin(9);
-    ASSERT_EQ(1u, handler.requests.size());
-    EXPECT_EQ(1u, handler.requests[0].subCategory);
-    EXPECT_EQ(3u, handler.requests[0].kind);
+    ASSERT_EQ(1u, handler.shown().size());
+    EXPECT_EQ(1u, handler.shown()[0].request.subCategory);
+    EXPECT_EQ(3u, handler.shown()[0].request.kind);
     EXPECT_EQ(2u, view->queued_plugin_requests());
     EXPECT_TRUE(Lines("AnswerPlugin").empty());
     view->ReplyPermission(allowed);
@@ -351,7 +322,7 @@ TEST_F(WebviewRequestTest, PluginQuestionsQueueAndOneDecisionAnswersThemInOrder)
     view->OnRequestConfirmPlugin(10);
     EXPECT_EQ("AnswerPlugin " + a + " 0 10", Lines("AnswerPlugin").back());
     Drop();
-    handler.requests.clear();
+    handler.Clear();
   }
 }
 
@@ -362,7 +333,7 @@ TEST_F(WebviewRequestTest, PluginsAreAllowedWithoutAHandlerOrWhenItCannotAsk) {
   EXPECT_EQ((std::vector<std::string>{"AnswerPlugin 1 0 4"}), Lines("AnswerPlugin"));
   Drop();
 
-  handler.status = -1;
+  handler.SetStatus(-1);
   MakeWithHandler();
   view->OnRequestConfirmPlugin(5);
   view->OnRequestConfirmPlugin(6);
@@ -378,10 +349,10 @@ TEST_F(WebviewRequestTest, APermissionQuestionAnswersTheUsersDecision) {
     MakeWithHandler();
     engine.Log().Clear();
     view->OnConfirmRequest(0, 21);
-    ASSERT_EQ(1u, handler.requests.size());
-    EXPECT_EQ(0u, handler.requests[0].category);
-    EXPECT_EQ(2u, handler.requests[0].subCategory);
-    EXPECT_EQ(view, static_cast<WebviewBase*>(handler.requests[0].responder));
+    ASSERT_EQ(1u, handler.shown().size());
+    EXPECT_EQ(0u, handler.shown()[0].request.category);
+    EXPECT_EQ(2u, handler.shown()[0].request.subCategory);
+    EXPECT_EQ(view, static_cast<WebviewBase*>(handler.shown()[0].request.responder));
     EXPECT_EQ(21u, view->pending_request_id());
     EXPECT_TRUE(Lines("AnswerConfirmRequest").empty());
     view->ReplyPermission(allowed);
@@ -390,14 +361,14 @@ TEST_F(WebviewRequestTest, APermissionQuestionAnswersTheUsersDecision) {
               Lines("AnswerConfirmRequest"));
     EXPECT_EQ(0u, view->pending_request_id());
     Drop();
-    handler.requests.clear();
+    handler.Clear();
   }
 }
 
 TEST_F(WebviewRequestTest, APermissionQuestionWithoutAHandlerIsGranted) {
   for (const int32_t status : {0, -1}) {
     SCOPED_TRACE(status);
-    handler.status = -1;
+    handler.SetStatus(-1);
     if (status == 0) {
       Make();
       LoadPage(960, 544);
@@ -470,6 +441,18 @@ std::vector<Question> Questions() {
   };
 }
 
+// The handler's show operation for a record's category.
+std::string ShowOperation(uint32_t category) {
+  switch (category) {
+    case 0: return "ShowDialog";
+    case 1: return "ShowScriptDialog";
+    case 2: return "ShowCertificateDialog";
+    case 4: return "ShowNavigationWarning";
+    case 6: return "ShowAuthenticationDialog";
+    default: return "";
+  }
+}
+
 TEST_F(WebviewRequestTest, EveryQuestionHasItsDefaultWithoutAHandler) {
   Make();
   LoadPage(960, 544);
@@ -483,25 +466,26 @@ TEST_F(WebviewRequestTest, EveryQuestionHasItsDefaultWithoutAHandler) {
 
 TEST_F(WebviewRequestTest, EveryQuestionGoesToTheHandlerOrItsDefaultWhenRefused) {
   for (const int32_t status : {0, -1}) {
-    handler.status = status;
+    handler.SetStatus(status);
     MakeWithHandler();
     for (const Question& q : Questions()) {
       SCOPED_TRACE(std::string(q.name) + " status " + std::to_string(status));
       engine.Log().Clear();
-      handler.requests.clear();
+      handler.Clear();
       q.ask(view);
       if (q.category < 0) {
-        EXPECT_TRUE(handler.requests.empty());
+        EXPECT_TRUE(handler.shown().empty());
       } else {
-        ASSERT_EQ(1u, handler.requests.size());
-        EXPECT_EQ(static_cast<uint32_t>(q.category), handler.requests[0].category);
-        EXPECT_EQ(q.kind, handler.requests[0].kind);
-        EXPECT_EQ(view, static_cast<WebviewBase*>(handler.requests[0].responder));
+        ASSERT_EQ(1u, handler.shown().size());
+        EXPECT_EQ(ShowOperation(static_cast<uint32_t>(q.category)), handler.Last().operation);
+        EXPECT_EQ(static_cast<uint32_t>(q.category), handler.shown()[0].request.category);
+        EXPECT_EQ(q.kind, handler.shown()[0].request.kind);
+        EXPECT_EQ(view, static_cast<WebviewBase*>(handler.shown()[0].request.responder));
       }
       const bool shown = q.category >= 0 && status >= 0;
       EXPECT_EQ(shown ? std::vector<std::string>{} : std::vector<std::string>{q.default_line},
                 Lines(q.answer));
-      if (std::string(q.name) == "plug-in") view->ReplyPermission(1);
+      if (std::string(q.name) == "plug-in" && shown) handler.ReplyPermission(1);
     }
     Drop();
   }
@@ -509,6 +493,8 @@ TEST_F(WebviewRequestTest, EveryQuestionGoesToTheHandlerOrItsDefaultWhenRefused)
 
 TEST_F(WebviewRequestTest, RepliesQuoteThePendingId) {
   MakeWithHandler();
+  handler.SetInputText(0, u"neko");
+  handler.SetInputText(1, u"s3cret");
   struct Reply {
     const char* name;
     std::function<void(WebviewBase*)> ask;
@@ -520,6 +506,14 @@ TEST_F(WebviewRequestTest, RepliesQuoteThePendingId) {
        [](WebviewBase* v) { v->ReplyDialog(1); }, "AnswerAlert 31"},
       {"confirm", [](WebviewBase* v) { v->OnConfirm("x", 1, 32); },
        [](WebviewBase* v) { v->ReplyDialog(1); }, "AnswerConfirm 1 32"},
+      {"prompt with the handler's text", [](WebviewBase* v) { v->OnPrompt("x", 1, "d", 1, 36); },
+       [](WebviewBase* v) { v->ReplyDialog(1); }, "AnswerPrompt 1 \"neko\" 4 36"},
+      {"authentication with the handler's texts",
+       [](WebviewBase* v) {
+         v->OnRequestBasicAuthentication("u", 1, "r", 1, "me", 2, "pw", 2, 0, 37);
+       },
+       [](WebviewBase* v) { v->ReplyBasicAuthentication(1); },
+       "AnswerAuthentication 1 \"neko\" 4 \"s3cret\" 6 1 37"},
       {"navigation warning", [](WebviewBase* v) { v->OnRequestNavigationWarning(10, 33); },
        [](WebviewBase* v) { v->ReplyNavigationWarning(0); }, "AnswerNavigationWarning 0 33"},
       {"bad certificate",
@@ -545,7 +539,7 @@ TEST_F(WebviewRequestTest, RepliesQuoteThePendingId) {
 }
 
 TEST_F(WebviewRequestTest, ARefusedQuestionIsAnsweredOnlyByItsDefault) {
-  handler.status = -1;
+  handler.SetStatus(-1);
   MakeWithHandler();
   engine.Log().Clear();
   view->OnRequestNavigationWarning(9, 70);
@@ -565,8 +559,8 @@ TEST_F(WebviewRequestTest, CertificateDetailsKeepTheQuestionOpen) {
   engine.Log().Clear();
   view->ReplyCertificate(1, 1);
   EXPECT_TRUE(Lines("AnswerBadCertificate").empty());
-  ASSERT_EQ(2u, handler.requests.size());
-  EXPECT_EQ(3u, handler.requests[1].category);
+  ASSERT_EQ(2u, handler.shown().size());
+  EXPECT_EQ(3u, handler.shown()[1].request.category);
   view->ReplyCertificate(1, 0);
   EXPECT_EQ((std::vector<std::string>{"AnswerBadCertificate 1 40"}), Lines("AnswerBadCertificate"));
 }
@@ -607,76 +601,135 @@ constexpr char kMarker[] = "__zq_hollow_tacit__x";
 struct DebugAlert {
   const char* name;
   std::string text;
-  int32_t category;  // of the one record the handler is shown; -1: none
+  const char* operation;  // the one show operation the handler sees; "": none
+  uint32_t category;
   uint32_t kind;
   std::string first_text;
-  // The engine's answers without a handler, after the alert's own.
-  std::vector<std::string> defaults;
+  uint32_t pending;  // the pending id after a handler took it
 };
 
 std::vector<DebugAlert> DebugAlerts() {
   const std::string m = kMarker;
   return {
-      {"the marker alone", m, -1, 0, "", {}},
-      {"the marker not at the start", "x" + m + "DialogOpen", 1, 0, "x" + m + "DialogOpen", {}},
-      {"bad certificate", m + "requestBadCertificate", 2, 0, "aaaaaaaaaaaa",
-       {"AnswerBadCertificate 0 21"}},
-      {"authentication with more after the name", m + "requestBasicAuthentication!!", 6, 0, "",
-       {"AnswerAuthentication 0 \"quvabeki\" 8 \"9173\" 4 0 21"}},
-      {"plug-in", m + "requestConfirmPlugin", 0, 3, "", {"AnswerPlugin 1 0 21"}},
-      {"navigation warning", m + "requestNavigationWarning", 4, 1, "",
-       {"AnswerNavigationWarning 1 21"}},
-      {"dialog, cancel", m + "DialogOpen_Type_CANCEL", 0, 1, "Nomal Dialog Type_Cancel", {}},
-      {"dialog, ok and cancel", m + "DialogOpen_Type_OK_CANCEL", 0, 2,
-       "Nomal Dialog Type_OK_Cancel", {}},
-      {"dialog, ok", m + "DialogOpenType_OK", 0, 0, "Nomal Dialog Type_OK", {}},
-      {"dialog, yes and no", m + "DialogOpen Type_YES_NO", 0, 3, "Nomal Dialog Type_Yes_No", {}},
-      {"dialog without a type", m + "DialogOpen", 0, 0, "", {}},
-      {"a name cut short", m + "requestBadCert", -1, 0, "", {}},
-      {"an unknown name", m + "somethingElse", -1, 0, "", {}},
+      {"the marker alone", m, "", 0, 0, "", 0},
+      {"the marker not at the start", "x" + m + "DialogOpen", "ShowScriptDialog", 1, 0,
+       "x" + m + "DialogOpen", 21},
+      {"bad certificate", m + "requestBadCertificate", "ShowCertificateDialog", 2, 0,
+       "aaaaaaaaaaaa", 21},
+      {"authentication with more after the name", m + "requestBasicAuthentication!!",
+       "ShowAuthenticationDialog", 6, 0, "", 21},
+      {"plug-in", m + "requestConfirmPlugin", "ShowDialog", 0, 3, "", 21},
+      {"navigation warning", m + "requestNavigationWarning", "ShowNavigationWarning", 4, 1, "",
+       21},
+      {"dialog, cancel", m + "DialogOpen_Type_CANCEL", "ShowDialog", 0, 1,
+       "Nomal Dialog Type_Cancel", 0},
+      {"dialog, ok and cancel", m + "DialogOpen_Type_OK_CANCEL", "ShowDialog", 0, 2,
+       "Nomal Dialog Type_OK_Cancel", 0},
+      {"dialog, ok", m + "DialogOpenType_OK", "ShowDialog", 0, 0, "Nomal Dialog Type_OK", 0},
+      {"dialog, yes and no", m + "DialogOpen Type_YES_NO", "ShowDialog", 0, 3,
+       "Nomal Dialog Type_Yes_No", 0},
+      {"dialog without a type", m + "DialogOpen", "ShowDialog", 0, 0, "", 0},
+      {"a name cut short", m + "requestBadCert", "", 0, 0, "", 0},
+      {"an unknown name", m + "somethingElse", "", 0, 0, "", 0},
   };
 }
 
-TEST_F(WebviewRequestTest, MarkedAlertsSimulateTheNamedQuestionForTheHandler) {
-  for (const DebugAlert& a : DebugAlerts()) {
-    SCOPED_TRACE(a.name);
-    MakeWithHandler();
-    engine.Log().Clear();
-    handler.requests.clear();
-    handler.authentication.clear();
-    view->OnEngineText(a.text.data(), static_cast<uint32_t>(a.text.size()), 21);
-    const bool marked = a.text.rfind(kMarker, 0) == 0;
-    // A marked alert is answered at once; with a handler nothing else is.
-    EXPECT_EQ(marked ? std::vector<std::string>{"AnswerAlert 21"} : std::vector<std::string>{},
-              Lines("Answer"));
-    if (a.category < 0) {
-      EXPECT_TRUE(handler.requests.empty());
-    } else {
-      ASSERT_EQ(1u, handler.requests.size());
-      const WebDialogRequest& r = handler.requests[0];
-      EXPECT_EQ(static_cast<uint32_t>(a.category), r.category);
-      EXPECT_EQ(a.kind, r.kind);
-      EXPECT_EQ(view, static_cast<WebviewBase*>(r.responder));
-      EXPECT_EQ(a.first_text, std::string(r.firstText.ToString().Data()));
+// Every reply a handler can give, as the user of each screen might.
+void ReplyEveryWay(qrt_test::StandInDialogHandler* handler) {
+  handler->ReplyCertificate(1, 1);
+  handler->ReplyDialog(1);
+  handler->ReplyNavigationWarning(1);
+  handler->ReplyLoadError(0);
+  handler->ReplyCertificate(1, 0);
+  handler->ReplyBasicAuthentication(1);
+  handler->ReplyPermission(1);
+}
+
+TEST_F(WebviewRequestTest, MarkedAlertsAreAnsweredOnceWhateverTheHandlerDoes) {
+  enum class Handler { kNone, kShows, kRefuses };
+  for (const Handler mode : {Handler::kNone, Handler::kShows, Handler::kRefuses}) {
+    for (const DebugAlert& a : DebugAlerts()) {
+      SCOPED_TRACE(std::string(a.name) + " handler " + std::to_string(static_cast<int>(mode)));
+      handler.SetStatus(mode == Handler::kRefuses ? -1 : 0);
+      handler.Clear();
+      if (mode == Handler::kNone) {
+        Make();
+        LoadPage(960, 544);
+      } else {
+        MakeWithHandler();
+      }
+      engine.Log().Clear();
+      view->OnEngineText(a.text.data(), static_cast<uint32_t>(a.text.size()), 21);
+      const bool marked = a.text.rfind(kMarker, 0) == 0;
+      const bool shown = mode != Handler::kNone && a.operation[0] != '\0';
+      // A marked alert has its answer at once; an ordinary one waits for
+      // the handler when it shows it.
+      const bool waits = !marked && mode == Handler::kShows;
+      EXPECT_EQ(waits ? std::vector<std::string>{} : std::vector<std::string>{"AnswerAlert 21"},
+                Lines("Answer"));
+      if (shown) {
+        ASSERT_EQ((std::vector<std::string>{a.operation}), handler.Operations());
+        const WebDialogRequest& r = handler.Last().request;
+        EXPECT_EQ(a.category, r.category);
+        EXPECT_EQ(a.kind, r.kind);
+        EXPECT_EQ(view, static_cast<WebviewBase*>(r.responder));
+        EXPECT_EQ(a.first_text, std::string(r.firstText.ToString().Data()));
+        EXPECT_EQ(mode == Handler::kShows ? a.pending : 0u, view->pending_request_id());
+        ReplyEveryWay(&handler);
+      } else {
+        EXPECT_TRUE(handler.shown().empty());
+        EXPECT_EQ(0u, view->pending_request_id());
+      }
+      // Whatever the handler answered, the engine heard of id 21 once.
+      EXPECT_EQ((std::vector<std::string>{"AnswerAlert 21"}), Lines("Answer"));
+      EXPECT_EQ(0u, view->pending_request_id());
+      Drop();
     }
-    if (marked) {
-      EXPECT_EQ(21u, view->pending_request_id());
-    }
-    Drop();
   }
 }
 
-TEST_F(WebviewRequestTest, MarkedAlertsWithoutAHandlerGetTheDefaultsQuotingTheAlertsId) {
-  for (const DebugAlert& a : DebugAlerts()) {
-    if (a.text.rfind(kMarker, 0) != 0) continue;
-    SCOPED_TRACE(a.name);
-    Make();
-    LoadPage(960, 544);
+TEST_F(WebviewRequestTest, ASimulatedQuestionLeavesOtherQuestionsTheirAnswers) {
+  const std::string plugin = std::string(kMarker) + "requestConfirmPlugin";
+  const std::string unknown = std::string(kMarker) + "somethingElse";
+  const std::string warning = std::string(kMarker) + "requestNavigationWarning";
+  struct Case {
+    const char* name;
+    std::function<void(WebviewBase*)> ask;
+    std::function<void(qrt_test::StandInDialogHandler*)> reply;
+    std::vector<std::string> answers;
+  };
+  const Case cases[] = {
+      {"a plug-in question being asked keeps its place",
+       [&](WebviewBase* v) {
+         v->OnRequestConfirmPlugin(7);
+         v->OnEngineText(plugin.data(), static_cast<uint32_t>(plugin.size()), 21);
+       },
+       [](qrt_test::StandInDialogHandler* h) { h->ReplyPermission(1); },
+       {"AnswerAlert 21", "AnswerPlugin 1 0 7"}},
+      {"an unknown name leaves a waiting confirm waiting",
+       [&](WebviewBase* v) {
+         v->OnConfirm("sure?", 5, 8);
+         v->OnEngineText(unknown.data(), static_cast<uint32_t>(unknown.size()), 21);
+       },
+       [](qrt_test::StandInDialogHandler* h) { h->ReplyDialog(1); },
+       {"AnswerAlert 21", "AnswerConfirm 1 8"}},
+      {"a real question after a simulated one gets its own answer",
+       [&](WebviewBase* v) {
+         v->OnEngineText(warning.data(), static_cast<uint32_t>(warning.size()), 21);
+         v->OnConfirm("sure?", 5, 9);
+       },
+       [](qrt_test::StandInDialogHandler* h) { h->ReplyDialog(1); },
+       {"AnswerAlert 21", "AnswerConfirm 1 9"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    handler.Clear();
+    MakeWithHandler();
     engine.Log().Clear();
-    view->OnEngineText(a.text.data(), static_cast<uint32_t>(a.text.size()), 21);
-    std::vector<std::string> expected{"AnswerAlert 21"};
-    expected.insert(expected.end(), a.defaults.begin(), a.defaults.end());
-    EXPECT_EQ(expected, Lines("Answer"));
+    c.ask(view);
+    c.reply(&handler);
+    ReplyEveryWay(&handler);
+    EXPECT_EQ(c.answers, Lines("Answer"));
     Drop();
   }
 }
@@ -687,7 +740,7 @@ TEST_F(WebviewRequestTest, TheSimulatedQuestionsCarryTheTestValues) {
   view->OnEngineText(auth.data(), static_cast<uint32_t>(auth.size()), 5);
   EXPECT_EQ((std::vector<std::string>{"http://debug.invalid/login.html",
                                       "Qxvbnlpza51726mwqy415uKPLZCBNVXMst", "quvabeki", "9173"}),
-            handler.authentication);
+            handler.Last().texts);
 
   DateTime before;
   ASSERT_EQ(0, before.SetFromTick());
@@ -706,6 +759,11 @@ TEST_F(WebviewRequestTest, TheSimulatedQuestionsCarryTheTestValues) {
   EXPECT_LE(before.ToTick(), c.firstDate.ToTick() + kDoubleSlack);
   EXPECT_GE(after.ToTick() + kDoubleSlack, c.firstDate.ToTick());
   EXPECT_NE(0u, c.firstDate.year);
+  // The details screen gets the same values.
+  handler.ReplyCertificate(1, 1);
+  EXPECT_EQ("ShowCertificateDetails", handler.Last().operation);
+  EXPECT_STREQ("bbbbbbbbbbbb", handler.Last().details.firstText.Data());
+  EXPECT_EQ(c.firstDate, handler.Last().details.firstDate);
 }
 
 TEST_F(WebviewRequestTest, MarkedAlertsWithoutAnEngineViewAreIdle) {
