@@ -24,6 +24,11 @@ struct DisplayState {
   std::unique_ptr<platform::DisplaySink> sink;  // made on first use
   int frame_count = 0;
   platform::DisplayFrame last_frame;
+  // The storage of the frame before it, which the next copy reuses: a frame
+  // arrives every display period, and a fresh 2 MB buffer each time costs
+  // its clearing, its page faults and, when it is given back, a TLB
+  // shoot-down across the process's threads.
+  platform::DisplayFrame spare;
   // The process time of the vertical blank at which the last synced switch
   // happens; 0: no switch pending.
   uint64_t pending_switch_us = 0;
@@ -79,13 +84,14 @@ int32_t tovDisplaySetFrameBuf(int32_t head, int32_t reserved, const TovDisplayFr
                               int32_t sync) {
   if (const int32_t rc = CheckFrame(head, frame); rc < 0) return rc;
   DisplayState& state = State();
+  platform::DisplayFrame copy;
   {
     const uint64_t now = platform::Clock::NowUs();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.pending_switch_us = sync != 0 ? NextBlankUs(now) : 0;
+    if (head != kTovDisplayHeadMain) return 0;
+    copy = std::move(state.spare);
   }
-  if (head != kTovDisplayHeadMain) return 0;
-  platform::DisplayFrame copy;
   copy.width = frame->width;
   copy.height = frame->height;
   copy.pixels.resize(static_cast<size_t>(frame->width) * frame->height * 4);
@@ -99,6 +105,7 @@ int32_t tovDisplaySetFrameBuf(int32_t head, int32_t reserved, const TovDisplayFr
   if (state.held_for_exit) return 0;
   SinkLocked(state).Show(copy);
   ++state.frame_count;
+  state.spare = std::move(state.last_frame);
   state.last_frame = std::move(copy);
   return 0;
 }

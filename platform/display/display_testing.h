@@ -3,12 +3,12 @@
 
 #include <string>
 
+#include "platform/display/display_frames.h"
 #include "platform/display/display_sink.h"
 
 namespace platform {
 
-// How many frames were shown, and the sink's description.
-int DisplayFrameCount();
+// The sink's description.
 std::string DisplaySinkForTesting();
 // Chooses a sink instead of QRT_DISPLAY ("none", "png:DIR"). The frame count
 // and the PNG numbering start afresh.

@@ -117,6 +117,30 @@ TEST(DisplayTest, TheFrameIsCopiedWhenItIsHandedOver) {
   EXPECT_EQ(0, std::memcmp(&shown.pixels[(271 * 480 + 479) * 4], original.Pixel(479, 271), 4));
 }
 
+// The copies reuse the storage of earlier frames: whatever the sizes before,
+// each shown frame holds exactly its own pixels.
+TEST(DisplayTest, EachShownFrameHoldsOnlyItsOwnPixelsWhateverCameBefore) {
+  SetDisplaySinkForTesting("none");
+  const TestFrame frames[] = {
+      {6, 4, 8, 1}, {6, 4, 6, 2}, {3, 2, 5, 3}, {9, 5, 9, 4}, {6, 4, 8, 5}, {6, 4, 8, 6},
+  };
+  for (const TestFrame& frame : frames) {
+    SCOPED_TRACE(static_cast<int>(frame.Pixel(0, 0)[0]));
+    ASSERT_EQ(0, tovDisplaySetFrameBuf(kTovDisplayHeadMain, 0, &frame.record, 1));
+    // The second head's copy of the same frame leaves the shown one alone.
+    ASSERT_EQ(0, tovDisplaySetFrameBuf(kTovDisplayHeadSecond, 0, &frame.record, 1));
+    const DisplayFrame shown = LastDisplayFrameForTesting();
+    ASSERT_EQ(frame.record.width, shown.width);
+    ASSERT_EQ(frame.record.height, shown.height);
+    ASSERT_EQ(size_t{frame.record.width} * frame.record.height * 4, shown.pixels.size());
+    for (uint32_t y = 0; y < shown.height; ++y) {
+      EXPECT_EQ(0, std::memcmp(&shown.pixels[size_t{y} * shown.width * 4], frame.Pixel(0, y),
+                               size_t{shown.width} * 4))
+          << "row " << y;
+    }
+  }
+}
+
 TEST(DisplayTest, RecordsTheDisplayCannotTakeAreRefused) {
   SetDisplaySinkForTesting("none");
   struct Case {

@@ -15,7 +15,10 @@
 #include "framework/widget/classes/progress_bar/progressbar.h"
 #include "framework/widget/web/text/text.h"
 #include "platform/clock/clock.h"
+#include "platform/display/display_frames.h"
 #include "platform/kernel/tov_kernel.h"
+#include "updater/gui/pages/gui_state.h"
+#include "updater/gui/view/frame_times_log.h"
 #include "updater/gui/view/power_tick_listener.h"
 
 namespace updater::gui {
@@ -37,19 +40,12 @@ ProbeState& Probe() {
 
 struct TimesState {
   std::FILE* file = nullptr;
-  std::chrono::steady_clock::time_point start_up{};
-  std::chrono::steady_clock::time_point previous{};
-  bool first = true;
+  FrameTimesLog log{std::chrono::steady_clock::now()};
 };
 
 TimesState& Times() {
   static TimesState state;
   return state;
-}
-
-int64_t MicrosecondsBetween(std::chrono::steady_clock::time_point from,
-                            std::chrono::steady_clock::time_point to) {
-  return std::chrono::duration_cast<std::chrono::microseconds>(to - from).count();
 }
 
 std::FILE* OpenFromVariable(const char* variable) {
@@ -190,7 +186,7 @@ std::string DescribeShownContent(qel::app::Framework* framework) {
   return out;
 }
 
-void NoteViewStartUp() { Times().start_up = std::chrono::steady_clock::now(); }
+void NoteViewStartUp() { Times().log = FrameTimesLog(std::chrono::steady_clock::now()); }
 
 void InstallFrameProbeFromEnvironment() {
   ProbeState& probe = Probe();
@@ -205,17 +201,12 @@ void InstallFrameProbeFromEnvironment() {
 
 void FrameTimesTick(uintptr_t) {
   TimesState& times = Times();
-  const auto now = std::chrono::steady_clock::now();
-  if (times.first) {
-    times.first = false;
-    std::fprintf(times.file, "startup_us %lld\n",
-                 static_cast<long long>(MicrosecondsBetween(times.start_up, now)));
-  } else {
-    std::fprintf(times.file, "frame_us %lld\n",
-                 static_cast<long long>(MicrosecondsBetween(times.previous, now)));
-  }
+  const std::string line = times.log.OnPass(std::chrono::steady_clock::now(),
+                                            GetGuiState().stage != kGuiStageStarting,
+                                            platform::DisplayFrameCount());
+  if (line.empty()) return;
+  std::fputs(line.c_str(), times.file);
   std::fflush(times.file);
-  times.previous = now;
 }
 
 void FrameProbeTick(uintptr_t) {

@@ -17,11 +17,8 @@
 //
 // The probe runs as a per-frame call (AddTickCall) on the main loop.
 //
-// With QRT_FRAME_TIMES=FILE set, FILE gets the view's start-up time (from
-// the start of GuiView::Initialize to the first frame) as "startup_us N",
-// then one "frame_us N" line a frame: the wall time from the previous
-// frame's call to this one. On the virtual clock the display's wait does
-// not sleep, so that is the frame's work.
+// With QRT_FRAME_TIMES=FILE set, FILE gets the view's start-up time and the
+// work time of each drawn frame (frame_times_log.h).
 #pragma once
 
 #include <cstdint>
