@@ -2,13 +2,15 @@
 // the sample package installed in mode 0x10 on the virtual clock, with the
 // program's frame times (QRT_FRAME_TIMES) read back.
 //
-// - GuiFrameWork: the wall time of each frame's work (the display's wait
-//   does not sleep on the virtual clock), as p50, p95 and p99 in
-//   milliseconds; the goal is 60 frames a second, p99 within 16.7 ms.
+// - GuiFrameWork: the wall time of each drawn frame's work after the view's
+//   start-up (the display's wait does not sleep on the virtual clock), as
+//   p50, p95 and p99 in milliseconds; the goal is 60 frames a second, p99
+//   within 16.7 ms. Passes that draw nothing are not frames.
 // - GuiRunBesideTextRun: the whole run in mode 0x10 beside the same run in
 //   character mode (0x30), with the graphical view's start-up (framework,
-//   graphics, fonts, containers, up to the first frame) counted apart:
-//   ratio_after_start_up is (graphical - start-up) / character mode.
+//   graphics, fonts, both containers, up to the updater's first page drawn
+//   once) counted apart: ratio_after_start_up is the median of
+//   (graphical - start-up) over the median character-mode run.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,9 +122,10 @@ void BM_GuiFrameWork(benchmark::State& state) {
 void BM_GuiRunBesideTextRun(benchmark::State& state) {
   const fs::path unit = Scratch() / "unit";
   const fs::path times_file = Scratch() / "times.txt";
-  double text_ms = 0.0;
-  double gui_ms = 0.0;
-  double start_up_ms = 0.0;
+  std::vector<double> text_ms;
+  std::vector<double> gui_ms;
+  std::vector<double> start_up_ms;
+  std::vector<double> after_start_up_ms;
   for (auto _ : state) {
     state.PauseTiming();
     if (!MakeUnit(unit, "0x30")) {
@@ -140,19 +143,25 @@ void BM_GuiRunBesideTextRun(benchmark::State& state) {
       state.SkipWithError("qrt2swu failed");
       return;
     }
-    text_ms += text;
-    gui_ms += gui;
-    start_up_ms += ReadFrameTimes(times_file).start_up_ms;
+    const double start_up = ReadFrameTimes(times_file).start_up_ms;
+    text_ms.push_back(text);
+    gui_ms.push_back(gui);
+    start_up_ms.push_back(start_up);
+    after_start_up_ms.push_back(gui - start_up);
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["text_ms"] = text_ms / n;
-  state.counters["gui_ms"] = gui_ms / n;
-  state.counters["start_up_ms"] = start_up_ms / n;
-  state.counters["ratio_after_start_up"] = text_ms > 0.0 ? (gui_ms - start_up_ms) / text_ms : 0.0;
+  // Medians: on a shared host a single run now and then waits tens of
+  // milliseconds for the disk (the unit's settings are synced), which a
+  // mean of a few runs would carry into the ratio.
+  const double text = Percentile(text_ms, 0.5);
+  state.counters["text_ms"] = text;
+  state.counters["gui_ms"] = Percentile(gui_ms, 0.5);
+  state.counters["start_up_ms"] = Percentile(start_up_ms, 0.5);
+  state.counters["ratio_after_start_up"] =
+      text > 0.0 ? Percentile(after_start_up_ms, 0.5) / text : 0.0;
 }
 
 BENCHMARK(BM_GuiFrameWork)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_GuiRunBesideTextRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_GuiRunBesideTextRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 }  // namespace
 
