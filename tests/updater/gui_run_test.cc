@@ -8,14 +8,16 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/unit/unit_config.h"
 #include "tests/support/temp_unit.h"
 #include "tests/updater/engine/image_host_support.h"
+#include "tests/updater/frame_probe_read.h"
 #include "tests/updater/qrt2swu_run.h"
 #include "tests/updater/sample_package.h"
 #include "tools/make_package/zep_builder.h"
@@ -23,6 +25,11 @@
 namespace updater {
 namespace {
 
+using probe_read::FirstFrame;
+using probe_read::ParseProbe;
+using probe_read::ProbeButton;
+using probe_read::ProbeFrame;
+using probe_read::ShowsText;
 using whole_run::RunOptions;
 using whole_run::RunOutcome;
 
@@ -35,95 +42,8 @@ constexpr uint32_t kProgressTitle = 0xE25D8102;
 constexpr uint32_t kProgressMessage = 0x236E9CEB;
 constexpr uint32_t kTimeText = 0x6A203912;
 
-const char kSystemMessage[] =
-    "Installing the system software...\\nDo not power off this system during installation.\\n"
-    "After the installation is complete, this system will restart automatically to complete the "
-    "update.";
-const char kFirmwareMessage[] =
-    "Installing the firmware...\\nDo not power off this system during installation.\\nAfter the "
-    "installation is complete, this system will restart automatically to complete the update.";
-
-// A dialog's button as the probe writes it: its pixel rectangle (top-left
-// origin) and its label.
-struct ProbeButton {
-  uint32_t id = 0;
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  std::string label;
-
-  int CentreX() const { return x + width / 2; }
-  int CentreY() const { return y + height / 2; }
-};
-
-// One block of the probe file.
-struct ProbeFrame {
-  uint64_t number = 0;
-  uint64_t time_us = 0;
-  std::vector<std::pair<uint32_t, std::string>> texts;  // id, escaped string
-  std::vector<float> bars;
-  std::vector<uint32_t> dialogs;
-  std::vector<ProbeButton> buttons;
-
-  const std::string* Text(uint32_t id) const {
-    for (const auto& [text_id, text] : texts) {
-      if (text_id == id) return &text;
-    }
-    return nullptr;
-  }
-};
-
-std::vector<ProbeFrame> ParseProbe(const std::string& probe) {
-  std::vector<ProbeFrame> frames;
-  std::istringstream in(probe);
-  std::string line;
-  while (std::getline(in, line)) {
-    unsigned long long a = 0;
-    unsigned long long b = 0;
-    unsigned id = 0;
-    float value = 0.0f;
-    if (std::sscanf(line.c_str(), "frame %llu %llu", &a, &b) == 2) {
-      frames.emplace_back();
-      frames.back().number = a;
-      frames.back().time_us = b;
-    } else if (frames.empty()) {
-      continue;
-    } else if (std::sscanf(line.c_str(), "text %x", &id) == 1) {
-      const size_t quote = line.find('"');
-      const std::string text =
-          quote == std::string::npos ? "" : line.substr(quote + 1, line.size() - quote - 2);
-      frames.back().texts.emplace_back(id, text);
-    } else if (std::sscanf(line.c_str(), "bar %x %f", &id, &value) == 2) {
-      frames.back().bars.push_back(value);
-    } else if (std::sscanf(line.c_str(), "dialog %x", &id) == 1) {
-      frames.back().dialogs.push_back(id);
-    } else if (ProbeButton button;
-               std::sscanf(line.c_str(), "button %x %d %d %d %d", &button.id, &button.x,
-                           &button.y, &button.width, &button.height) == 5) {
-      const size_t quote = line.find('"');
-      if (quote != std::string::npos) button.label = line.substr(quote + 1, line.size() - quote - 2);
-      frames.back().buttons.push_back(button);
-    }
-  }
-  return frames;
-}
-
-// The index of the first frame that passes `test`, or -1.
-template <typename Test>
-int FirstFrame(const std::vector<ProbeFrame>& frames, Test test) {
-  for (size_t i = 0; i < frames.size(); ++i) {
-    if (test(frames[i])) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-bool ShowsText(const ProbeFrame& frame, const std::string& part) {
-  for (const auto& entry : frame.texts) {
-    if (entry.second.find(part) != std::string::npos) return true;
-  }
-  return false;
-}
+using probe_read::kFirmwareMessage;
+using probe_read::kSystemMessage;
 
 class GuiRunTest : public ::testing::Test {
  protected:
@@ -235,6 +155,25 @@ TEST_F(GuiRunTest, OnTheRealClockTheBarEndsFullWithNoTimeLeft) {
            *f.Text(kTimeText) == "0 Seconds Left";
   });
   EXPECT_GE(full, 0) << outcome.probe;
+}
+
+// The graphical view turns the framework's sound output off: a whole run
+// with the audio port writing to a WAV file leaves the file as the port
+// opened it, a header with no samples.
+TEST_F(GuiRunTest, NothingReachesTheAudioSink) {
+  unit_.WriteConf("update_mode = 0x10\n");
+  PlacePlainPackage();
+  const std::filesystem::path sound = unit_.outside() / "sound.wav";
+  RunOptions options;
+  options.env.push_back("QRT_AUDIO=wav:" + sound.string());
+  const RunOutcome outcome = whole_run::RunQrt2swu(unit_, options);
+  ASSERT_FALSE(outcome.hung);
+  EXPECT_EQ(0, outcome.exit_code) << outcome.console;
+  EXPECT_EQ(0u, ResultFile()) << outcome.console;
+  const std::string wav = whole_run::ReadWhole(sound);
+  ASSERT_EQ(44u, wav.size()) << "the port opened on the file, and took no block";
+  EXPECT_EQ(0, std::memcmp(wav.data(), "RIFF", 4));
+  EXPECT_EQ(std::string(4, '\0'), wav.substr(40, 4)) << "no data";
 }
 
 struct FailureCase {

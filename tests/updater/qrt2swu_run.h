@@ -35,6 +35,10 @@ struct RunOptions {
   // When the probe file shows this text, the process is killed (the user
   // powers the unit off). Empty: the run ends by itself.
   std::string power_off_when;
+  // With PNG frames: the power goes off only once the display has shown
+  // this many frames more after the probe first showed that text, so that
+  // what came with it has settled on screen.
+  int power_off_frames_after = 0;
   // A run that has not ended by then (real time) is killed and counts as
   // hung.
   std::chrono::seconds deadline{300};
@@ -117,6 +121,16 @@ inline std::string TouchTaps(int seconds, int x, int y) {
   return script;
 }
 
+// The PNG frame files in the folder.
+inline int CountPngFrames(const std::filesystem::path& folder) {
+  int count = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    count += entry.path().extension() == ".png";
+  }
+  return count;
+}
+
 inline RunOutcome RunQrt2swu(const qrt_test::TempUnit& unit, const RunOptions& options = {}) {
   namespace fs = std::filesystem;
   const fs::path frames = unit.outside() / "frames";
@@ -165,11 +179,17 @@ inline RunOutcome RunQrt2swu(const qrt_test::TempUnit& unit, const RunOptions& o
   // The program's own pace decides when it ends; the test only watches.
   const auto give_up = std::chrono::steady_clock::now() + options.deadline;
   int status = 0;
+  int power_off_at = -1;  // the frame count at which the power goes off
   for (;;) {
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
-    if (!options.power_off_when.empty() &&
+    if (power_off_at < 0 && !options.power_off_when.empty() &&
         ReadWhole(probe).find(options.power_off_when) != std::string::npos) {
+      power_off_at = options.power_off_frames_after > 0
+                         ? CountPngFrames(frames) + options.power_off_frames_after
+                         : 0;
+    }
+    if (power_off_at >= 0 && (power_off_at == 0 || CountPngFrames(frames) >= power_off_at)) {
       outcome.powered_off = true;
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
@@ -186,9 +206,7 @@ inline RunOutcome RunQrt2swu(const qrt_test::TempUnit& unit, const RunOptions& o
   outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   outcome.console = ReadWhole(console);
   outcome.probe = ReadWhole(probe);
-  for (const auto& entry : fs::directory_iterator(frames)) {
-    outcome.frames += entry.path().extension() == ".png";
-  }
+  outcome.frames = CountPngFrames(frames);
   return outcome;
 }
 

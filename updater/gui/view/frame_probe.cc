@@ -144,15 +144,17 @@ void Describe(qel::widget::WidgetBase* widget, bool in_dialog, std::string* out)
   }
 }
 
-void DescribePlugin(qel::app::Plugin* plugin, std::string* out) {
-  if (plugin == nullptr) return;
+}  // namespace
+
+std::string DescribeShownPages(qel::app::Plugin* plugin) {
+  std::string out;
+  if (plugin == nullptr) return out;
   const qel::app::PageList& pages = plugin->GetPageList();
   for (uint32_t i = 0; i < pages.Count(); ++i) {
-    if (qel::widget::WidgetBase* page = pages.At(i).page) Describe(page, false, out);
+    if (qel::widget::WidgetBase* page = pages.At(i).page) Describe(page, false, &out);
   }
+  return out;
 }
-
-}  // namespace
 
 std::string EscapedUtf8(const qel::WString& text) {
   std::string out;
@@ -180,9 +182,9 @@ std::string EscapedUtf8(const qel::WString& text) {
 std::string DescribeShownContent(qel::app::Framework* framework) {
   std::string out;
   if (framework == nullptr) return out;
-  DescribePlugin(framework->GetCommonResource(), &out);
+  out += DescribeShownPages(framework->GetCommonResource());
   const int32_t count = framework->GetPluginCount();
-  for (int32_t i = 0; i < count; ++i) DescribePlugin(framework->GetPluginAt(i), &out);
+  for (int32_t i = 0; i < count; ++i) out += DescribeShownPages(framework->GetPluginAt(i));
   return out;
 }
 
@@ -215,8 +217,8 @@ void FrameProbeTick(uintptr_t) {
   if (probe.file == nullptr) return;
   std::string shown = DescribeShownContent(qel::app::Framework::GetInstance());
   if (shown == probe.previous) return;
-  std::fprintf(probe.file, "frame %" PRIu64 " %" PRIu64 "\n%send\n", probe.frame,
-               platform::Clock::NowUs(), shown.c_str());
+  std::fprintf(probe.file, "frame %" PRIu64 " %" PRIu64 " %d\n%send\n", probe.frame,
+               platform::Clock::NowUs(), platform::DisplayFrameCount(), shown.c_str());
   std::fflush(probe.file);
   probe.previous = std::move(shown);
 }

@@ -3,7 +3,11 @@
 // QRT_FRAME_PROBE=FILE set, every frame whose shown content differs from the
 // previous one's appends a block to FILE:
 //
-//   frame N T                   the frame's number and the clock (us)
+//   frame N T S                 the frame's number, the clock (us) and the
+//                               frames the display has shown so far: with
+//                               the PNG sink the last file written is
+//                               frame-S (numbered from 1), and this
+//                               frame's picture comes after it
 //   text ID X Y W H A "TEXT"    each text widget of an open page: its id,
 //                               screen rectangle (top-left origin, pixels),
 //                               shown alpha and its string (UTF-8, with \n
@@ -28,6 +32,7 @@
 
 namespace qel::app {
 class Framework;
+class Plugin;
 }  // namespace qel::app
 
 namespace updater::gui {
@@ -38,6 +43,8 @@ inline constexpr char kFrameTimesVariable[] = "QRT_FRAME_TIMES";
 // The shown content of every open page of the framework's plugins and its
 // common resource, as the probe writes it between "frame" and "end".
 std::string DescribeShownContent(qel::app::Framework* framework);
+// The same for one plugin's open pages.
+std::string DescribeShownPages(qel::app::Plugin* plugin);
 // The string as UTF-8 with \n, \" and \\ escaped.
 std::string EscapedUtf8(const qel::WString& text);
 
