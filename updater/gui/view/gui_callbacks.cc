@@ -83,6 +83,9 @@ void OnPluginStart(qel::app::Plugin*) {
 }
 
 void OnPluginStop(qel::app::Plugin*) {
+  // The update job can still be running when the framework exits; its end
+  // must not reach the indicator or the bar once their pages are gone.
+  StopBusyIndicator();
   ForgetProgressWidget();
   (void)GetUpdaterPages().CloseCurrent();
 }
