@@ -4,6 +4,7 @@
 #include "framework/resource/uri/uri.h"
 #include "framework/widget/classes/progress_bar/progressbar.h"
 #include "framework/widget/event/event_callback.h"
+#include "framework/widget/web/engine/web_view_records.h"
 #include "framework/widget/web/text/text.h"
 #include "framework/widget/web/text_box/text_box.h"
 #include "framework/widget/web/webview/webview_records.h"
@@ -143,7 +144,7 @@ void Webview::OnProgress(uint32_t percent) {
                             : minimum + (maximum - minimum) * static_cast<float>(percent) / 100.0f;
     (void)bar->SetValue(0, 0, value);
   }
-  if (outer_client_ != nullptr) outer_client_->OnProgress(percent);
+  if (outer_client_ != nullptr) outer_client_->OnProgress(this, percent);
 }
 
 void Webview::OnTitleChanged(const DualString* title) {
@@ -151,7 +152,7 @@ void Webview::OnTitleChanged(const DualString* title) {
     const WString text = title->ToWString();
     (void)field->SetString(text.Data());
   }
-  if (outer_client_ != nullptr) outer_client_->OnTitleChanged(title);
+  if (outer_client_ != nullptr) outer_client_->OnTitleChanged(this, title);
 }
 
 void Webview::OnUrlChanged(const Uri* uri) {
@@ -159,7 +160,84 @@ void Webview::OnUrlChanged(const Uri* uri) {
     const WString text = uri->ToWString();
     (void)field->SetString(text.Data());
   }
-  if (outer_client_ != nullptr) outer_client_->OnUrlChanged(uri);
+  if (outer_client_ != nullptr) outer_client_->OnUrlChanged(this, uri);
+}
+
+// The page events the frame only passes on.
+void Webview::OnLoadStarted() {
+  if (outer_client_ != nullptr) outer_client_->OnLoadStarted(this);
+}
+
+void Webview::OnLoadFinished() {
+  if (outer_client_ != nullptr) outer_client_->OnLoadFinished(this);
+}
+
+void Webview::OnLoadState(uint32_t state) {
+  if (outer_client_ != nullptr) outer_client_->OnLoadState(this, state);
+}
+
+void Webview::OnLoadError(int32_t code, const DualString* text) {
+  if (outer_client_ != nullptr) outer_client_->OnLoadError(this, code, text);
+}
+
+void Webview::OnPageBegin() {
+  if (outer_client_ != nullptr) outer_client_->OnPageBegin(this);
+}
+
+void Webview::OnViewCreated() {
+  if (outer_client_ != nullptr) outer_client_->OnViewCreated(this);
+}
+
+uint32_t Webview::OnStatusValue(uint32_t value) {
+  return outer_client_ != nullptr ? outer_client_->OnStatusValue(this, value) : 0;
+}
+
+void Webview::OnDocumentOffset(float x, float y) {
+  if (outer_client_ != nullptr) outer_client_->OnDocumentOffset(this, x, y);
+}
+
+void Webview::OnPageImage(const WebPageImage* image) {
+  if (outer_client_ == nullptr || image == nullptr) return;
+  // The outer client gets a record of its own, with its own reference to
+  // the surface for as long as the call lasts.
+  const WebPageImage copy(image->surface, image->uri);
+  outer_client_->OnPageImage(this, &copy);
+}
+
+void Webview::OnFocusInfo(const WebFocusInfo* info) {
+  if (outer_client_ != nullptr) outer_client_->OnFocusInfo(this, info);
+}
+
+void Webview::OnOpenUrl(const Uri* uri) {
+  if (outer_client_ != nullptr) outer_client_->OnOpenUrl(this, uri);
+}
+
+void Webview::OnNavigationBlocked() {
+  if (outer_client_ != nullptr) outer_client_->OnNavigationBlocked(this);
+}
+
+void Webview::OnPageInfo(const Uri* uri, const DualString* title) {
+  if (outer_client_ != nullptr) outer_client_->OnPageInfo(this, uri, title);
+}
+
+void Webview::OnNotice(uint32_t value) {
+  if (outer_client_ != nullptr) outer_client_->OnNotice(this, value);
+}
+
+void Webview::OnDismiss() {
+  if (outer_client_ != nullptr) outer_client_->OnDismiss(this);
+}
+
+void Webview::OnHistoryChanged(uint8_t can_go_back, uint8_t can_go_forward) {
+  if (outer_client_ != nullptr) outer_client_->OnHistoryChanged(this, can_go_back, can_go_forward);
+}
+
+void Webview::OnTextAreaActive(int32_t first, int32_t second) {
+  if (outer_client_ != nullptr) outer_client_->OnTextAreaActive(this, first, second);
+}
+
+void Webview::OnTextAreaInactive(int32_t first, int32_t second) {
+  if (outer_client_ != nullptr) outer_client_->OnTextAreaInactive(this, first, second);
 }
 
 void Webview::OnUrlEntered(int32_t, EventHandler* handler, WidgetEvent*, uintptr_t user_word) {

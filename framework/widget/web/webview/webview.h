@@ -4,7 +4,8 @@
 // URL box drive the page through the child's core; the page's events come
 // back through the frame's page-client part, which the frame registers with
 // the child's core when it makes the child, and update the title, the URL
-// box and the progress bar.
+// box and the progress bar. Every page event is then passed on to an outer
+// client when one is set (the page's alert and confirm texts excepted).
 //
 // Main-loop thread only.
 #pragma once
@@ -15,6 +16,7 @@
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/classes/class_pattern/widget_class.h"
 #include "framework/widget/web/engine/web_page_client.h"
+#include "framework/widget/web/webview/webview_outer_client.h"
 
 namespace qel::widget {
 
@@ -59,10 +61,36 @@ class Webview : public WidgetClass<Webview, WidgetBase>, public WebPageClient {
   uint32_t part_count() const { return static_cast<uint32_t>(parts_.size()); }
   WebviewBase* child() const { return child_; }
 
-  // --- The page-client part.
-  void OnProgress(uint32_t percent) override;
-  void OnTitleChanged(const DualString* title) override;
-  void OnUrlChanged(const Uri* uri) override;
+  // An object that hears of the page's events after the frame; null for
+  // none. Destroy clears it.
+  void SetOuterClient(WebviewOuterClient* client) { outer_client_ = client; }
+  WebviewOuterClient* outer_client() const { return outer_client_; }
+
+  // --- The page-client part. Progress, title and address update the bound
+  // parts first; each operation then goes to the outer client. The frame's
+  // own table repeats these overriders after its widget operations.
+  void OnLoadStarted() override;                                        // 2
+  void OnLoadFinished() override;                                       // 3
+  void OnLoadState(uint32_t state) override;                            // 4
+  void OnLoadError(int32_t code, const DualString* text) override;      // 5
+  void OnPageBegin() override;                                          // 6
+  void OnViewCreated() override;                                        // 7
+  void OnProgress(uint32_t percent) override;                           // 8
+  void OnTitleChanged(const DualString* title) override;                // 9
+  void OnUrlChanged(const Uri* uri) override;                           // 10
+  // The outer client's answer; 0 without one.
+  [[nodiscard]] uint32_t OnStatusValue(uint32_t value) override;        // 11
+  void OnDocumentOffset(float x, float y) override;                     // 12
+  void OnPageImage(const WebPageImage* image) override;                 // 13
+  void OnFocusInfo(const WebFocusInfo* info) override;                  // 14
+  void OnOpenUrl(const Uri* uri) override;                              // 15
+  void OnNavigationBlocked() override;                                  // 16
+  void OnPageInfo(const Uri* uri, const DualString* title) override;    // 17
+  void OnNotice(uint32_t value) override;                               // 20
+  void OnDismiss() override;                                            // 21
+  void OnHistoryChanged(uint8_t can_go_back, uint8_t can_go_forward) override;  // 22
+  void OnTextAreaActive(int32_t first, int32_t second) override;        // 23
+  void OnTextAreaInactive(int32_t first, int32_t second) override;      // 24
 
   // The part callbacks (the user word is the frame).
   static void OnUrlEntered(int32_t id, EventHandler* handler, WidgetEvent* event,
@@ -82,7 +110,7 @@ class Webview : public WidgetClass<Webview, WidgetBase>, public WebPageClient {
   };
   void Release(const PartNode& node);
 
-  WebPageClient* outer_client_ = nullptr;  // nothing here sets one
+  WebviewOuterClient* outer_client_ = nullptr;  // the caller's
   WebviewBase* child_ = nullptr;           // a child widget
   std::list<PartNode> parts_;
 };
