@@ -63,10 +63,29 @@ int32_t StandInWebView::LoadUrl(const char* text, uint32_t length) {
   const int32_t result = Result("LoadUrl");
   engine_->Log().Call("LoadUrl").Text(text, length).Int(length).EndWith(result);
   if (result != 0) return result;
-  posted_loads_.emplace_back(text != nullptr ? std::string(text, length) : std::string());
+  const std::string url = text != nullptr ? std::string(text, length) : std::string();
+  if (engine_->keeps_history() && url.rfind("javascript:", 0) != 0) {
+    if (!history_.empty()) history_.resize(history_at_ + 1);
+    history_.push_back(url);
+    history_at_ = history_.size() - 1;
+  }
+  PostLoad(url);
+  return 0;
+}
+
+void StandInWebView::PostLoad(const std::string& engine_url) {
+  posted_loads_.push_back(engine_url);
   qel::MainThreadCallQueue::Get().Post("qrt_web_engine_load", &LoadPosted,
                                        reinterpret_cast<uintptr_t>(this));
-  return 0;
+}
+
+bool StandInWebView::Travel(int step) {
+  if (!engine_->keeps_history() || history_.empty()) return false;
+  if (step < 0 && history_at_ == 0) return false;
+  if (step > 0 && history_at_ + 1 >= history_.size()) return false;
+  history_at_ = step < 0 ? history_at_ - 1 : history_at_ + 1;
+  PostLoad(history_[history_at_]);
+  return true;
 }
 
 int32_t StandInWebView::LoadPosted(uintptr_t argument) {
@@ -150,6 +169,13 @@ void StandInWebView::RunLoad(const std::string& engine_url) {
   }
   log.Callback("OnLoadFinished").End();
   client_->OnLoadFinished();
+  if (engine_->keeps_history() && !destroyed_ && client_ != nullptr) {
+    const uint8_t back = history_at_ > 0 ? 1 : 0;
+    const uint8_t forward = history_at_ + 1 < history_.size() ? 1 : 0;
+    log.Callback("OnHistoryChanged").Int(back).Int(forward).End();
+    client_->OnHistoryChanged(back, forward);
+  }
+  if (destroyed_ || client_ == nullptr) return;
   steps_ = page->steps;
   std::stable_sort(steps_.begin(), steps_.end(),
                    [](const WebPageStep& a, const WebPageStep& b) { return a.at_ms < b.at_ms; });
@@ -168,6 +194,7 @@ int32_t StandInWebView::GoBack() {
   if (!Alive("GoBack")) return -1;
   const int32_t result = Result("GoBack");
   engine_->Log().Call("GoBack").EndWith(result);
+  if (result == 0) (void)Travel(-1);
   return result;
 }
 
@@ -175,6 +202,7 @@ int32_t StandInWebView::GoForward() {
   if (!Alive("GoForward")) return -1;
   const int32_t result = Result("GoForward");
   engine_->Log().Call("GoForward").EndWith(result);
+  if (result == 0) (void)Travel(1);
   return result;
 }
 
@@ -182,11 +210,7 @@ int32_t StandInWebView::Reload() {
   if (!Alive("Reload")) return -1;
   const int32_t result = Result("Reload");
   engine_->Log().Call("Reload").EndWith(result);
-  if (result == 0 && !loaded_url_.empty()) {
-    posted_loads_.push_back(loaded_url_);
-    qel::MainThreadCallQueue::Get().Post("qrt_web_engine_load", &LoadPosted,
-                                         reinterpret_cast<uintptr_t>(this));
-  }
+  if (result == 0 && !loaded_url_.empty()) PostLoad(loaded_url_);
   return result;
 }
 

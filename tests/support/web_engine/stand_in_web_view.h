@@ -72,6 +72,10 @@ class StandInWebView final : public qel::widget::WebEngineView {
 
  private:
   static int32_t LoadPosted(uintptr_t argument);
+  void PostLoad(const std::string& engine_url);
+  // Moves through the history by `step` and loads the page there; false
+  // when there is no entry that way.
+  bool Travel(int step);
   // Logs the call; false (and a test failure) once destroyed.
   bool Alive(const char* name);
   int32_t Result(const char* name);
@@ -86,6 +90,10 @@ class StandInWebView final : public qel::widget::WebEngineView {
   int32_t view_height_ = 0;
   std::string loaded_url_;
   std::vector<std::string> posted_loads_;
+  // With an engine that keeps a history: the pages loaded, and the one
+  // shown.
+  std::vector<std::string> history_;
+  size_t history_at_ = 0;
   std::unique_ptr<StandInDocumentView> document_;
   std::vector<std::unique_ptr<StandInDocumentView>> old_documents_;
   std::unique_ptr<StandInTextInput> text_input_;

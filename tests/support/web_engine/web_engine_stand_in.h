@@ -60,6 +60,12 @@ class WebEngineStandIn final : public qel::widget::WebViewHost {
 
   // --- Arranging.
   void SetDelivery(Delivery delivery) { delivery_ = delivery; }
+  // With a history each view remembers the pages loaded into it: GoBack and
+  // GoForward (when they answer 0) load the page before or after the one
+  // shown, and every finished load reports OnHistoryChanged. Off by default
+  // (the views then only log those calls).
+  void SetKeepsHistory(bool keeps) { keeps_history_ = keeps; }
+  bool keeps_history() const { return keeps_history_; }
   void RegisterPage(const std::string& engine_url, WebPageScript page);
   // What the named call answers from now on (AttachClient, LoadUrl, GoBack,
   // GoForward, Reload, SetFlag, RequestView, and the document view's
@@ -106,6 +112,7 @@ class WebEngineStandIn final : public qel::widget::WebViewHost {
   void Deliver(qel::widget::WebViewCore* core);
 
   Delivery delivery_ = Delivery::kPost;
+  bool keeps_history_ = false;
   WebCallLog log_;
   std::map<std::string, WebPageScript> pages_;
   std::map<std::string, int32_t> results_;
