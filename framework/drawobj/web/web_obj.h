@@ -49,6 +49,7 @@ class WebObj : public PlaneObj, public WebObjPort {
   virtual void SetTransition(bool on) { SetMode(on ? 2 : 0); }
   // While 0, Paint answers 0 at once and leaves the page surface alone.
   virtual void SetPaintEnabled(uint8_t enabled) { paint_enabled_ = enabled; }
+  uint8_t paint_enabled() const { return paint_enabled_; }
   virtual SharedRef<PlaneObj> GetSnapshotObj();
   virtual void GetViewRect(Bounds4* out) const { *out = ring_.view; }
   virtual void GetSnapshotRect(Bounds4* out) const { *out = snapshot_rect_; }

@@ -353,5 +353,28 @@ TEST_F(WebviewTest, ALoadedPageReachesTheOuterClientThroughTheFrame) {
   frame = nullptr;
 }
 
+TEST_F(WebviewTest, RearTouchIsSetOnTheFrameAndItsPageView) {
+  for (const uint8_t on : {uint8_t{1}, uint8_t{0}}) {
+    SCOPED_TRACE(static_cast<int>(on));
+    frame->SetRearTouchEnabled(on);
+    EXPECT_EQ(on, frame->IsRearTouchEnabled());
+    EXPECT_EQ(on, frame->child()->IsRearTouchEnabled());
+  }
+}
+
+TEST_F(WebviewTest, ReloadBeforeTheEngineViewArrivesAsksForNoSecondView) {
+  auto* reload = new WidgetBase(root);
+  ASSERT_EQ(0, frame->BindPart(reload, kWebviewReloadButton, 1));
+  ASSERT_EQ(1, engine_.PendingRequests()) << "the frame asked for a view when it was made";
+  Fire(reload, kWebviewDecideCallback);
+  EXPECT_EQ(1, engine_.PendingRequests());
+  Drain();
+  EXPECT_EQ(1u, engine_.Views().size());
+  EXPECT_TRUE(Lines("Reload").empty()) << "there was no view to reload";
+  // With the view there the press reaches it.
+  Fire(reload, kWebviewDecideCallback);
+  EXPECT_EQ(1u, Lines("Reload").size());
+}
+
 }  // namespace
 }  // namespace qel::widget

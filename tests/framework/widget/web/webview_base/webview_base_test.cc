@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/drawobj/web/web_obj.h"
 #include "framework/runtime/input/input_manager.h"
 #include "framework/runtime/input/input_result.h"
 #include "framework/widget/web/webview_base/webview_pad_listener.h"
@@ -774,6 +775,104 @@ TEST_F(WebviewRequestTest, MarkedAlertsWithoutAnEngineViewAreIdle) {
     view->OnEngineText(a.text.data(), static_cast<uint32_t>(a.text.size()), 21);
   }
   EXPECT_TRUE(Lines("Answer").empty());
+}
+
+TEST_F(WebviewBaseTest, SuspendAndStartSuspendAndResumeThePageDocument) {
+  Make();
+  LoadPage(960, 3000);
+  DocumentWidget* document = view->GetDocumentWidget();
+  ASSERT_NE(nullptr, document);
+  view->SetMaxSurfaceSize(Vector2(960.0f, 544.0f));  // lets the document suspend
+  view->Suspend();
+  EXPECT_TRUE(document->suspended());
+  const size_t views = engine.Views().size();
+  EXPECT_EQ(kWebOk, view->Start());
+  EXPECT_FALSE(document->suspended());
+  MainThreadCallQueue::Get().Drain();
+  EXPECT_EQ(views, engine.Views().size()) << "the view there is kept";
+}
+
+TEST_F(WebviewBaseTest, ClosingWhileTheViewIsAskedForWithdrawsTheRequest) {
+  engine.SetDelivery(qrt_test::WebEngineStandIn::Delivery::kHold);
+  Make();
+  EXPECT_EQ(kWebOk, view->Start());
+  ASSERT_EQ(1, engine.PendingRequests());
+  EXPECT_EQ(kWebOk, view->Close(0)) << "nothing was closed";
+  EXPECT_EQ(0, engine.PendingRequests());
+  engine.DeliverHeld();
+  EXPECT_EQ(nullptr, view->GetView());
+}
+
+TEST_F(WebviewBaseTest, TheAddressTellsTheDocumentWhetherAPageIsShown) {
+  Make();
+  LoadPage(960, 544);
+  DocumentWidget* document = view->GetDocumentWidget();
+  ASSERT_NE(nullptr, document);
+  ASSERT_NE(nullptr, document->PageObject());
+  view->OnUrlChanged("", 0);
+  EXPECT_EQ(0, document->PageObject()->paint_enabled());
+  view->OnUrlChanged("file:///app0/etc/contents/index.html", 36);
+  EXPECT_EQ(1, document->PageObject()->paint_enabled());
+}
+
+TEST_F(WebviewBaseTest, LayoutUpdatesKeepTheDocumentOffsetAndTellThePageClient) {
+  struct OffsetClient : RecordingPageClient {
+    void OnDocumentOffset(float x, float y) override { offsets.emplace_back(x, y); }
+    std::vector<Vector2> offsets;
+  };
+  Make();
+  OffsetClient offsets;
+  view->SetPageClient(&offsets);
+  (void)view->UpdateLayoutAndNotify(true);
+  EXPECT_EQ((std::vector<Vector2>{Vector2(0.0f, 0.0f)}), offsets.offsets) << "no document: 0";
+  LoadPage(960, 3000);
+  ASSERT_NE(nullptr, view->GetDocumentWidget());
+  const Vector4 remembered = view->view_box_;
+  offsets.offsets.clear();
+  (void)view->UpdateLayoutAndNotify(false);
+  EXPECT_TRUE(offsets.offsets.empty()) << "only a full update";
+  (void)view->UpdateLayoutAndNotify(true);
+  ASSERT_EQ(1u, offsets.offsets.size());
+  const Vector2 offset = offsets.offsets[0];
+  EXPECT_EQ(0.0f, offset.x);
+  EXPECT_GE(offset.y, 0.0f);
+  EXPECT_LE(offset.y, view->view_box_size_.y);
+  EXPECT_FLOAT_EQ(remembered.x - offset.y, view->view_box_.x);
+  view->SetPageClient(&client);
+}
+
+TEST_F(WebviewBaseTest, ACancelledTouchForgetsAFadeAskedForMeanwhile) {
+  Make();
+  LoadPage(960, 544);
+  view->OnDocumentEvent(kDocumentEventTap, Vector2(10.0f, 20.0f));
+  view->OnDocumentEvent(kDocumentEventFadeIn, Vector2());
+  ASSERT_EQ(kPlaneFadeInWanted, view->focus_plane()->pending_fade_);
+  view->OnDocumentEvent(kDocumentEventCancel, Vector2());
+  EXPECT_EQ(kPlaneFadeBusy, view->focus_plane()->pending_fade_);
+  // Codes outside the table do nothing.
+  view->OnDocumentEvent(1, Vector2());
+  view->OnDocumentEvent(99, Vector2());
+  EXPECT_EQ(kPlaneFadeBusy, view->focus_plane()->pending_fade_);
+}
+
+TEST_F(WebviewRequestTest, ANewLoadForgetsThePluginDecisionUnlessPluginsAlwaysRun) {
+  for (const uint8_t allowed : {uint8_t{0}, uint8_t{1}}) {
+    SCOPED_TRACE(static_cast<int>(allowed));
+    MakeWithHandler();
+    view->OnRequestConfirmPlugin(4);
+    ASSERT_EQ(kPluginAsking, view->plugin_permission());
+    view->ReplyPermission(allowed);
+    EXPECT_EQ(allowed != 0 ? kPluginAllowed : kPluginRefused, view->plugin_permission());
+    view->OnLoadStarted();
+    EXPECT_EQ(kPluginNotAsked, view->plugin_permission());
+    Drop();
+  }
+  unit.WriteConf("");
+  Make();
+  LoadPage(960, 544);
+  ASSERT_EQ(kPluginAlwaysAllowed, view->plugin_permission());
+  view->OnLoadStarted();
+  EXPECT_EQ(kPluginAlwaysAllowed, view->plugin_permission());
 }
 
 }  // namespace
