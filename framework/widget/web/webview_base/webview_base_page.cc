@@ -213,9 +213,10 @@ void WebviewBase::OnFocusRect(int32_t x, int32_t y, int32_t width, int32_t heigh
       const Vector4& size = document->GetSize(0);
       (void)document->SetSize(Vector4(size.x * s, size.y * s, size.z, size.w));
       MapCorners(document, a, b, /*to_view=*/true, &p1, &p2);
-      ScrollTo(Vector2((p1.x + p2.x - view_box_size_.x) * 0.5f,
-                       (p1.y + p2.y - view_box_size_.y) * 0.5f),
-               nullptr);
+      // View coordinates are centred on the document and a scroll position
+      // of zero centres it in the view: scrolling to the element's centre
+      // puts the element in the middle of the view.
+      ScrollTo(Vector2((p1.x + p2.x) * 0.5f, (p1.y + p2.y) * 0.5f), nullptr);
       if (WidgetBase* text_area = GetTextAreaWidget()) {
         const Vector4& area_size = text_area->GetSize(0);
         (void)text_area->SetSize(

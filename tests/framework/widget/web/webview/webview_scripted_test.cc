@@ -3,8 +3,9 @@
 // reload buttons and a progress bar), on the stand-in engine with a history
 // and the virtual clock. Taps from an input script go through the whole
 // input path (panels, the touch routing, the buttons' recognizers) to the
-// frame's page; the page's reports come back to the title, the address and
-// the bar.
+// frame's page, and ime lines type an address into the box through the
+// UI's own IME session; the page's reports come back to the title, the
+// address and the bar.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,12 +18,20 @@
 #include "framework/runtime/thread/main_thread_call_queue.h"
 #include "framework/widget/classes/class_pattern/widget_classes.h"
 #include "framework/widget/classes/progress_bar/progressbar.h"
+#include "framework/widget/web/ime/ime_session.h"
+#include "framework/widget/web/ime/text_input_services.h"
 #include "framework/widget/web/text/text_widget_classes.h"
+#include "framework/widget/web/text_box/text_box.h"
+#include "framework/widget/web/text_box/text_input_interface.h"
 #include "framework/widget/web/webview/web_widget_classes.h"
 #include "framework/widget/web/webview/webview.h"
 #include "framework/widget/web/webview_base/webview_base.h"
 #include "tests/framework/drawobj/text/fake_font_rasterizer.h"
+#include "platform/appmgr/appmgr_testing.h"
+#include "platform/shellutil/shell_util_testing.h"
+#include "platform/wopc/wopc_testing.h"
 #include "tests/framework/widget/classes/scripted_page_test.h"
+#include "tests/framework/widget/web/text_menu/balloon_resource.h"
 #include "tests/support/temp_unit.h"
 #include "tests/support/web_engine/web_engine_stand_in.h"
 #include "tests/support/widget_pages/page_builder.h"
@@ -53,10 +62,23 @@ std::string Narrow(const WString& text) {
   return std::string(s.Data(), s.Length());
 }
 
+// The UI start-up makes the IME session and edit menu every text box uses
+// while these hooks are installed.
+class TextInputStartUp {
+ public:
+  TextInputStartUp() { InstallTextInputServices(); }
+  ~TextInputStartUp() { InstallTextInputHooks(TextInputHooks()); }
+  TextInputStartUp(const TextInputStartUp&) = delete;
+  TextInputStartUp& operator=(const TextInputStartUp&) = delete;
+};
+
 class WebviewScriptedTest : public testing::ScriptedPageTest {
  protected:
   void SetUp() override {
     ScriptedPageTest::SetUp();
+    platform::ResetWopcForTesting();
+    platform::ResetShellUtilForTesting();
+    platform::SetAppForegroundForTesting(true);
     SetTextQueueForTesting(&queue_);
     engine.SetKeepsHistory(true);
     RegisterPages();
@@ -67,6 +89,9 @@ class WebviewScriptedTest : public testing::ScriptedPageTest {
     BuildBrowserPage();
   }
   void TearDown() override {
+    if (TextBox* box = TextBox::From(page->FindChild(ResourceId("address"), 2))) {
+      if (box->IsEditing()) (void)box->EndEdit();
+    }
     builder_.reset();
     page->Destroy();
     ScriptedPageTest::TearDown();
@@ -79,16 +104,17 @@ class WebviewScriptedTest : public testing::ScriptedPageTest {
     }
     SetTextQueueForTesting(nullptr);
     MainThreadCallQueue::Get().Drain();
+    platform::ResetWopcForTesting();
+    platform::ResetShellUtilForTesting();
   }
 
   // The home page follows a link to the next page 100 ms after it is first
-  // shown; each page reports its address.
+  // shown (unless `link_followed` is set); each page reports its address.
   void RegisterPages() {
     qrt_test::WebPageScript home;
     home.title = "Home";
     home.UrlChanged(0, kHome);
-    auto followed = std::make_shared<bool>(false);
-    home.steps.push_back({100, [followed](qrt_test::StandInWebView& view) {
+    home.steps.push_back({100, [followed = link_followed](qrt_test::StandInWebView& view) {
                             if (*followed) return;
                             *followed = true;
                             (void)view.LoadUrl(kNext, sizeof(kNext) - 1);
@@ -114,8 +140,8 @@ class WebviewScriptedTest : public testing::ScriptedPageTest {
     CxmlNode& description = root.AddChild("page");
     description.IdString("id", "browser");
     Place(description.AddChild("text").IdString("id", "title"), 0.0f, 250.0f, 900.0f, 30.0f);
-    Place(description.AddChild("text_box").IdString("id", "address"), 0.0f, 210.0f, 900.0f,
-          30.0f);
+    Place(description.AddChild("text_box").IdString("id", "address").Int("edit_mode", 1), 0.0f,
+          210.0f, 900.0f, 30.0f);
     Place(description.AddChild("button").IdString("id", "back"), -300.0f, -230.0f, 120.0f,
           60.0f);
     Place(description.AddChild("button").IdString("id", "forward"), -150.0f, -230.0f, 120.0f,
@@ -174,12 +200,18 @@ class WebviewScriptedTest : public testing::ScriptedPageTest {
   void RunFrames(int n) {
     for (int i = 0; i < n; ++i) ProgramFrame();
   }
-  // Plays a tap at (x, y) and runs frames for `ms`.
-  void Tap(int x, int y, uint32_t ms = 600) {
-    Play("20ms touch front 1:" + std::to_string(x) + "," + std::to_string(y) +
-         "\n80ms touch front\n");
+  // Plays the script and runs frames (with the engine's and the text
+  // thread's work) until `ms` after its start.
+  void PlayFor(const std::string& script, uint32_t ms) {
+    Play(script);
     const uint64_t end = start_ + static_cast<uint64_t>(ms) * 1000;
     while (platform::Clock::NowUs() < end) ProgramFrame();
+  }
+  // A tap at (x, y), then frames for `ms`.
+  void Tap(int x, int y, uint32_t ms = 600) {
+    PlayFor("20ms touch front 1:" + std::to_string(x) + "," + std::to_string(y) +
+                "\n80ms touch front\n",
+            ms);
   }
 
   std::string Text(const char* name) {
@@ -193,11 +225,14 @@ class WebviewScriptedTest : public testing::ScriptedPageTest {
 
   qrt_test::TempUnit unit;
   qrt_test::WebEngineStandIn engine;
+  TextInputStartUp text_input;
   qrt_test::ScopedWebEngineStartUp start{&engine};
+  testing::BalloonResource balloons;
   TextQueue queue_;
   qel_test::FakeFontRasterizer fonts_;
   std::unique_ptr<TestPageBuilder> builder_;
   BarWatcher watcher;
+  std::shared_ptr<bool> link_followed = std::make_shared<bool>(false);
   Webview* frame = nullptr;
   Progressbar* bar = nullptr;
 };
@@ -263,6 +298,28 @@ TEST_F(WebviewScriptedTest, BackForwardAndReloadAreTapped) {
       EXPECT_EQ((std::vector<float>{60.0f, 200.0f}), watcher.values);
     }
   }
+}
+
+TEST_F(WebviewScriptedTest, AnAddressTypedIntoTheBoxIsLoaded) {
+  *link_followed = true;  // the page stays at home until the address is typed
+  RunFrames(5);
+  ASSERT_EQ("file:///home.html", Text("address"));
+  auto* box = TextBox::From(page->FindChild(ResourceId("address"), 2));
+  ASSERT_NE(nullptr, box);
+  // A tap right of the text puts the caret at its end and opens the
+  // keyboard; "home.html" goes, "next.html" comes, and the keyboard's
+  // reveal hands the address to the frame.
+  std::string script =
+      "20ms touch front 1:900,62\n"
+      "90ms touch front\n"
+      "400ms ime backspace\n";
+  for (int i = 1; i < 9; ++i) script += "+40ms ime backspace\n";
+  script += "+40ms ime insert \"next.html\"\n+40ms ime reveal\n";
+  PlayFor(script, 1200);
+  EXPECT_EQ(1u, engine.Log().LinesStartingWith(std::string("LoadUrl \"") + kNext).size());
+  EXPECT_FALSE(box->IsEditing()) << "the frame ended the edit";
+  EXPECT_EQ("Next", Text("title"));
+  EXPECT_EQ("file:///next.html", Text("address"));
 }
 
 }  // namespace
