@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "framework/widget/classes/busy_indicator/busyindicator.h"
 #include "framework/widget/classes/progress_bar/progressbar.h"
+#include "framework/widget/web/text/text.h"
 #include "tests/framework/graphics/gl_frame_fixture.h"
 #include "tests/framework/graphics/png_read.h"
 #include "tests/updater/gui/pages/pages_test_support.h"
@@ -51,6 +53,25 @@ class PagesFramesGlTest : public testing::PngFramesTest {
     fs::copy_file(last, folder_ / (std::string(name) + ".png"),
                   fs::copy_options::overwrite_existing);
     return qel::test::ReadPng(last.string());
+  }
+  // The rows of a box that hold a pixel brighter than `level`, as bands of
+  // rows at most a few rows apart: one band a line of text.
+  struct Band {
+    uint32_t top;
+    uint32_t bottom;  // past the last row
+  };
+  static std::vector<Band> LitBands(const qel::test::PngPixels& png, uint32_t x0, uint32_t y0,
+                                    uint32_t x1, uint32_t y1, int level = 200) {
+    std::vector<Band> bands;
+    for (uint32_t y = y0; y < y1; ++y) {
+      const bool lit = LitIn(png, x0, y, x1, y + 1, level) > 0;
+      if (!lit) continue;
+      // Rows a dot or an accent away belong to the line beside them.
+      const bool joins = !bands.empty() && y <= bands.back().bottom + 3;
+      if (!joins) bands.push_back({y, y + 1});
+      bands.back().bottom = y + 1;
+    }
+    return bands;
   }
   // Pixels of a box brighter than `level` in every channel's maximum.
   static int LitIn(const qel::test::PngPixels& png, uint32_t x0, uint32_t y0, uint32_t x1,
@@ -129,6 +150,77 @@ TEST_F(PagesFramesGlTest, TheOkDialogSitsOverTheDimmedProgressPage) {
   // The dialog's message and its OK button show in the middle.
   EXPECT_GT(LitIn(png, 200, Row(100), 760, Row(0)), 100) << "the message";
   EXPECT_GT(LitIn(png, 420, Row(-80), 540, Row(-120), 150), 10) << "the OK button";
+}
+
+// Messages longer than the dialog is wide wrap within the message's box
+// (560 wide, centred on a 640-wide panel, drawn a little larger by the
+// dialog's depth): every line, the error text's included, is drawn there
+// and nothing of it reaches the panel's sides. A dialog's "OK" sits in the
+// middle of its button.
+TEST_F(PagesFramesGlTest, LongMessagesWrapWithinTheDialogAndOkIsCentred) {
+  struct Case {
+    const char* name;
+    void (*show)(int32_t code);
+    uint32_t code;
+    uint32_t min_lines;
+    float text_bottom;  // page y below which the message's box ends
+    bool ok_button;
+  };
+  const Case cases[] = {
+      {"the release check's dialog", ShowVerifyFailedDialog, 0x80182802, 2, -60.0f, true},
+      {"the retry's message-only dialog", ShowUpdateFailedDialog, 0x801803F5, 4, -150.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PagesFixture fixture(true);
+    ASSERT_TRUE(fixture.ShowProgressPage());
+    c.show(static_cast<int32_t>(c.code));
+    fixture.gui().RunFor(1500.0f);
+    const qel::test::PngPixels png = LastFrame(c.ok_button ? "ok_dialog_long" : "message_long");
+    ASSERT_TRUE(png.ok);
+
+    // The laid-out message: no line wider than its box.
+    qel::widget::WidgetBase* part = GetCommonDialogPart(GetClosingDialogId(), 1);
+    ASSERT_NE(nullptr, part);
+    ASSERT_NE(0, part->IsKindOf(qel::widget::Text::StaticTypeName()));
+    auto* message = static_cast<qel::widget::Text*>(part);
+    uint32_t lines = 0;
+    ASSERT_EQ(0, message->GetLayoutInfo(&lines));
+    EXPECT_GE(lines, c.min_lines);
+    for (uint32_t line = 0; line < lines; ++line) {
+      qel::TextLineInfo info;
+      ASSERT_EQ(0, message->GetLineInfo(line, &info));
+      EXPECT_LE(info.rect.width, 560.0f) << "line " << line;
+    }
+
+    // On screen the panel spans x 150..810, the message's box 185..775.
+    const std::vector<Band> bands = LitBands(png, 150, Row(150), 810, Row(c.text_bottom));
+    uint32_t drawn = 0;
+    for (const Band& band : bands) {
+      SCOPED_TRACE("rows " + std::to_string(band.top) + ".." + std::to_string(band.bottom));
+      drawn += LitIn(png, 185, band.top, 775, band.bottom) > 20;
+      EXPECT_EQ(0, LitIn(png, 150, band.top, 185, band.bottom)) << "left of the box";
+      EXPECT_EQ(0, LitIn(png, 775, band.top, 810, band.bottom)) << "right of the box";
+    }
+    EXPECT_GE(drawn, c.min_lines) << "lines drawn";
+    if (!c.ok_button) continue;
+
+    // The label's lit pixels balance around the button's centre; the
+    // label is white over the focused button's pale face.
+    uint64_t sum = 0;
+    uint64_t count = 0;
+    for (uint32_t y = Row(-72); y < Row(-128); ++y) {
+      for (uint32_t x = 360; x < 600; ++x) {
+        if (Brightest(png.At(x, y)) > 245) {
+          sum += x;
+          ++count;
+        }
+      }
+    }
+    ASSERT_GT(count, 10u) << "the OK label";
+    const double centre = static_cast<double>(sum) / static_cast<double>(count);
+    EXPECT_NEAR(static_cast<double>(kCentreX), centre, 12.0) << "the OK label's centre";
+  }
 }
 
 }  // namespace
