@@ -239,6 +239,7 @@ class WebviewBase : public WidgetClass<WebviewBase, ScrollView>,
 
   Vector2 zoom_{1.0f, 1.0f};
   Vector4 remembered_view_metric_{};
+  Vector4 applied_view_metric_{};  // the view box UpdateDocumentOffset set last
   void* ime_bridge_ = nullptr;  // the UI system's
   WebDialogHandler* dialog_handler_ = nullptr;  // the application's
   uint32_t text_area_request_id_ = 0;

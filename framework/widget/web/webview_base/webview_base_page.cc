@@ -156,18 +156,27 @@ void WebviewBase::UpdateDocumentOffset() {
     const Vector4& document_size = document->GetSize(0);
     const Vector4& own_size = GetSize(0);
     const Vector2 d(document_size.x - own_size.x, document_size.y - own_size.y);
-    const Vector2 m(view_box_size_.x + d.x * 0.5f, -(view_box_size_.y + d.y * 0.5f));
+    // The offset is how far the page has scrolled down from its top. Scroll
+    // positions are centred on the document (zero shows its middle, y up), so
+    // the page's top edge meets the view's at the scroll position d.y / 2;
+    // with both axes turned downward that is m = -d / 2 and the offset
+    // s - m. A page at its top, or one that fits, gives 0.
+    const Vector2 m(d.x * 0.5f, -(d.y * 0.5f));
     const Vector2 scroll = GetScrollPosition();
     const float s_y = -scroll.y;
     offset = std::clamp(s_y - m.y, 0.0f, std::max(0.0f, view_box_size_.y));
   }
-  if (remembered_view_metric_.x == 0.0f && remembered_view_metric_.y == 0.0f &&
-      remembered_view_metric_.z == 0.0f && remembered_view_metric_.w == 0.0f) {
+  // The remembered metric is the box the scroll view derives from its
+  // content; when that box is no longer the one set here last (the scroll
+  // view laid out content that changed size, as after a zoom), the new box
+  // is remembered instead, so the offset never brings back an old page size.
+  if (remembered_view_metric_ == Vector4() || !(view_box_ == applied_view_metric_)) {
     remembered_view_metric_ = view_box_;
   }
   Vector4 metric = remembered_view_metric_;
   metric.x -= offset;
   SetViewBox(metric);
+  applied_view_metric_ = view_box_;
   if (WebPageClient* client = GetPageClient()) client->OnDocumentOffset(0.0f, offset);
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "framework/widget/web/document/document_core.h"
 #include "framework/widget/web/document/document_widget.h"
@@ -57,19 +58,18 @@ class WebviewFramesGlTest : public testing::PageGlFixture {
  protected:
   WebviewFramesGlTest() : PageGlFixture("qrt_webview_frames") {}
 
-  void SetUp() override {
-    qrt_test::WebPageScript form;
-    form.width = 960;
-    form.height = 544;
-    engine_.RegisterPage(kEnginePage, form);
-    web_view_interface_ = static_cast<WebViewHost*>(&engine_);
-  }
+  void SetUp() override { web_view_interface_ = static_cast<WebViewHost*>(&engine_); }
   void TearDown() override {
     if (frame_ != nullptr) frame_->Destroy();
     PageGlFixture::TearDown();
   }
-  // A frame filling the screen with the form page loaded in it.
-  void Open() {
+  // A frame filling the screen with the form page, `page_height` tall,
+  // loaded in it.
+  void Open(int32_t page_height = 544) {
+    qrt_test::WebPageScript form;
+    form.width = 960;
+    form.height = page_height;
+    engine_.RegisterPage(kEnginePage, form);
     Start(1);
     // The engine answers once the page is laid out and the page view has
     // taken the frame's size, which the engine view then gets.
@@ -93,8 +93,21 @@ class WebviewFramesGlTest : public testing::PageGlFixture {
   WebviewBase* view_ = nullptr;
 };
 
-TEST_F(WebviewFramesGlTest, AFitZoomShowsTheFocusedElementEnlargedInTheMiddle) {
+TEST_F(WebviewFramesGlTest, AFitZoomAfterTheFirstLayoutShowsTheFocusedElementEnlargedInTheMiddle) {
+  struct OffsetClient : WebviewOuterClient {
+    void OnDocumentOffset(Webview*, float x, float y) override { offsets.emplace_back(x, y); }
+    std::vector<Vector2> offsets;
+  };
+  OffsetClient offsets;
   Open();
+  frame_->SetOuterClient(&offsets);
+  // The page is laid out and shown at rest before the zoom: its full layout
+  // passes report a zero document offset and leave the view box the page's.
+  (void)Show();
+  ASSERT_FALSE(offsets.offsets.empty()) << "no full layout ran before the zoom";
+  for (const Vector2& offset : offsets.offsets) EXPECT_EQ(Vector2(0.0f, 0.0f), offset);
+  EXPECT_EQ(Vector4(-480.0f, 272.0f, 480.0f, -272.0f), view_->view_box_);
+
   // An element 640 x 100 around page (400, 300): the fit is
   // min(960 / 640, 544 / 100) = 1.5.
   view_->OnFocusRect(80, 250, 640, 100, "field", 5, "", 0, kFocusModeFit);
@@ -108,19 +121,29 @@ TEST_F(WebviewFramesGlTest, AFitZoomShowsTheFocusedElementEnlargedInTheMiddle) {
   engine_.RunFrames(3);
   const qel::test::PngPixels png = Show();
   ASSERT_TRUE(png.ok);
-  // The frames just after the zoom: the element's middle column is the
-  // frame's, 300 frame pixels across are 200 page pixels and 120 down are
-  // 80. (The zoom comes before the view's first layout pass, whose
-  // document offset reshapes the scroll view's box.)
+  // The layout passes after the zoom keep the element where it was put.
+  EXPECT_EQ(Vector2(-120.0f, -42.0f), view_->GetScrollPosition());
+  // The element's middle column is the frame's, 300 frame pixels across are
+  // 200 page pixels and 120 down are 80, across the whole frame.
   const PagePoint centre = PageAt(png, 480, 272);
   EXPECT_LE(std::abs(centre.x - 400), 1) << centre.x;
   EXPECT_LE(std::abs(centre.y - 300), 4) << centre.y;
-  EXPECT_LE(std::abs(PageAt(png, 630, 272).x - PageAt(png, 330, 272).x - 200), 1);
-  EXPECT_LE(std::abs(PageAt(png, 480, 332).y - PageAt(png, 480, 212).y - 80), 1);
+  for (uint32_t y : {60u, 272u, 480u}) {
+    SCOPED_TRACE(y);
+    EXPECT_LE(std::abs(PageAt(png, 630, y).x - PageAt(png, 330, y).x - 200), 1);
+    EXPECT_LE(std::abs(PageAt(png, 930, y).x - PageAt(png, 30, y).x - 600), 1);
+  }
+  for (uint32_t x : {30u, 480u, 930u}) {
+    SCOPED_TRACE(x);
+    EXPECT_LE(std::abs(PageAt(png, x, 332).y - PageAt(png, x, 212).y - 80), 1);
+    EXPECT_LE(std::abs(PageAt(png, x, 512).y - PageAt(png, x, 32).y - 320), 1);
+  }
+  frame_->SetOuterClient(nullptr);
 }
 
 TEST_F(WebviewFramesGlTest, TheFocusPlaneLiesOverTheFieldAfterItsFocusRectangle) {
-  Open();
+  // A page longer than the frame, shown from its top.
+  Open(1088);
   const qel::test::PngPixels before = Show();
   ASSERT_TRUE(before.ok);
   // At zoom 1 every frame pixel is the page pixel there.

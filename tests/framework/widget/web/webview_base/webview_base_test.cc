@@ -815,11 +815,13 @@ TEST_F(WebviewBaseTest, TheAddressTellsTheDocumentWhetherAPageIsShown) {
   EXPECT_EQ(1, document->PageObject()->paint_enabled());
 }
 
+// A page client that keeps the document offsets it is told.
+struct OffsetClient : RecordingPageClient {
+  void OnDocumentOffset(float x, float y) override { offsets.emplace_back(x, y); }
+  std::vector<Vector2> offsets;
+};
+
 TEST_F(WebviewBaseTest, LayoutUpdatesKeepTheDocumentOffsetAndTellThePageClient) {
-  struct OffsetClient : RecordingPageClient {
-    void OnDocumentOffset(float x, float y) override { offsets.emplace_back(x, y); }
-    std::vector<Vector2> offsets;
-  };
   Make();
   OffsetClient offsets;
   view->SetPageClient(&offsets);
@@ -839,6 +841,55 @@ TEST_F(WebviewBaseTest, LayoutUpdatesKeepTheDocumentOffsetAndTellThePageClient) 
   EXPECT_LE(offset.y, view->view_box_size_.y);
   EXPECT_FLOAT_EQ(remembered.x - offset.y, view->view_box_.x);
   view->SetPageClient(&client);
+}
+
+TEST_F(WebviewBaseTest, TheDocumentOffsetIsHowFarThePageHasScrolledFromItsTop) {
+  Make();
+  OffsetClient offsets;
+  view->SetPageClient(&offsets);
+  struct Restore {
+    ~Restore() { view->SetPageClient(client); }
+    WebviewBase* view;
+    WebPageClient* client;
+  } restore{view, &client};
+  LoadPage(960, 3000);
+  DocumentWidget* document = view->GetDocumentWidget();
+  ASSERT_NE(nullptr, document);
+  // The scroll view's box follows the page.
+  (void)view->UpdateLayout(true);
+  // Scroll positions are centred on the document (y up): the page's top
+  // edge meets the view's at half the height the page has over the view.
+  const float top = (document->GetSize(0).y - view->GetSize(0).y) * 0.5f;
+  ASSERT_GT(top, 0.0f);
+  view->ScrollTo(Vector2(view->GetScrollPosition().x, top), nullptr);
+  (void)view->UpdateLayoutAndNotify(true);
+  const Vector4 remembered = view->view_box_;
+  const float limit = view->view_box_size_.y;
+  ASSERT_GT(limit, 0.0f);
+  struct Case {
+    const char* name;
+    float scrolled;  // down from the page's top
+    float offset;
+  };
+  const Case cases[] = {
+      {"at the top", 0.0f, 0.0f},
+      {"pulled past the top", -40.0f, 0.0f},
+      {"part-way", 300.0f, 300.0f},
+      {"at the bottom", 2.0f * top, 2.0f * top},
+      {"pulled far past the bottom: the clamp", 2.0f * top + limit + 500.0f, limit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->ScrollTo(Vector2(view->GetScrollPosition().x, top - c.scrolled), nullptr);
+    offsets.offsets.clear();
+    (void)view->UpdateLayoutAndNotify(true);
+    ASSERT_EQ(1u, offsets.offsets.size());
+    EXPECT_EQ(Vector2(0.0f, c.offset), offsets.offsets[0]);
+    // The view box keeps its first-seen shape, its left edge moved out by
+    // the offset: at the top it is unchanged.
+    EXPECT_EQ(Vector4(remembered.x - c.offset, remembered.y, remembered.z, remembered.w),
+              view->view_box_);
+  }
 }
 
 TEST_F(WebviewBaseTest, ACancelledTouchForgetsAFadeAskedForMeanwhile) {
