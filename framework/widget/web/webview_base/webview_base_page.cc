@@ -157,10 +157,11 @@ void WebviewBase::UpdateDocumentOffset() {
     const Vector4& own_size = GetSize(0);
     const Vector2 d(document_size.x - own_size.x, document_size.y - own_size.y);
     // The offset is how far the page has scrolled down from its top. Scroll
-    // positions are centred on the document (zero shows its middle, y up), so
-    // the page's top edge meets the view's at the scroll position d.y / 2;
-    // with both axes turned downward that is m = -d / 2 and the offset
-    // s - m. A page at its top, or one that fits, gives 0.
+    // positions are centred on the document (zero puts its middle in the
+    // middle of the view, y up), so the page's top edge meets the view's at
+    // the scroll position d.y / 2. With the vertical axis turned downward
+    // that top is m.y = -d.y / 2 and the offset s.y - m.y. A page at its
+    // top, or one that fits, gives 0.
     const Vector2 m(d.x * 0.5f, -(d.y * 0.5f));
     const Vector2 scroll = GetScrollPosition();
     const float s_y = -scroll.y;
