@@ -8,6 +8,7 @@
 #include "framework/widget/web/document/document_widget.h"
 #include "framework/widget/web/engine/web_page_client.h"
 #include "framework/widget/web/engine/web_result.h"
+#include "framework/widget/web/webview_base/page_corners.h"
 #include "framework/widget/web/webview_base/webview_base.h"
 #include "framework/widget/web/webview_base/webview_plane.h"
 
@@ -16,18 +17,6 @@ namespace qel::widget {
 namespace {
 
 constexpr int32_t kFindDescendants = 2;
-
-// The two corners of a rectangle mapped through the document widget; all
-// zero without one.
-void MapCorners(DocumentWidget* document, const Vector2& a, const Vector2& b, bool to_view,
-                Vector2* p1, Vector2* p2) {
-  float out[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  if (document != nullptr) {
-    (void)(to_view ? document->PageToView(a, b, out) : document->ViewToPage(a, b, out));
-  }
-  *p1 = Vector2(out[0], out[1]);
-  *p2 = Vector2(out[2], out[3]);
-}
 
 }  // namespace
 
@@ -185,9 +174,7 @@ void WebviewBase::OnFocusRect(int32_t x, int32_t y, int32_t width, int32_t heigh
                               const char* first_text, uint32_t first_length,
                               const char* second_text, uint32_t second_length, int32_t mode) {
   DocumentWidget* document = GetDocumentWidget();
-  const Vector2 a(static_cast<float>(x), static_cast<float>(y));
-  const Vector2 b(static_cast<float>(x) + static_cast<float>(width),
-                  static_cast<float>(y) + static_cast<float>(height));
+  const auto [a, b] = CornersOf(x, y, width, height);
   Vector2 p1;
   Vector2 p2;
   MapCorners(document, a, b, /*to_view=*/true, &p1, &p2);

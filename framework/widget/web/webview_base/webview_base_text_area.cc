@@ -11,6 +11,7 @@
 #include "framework/widget/web/document/document_widget.h"
 #include "framework/widget/web/engine/web_page_client.h"
 #include "framework/widget/web/ime/web_text_input_interface.h"
+#include "framework/widget/web/webview_base/page_corners.h"
 #include "framework/widget/web/webview_base/webview_base.h"
 
 namespace qel::widget {
@@ -81,17 +82,16 @@ void WebviewBase::OnTextAreaFocus(const char* text, uint32_t length, uint32_t /*
   auto* placeholder = new WidgetBase(container, 0);
   placeholder->id_ = ResourceId(kTextAreaWidgetName);
   if (DocumentWidget* document = GetDocumentWidget()) {
-    const Vector2 a(static_cast<float>(x), static_cast<float>(y));
-    const Vector2 b(static_cast<float>(x) + static_cast<float>(width),
-                    static_cast<float>(y) + static_cast<float>(height));
-    float corners[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    (void)document->PageToView(a, b, corners);
+    const PageCorners page = CornersOf(x, y, width, height);
+    Vector2 p1;
+    Vector2 p2;
+    MapCorners(document, page.a, page.b, /*to_view=*/true, &p1, &p2);
     const Vector4& size = placeholder->GetSize(0);
-    (void)placeholder->SetSize(Vector4(std::fabs(corners[2] - corners[0]),
-                                       std::fabs(corners[3] - corners[1]), size.z, size.w));
+    (void)placeholder->SetSize(
+        Vector4(std::fabs(p2.x - p1.x), std::fabs(p2.y - p1.y), size.z, size.w));
     const Vector4& place = placeholder->GetPosition(0);
-    (void)placeholder->SetPosition(Vector4((corners[0] + corners[2]) * 0.5f,
-                                           (corners[1] + corners[3]) * 0.5f, place.z, place.w));
+    (void)placeholder->SetPosition(
+        Vector4((p1.x + p2.x) * 0.5f, (p1.y + p2.y) * 0.5f, place.z, place.w));
   }
   if (WebPageClient* client = GetPageClient()) client->OnTextAreaActive(1, 0);
   if (ImeBridge() != nullptr) text_area_state_ = kTextAreaFocused;
