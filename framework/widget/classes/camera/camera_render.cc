@@ -103,6 +103,12 @@ class CameraWalk {
  private:
   void Walk(WidgetBase* widget, CameraOrder* order) {
     if (widget->show_ratio_ < kHiddenShowRatio) return;
+    // The top layer covers the layer this widget draws at. The children's
+    // record starts from a copy of the parent's top, which lies below the
+    // children's own layer: without this a leaf deep in the tree would hand
+    // its later siblings (and its parent's later siblings) a layer below the
+    // one it drew at, and what follows it in the tree would sort under it.
+    order->top_layer() = std::max(order->top_layer(), order->layer());
     const bool clips = (widget->state_flags1_ & kFlag1TouchClip) != 0;
     if (clips) {
       EnterClip(widget, order);

@@ -229,6 +229,26 @@ TEST_F(CameraRenderTest, KeysFollowTheWalk) {
   EXPECT_EQ(0u, a->keys[0] & 0xFF) << "the sequence starts at 0 for each widget";
 }
 
+// What is walked later sorts later however deep the widget before it lies:
+// a leaf at the bottom of a chain must not hand its parents' later children
+// a layer under its own (they would be drawn beneath it).
+TEST_F(CameraRenderTest, AWidgetAfterADeepChainSortsAfterItsLeaf) {
+  Probe* frame = Add(page, "frame", 0.0f, 0.0f, 100.0f, 100.0f);
+  frame->state_flags1_ |= kFlag1TouchClip;
+  Probe* scroller = Add(frame, "scroller", 0.0f, 0.0f, 100.0f, 100.0f);
+  Probe* document = Add(scroller, "document", 0.0f, 0.0f, 100.0f, 100.0f);
+  Probe* plane = Add(frame, "plane", 0.0f, 0.0f, 50.0f, 50.0f);
+  Probe* after = Add(page, "after", 0.0f, 0.0f, 10.0f, 10.0f);
+  Walk();
+  ASSERT_EQ((std::vector<std::string>{"frame", "scroller", "document", "plane", "after"}), log);
+  const std::vector<Probe*> in_walk_order{frame, scroller, document, plane, after};
+  for (size_t i = 1; i < in_walk_order.size(); ++i) {
+    ASSERT_EQ(1u, in_walk_order[i - 1]->keys.size());
+    ASSERT_EQ(1u, in_walk_order[i]->keys.size());
+    EXPECT_LT(in_walk_order[i - 1]->keys[0], in_walk_order[i]->keys[0]) << log[i];
+  }
+}
+
 TEST_F(CameraRenderTest, ClipModeOneParentQueuesScissorAndRegionAroundItsChildren) {
   Probe* parent = Add(page, "parent", 0.0f, 0.0f, 320.0f, 192.0f);
   parent->state_flags1_ |= kFlag1TouchClip;

@@ -141,9 +141,15 @@ TEST_F(WebviewFramesGlTest, AFitZoomAfterTheFirstLayoutShowsTheFocusedElementEnl
   frame_->SetOuterClient(nullptr);
 }
 
-TEST_F(WebviewFramesGlTest, TheFocusPlaneLiesOverTheFieldAfterItsFocusRectangle) {
-  // A page longer than the frame, shown from its top.
-  Open(1088);
+// Over a page exactly the frame's size and over a longer one (which brings
+// a scroll bar), shown from its top.
+class WebviewFocusPlaneGlTest : public WebviewFramesGlTest,
+                                public ::testing::WithParamInterface<int32_t> {};
+
+INSTANTIATE_TEST_SUITE_P(PageHeights, WebviewFocusPlaneGlTest, ::testing::Values(544, 1088));
+
+TEST_P(WebviewFocusPlaneGlTest, TheFocusPlaneLiesOverTheFieldAfterItsFocusRectangle) {
+  Open(GetParam());
   const qel::test::PngPixels before = Show();
   ASSERT_TRUE(before.ok);
   // At zoom 1 every frame pixel is the page pixel there.
