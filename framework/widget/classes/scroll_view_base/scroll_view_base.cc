@@ -93,6 +93,7 @@ ScrollViewBase::~ScrollViewBase() {
   ScrollDragTracker& tracker = ScrollDragTracker::Get();
   tracker.RemoveLiveView(this);
   tracker.RemoveView(this);
+  ScrollViewRegistry::Get().Unregister(this);
   // The container goes with the widget tree after this body, and with it
   // any scroll animation still queued there: none may call back.
   for (ScrollAnimation* animation : live_animations_) animation->view = nullptr;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "framework/widget/classes/scroll_view/scroll_view.h"
 #include "framework/widget/touch/scroll_view_registry.h"
 #include "framework/widget/web/supplier/scroll_view_supplier.h"
 #include "framework/widget/web/supplier/supplier.h"
@@ -222,6 +223,25 @@ TEST_F(ScrollViewSupplierTest, RegisteringMakesTheSharedSupplier) {
   ScrollViewSupplier::Unregister(scroll);
   EXPECT_EQ(nullptr, registry.supplier);
   EXPECT_EQ(0, registry.scrollViews.Count());
+  delete supplier;
+}
+
+// A scroll view freed with its page rather than destroyed (a page deleted
+// outright) leaves the registry all the same: a pointer left there would be
+// a rear-touch candidate after it is gone, and the supplier would outlive
+// its environment.
+TEST_F(ScrollViewSupplierTest, AScrollViewDeletedWithoutDestroyLeavesTheRegistry) {
+  ScrollViewRegistry& registry = ScrollViewRegistry::Get();
+  ScrollViewSupplier::InstallFactory();
+  auto* holder = new WidgetBase(page);
+  auto* view = new ScrollView(holder, 0);
+  ASSERT_EQ(1, registry.scrollViews.Count());
+  ASSERT_EQ(view, registry.scrollViews[0]);
+  WidgetBase* supplier = registry.supplier;
+  ASSERT_NE(nullptr, supplier);
+  delete holder;
+  EXPECT_EQ(0, registry.scrollViews.Count());
+  EXPECT_EQ(nullptr, registry.supplier) << "the supplier goes with the last view";
   delete supplier;
 }
 
