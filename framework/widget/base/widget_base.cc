@@ -74,6 +74,7 @@ WidgetBase::~WidgetBase() {
     --WidgetGlobals::DeletingCount();
   }
   WidgetGlobals::ForgetWidget(this);
+  Environment::ForgetEventsAimedAt(this);
   destroy_callbacks_.Destroy();
   --WidgetGlobals::WidgetCount();
   draw_objects_.Destroy();

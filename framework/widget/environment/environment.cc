@@ -1,5 +1,7 @@
 #include "framework/widget/environment/environment.h"
 
+#include <vector>
+
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_pool.h"
 #include "framework/runtime/input/input_manager.h"
@@ -47,11 +49,27 @@ Surface* CreateHighlightSurface() {
   return surface;
 }
 
+// Every environment constructed and not yet destroyed (one in a running
+// program; tests make several in turn).
+std::vector<Environment*>& LiveEnvironments() {
+  static std::vector<Environment*> live;
+  return live;
+}
+
 }  // namespace
+
+void Environment::ForgetEventsAimedAt(const WidgetBase* widget) {
+  for (Environment* environment : LiveEnvironments()) {
+    environment->event_queue_.RemoveTargeted(widget);
+    environment->pending_events_.RemoveTargeted(widget);
+    environment->deferred_events_.RemoveTargeted(widget);
+  }
+}
 
 Environment::Environment(const DisplayModeEntry* mode_table, int32_t mode_count,
                          int32_t selected_mode_id)
     : mode_table_(mode_table), mode_count_(mode_count), current_mode_id_(selected_mode_id) {
+  LiveEnvironments().push_back(this);
   for (int32_t panel = 0; panel < kTouchPanels; ++panel) {
     for (int32_t pointer = 0; pointer < kTouchPointers; ++pointer) {
       pointers_[panel][pointer] = PointerTouchState();
@@ -112,6 +130,7 @@ Environment::Environment(const DisplayModeEntry* mode_table, int32_t mode_count,
 }
 
 Environment::~Environment() {
+  std::erase(LiveEnvironments(), this);
   if (front_touch_registered_) {
     (void)InputManager::RemoveListener(SharedRef<::qel::InputListener>(front_touch_source_));
   }

@@ -109,6 +109,13 @@ class Environment : public GlobalHeapObject {
   Environment(const Environment&) = delete;
   Environment& operator=(const Environment&) = delete;
 
+  // Takes the events aimed at the widget out of the queues of every live
+  // environment. A widget freed while events for it wait (freed with its
+  // parent without Destroy, or by its countdown before a late event is
+  // drained, such as a job's deferred callback) would otherwise be called
+  // by the next dispatch after its memory is gone.
+  static void ForgetEventsAimedAt(const WidgetBase* widget);
+
   // Back to the state of a fresh environment's bookkeeping: no layers, no
   // watchers, no held or queued events, no touch regions; the widget
   // deletion delay 2.

@@ -145,6 +145,10 @@ class PendingEventList {
   }
   // Destroys every held event without delivering it.
   void Clear() { events_.clear(); }
+  // Drops the events aimed at the widget.
+  void RemoveTargeted(const WidgetBase* target) {
+    std::erase_if(events_, [target](const WidgetEvent& event) { return event.target == target; });
+  }
   uint32_t Count() const { return static_cast<uint32_t>(events_.size()); }
   bool IsEmpty() const { return events_.empty(); }
   std::deque<WidgetEvent>& events() { return events_; }

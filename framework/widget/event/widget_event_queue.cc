@@ -91,19 +91,16 @@ int32_t WidgetEventQueue::Pop(WidgetEvent* out) {
   return kWidgetOk;
 }
 
-int32_t WidgetEventQueue::RemoveMatching(const WidgetEvent& pattern, uint32_t mask) {
-  if ((mask & (kMatchCode | kMatchFlags | kMatchData)) == 0) return kWidgetRefused;
-  Hold hold(lock_);
+template <class Picks>
+bool WidgetEventQueue::EraseIf(Picks picks) {
+  // Most calls pick nothing (a widget freed with no event waiting for it):
+  // they leave the block as it is.
+  if (std::none_of(events_.Data() + front_, events_.Data() + back_, picks)) return false;
   MoveToStart();
   bool erased = false;
   int32_t i = 0;
   while (i < back_) {
-    const WidgetEvent& event = events_[i];
-    const bool matches =
-        ((mask & kMatchCode) == 0 || (event.kind & 0xFFFF) == (pattern.kind & 0xFFFF)) &&
-        ((mask & kMatchFlags) == 0 || (event.kind >> 16) == (pattern.kind >> 16)) &&
-        ((mask & kMatchData) == 0 || event.data == pattern.data);
-    if (matches) {
+    if (picks(events_[i])) {
       // The walk goes on with the event that moves into this place.
       for (int32_t j = i + 1; j < back_; ++j) events_[j - 1] = events_[j];
       --back_;
@@ -113,7 +110,24 @@ int32_t WidgetEventQueue::RemoveMatching(const WidgetEvent& pattern, uint32_t ma
       ++i;
     }
   }
+  return erased;
+}
+
+int32_t WidgetEventQueue::RemoveMatching(const WidgetEvent& pattern, uint32_t mask) {
+  if ((mask & (kMatchCode | kMatchFlags | kMatchData)) == 0) return kWidgetRefused;
+  Hold hold(lock_);
+  const bool erased = EraseIf([&](const WidgetEvent& event) {
+    return ((mask & kMatchCode) == 0 || (event.kind & 0xFFFF) == (pattern.kind & 0xFFFF)) &&
+           ((mask & kMatchFlags) == 0 || (event.kind >> 16) == (pattern.kind >> 16)) &&
+           ((mask & kMatchData) == 0 || event.data == pattern.data);
+  });
   return erased ? kWidgetOk : kWidgetRefused;
+}
+
+void WidgetEventQueue::RemoveTargeted(const WidgetBase* target) {
+  Hold hold(lock_);
+  if (front_ == back_) return;
+  (void)EraseIf([target](const WidgetEvent& event) { return event.target == target; });
 }
 
 int32_t WidgetEventQueue::Clear() {

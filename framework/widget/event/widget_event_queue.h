@@ -48,6 +48,9 @@ class WidgetEventQueue : public GlobalHeapObject {
   // Erases every event that matches pattern under mask (kMatch* bits; a mask
   // without any of them matches nothing). 0 when one was erased, else -1.
   [[nodiscard]] int32_t RemoveMatching(const WidgetEvent& pattern, uint32_t mask);
+  // Erases every event aimed at the widget: one that is being freed can no
+  // longer take them.
+  void RemoveTargeted(const WidgetBase* target);
   // Destroys every event and frees the storage: count and capacity 0.
   int32_t Clear();
 
@@ -55,6 +58,10 @@ class WidgetEventQueue : public GlobalHeapObject {
   int32_t Capacity();
 
  private:
+  // Erases the events the predicate picks, keeping the others' order;
+  // true when one was erased.
+  template <class Picks>
+  bool EraseIf(Picks picks);
   // A slot for one more event at back_ (constructed, to be assigned);
   // false when the heap has no room.
   bool MakeRoomAtBack();

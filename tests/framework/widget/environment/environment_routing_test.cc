@@ -148,6 +148,39 @@ TEST_F(RoutingTest, DeferredCallbacksRunAtTheNextDispatch) {
   EXPECT_EQ(2, calls) << "bit 29: at once";
 }
 
+// A widget freed while events for it still wait (here freed outright with
+// its parent, no Destroy) takes them with it: the dispatch must not call
+// into its memory, and the other widgets' events keep their order.
+TEST_F(RoutingTest, EventsAimedAtAFreedWidgetGoWithIt) {
+  auto* page = new FakePage(&environment);
+  ASSERT_EQ(0, environment.AddRootWidget(page, 0, nullptr));
+  auto* holder = new WidgetBase(page);
+  auto* gone = new Recorder(holder);
+  auto* kept = new Recorder(page);
+  int calls = 0;
+  EventFunction callback = [](int32_t, EventHandler*, WidgetEvent*, uintptr_t word) {
+    ++*reinterpret_cast<int*>(word);
+  };
+  ASSERT_EQ(0, gone->AddCallback(0x123, new EventFunctionCallback(callback, reinterpret_cast<uintptr_t>(&calls)), 0));
+  WidgetEvent fired;
+  ASSERT_EQ(0, gone->FireCallback(0x123, &fired));  // deferred to the next dispatch
+  for (auto [target, code] : {std::pair<WidgetBase*, uint32_t>{gone, 0x18u}, {kept, 0x19u},
+                              {gone, 0x1Au}, {kept, 0x1Bu}}) {
+    WidgetEvent event(code, kEventRouteTarget, kEventPhaseDirect, 0, 0, 0, 0, 0);
+    event.target = target;
+    ASSERT_EQ(0, environment.event_queue().Post(event));
+  }
+  delete holder;
+  environment.DispatchInput();
+  std::vector<uint32_t> posted;  // the state events the tree sends aside
+  for (uint32_t code : kept->codes) {
+    if (code >= 0x18 && code <= 0x1B) posted.push_back(code);
+  }
+  EXPECT_EQ((std::vector<uint32_t>{0x19, 0x1B}), posted);
+  EXPECT_EQ(0, calls);
+  EXPECT_EQ(0, environment.event_queue().Count());
+}
+
 TEST_F(RoutingTest, RootWidgetsPerLayer) {
   auto* a = new FakePage(&environment);
   auto* b = new FakePage(&environment);
