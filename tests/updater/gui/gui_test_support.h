@@ -5,11 +5,15 @@
 // environment.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "framework/app/framework/framework.h"
 #include "framework/app/plugin/plugin.h"
@@ -121,6 +125,7 @@ class GuiFixture {
     descriptor.size = kCommonResource_size;
     framework_->LoadCommonResource(descriptor, nullptr);
     for (int i = 0; i < 10000 && framework_->GetCommonResource() == nullptr; ++i) PumpJobs();
+    if (framework_->GetCommonResource() == nullptr) ADD_FAILURE() << "the common resource did not load";
     qel::app::PluginInitParam param;
     param.name = qel::String("gui_app");
     if (options.container != nullptr) {
@@ -190,9 +195,13 @@ class GuiFixture {
   uint64_t frames() const { return frames_; }
 
  private:
+  // Gives the job workers a millisecond of the main thread's lock. The
+  // sleep is real: on the virtual clock a delay only yields, so a loaded
+  // machine could run out a waiting loop's steps before a worker got to run.
   static void PumpJobs() {
     qel::MainThreadLock().Unlock();
     (void)tovThreadDelay(1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     qel::MainThreadLock().Lock();
     qel::JobQueue::UpdateAll();
   }
