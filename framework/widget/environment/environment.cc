@@ -50,10 +50,11 @@ Surface* CreateHighlightSurface() {
 }
 
 // Every environment constructed and not yet destroyed (one in a running
-// program; tests make several in turn).
+// program; tests make several in turn). Never freed: a widget may still be
+// freed while the program's statics are torn down.
 std::vector<Environment*>& LiveEnvironments() {
-  static std::vector<Environment*> live;
-  return live;
+  static auto* live = new std::vector<Environment*>;
+  return *live;
 }
 
 }  // namespace
