@@ -19,7 +19,8 @@ namespace qel::widget {
   X(kWidgetCallbackRemoved, 0x80AF4101)                                     \
   /* A texture loader that finished without a surface it can give. */       \
   X(kWidgetTextureGone, 0x80AF5022)                                         \
-  /* No image decoder is installed to turn a file into a surface. */        \
+  /* The global heap had no room (the framework's out-of-memory code). */   \
+  X(kWidgetNoMemory, 0x80AF0022)
 
 #define X(name, value) inline constexpr int32_t name = static_cast<int32_t>(value);
 QEL_WIDGET_RESULTS(X)

@@ -13,24 +13,33 @@ constexpr float kHandOverScale = 0.08f;
 
 }  // namespace
 
-int32_t AnimationEntry::PushBack(WidgetAnimation* animation, int32_t channel) {
+AnimationQueue* AnimationEntry::QueueFor(WidgetAnimation* animation, int32_t channel,
+                                         int32_t* result) {
   if (channel < 0 || channel >= kAnimationChannels) {
     delete animation;
-    return kWidgetRefused;
+    *result = kWidgetRefused;
+    return nullptr;
   }
   if (queue[channel] == nullptr) queue[channel].reset(new AnimationQueue());
-  queue[channel]->PushBack(animation);
-  return kWidgetOk;
+  if (queue[channel] == nullptr) {
+    delete animation;
+    *result = kWidgetNoMemory;
+    return nullptr;
+  }
+  *result = kWidgetOk;
+  return queue[channel].get();
+}
+
+int32_t AnimationEntry::PushBack(WidgetAnimation* animation, int32_t channel) {
+  int32_t result = kWidgetOk;
+  if (AnimationQueue* q = QueueFor(animation, channel, &result); q != nullptr) q->PushBack(animation);
+  return result;
 }
 
 int32_t AnimationEntry::PushFront(WidgetAnimation* animation, int32_t channel) {
-  if (channel < 0 || channel >= kAnimationChannels) {
-    delete animation;
-    return kWidgetRefused;
-  }
-  if (queue[channel] == nullptr) queue[channel].reset(new AnimationQueue());
-  queue[channel]->PushFront(animation);
-  return kWidgetOk;
+  int32_t result = kWidgetOk;
+  if (AnimationQueue* q = QueueFor(animation, channel, &result); q != nullptr) q->PushFront(animation);
+  return result;
 }
 
 bool AnimationEntry::IsIdle() const {

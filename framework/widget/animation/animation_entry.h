@@ -21,8 +21,9 @@ class AnimationEntry : public GlobalHeapObject {
   AnimationEntry(const AnimationEntry&) = delete;
   AnimationEntry& operator=(const AnimationEntry&) = delete;
 
-  // Creates the channel's queue when needed; -1 for a channel above 2 (the
-  // animation is deleted then).
+  // Creates the channel's queue when needed; -1 for a channel above 2 and
+  // kWidgetNoMemory when the queue cannot be made (the animation is deleted
+  // then).
   [[nodiscard]] int32_t PushBack(WidgetAnimation* animation, int32_t channel);
   [[nodiscard]] int32_t PushFront(WidgetAnimation* animation, int32_t channel);
   // The hand-over, the chaining, then one step of every channel; answers
@@ -34,6 +35,12 @@ class AnimationEntry : public GlobalHeapObject {
   bool IsIdle() const;
 
   std::unique_ptr<AnimationQueue> queue[kAnimationChannels];
+
+ private:
+  // The channel's queue, made when it has none; null for a channel out of
+  // range or when the global heap has no room. A null answer has deleted
+  // the animation and says why in `result`.
+  AnimationQueue* QueueFor(WidgetAnimation* animation, int32_t channel, int32_t* result);
 };
 
 }  // namespace qel::widget

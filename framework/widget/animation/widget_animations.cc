@@ -44,6 +44,13 @@ int32_t WidgetBase::AddAnimation(uint32_t key, WidgetAnimation* animation, uint3
   }
   std::unique_ptr<AnimationEntry>& slot = animations_[static_cast<int32_t>(key)];
   if (slot == nullptr) slot.reset(new AnimationEntry());
+  if (slot == nullptr) {
+    // The global heap has no room: nothing is queued, and no empty entry
+    // stays behind for the animation walks to meet.
+    animations_.erase(static_cast<int32_t>(key));
+    delete animation;
+    return kWidgetNoMemory;
+  }
   AnimationEntry& entry = *slot;
   const int32_t channel = ChannelOf(mode);
   const uint32_t action = ActionOf(mode);

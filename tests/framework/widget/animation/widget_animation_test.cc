@@ -2,9 +2,12 @@
 
 #include <vector>
 
+#include "framework/runtime/heap/global_heap.h"
 #include "framework/widget/animation/animation_entry.h"
 #include "framework/widget/animation/scalar_animation.h"
 #include "framework/widget/animation/vector_animation.h"
+#include "framework/widget/widget_result.h"
+#include "tests/framework/runtime/heap/heap_allocator_abort_recorder.h"
 #include "tests/framework/widget/widget_test_support.h"
 
 namespace qel::widget {
@@ -94,6 +97,43 @@ TEST_F(AnimationTest, MaskedKeysRunSideBySide) {
   AnimationEntry* running = widget->FindAnimation(kKeyPosition);
   ASSERT_NE(nullptr, running);
   EXPECT_EQ(running, widget->animations_[0x0B010000].get()) << "the masked one runs on";
+}
+
+// Takes every block the global heap can give, from large to the smallest.
+std::vector<void*> FillGlobalHeap() {
+  std::vector<void*> blocks;
+  for (size_t size = 1u << 20; size >= 8; size /= 2) {
+    while (void* block = GlobalAlloc(size)) blocks.push_back(block);
+  }
+  return blocks;
+}
+
+// With the global heap full an animation is refused with the out-of-memory
+// code and deleted, leaving no empty entry or queue behind for the
+// animation walks; with room again the widget animates as before.
+TEST_F(AnimationTest, AnAnimationThatFindsNoRoomIsRefusedAndLeavesNothingBehind) {
+  VectorAnimation* no_entry = Position(100, Vector4(1, 1, 1, 1));
+  VectorAnimation* queued = Position(100, Vector4(2, 2, 2, 1));
+  VectorAnimation* no_queue = Position(100, Vector4(3, 3, 3, 1));
+  {
+    ScopedAbortRecorder aborts;
+    const std::vector<void*> blocks = FillGlobalHeap();
+    EXPECT_EQ(kWidgetNoMemory, widget->AddAnimation(kKeyPosition, no_entry, 0));
+    EXPECT_EQ(nullptr, widget->FindAnimation(kKeyPosition));
+    for (void* block : blocks) GlobalFree(block);
+  }
+  ASSERT_EQ(0, widget->AddAnimation(kKeyPosition, queued, 0));
+  {
+    ScopedAbortRecorder aborts;
+    const std::vector<void*> blocks = FillGlobalHeap();
+    EXPECT_EQ(kWidgetNoMemory, widget->AddAnimation(kKeyPosition, no_queue, 0x100));
+    for (void* block : blocks) GlobalFree(block);
+  }
+  AnimationEntry* entry = widget->FindAnimation(kKeyPosition);
+  ASSERT_NE(nullptr, entry);
+  EXPECT_EQ(nullptr, entry->queue[1]) << "channel 1 got no queue";
+  frames->Run(12);
+  EXPECT_TRUE(Near(Vector4(2, 2, 2, 1), widget->position_));
 }
 
 TEST_F(AnimationTest, FindAnimationSeesChannelOne) {
