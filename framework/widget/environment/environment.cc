@@ -158,6 +158,13 @@ Environment::~Environment() {
   rear_touch_source_.Reset();
   motion_source_.Reset();
   remote_source_.Reset();
+  // The layers' root widgets are the environment's own. One that still
+  // holds pages stays: its pages belong to whoever opened them and leave it
+  // when they go.
+  for (auto& [layer, root] : layer_map_) {
+    if (root != nullptr && root->child_count_ == 0) delete root;
+  }
+  layer_map_.clear();
 }
 
 void Environment::Reset() {

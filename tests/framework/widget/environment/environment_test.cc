@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/runtime/heap/global_heap.h"
+#include "framework/runtime/heap/heap_allocator.h"
 #include "framework/widget/base/widget_globals.h"
+#include "tests/framework/widget/widget_test_support.h"
 
 namespace qel::widget {
 namespace {
@@ -65,6 +68,23 @@ TEST(EnvironmentTest, ResetDropsQueuedAndHeldEvents) {
   EXPECT_EQ(0u, environment.touch_region_mask_);
   EXPECT_EQ(2, WidgetGlobals::DeletionDelay());
   EXPECT_TRUE(environment.mode_flag_tables_[0].IsEmpty());
+}
+
+// The root widget a layer gets with its first page is the environment's:
+// it goes with the environment once its pages have left, instead of staying
+// on the global heap after it.
+TEST(EnvironmentTest, LayerRootsGoWithTheEnvironment) {
+  const int32_t widgets_before = WidgetGlobals::WidgetCount();
+  const uint32_t free_before = GetGlobalHeap()->GetFreeSize();
+  {
+    Environment environment(nullptr, 0, 1);
+    testing::FakePage page(&environment);
+    ASSERT_EQ(0, environment.AddRootWidget(&page, 2, nullptr));
+    ASSERT_NE(nullptr, environment.layer_map_[2]);
+    ASSERT_EQ(0, environment.RemoveRootWidget(&page));
+  }
+  EXPECT_EQ(widgets_before, WidgetGlobals::WidgetCount());
+  EXPECT_EQ(free_before, GetGlobalHeap()->GetFreeSize());
 }
 
 }  // namespace
