@@ -67,7 +67,7 @@ PngOutput ChooseOutput(const PngReader& r) {
     out.error = kImageErrorUnsupported;
     return out;
   }
-  if (r.palette_count > (1 << r.bit_depth)) {
+  if (std::max<int64_t>(r.palette_count, r.declared_palette) > (int64_t{1} << r.bit_depth)) {
     out.error = kImageErrorUnsupported;
     return out;
   }
@@ -155,8 +155,11 @@ bool PngDecoder::ReadHeaderFrom(std::unique_ptr<PngReader> reader, ImageInfo* in
   if (!reader->ReadInfo()) return done(false);
   const PngOutput out = ChooseOutput(*reader);
   if (out.error == kImageErrorUnsupported) {
-    tovKernelPrintf("[ERROR]PngDecoder: colour type %d, depth %d, %d colours: %08x\n",
-                    reader->colour_type, reader->bit_depth, reader->palette_count, out.error);
+    tovKernelPrintf("[ERROR]PngDecoder: colour type %d, depth %d, %lld colours: %08x\n",
+                    reader->colour_type, reader->bit_depth,
+                    static_cast<long long>(std::max<int64_t>(reader->palette_count,
+                                                             reader->declared_palette)),
+                    out.error);
     Failed(out.error);
     return done(false);
   }

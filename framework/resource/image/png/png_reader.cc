@@ -1,6 +1,7 @@
 #include "framework/resource/image/png/png_reader.h"
 
 #include <csetjmp>
+#include <cstring>
 
 #include "framework/runtime/heap/global_heap.h"
 #include "framework/runtime/heap/heap_allocator.h"
@@ -28,13 +29,39 @@ void PngWarning(png_structp, png_const_charp message) {
 }
 
 void PngStreamRead(png_structp png, png_bytep data, size_t count) {
-  auto* stream = static_cast<ImageStream*>(png_get_io_ptr(png));
-  if (stream == nullptr || stream->Read(data, count) != static_cast<int64_t>(count)) {
+  auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
+  if (reader == nullptr || reader->stream.Read(data, count) != static_cast<int64_t>(count)) {
     png_error(png, "unexpected end of data");
   }
+  reader->chunks.Consume(data, count);
 }
 
 }  // namespace
+
+void PngChunkScanner::Consume(const uint8_t* data, size_t count) {
+  while (count != 0 && !done_) {
+    if (skip_ != 0) {
+      const uint64_t step = skip_ < count ? skip_ : count;
+      skip_ -= step;
+      data += step;
+      count -= static_cast<size_t>(step);
+      continue;
+    }
+    header_[header_fill_++] = *data++;
+    --count;
+    if (header_fill_ < sizeof(header_)) continue;
+    header_fill_ = 0;
+    const uint32_t length = uint32_t{header_[0]} << 24 | uint32_t{header_[1]} << 16 |
+                            uint32_t{header_[2]} << 8 | header_[3];
+    const uint8_t* type = header_ + 4;
+    if (std::memcmp(type, "IDAT", 4) == 0) {
+      done_ = true;
+    } else if (std::memcmp(type, "PLTE", 4) == 0 && declared_palette_colours_ < 0) {
+      declared_palette_colours_ = length / 3;
+    }
+    skip_ = uint64_t{length} + 4;  // the data and its CRC
+  }
+}
 
 bool PngReader::Create(HeapAllocator* reader_heap) {
   heap = reader_heap;
@@ -51,7 +78,7 @@ bool PngReader::Create(HeapAllocator* reader_heap) {
     return false;
   }
   png_set_read_status_fn(read, nullptr);
-  png_set_read_fn(read, &stream, PngStreamRead);
+  png_set_read_fn(read, this, PngStreamRead);
   created = true;
   return true;
 }
@@ -94,6 +121,7 @@ bool PngReader::ReadInfo() {
     palette = colours;
     palette_count = count;
   }
+  declared_palette = chunks.declared_palette_colours();
   info_read = true;
   return true;
 }

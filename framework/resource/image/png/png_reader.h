@@ -17,8 +17,28 @@ namespace qel {
 
 class HeapAllocator;
 
+// Follows the chunk layout of the bytes libpng reads, however it splits its
+// reads, until the image data starts. libpng cuts a palette to the colours the
+// bit depth can index while it reads the chunk, so the count the file itself
+// declares is only to be had from the chunk's length.
+class PngChunkScanner {
+ public:
+  void Consume(const uint8_t* data, size_t count);
+  // The colours the first PLTE chunk declares (its length over 3); -1 when
+  // there is none before the image data.
+  int64_t declared_palette_colours() const { return declared_palette_colours_; }
+
+ private:
+  uint64_t skip_ = 8;  // bytes up to the next chunk header; the signature first
+  uint8_t header_[8] = {};
+  uint32_t header_fill_ = 0;
+  bool done_ = false;  // the image data has started
+  int64_t declared_palette_colours_ = -1;
+};
+
 struct PngReader : GlobalHeapObject {
   ImageStream stream;
+  PngChunkScanner chunks;
   png_structp read = nullptr;
   png_infop info = nullptr;
   png_infop end_info = nullptr;
@@ -28,7 +48,8 @@ struct PngReader : GlobalHeapObject {
   int32_t colour_type = 0;
   int32_t interlace = 0;
   png_colorp palette = nullptr;
-  int32_t palette_count = 0;
+  int32_t palette_count = 0;      // the colours `palette` holds
+  int64_t declared_palette = -1;  // the colours the file's PLTE chunk declares; -1 for none
   uint8_t* row_buffer = nullptr;  // rows of row mode, or the packed rows of a decode
   uint32_t rows_read = 0;
   bool created = false;

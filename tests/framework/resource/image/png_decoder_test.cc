@@ -441,6 +441,67 @@ std::vector<uint8_t> WithSize(std::vector<uint8_t> bytes, uint32_t width, uint32
   return bytes;
 }
 
+// `bytes` with its PLTE chunk replaced by one of `count` colours (the CRC
+// made to match): libpng's writer refuses to write more colours than the
+// depth allows, so the chunk is rewritten by hand.
+std::vector<uint8_t> WithPaletteOf(const std::vector<uint8_t>& bytes, int count) {
+  const auto be32 = [&](size_t at) {
+    return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
+           bytes[at + 3];
+  };
+  const auto put32 = [](std::vector<uint8_t>* out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(v >> (24 - 8 * i)));
+  };
+  size_t at = 8;
+  while (at + 12 <= bytes.size() && std::memcmp(bytes.data() + at + 4, "PLTE", 4) != 0) {
+    at += 12 + be32(at);
+  }
+  if (at + 12 > bytes.size()) return bytes;
+  std::vector<uint8_t> out(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  const std::vector<uint8_t> colours = Palette(count);
+  put32(&out, static_cast<uint32_t>(colours.size()));
+  const size_t type_at = out.size();
+  out.insert(out.end(), {'P', 'L', 'T', 'E'});
+  out.insert(out.end(), colours.begin(), colours.end());
+  put32(&out, static_cast<uint32_t>(crc32(0, out.data() + type_at, static_cast<uInt>(out.size() - type_at))));
+  out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + 12 + be32(at)), bytes.end());
+  return out;
+}
+
+TEST(PngDecoderTest, MorePaletteColoursThanTheDepthAllowsAreRefused) {
+  // libpng keeps only the colours the depth can index; the count the file
+  // declares is what decides.
+  struct Case {
+    const char* name;
+    int depth;
+    int colours;
+    bool interlaced;
+    int32_t error;
+  };
+  const Case cases[] = {
+      {"1 bit, 2 colours", 1, 2, false, 0},
+      {"1 bit, 3 colours", 1, 3, false, kImageErrorUnsupported},
+      {"2 bits, 5 colours", 2, 5, false, kImageErrorUnsupported},
+      {"4 bits, 16 colours", 4, 16, false, 0},
+      {"4 bits, 17 colours", 4, 17, false, kImageErrorUnsupported},
+      {"4 bits interlaced, 17 colours", 4, 17, true, kImageErrorUnsupported},
+      {"8 bits, 256 colours", 8, 256, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PngImage png = MakePng(3, c.depth, 6, 2, [](uint32_t x, uint32_t, int) { return x; }, c.interlaced);
+    png.palette = Palette(1 << c.depth);
+    const std::vector<uint8_t> bytes = WithPaletteOf(WritePng(png), c.colours);
+    for (const bool from_file : {false, true}) {
+      SCOPED_TRACE(from_file ? "file" : "memory");
+      const Decoded d = from_file ? DecodeFile(bytes, {}, 5) : DecodeMemory(bytes);
+      EXPECT_EQ(c.error, d.error);
+      EXPECT_EQ(c.error == 0, d.opened);
+      EXPECT_EQ(c.error == 0, d.ok);
+    }
+  }
+}
+
 TEST(PngDecoderTest, SizesWhoseBuffersPassFourGigabytesAreRefused) {
   const std::vector<uint8_t> small = WritePng(MakePng(6, 8, 2, 2, Gradient));
   const Decoded huge = DecodeMemory(WithSize(small, 40000, 40000));
