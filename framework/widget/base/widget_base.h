@@ -196,6 +196,10 @@ class WidgetBase : public EventHandler {
   void SetFrontTouchEnabled(uint8_t on) override;                 // 21
   uint8_t IsFrontTouchEnabled() override;                         // 22
   int32_t FireCallback(int32_t id, WidgetEvent* event) override;  // 23
+  // FireCallback, but the callbacks of `id` run now even without the
+  // immediate bit, for a class whose handlers must see the widget as it is
+  // before the change the callback announces.
+  int32_t FireCallbackAtOnce(int32_t id, WidgetEvent* event);
 
   // ---- Slots 24-75.
   virtual uint8_t IsKindOf(const char* type_id);                      // 24
@@ -772,8 +776,11 @@ class WidgetBase : public EventHandler {
   // per widget).
   int32_t HitTestAs(bool page_override, uint8_t mode, WidgetEvent* event, uint32_t mask,
                     const Vector4& ray_point, const Vector4& ray_origin, HitRecord* record);
-  // FireCallback's firing, once a list for the id is known to exist.
-  int32_t FireListedCallback(int32_t id, WidgetEvent* event);
+  // FireCallback's refusals and firing: at once or deferred to the next
+  // dispatch.
+  int32_t FireCallbackWhen(int32_t id, WidgetEvent* event, bool at_once);
+  // The firing, once a list for the id is known to exist.
+  int32_t FireListedCallback(int32_t id, WidgetEvent* event, bool at_once);
   Matrix4 GetOriginWorldMatrixOf() const;
   // The animated path of the vector setters: a VectorAnimation from start to
   // value under the normalised key.

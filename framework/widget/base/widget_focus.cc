@@ -111,6 +111,14 @@ uint8_t WidgetBase::IsFrontTouchEnabled() {
 // ---- Callbacks.
 
 int32_t WidgetBase::FireCallback(int32_t id, WidgetEvent* event) {
+  return FireCallbackWhen(id, event, (id & kCallbackImmediate) != 0);
+}
+
+int32_t WidgetBase::FireCallbackAtOnce(int32_t id, WidgetEvent* event) {
+  return FireCallbackWhen(id, event, true);
+}
+
+int32_t WidgetBase::FireCallbackWhen(int32_t id, WidgetEvent* event, bool at_once) {
   const bool destroyed_event = event != nullptr && event->Code() == kStateEventDestroyed;
   if ((delete_countdown_ != 0 || (state_flags2_ & kFlag2MarkedForDeletion) != 0) &&
       !destroyed_event) {
@@ -120,15 +128,15 @@ int32_t WidgetBase::FireCallback(int32_t id, WidgetEvent* event) {
   // Most widgets of a bubbling walk hold no list for the id: they return
   // here, without the event copy of a firing.
   if (FindCallbackList(id) == nullptr) return kWidgetOk;
-  return FireListedCallback(id, event);
+  return FireListedCallback(id, event, at_once);
 }
 
-int32_t WidgetBase::FireListedCallback(int32_t id, WidgetEvent* event) {
+int32_t WidgetBase::FireListedCallback(int32_t id, WidgetEvent* event, bool at_once) {
   WidgetEvent copy = event != nullptr ? *event : WidgetEvent();
   copy.kind = (copy.kind & ~kEventRouteMask) | kEventRouteCallback;
   copy.target = this;
   copy.callbackId = static_cast<uint32_t>(id);
-  if ((id & kCallbackImmediate) != 0) {
+  if (at_once) {
     const int32_t result = EventHandler::FireCallback(id, &copy);
     if (copy.IsConsumed() && environment_ != nullptr) environment_->pending_events_.Clear();
     return result;

@@ -76,17 +76,26 @@ void StateButtonBase::CreatePart(uint8_t slot_id) {
 }
 
 void StateButtonBase::NotifyCallback(int32_t id) {
-  ButtonBase::NotifyCallback(id);
   if ((tuck_ == 0 && id == kButtonCallbackDecide) || (tuck_ != 0 && id == kButtonCallbackPress)) {
+    // The widget core would defer the handlers past the activation.
+    WidgetEvent event(kEventNotify, kEventPhaseDirect, kEventRouteTarget, 0, 0, 0, 0, 0);
+    (void)FireCallbackAtOnce(id, &event);
     Activate();
+    return;
   }
+  ButtonBase::NotifyCallback(id);
 }
 
 void StateButtonBase::SetChecked(bool checked, bool play_sound, float duration_ms) {
   const uint8_t now = checked ? 1 : 0;
-  if (now == checked_) return;
+  if (now == checked_ || now == changing_to_) return;
+  // Raised at once: deferred to the next dispatch, the handlers would find
+  // the new state already stored.
   WidgetEvent event(kEventNotify, kEventPhaseDirect, kEventRouteTarget, 0, now, checked_, 0, 0);
-  (void)FireCallback(kStateButtonCallbackChanged, &event);
+  const uint8_t outer = changing_to_;
+  changing_to_ = now;
+  (void)FireCallbackAtOnce(kStateButtonCallbackChanged, &event);
+  changing_to_ = outer;
   checked_ = now;
   if (duration_ms < 0.0f) duration_ms = static_cast<float>(frame_num_) * frame_time_;
   ShowFrame(checked, duration_ms);

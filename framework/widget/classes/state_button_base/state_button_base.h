@@ -62,7 +62,8 @@ class StateButtonBase : public WidgetClass<StateButtonBase, ButtonBase> {
   }
   int32_t GetString(WString* out) override { return GetDrawObjString(out, kStatePartLabel); }  // 70
   // Raises the id, then activates on "on_decide" (tuck 0) or "on_press"
-  // (tuck 1).
+  // (tuck 1); the activating id's handlers run at once, so they see the
+  // state before the activation changes it.
   void NotifyCallback(int32_t id) override;  // 76
   // Parts 0-3; an existing part stays as it is, other ids make nothing.
   void CreatePart(uint8_t slot_id) override;  // 77
@@ -70,7 +71,7 @@ class StateButtonBase : public WidgetClass<StateButtonBase, ButtonBase> {
   void Check() { SetChecked(true, false, kStateButtonDefaultDuration); }     // 79
   void Uncheck() { SetChecked(false, false, kStateButtonDefaultDuration); }  // 80
   // An unchanged state does nothing. Otherwise 0x1000000B (new, old) is
-  // raised while the widget still reports the old state, then the state is
+  // raised at once, while the widget still reports the old state, then the state is
   // stored, the frames play (a negative duration: frame_num x frame_time)
   // and, when asked, "check" or "uncheck" plays.
   virtual void SetChecked(bool checked, bool play_sound, float duration_ms);  // 81
@@ -99,6 +100,11 @@ class StateButtonBase : public WidgetClass<StateButtonBase, ButtonBase> {
 
  private:
   uint8_t checked_ = 0;
+  // The state a change is on its way to while its handlers run (they see
+  // checked_ still old); kNoChange otherwise. A handler that asks for that
+  // state again changes nothing more.
+  static constexpr uint8_t kNoChange = 0xFF;
+  uint8_t changing_to_ = kNoChange;
   int32_t frame_num_ = kStateButtonDefaultFrameNum;
   float frame_time_ = kStateButtonDefaultFrameTime;
   uint8_t tuck_ = 0;

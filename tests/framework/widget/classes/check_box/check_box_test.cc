@@ -60,6 +60,45 @@ TEST_F(CheckBoxTest, WithTuckThePressTogglesAndTheTapThatFollowsDoesNot) {
   EXPECT_EQ(1u, changes.pairs.size());
 }
 
+// Records whether the box was checked while each raised id's handler ran.
+struct StateAtCallback {
+  void Watch(CheckBox* watched, int32_t id) {
+    box = watched;
+    (void)box->AddCallback(id,
+                           new EventFunctionCallback(&Record, reinterpret_cast<uintptr_t>(this),
+                                                     kCallbackOwned),
+                           0);
+  }
+  static void Record(int32_t, EventHandler*, WidgetEvent*, uintptr_t self) {
+    auto* me = reinterpret_cast<StateAtCallback*>(self);
+    me->seen.push_back(me->box->checked());
+  }
+  CheckBox* box = nullptr;
+  std::vector<bool> seen;
+};
+
+TEST_F(CheckBoxTest, TheActivatingCallbackRunsBeforeTheStateChanges) {
+  struct Case {
+    const char* name;
+    bool tuck;
+    int32_t id;
+  };
+  const Case cases[] = {{"on_decide", false, kButtonCallbackDecide},
+                        {"on_press with tuck", true, kButtonCallbackPress}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckBox* watched = new CheckBox(page, 0);
+    watched->set_tuck(c.tuck);
+    StateAtCallback probe;
+    probe.Watch(watched, c.id);
+    watched->NotifyCallback(c.id);
+    watched->NotifyCallback(c.id);
+    (void)frames->Drain();
+    EXPECT_FALSE(watched->checked());
+    EXPECT_EQ((std::vector<bool>{false, true}), probe.seen);
+  }
+}
+
 TEST_F(CheckBoxTest, ATapGestureDecidesAndToggles) {
   (void)box->SetState(kWidgetStateReady, 0);
   WidgetEvent tap(kEventGesture, kEventPhaseDirect, kEventRouteTarget, 0, 0, 0, 0, 0);

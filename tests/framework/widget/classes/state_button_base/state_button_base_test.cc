@@ -35,12 +35,16 @@ struct StateProbe {
   static void Record(int32_t, EventHandler*, WidgetEvent* event, uintptr_t self) {
     auto* probe = reinterpret_cast<StateProbe*>(self);
     probe->seen.push_back({static_cast<int32_t>(event->param[0]),
-                           static_cast<int32_t>(event->param[1])});
+                           static_cast<int32_t>(event->param[1]),
+                           probe->button->checked() ? 1 : 0});
+    if (probe->again) probe->button->SetChecked(event->param[0] != 0, false, 0.0f);
   }
   struct Seen {
     int32_t new_state;
     int32_t old_state;
+    int32_t widget_state;  // what the widget reports while the handler runs
   };
+  bool again = false;  // the handler sets the new state once more
   StateButtonBase* button = nullptr;
   std::vector<Seen> seen;
 };
@@ -106,10 +110,24 @@ TEST_F(StateButtonBaseTest, AChangeCarriesTheNewAndTheOldStateAndAnUnchangedOneN
   ASSERT_EQ(2u, probe.seen.size());
   EXPECT_EQ(1, probe.seen[0].new_state);
   EXPECT_EQ(0, probe.seen[0].old_state);
+  EXPECT_EQ(0, probe.seen[0].widget_state) << "the handler sees the old state in the widget";
   EXPECT_EQ(0, probe.seen[1].new_state);
   EXPECT_EQ(1, probe.seen[1].old_state);
+  EXPECT_EQ(1, probe.seen[1].widget_state);
   EXPECT_EQ((std::vector<int32_t>{kStateButtonSoundCheck}), sounds.played)
       << "only the change that asked for its sound plays one";
+}
+
+TEST_F(StateButtonBaseTest, AHandlerThatSetsTheNewStateAgainChangesNothingMore) {
+  StateProbe probe;
+  probe.Watch(button);
+  probe.again = true;
+  button->SetChecked(true, true, 0.0f);
+  (void)frames->Drain();
+  EXPECT_TRUE(button->checked());
+  ASSERT_EQ(1u, probe.seen.size());
+  EXPECT_EQ(0, probe.seen[0].widget_state);
+  EXPECT_EQ((std::vector<int32_t>{kStateButtonSoundCheck}), sounds.played);
 }
 
 TEST_F(StateButtonBaseTest, CheckAndUncheckNeverPlayASound) {
