@@ -391,11 +391,13 @@ void Slidebar::UpdateValueFromSlider() {
     fill->SetSize(Vector4(fw, size_.y, stored.z, stored.w));
   }
   const float t = w < 1.0f ? 0.0f : p.x / w + 0.5f;
-  // Kept inside 0..max before rounding, so that no place off the bar can
-  // overflow the conversion; the clamp below would give the same.
-  const double scaled = std::clamp(static_cast<double>(t) * max_, 0.0, static_cast<double>(max_));
+  // The product is a float, as every figure of the bar is: in doubles a t
+  // just under a half step (0.755 is 0.75499999) would round the other way.
+  // Kept inside 0..max before and after rounding, so that no place off the
+  // bar can overflow the conversion; the clamp below would give the same.
+  const float scaled = std::clamp(t * static_cast<float>(max_), 0.0f, static_cast<float>(max_));
   const int32_t before = value_;
-  value_ = static_cast<int32_t>(std::lround(scaled));
+  value_ = static_cast<int32_t>(std::min<long>(std::lround(scaled), max_));
   ClampValue();
   if (value_ != before) Notify(kSlidebarValueCallback, 0);
 }

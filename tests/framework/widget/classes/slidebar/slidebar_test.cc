@@ -87,6 +87,9 @@ TEST_F(SlidebarTest, TheValueFollowsTheSliderRoundedHalfAway) {
       {"a half rounds up", 4, -75, 1}, {"just under a half", 4, -75.1f, 0},
       {"a quarter of 10", 10, -50, 3},  // 2.5 -> 3
       {"past the end is clamped", 100, 150, 100},
+      // t = 0.755 is 0.75499999 as a float, and its product with 100 is the
+      // float 75.5: a half, which rounds up.
+      {"a product that reaches a half in floats", 100, 51, 76},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
