@@ -163,10 +163,12 @@ void SlidingDrawer::FindSnapPosition(SnapResult* result, const Vector2& position
     offset.x = xl < 0.0f ? xl : xr > 0.0f ? xr : 0.0f;
     offset.y = yt > 0.0f ? yt : yb < 0.0f ? yb : 0.0f;
   }
-  // The content goes back by the part of it that sticks out.
-  result->position = Vector2(position.x - offset.x, position.y - offset.y);
-  result->delta = offset;
-  result->moveAxes = (offset.x != 0.0f ? kAxisX : 0u) | (offset.y != 0.0f ? kAxisY : 0u);
+  // The record holds how far the content sticks out and asks for no move:
+  // the scroll core neither glides nor settles it back, ClampContent puts
+  // it into range once it is at rest (and not while a child prepares).
+  result->position = offset;
+  result->delta = Vector2();
+  result->moveAxes = 0;
   result->snapId = -1;
 }
 

@@ -150,7 +150,7 @@ TEST_F(SlidingDrawerTest, SnapPointsAreHeldOnce) {
   EXPECT_EQ(2u, drawer->snap_points_.size());
 }
 
-TEST_F(SlidingDrawerTest, WithoutSnapPointsTheContentGoesBackByWhatSticksOut) {
+TEST_F(SlidingDrawerTest, WithoutSnapPointsTheSearchReportsWhatSticksOutAndMovesNothing) {
   struct Case {
     const char* name;
     float w, h, cw, ch;
@@ -170,13 +170,29 @@ TEST_F(SlidingDrawerTest, WithoutSnapPointsTheContentGoesBackByWhatSticksOut) {
     SlidingDrawer* drawer = MakeDrawer(c.w, c.h, c.cw, c.ch);
     SnapResult result;
     drawer->FindSnapPosition(&result, c.at, -1);
-    EXPECT_FLOAT_EQ(c.offset.x, result.delta.x);
-    EXPECT_FLOAT_EQ(c.offset.y, result.delta.y);
-    EXPECT_FLOAT_EQ(c.at.x - c.offset.x, result.position.x);
-    EXPECT_FLOAT_EQ(c.at.y - c.offset.y, result.position.y);
+    // The record holds the offset, then (0, 0), no axis to move and no
+    // snap point: bringing the content back is the clamp's work.
+    EXPECT_FLOAT_EQ(c.offset.x, result.position.x);
+    EXPECT_FLOAT_EQ(c.offset.y, result.position.y);
+    EXPECT_FLOAT_EQ(0.0f, result.delta.x);
+    EXPECT_FLOAT_EQ(0.0f, result.delta.y);
+    EXPECT_EQ(0u, result.moveAxes);
     EXPECT_EQ(-1, result.snapId);
     drawer->Destroy();
   }
+}
+
+TEST_F(SlidingDrawerTest, WithoutSnapPointsASettleLeavesTheContentToTheClamp) {
+  SlidingDrawer* drawer = MakeDrawer(400, 300, 100, 100);
+  Plane* child = AddChild(drawer, 10, 10, 0, 0);
+  ASSERT_EQ(0, child->SetState(kWidgetStatePreparing, 0));
+  PlaceContent(drawer, 180, 0);
+  drawer->Settle(-1);
+  EXPECT_FLOAT_EQ(180.0f, drawer->content_parent_->GetPosition(1).x)
+      << "no clamp while a child prepares, and no settle animation either";
+  ASSERT_EQ(0, child->SetState(kWidgetStateReady, 0));
+  drawer->Settle(-1);
+  EXPECT_FLOAT_EQ(150.0f, ContentX(drawer));
 }
 
 }  // namespace
