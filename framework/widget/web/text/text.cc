@@ -55,6 +55,9 @@ Text::Text(WidgetBase* parent, int32_t creation_flags) : WidgetClass(parent, cre
   post_hit_mode_ = 2;
   touch_capture_policy_ = 0;
   class_flags_ |= 0x1;
+  // A tap on a link plays "link_tapped"; the widget core plays only the
+  // sounds a class enables.
+  sound_mask_ |= 1u << kTextSoundLinkTapped;
 }
 
 Text::~Text() {

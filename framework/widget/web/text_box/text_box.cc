@@ -49,6 +49,8 @@ TextBox::TextBox(WidgetBase* parent, int32_t creation_flags) : WidgetClass(paren
   post_hit_mode_ = 0;
   touch_capture_policy_ = 1;
   class_flags_ |= 0x2;
+  // A tap outside the links plays "tapped" (the text's "link_tapped" stays).
+  sound_mask_ |= 1u << kTextBoxSoundTapped;
 }
 
 TextBox::~TextBox() = default;

@@ -150,17 +150,22 @@ TEST_F(TextLinksTest, AHitIncludesTheCharacterAfterALinkAndATapReportsIt) {
   // Characters are 10 wide; a point finds the nearest position between
   // characters, 10 x c.
   const Case cases[] = {{14, false}, {28, true}, {45, true}, {60, true}, {72, false}};
+  testing::SoundRecorder sounds;
+  sounds.Install(environment.get(), text, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
     ASSERT_EQ(0, text->HitTestLink(Vector2(c.x, 10)));
     EXPECT_EQ(c.hit, text->pressed_link_ != nullptr);
     taps.clear();
+    sounds.played.clear();
     EXPECT_EQ(c.hit ? 0 : kTextWidgetNothingToDo, text->OnTap());
     frames->Drain();
     if (c.hit) {
       EXPECT_EQ((std::vector<Found>{{3, 3, kTextLinkMail, 0}}), taps);
+      EXPECT_EQ((std::vector<int32_t>{kTextSoundLinkTapped}), sounds.played) << "link_tapped";
     } else {
       EXPECT_TRUE(taps.empty());
+      EXPECT_TRUE(sounds.played.empty());
     }
   }
 }

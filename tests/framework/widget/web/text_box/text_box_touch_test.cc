@@ -96,7 +96,10 @@ class TextBoxTouchTest : public testing::ScriptedPageTest {
 TEST_F(TextBoxTouchTest, ATapBeginsEditingWithTheCaretAtTheEnd) {
   box->selection_switches_ |= kTextEditEnabled;
   SetText(u"hello");
+  testing::SoundRecorder sounds;
+  sounds.Install(environment.get(), box, 0);
   PlayFor("20ms touch front 1:400,262\n90ms touch front\n", 400);
+  EXPECT_EQ((std::vector<int32_t>{kTextBoxSoundTapped}), sounds.played);
   EXPECT_EQ(1, session.opens);
   EXPECT_TRUE(box->IsEditing());
   EXPECT_EQ((std::vector<int32_t>{kTextBoxCallbackTapped, kTextBoxCallbackEditBegan}),
@@ -125,7 +128,10 @@ TEST_F(TextBoxTouchTest, ATapOnALinkFiresItAndBeginsNoEdit) {
   box->selection_switches_ |= kTextEditEnabled;
   ASSERT_EQ(0, box->SetAutoLinkDetect(kTextDetectMail));
   SetText(u"mail a@b.c now");  // the link covers x 380..410 of the screen
+  testing::SoundRecorder sounds;
+  sounds.Install(environment.get(), box, 0);
   PlayFor("20ms touch front 1:392,262\n90ms touch front\n", 400);
+  EXPECT_EQ((std::vector<int32_t>{kTextSoundLinkTapped}), sounds.played);
   EXPECT_EQ((std::vector<int32_t>{kTextCallbackLinkTapped}), callbacks.ids);
   EXPECT_FALSE(box->IsEditing());
   EXPECT_EQ(0, session.opens);
