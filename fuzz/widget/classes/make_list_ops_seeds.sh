@@ -26,3 +26,8 @@ op() { printf "$(printf '\\%03o' "$@")"; }
 {
   op 0 1 3 0; op 2 1 1 20; op 20 0 1 0; op 3 1 3 5; op 1 1 1 0; op 20 0 0 0; op 3 1 1 250
 } > "$out/suspended"
+# A grid of rows one unit high over 5,668 items, then a new cell factory:
+# more cells than the global heap holds while the old widgets await their
+# deletion (as found, with three bytes of an unfinished record at the end).
+hex() { printf "$(printf '%s' "$1" | sed 's/../\\x&/g')"; }
+hex 00013b0004010200050119020150015002010400021141040a2700013df3f3f3f31201 > "$out/factory_after_grid"

@@ -404,13 +404,13 @@ int32_t ListView::ActiveCellPosition(int32_t section, int32_t index) const {
   return static_cast<int32_t>(at - active_cells_.begin());
 }
 
-void ListView::InsertActiveCell(ListCell* cell) {
+bool ListView::InsertActiveCell(ListCell* cell) {
   const int32_t at = ActiveCellPosition(cell->SectionIndex(), cell->index);
   if (at < active_cells_.Count() && active_cells_[at]->SectionIndex() == cell->SectionIndex() &&
       active_cells_[at]->index == cell->index) {
-    return;
+    return true;
   }
-  (void)active_cells_.Insert(at, cell);
+  return active_cells_.Insert(at, cell) >= 0;
 }
 
 ListCell* ListView::FindCell(int32_t section, int32_t index) const {

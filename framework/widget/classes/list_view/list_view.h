@@ -212,7 +212,8 @@ class ListView : public WidgetClass<ListView, ScrollViewBase> {
   // Cells.
   void DropSectionCells(ListSection* section, int32_t first, int32_t last);
   int32_t ActiveCellPosition(int32_t section, int32_t index) const;
-  void InsertActiveCell(ListCell* cell);
+  // False when the active list cannot grow (the cell is then not in it).
+  [[nodiscard]] bool InsertActiveCell(ListCell* cell);
   void SortCells(ListSection* section);
   void RecomputeFirstHeader();
   void DestroyHeaderWidget(ListSection* section);

@@ -318,8 +318,15 @@ void ListView::RealizeCells(ListSection* s, int32_t first, int32_t last) {
     if (item != nullptr && list_focused && focus_section_ == s->index && focus_index_ == i) {
       item->SetFocused();
     }
-    if (s->cells.Insert(LowerBoundByIndex(s->cells, i), ref) < 0) return;
-    InsertActiveCell(cell);
+    // When either record cannot grow, the cell is given up (its widget goes
+    // back to the factory as `ref` drops it) and the pass makes no more:
+    // the section and the active list keep holding the same cells.
+    const int32_t at = LowerBoundByIndex(s->cells, i);
+    if (s->cells.Insert(at, ref) < 0) return;
+    if (!InsertActiveCell(cell)) {
+      (void)s->cells.EraseRange(at, at + 1);
+      return;
+    }
   }
 }
 

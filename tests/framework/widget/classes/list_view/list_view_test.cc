@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap.h"
 #include "framework/widget/classes/list_item/list_item.h"
 #include "framework/widget/classes/list_view/list_view_records.h"
+#include "tests/framework/runtime/heap/heap_allocator_abort_recorder.h"
 #include "tests/framework/widget/classes/list_view/list_test_support.h"
 
 namespace qel::widget {
@@ -264,6 +266,63 @@ TEST_F(ListTest, SetCellFactoryDeletesTheOldFactoryFirstAndRemakesTheCellsWithTh
                                             })));
   EXPECT_TRUE(list->CheckConsistency());
   list->Destroy();
+}
+
+// A cell factory that takes every block the global heap can give once it
+// has made its Nth cell, so that what the layout pass allocates after that
+// fails; Release gives the blocks back.
+class HeapFillingCellFactory : public ListCellFactory {
+ public:
+  explicit HeapFillingCellFactory(int fill_at) : fill_at_(fill_at) {}
+  ~HeapFillingCellFactory() override { Release(); }
+  WidgetBase* CreateCell(const ListCellRequest& r) override {
+    WidgetBase* widget = ListCellFactory::CreateCell(r);
+    if (++made_ == fill_at_) {
+      for (size_t size = 1u << 20; size >= 8; size /= 2) {
+        while (void* block = GlobalAlloc(size)) blocks_.push_back(block);
+      }
+    }
+    return widget;
+  }
+  void Release() {
+    for (void* block : blocks_) GlobalFree(block);
+    blocks_.clear();
+  }
+
+ private:
+  int fill_at_;
+  int made_ = 0;
+  std::vector<void*> blocks_;
+};
+
+TEST_F(ListTest, ACellThatFindsNoRoomIsGivenUpByBothRecords) {
+  // Three cells of section 0 and eleven of section 1 are visible, 14 in
+  // all. The heap fills after the Nth cell is made: at the 11th the active
+  // list must grow while section 1's array has room.
+  for (int fill_at = 1; fill_at <= 14; ++fill_at) {
+    SCOPED_TRACE(fill_at);
+    ListView* list = MakeList();
+    auto* factory = new HeapFillingCellFactory(fill_at);
+    list->SetCellFactory(factory);
+    list->SuspendRefresh();
+    list->InsertSections(0, 2);
+    for (int32_t s = 0; s < 2; ++s) list->SetCellSize(s, Vector4(960.0f, 20.0f, 1.0f, 1.0f));
+    list->InsertItems(0, 0, 3);
+    list->InsertItems(1, 0, 20);
+    {
+      ScopedAbortRecorder aborts;
+      list->ResumeRefresh();
+      factory->Release();
+    }
+    EXPECT_TRUE(list->CheckConsistency());
+    int32_t held = 0;
+    for (int32_t s = 0; s < 2; ++s) held += list->GetSection(s)->cells.Count();
+    EXPECT_EQ(list->GetActiveCellCount(), held);
+    list->Refresh();  // with room again every visible cell is made
+    EXPECT_TRUE(list->CheckConsistency());
+    EXPECT_EQ(14, list->GetActiveCellCount());
+    list->Destroy();
+  }
 }
 
 TEST_F(ListTest, RemovingAFocusedItemMovesTheFocusOnwardOrBack) {
