@@ -11,6 +11,9 @@ namespace {
 // The bound on the work of one step besides its nodes: answers of the
 // measuring text, line ends and new measurements of the same run.
 constexpr int32_t kStepSpins = 4 * kRichTextFlowNodesPerStep + 64;
+// A run measured at a line's start past the line width gets this width: a
+// character per line.
+constexpr float kNarrowestMeasure = 1.0f;
 
 }  // namespace
 
@@ -147,10 +150,11 @@ bool RichTextFlow::FlowRun(const RichTextTextItem& run) {
       EndLine();
       return true;
     }
-    width = 1.0f;
+    width = kNarrowestMeasure;
   }
   line_centre_ = run.centred();
   last_font_size_ = run.font_size;
+  measured_width_ = fit ? -1.0f : width;
   RichTextMeasureRequest request;
   request.width = width;
   request.font_size = run.font_size;
@@ -207,9 +211,14 @@ void RichTextFlow::TextReady() {
       return;
     }
     if (LineOpen()) EndLine();
-    const float previous = pen_.x;
     pen_.x = run.indent;
-    if (pen_.x != previous || i + 1 >= lines) return;  // the rest is measured anew
+    // The next laid-out line was measured at the width the run began with;
+    // it stands only when the new line offers the same width (the run began
+    // at its indent). After a run that began mid-line, or with another
+    // indent, the rest is measured anew at the new line's width.
+    float next = range_.line_width - pen_.x;
+    if (next <= 0.0f) next = kNarrowestMeasure;
+    if (next != measured_width_ || i + 1 >= lines) return;
   }
 }
 

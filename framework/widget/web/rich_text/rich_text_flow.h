@@ -112,6 +112,9 @@ class RichTextFlow final : public RichTextMeasureClient {
   GroupState group_;
   float line_spacing_;
   float last_font_size_ = 0.0f;
+  // The width the pending text was last measured at; -1 for a no-break
+  // group measured at its content's size.
+  float measured_width_ = -1.0f;
   bool in_step_ = false;
   bool ready_ = false;  // the measuring text answered
 };
