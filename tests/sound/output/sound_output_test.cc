@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include "platform/kernel/kernel_testing.h"
 #include "platform/unit/unit_calls_testing.h"
 #include "sound/nuv/api/nuv.h"
+#include "sound/nuv/core/spin_lock.h"
 #include "sound/nuv/synth/synth_rack.h"
 #include "sound/output/wave_layer.h"
 #include "sound/output/wave_result.h"
@@ -53,11 +53,15 @@ bool WaitForBlocks(uint64_t count) {
 }
 
 // The mixing thread's first render, which it does not submit, swaps the
-// SYNTH's status buffers.
+// SYNTH's status buffers. The swap happens under the rack's status lock, so
+// the front index is read under it, as QueryState reads it.
 bool WaitForPrimingRender() {
   nuv::SynthRack* synth = reinterpret_cast<nuv::SynthRack*>(WaveInstanceForTesting()->synth);
   for (int i = 0; i < 20000; ++i) {
-    if (std::atomic_ref<uint32_t>(synth->front).load() != 0) return true;
+    static_cast<void>(nuv::AsSpinLock(&synth->statusLock));
+    const uint32_t front = synth->front;
+    static_cast<void>(nuv::AsSpinUnlock(&synth->statusLock));
+    if (front != 0) return true;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   return false;
