@@ -1,7 +1,7 @@
 // The sliding drawer: the content box from the content's children, the
 // axes that move and the free range, clamping into range (not while a
 // child prepares), rest detection, the hit area over the content, snap
-// points refused twice and the place the content goes back to without
+// points refused twice and what the snap search reports without
 // snap points.
 #include "framework/widget/classes/sliding_drawer/sliding_drawer.h"
 
