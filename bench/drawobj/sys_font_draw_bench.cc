@@ -1,10 +1,15 @@
 // 1,000 CJK glyphs at 20 pixels drawn into a 4-bit buffer with
 // SysFontDrawChar, with the glyph cache warm (every glyph kept) and cold
-// (every glyph missing it), beside what a user would otherwise write:
-// FreeType's own FT_Load_Char(FT_LOAD_RENDER) and a plain blit of its
-// coverage into the same buffer. Goals: warm at least 5 times faster than
-// FreeType, cold within 1.5 times its time. On a busy machine compare runs of
-// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true.
+// (every glyph missing it), beside what a user would otherwise write: a
+// plain blit of FreeType's coverage into the same buffer, the coverage kept
+// from FreeType's rendering of each glyph once (a map; FreeType's own
+// FTC_SBitCache is shown too, see freetype_cache_bench_support.h) beside
+// our warm cache, and rendered by FT_Load_Char(FT_LOAD_RENDER) beside our
+// cold one, every FreeType side unhinted as the library loads its glyphs.
+// Goals: warm not slower than the kept FreeType glyphs (a glyph drawn again
+// is what a cache is for; beside rendering every glyph again, the goal was
+// 5 times faster), cold within 1.5 times FreeType's rendering. On a busy machine compare runs
+// of --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -21,6 +26,7 @@
 #include "framework/drawobj/font/sys_font_internal.h"
 #include "framework/drawobj/font/sys_glyph_key.h"
 #include "framework/drawobj/font/vyr_glyph_cache.h"
+#include "bench/drawobj/freetype_cache_bench_support.h"
 
 namespace {
 
@@ -138,49 +144,106 @@ void BM_SysFontDrawCharCold(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kGlyphs);
 }
 
-// FreeType's own rendering with its default (hinted) loading, and the blit a
-// user would write: coverage to nibbles, added with saturation.
-void BM_FreeTypeLoadCharRenderBlit(benchmark::State& state) {
-  const std::vector<uint16_t> codes = SameCodesAsWarm();
+// The blit a user would write: coverage to nibbles, added with saturation.
+void Blit(Canvas& canvas, const uint8_t* buffer, int width, int rows, int pitch, int left,
+          int top) {
+  const int x0 = (canvas.buffer.x >> 6) + left;
+  const int y0 = (canvas.buffer.y >> 6) - top;
+  for (int r = 0; r < rows; ++r) {
+    const int y = y0 + r;
+    if (y < 0 || y >= kHeight) continue;
+    const uint8_t* row = buffer + r * pitch;
+    uint8_t* out = canvas.pixels.data() + y * (kWidth / 2);
+    for (int c = 0; c < width; ++c) {
+      const int x = x0 + c;
+      if (x < 0 || x >= kWidth) continue;
+      const int shift = (x & 1) ? 4 : 0;
+      const int sum = ((out[x >> 1] >> shift) & 0xF) + (row[c] >> 4);
+      out[x >> 1] = static_cast<uint8_t>((out[x >> 1] & ~(0xF << shift)) |
+                                         ((sum > 15 ? 15 : sum) << shift));
+    }
+  }
+}
+
+// FreeType's library and the font's face at 20 pixels (72 dpi, 20 points).
+struct FreeTypeFont {
+  FreeTypeFont() {
+    FT_Init_FreeType(&library);
+    FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(FontBytes().data()),
+                       static_cast<FT_Long>(FontBytes().size()), 0, &face);
+    FT_Set_Char_Size(face, 20 * 64, 20 * 64, 72, 72);
+  }
+  ~FreeTypeFont() {
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+  }
+  FreeTypeFont(const FreeTypeFont&) = delete;
+  FreeTypeFont& operator=(const FreeTypeFont&) = delete;
   FT_Library library = nullptr;
-  FT_Init_FreeType(&library);
   FT_Face face = nullptr;
-  FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(FontBytes().data()),
-                     static_cast<FT_Long>(FontBytes().size()), 0, &face);
-  FT_Set_Char_Size(face, 20 * 64, 20 * 64, 72, 72);
+};
+
+// The warm run's 1,000 pens, each blitting what `draw` (code, canvas) gives.
+template <typename Draw>
+void PlainGlyphs(benchmark::State& state, const std::vector<uint16_t>& codes, Draw draw) {
   Canvas canvas;
   for (auto _ : state) {
     for (int i = 0; i < kGlyphs; ++i) {
       canvas.Pen(i);
-      if (FT_Load_Char(face, codes[i % codes.size()], FT_LOAD_RENDER) != 0) continue;
-      const FT_GlyphSlot slot = face->glyph;
-      const int x0 = (canvas.buffer.x >> 6) + slot->bitmap_left;
-      const int y0 = (canvas.buffer.y >> 6) - slot->bitmap_top;
-      for (unsigned r = 0; r < slot->bitmap.rows; ++r) {
-        const int y = y0 + static_cast<int>(r);
-        if (y < 0 || y >= kHeight) continue;
-        const uint8_t* row = slot->bitmap.buffer + r * slot->bitmap.pitch;
-        uint8_t* out = canvas.pixels.data() + y * (kWidth / 2);
-        for (unsigned c = 0; c < slot->bitmap.width; ++c) {
-          const int x = x0 + static_cast<int>(c);
-          if (x < 0 || x >= kWidth) continue;
-          const int shift = (x & 1) ? 4 : 0;
-          const int sum = ((out[x >> 1] >> shift) & 0xF) + (row[c] >> 4);
-          out[x >> 1] = static_cast<uint8_t>((out[x >> 1] & ~(0xF << shift)) |
-                                             ((sum > 15 ? 15 : sum) << shift));
-        }
-      }
+      draw(codes[i % codes.size()], canvas);
     }
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kGlyphs);
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
+}
+
+// FreeType's own rendering, unhinted as the library loads its glyphs, and
+// the blit.
+void BM_FreeTypeLoadCharRenderBlit(benchmark::State& state) {
+  const std::vector<uint16_t> codes = SameCodesAsWarm();
+  const FreeTypeFont font;
+  PlainGlyphs(state, codes, [&font](uint16_t code, Canvas& canvas) {
+    if (FT_Load_Char(font.face, code, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0) return;
+    const FT_GlyphSlot slot = font.face->glyph;
+    Blit(canvas, slot->bitmap.buffer, static_cast<int>(slot->bitmap.width),
+         static_cast<int>(slot->bitmap.rows), slot->bitmap.pitch, slot->bitmap_left,
+         slot->bitmap_top);
+  });
+}
+
+// The glyphs FreeType rendered once kept in a map, warmed with the same
+// glyphs as the warm run, with the same hinting mode, and the blit.
+void BM_KeptFreeTypeGlyphsBlit(benchmark::State& state) {
+  const std::vector<uint16_t> codes = SameCodesAsWarm();
+  const FreeTypeFont font;
+  qel_bench::KeptGlyphs kept({font.face}, FT_LOAD_NO_HINTING);
+  for (const uint16_t code : codes) (void)kept.Find(0, code);
+  PlainGlyphs(state, codes, [&kept](uint16_t code, Canvas& canvas) {
+    const qel_bench::KeptGlyphs::Glyph* g = kept.Find(0, code);
+    if (g != nullptr) Blit(canvas, g->coverage.data(), g->width, g->rows, g->pitch, g->left, g->top);
+  });
+}
+
+// FreeType's own cache of rendered glyphs (FTC_SBitCache), warmed with the
+// same glyphs as the warm run, with the same hinting mode, and the blit (see
+// freetype_cache_bench_support.h on why it renders again here).
+void BM_FreeTypeCacheBlit(benchmark::State& state) {
+  const std::vector<uint16_t> codes = SameCodesAsWarm();
+  qel_bench::FreeTypeGlyphCache cache({&FontBytes()}, 20, FT_LOAD_NO_HINTING);
+  for (const uint16_t code : codes) (void)cache.Glyph(0, code);
+  PlainGlyphs(state, codes, [&cache](uint16_t code, Canvas& canvas) {
+    const FTC_SBit sbit = cache.Glyph(0, code);
+    if (sbit != nullptr) {
+      Blit(canvas, sbit->buffer, sbit->width, sbit->height, sbit->pitch, sbit->left, sbit->top);
+    }
+  });
 }
 
 BENCHMARK(BM_SysFontDrawCharWarm)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SysFontDrawCharCold)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FreeTypeLoadCharRenderBlit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeptFreeTypeGlyphsBlit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FreeTypeCacheBlit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

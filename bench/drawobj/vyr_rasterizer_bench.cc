@@ -1,10 +1,15 @@
 // 1,000 distinct runs of 12 characters (half Latin, half Japanese) at 20
 // pixels drawn by VyrRasterizer::DrawGlyphs into new text surfaces of a text
 // surface cache, with the glyph cache warm and cold (flushed before every
-// run), beside what a user would otherwise write: FreeType's own
-// FT_Load_Char(FT_LOAD_RENDER) per character and a nibble blit of its
-// coverage into the same kind of surface from the same cache. Goals: warm
-// not slower than the plain loop, cold within 1.5 times its time.
+// run), beside what a user would otherwise write: a nibble blit of
+// FreeType's coverage into the same kind of surface from the same cache,
+// the coverage kept from FreeType's rendering of each glyph once (a map;
+// FreeType's own FTC_SBitCache is shown too, see
+// freetype_cache_bench_support.h) beside our warm cache, and rendered by
+// FT_Load_Char with FT_LOAD_RENDER per character beside our cold one. Every
+// FreeType side loads unhinted, as the rasterizer does. Goals: warm not
+// slower than the kept FreeType glyphs, cold within 1.5 times FreeType's
+// rendering.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -24,6 +29,7 @@
 #include "framework/drawobj/text/text_surface_cache.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_clut.h"
+#include "bench/drawobj/freetype_cache_bench_support.h"
 #include "bench/drawobj/slot_font_bench_support.h"
 
 namespace {
@@ -115,12 +121,28 @@ void BM_VyrDrawGlyphsCold(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRuns);
 }
 
-// The plain loop: the same surfaces from the same cache, each character
-// rendered by FreeType and its coverage blitted as nibbles.
-void BM_FreeTypeRunsIntoSurfaces(benchmark::State& state) {
-  Fixture& f = Shared();
-  const qel_bench::FreeTypeSlotFaces faces(f.slots, kSize);
-  const int ascent = static_cast<int>(faces.japanese()->size->metrics.ascender >> 6);
+// A glyph as the plain loops blit it.
+struct Coverage {
+  const uint8_t* buffer;
+  int width;
+  int rows;
+  int pitch;
+  int left;
+  int top;
+  int advance;  // whole pixels
+};
+
+// The plain loop: the same surfaces from the same cache, each character's
+// coverage (from `glyph`, false when there is none) blitted as nibbles.
+// `warm` asks `glyph` for every character once before the timing.
+template <typename Glyph>
+void RunsIntoSurfaces(benchmark::State& state, Fixture& f, int ascent, bool warm, Glyph glyph) {
+  for (const auto& run : f.runs) {
+    for (char16_t code : run) {
+      Coverage c{};
+      if (warm) (void)glyph(code, &c);
+    }
+  }
   qel::SurfaceClut* palette = qel::GetVyrFontSystem().shared_palette;
   for (auto _ : state) {
     for (int r = 0; r < kRuns; ++r) {
@@ -134,24 +156,23 @@ void BM_FreeTypeRunsIntoSurfaces(benchmark::State& state) {
       std::memset(pixels, 0, static_cast<size_t>(surface->GetBufferSize()));
       int pen = 0;
       for (char16_t code : f.runs[r]) {
-        FT_Face face = faces.For(code);
-        if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) continue;
-        const FT_Bitmap& bitmap = face->glyph->bitmap;
-        const int x0 = pen + face->glyph->bitmap_left;
-        const int y0 = ascent - face->glyph->bitmap_top;
-        for (unsigned row = 0; row < bitmap.rows; ++row) {
-          const int y = y0 + static_cast<int>(row);
+        Coverage c{};
+        if (!glyph(code, &c)) continue;
+        const int x0 = pen + c.left;
+        const int y0 = ascent - c.top;
+        for (int row = 0; row < c.rows; ++row) {
+          const int y = y0 + row;
           if (y < 0 || y >= static_cast<int>(kHeight)) continue;
-          for (unsigned col = 0; col < bitmap.width; ++col) {
-            const int x = x0 + static_cast<int>(col);
+          for (int col = 0; col < c.width; ++col) {
+            const int x = x0 + col;
             if (x < 0 || x >= static_cast<int>(kWidth)) continue;
-            const uint8_t nibble = bitmap.buffer[row * bitmap.pitch + col] >> 4;
+            const uint8_t nibble = c.buffer[row * c.pitch + col] >> 4;
             uint8_t& byte = pixels[y * pitch + x / 2];
             byte = static_cast<uint8_t>((x & 1) ? (byte & 0x0F) | (nibble << 4)
                                                 : (byte & 0xF0) | nibble);
           }
         }
-        pen += static_cast<int>(face->glyph->advance.x >> 6);
+        pen += c.advance;
       }
       surface->Unlock();
       surface->Release();
@@ -161,10 +182,65 @@ void BM_FreeTypeRunsIntoSurfaces(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRuns);
 }
 
+// FreeType rendering every character again (FT_Load_Char with
+// FT_LOAD_RENDER), unhinted as the rasterizer loads its glyphs.
+void BM_FreeTypeRunsIntoSurfaces(benchmark::State& state) {
+  Fixture& f = Shared();
+  const qel_bench::FreeTypeSlotFaces faces(f.slots, kSize);
+  const int ascent = static_cast<int>(faces.japanese()->size->metrics.ascender >> 6);
+  RunsIntoSurfaces(state, f, ascent, false, [&faces](char16_t code, Coverage* c) {
+    FT_Face face = faces.For(code);
+    if (FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0) return false;
+    const FT_GlyphSlot slot = face->glyph;
+    *c = Coverage{slot->bitmap.buffer,      static_cast<int>(slot->bitmap.width),
+                  static_cast<int>(slot->bitmap.rows), slot->bitmap.pitch,
+                  slot->bitmap_left,        slot->bitmap_top,
+                  static_cast<int>(slot->advance.x >> 6)};
+    return true;
+  });
+}
+
+// A map of the glyphs FreeType rendered once, with the same hinting mode,
+// warmed with every glyph first.
+void BM_KeptFreeTypeGlyphsRunsIntoSurfaces(benchmark::State& state) {
+  Fixture& f = Shared();
+  const qel_bench::FreeTypeSlotFaces faces(f.slots, kSize);
+  const int ascent = static_cast<int>(faces.japanese()->size->metrics.ascender >> 6);
+  qel_bench::KeptGlyphs kept({faces.japanese(), faces.For(u'A')}, FT_LOAD_NO_HINTING);
+  const auto glyph = [&kept](char16_t code, Coverage* c) {
+    const qel_bench::KeptGlyphs::Glyph* g = kept.Find(code < 0x100 ? 1 : 0, code);
+    if (g == nullptr) return false;
+    *c = Coverage{g->coverage.data(), g->width, g->rows, g->pitch, g->left, g->top, g->advance};
+    return true;
+  };
+  RunsIntoSurfaces(state, f, ascent, true, glyph);
+}
+
+// FreeType's own cache of rendered glyphs (FTC_SBitCache), warmed with every
+// glyph first, with the same hinting mode (see the support header on why it
+// renders again here).
+void BM_FreeTypeCacheRunsIntoSurfaces(benchmark::State& state) {
+  Fixture& f = Shared();
+  const qel_bench::FreeTypeSlotFaces faces(f.slots, kSize);
+  const int ascent = static_cast<int>(faces.japanese()->size->metrics.ascender >> 6);
+  qel_bench::FreeTypeGlyphCache cache({&f.slots.fonts[0], &f.slots.fonts[1]},
+                                      static_cast<unsigned>(kSize), FT_LOAD_NO_HINTING);
+  const auto glyph = [&cache](char16_t code, Coverage* c) {
+    const FTC_SBit sbit = cache.Glyph(code < 0x100 ? 1 : 0, code);
+    if (sbit == nullptr) return false;
+    *c = Coverage{sbit->buffer, sbit->width, sbit->height, sbit->pitch,
+                  sbit->left,   sbit->top,   sbit->xadvance};
+    return true;
+  };
+  RunsIntoSurfaces(state, f, ascent, true, glyph);
+}
+
 }  // namespace
 
 BENCHMARK(BM_VyrDrawGlyphsWarm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VyrDrawGlyphsCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeTypeRunsIntoSurfaces)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeptFreeTypeGlyphsRunsIntoSurfaces)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeTypeCacheRunsIntoSurfaces)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

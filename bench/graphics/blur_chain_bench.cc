@@ -16,6 +16,7 @@
 #include "framework/graphics/texops/bicubic_weight_table.h"
 #include "framework/graphics/texops/blur.h"
 #include "framework/graphics/texops/texture_ops.h"
+#include "platform/gpu/gpu_testing.h"
 #include "platform/gpu/tov_rvx.h"
 
 namespace {
@@ -258,6 +259,7 @@ void BM_BlurChainPlainGles(benchmark::State& state) {
     glFinish();
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  platform::ForgetGlStateForTesting();
 }
 
 void BM_BoxBlurPlainGles(benchmark::State& state) {
@@ -270,6 +272,7 @@ void BM_BoxBlurPlainGles(benchmark::State& state) {
     glFinish();
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  platform::ForgetGlStateForTesting();
 }
 
 }  // namespace

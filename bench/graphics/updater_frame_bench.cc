@@ -20,6 +20,7 @@
 #include "framework/graphics/surface/display_surface.h"
 #include "framework/graphics/surface/graphics_start.h"
 #include "framework/graphics/surface/surface_pool.h"
+#include "platform/gpu/gpu_testing.h"
 #include "tests/framework/graphics/updater_frame.h"
 
 namespace {
@@ -231,6 +232,7 @@ struct Plain {
     glFinish();
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, read_back.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    platform::ForgetGlStateForTesting();
     // The display's copy of the frame.
     std::memcpy(shown.data(), read_back.data(), shown.size());
   }

@@ -1,5 +1,11 @@
 // Our SHA-1 (both forms, and the name hash) against OpenSSL's, by bytes per
-// second.
+// second: its EVP digest, and for small inputs, where EVP's dispatch is a
+// large share, its low-level calls (SHA1_Init, SHA1_Update, SHA1_Final,
+// which OpenSSL 3 keeps but marks deprecated) and the one-shot SHA1().
+// Goal: within 1.5x of OpenSSL's time, EVP and low-level alike.
+// The low-level calls are what a program that hashes many small inputs
+// would pick; their deprecation is not this benchmark's concern.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
@@ -74,6 +80,30 @@ void BM_OpensslSha1(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
 }
 
+void BM_OpensslSha1LowLevel(benchmark::State& state) {
+  const std::vector<uint8_t> data = Data(state.range(0));
+  uint8_t digest[SHA_DIGEST_LENGTH];
+  for (auto _ : state) {
+    SHA_CTX context;
+    SHA1_Init(&context);
+    SHA1_Update(&context, data.data(), data.size());
+    SHA1_Final(digest, &context);
+    benchmark::DoNotOptimize(digest);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
+void BM_OpensslSha1OneShot(benchmark::State& state) {
+  const std::vector<uint8_t> data = Data(state.range(0));
+  uint8_t digest[SHA_DIGEST_LENGTH];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(SHA1(data.data(), data.size(), digest));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
 // A typical resource name, hashed into its 32-bit id.
 void BM_HashIdFromString(benchmark::State& state) {
   const char* name = "_common_default_style_button";
@@ -96,6 +126,8 @@ void BM_OpensslNameId(benchmark::State& state) {
 BENCHMARK(BM_Sha1Digest)->Arg(64)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20);
 BENCHMARK(BM_Sha1Incremental)->Arg(64)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20);
 BENCHMARK(BM_OpensslSha1)->Arg(64)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20);
+BENCHMARK(BM_OpensslSha1LowLevel)->Arg(64)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20);
+BENCHMARK(BM_OpensslSha1OneShot)->Arg(64)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20);
 BENCHMARK(BM_HashIdFromString);
 BENCHMARK(BM_OpensslNameId);
 

@@ -9,8 +9,10 @@
 // - GuiRunBesideTextRun: the whole run in mode 0x10 beside the same run in
 //   character mode (0x30), with the graphical view's start-up (framework,
 //   graphics, fonts, both containers, up to the updater's first page drawn
-//   once) counted apart: ratio_after_start_up is the median of
-//   (graphical - start-up) over the median character-mode run.
+//   once) counted apart: ratio is the median graphical run, start-up
+//   included, over the median character-mode run (what a user waits for),
+//   and ratio_after_start_up the median of (graphical - start-up) over the
+//   same.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -155,6 +157,7 @@ void BM_GuiRunBesideTextRun(benchmark::State& state) {
   const double text = Percentile(text_ms, 0.5);
   state.counters["text_ms"] = text;
   state.counters["gui_ms"] = Percentile(gui_ms, 0.5);
+  state.counters["ratio"] = text > 0.0 ? Percentile(gui_ms, 0.5) / text : 0.0;
   state.counters["start_up_ms"] = Percentile(start_up_ms, 0.5);
   state.counters["ratio_after_start_up"] =
       text > 0.0 ? Percentile(after_start_up_ms, 0.5) / text : 0.0;

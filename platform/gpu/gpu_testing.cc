@@ -60,6 +60,8 @@ GLuint ReadBackProgram() {
 
 }  // namespace
 
+void ForgetGlStateForTesting() { ++gpu::State().gl_epoch; }
+
 uint32_t UseTextureForTesting(const void* record) {
   const gpu::TextureRecord* typed = gpu::RecordOf(record);
   if (typed == nullptr || !gpu::State().OnGlThread()) return 0;

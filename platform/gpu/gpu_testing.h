@@ -24,6 +24,10 @@ bool ReadTextureLevelBytesForTesting(const void* record, uint32_t level, uint32_
 uint32_t UseTextureForTesting(const void* record);
 // Pretends that GL drew into the record's texture: the GL copy is now newer.
 void MarkTextureGpuWrittenForTesting(const void* record);
+// Tells the stand-in that GL state was changed behind its back (a plain
+// GLES pass on the same context, as the benchmarks draw beside ours): its
+// next draw sets all of its state again instead of trusting what it set.
+void ForgetGlStateForTesting();
 
 // Validates every program pipeline made so far (glValidateProgramPipeline):
 // false, with the GL log of the first that fails, when one does not

@@ -319,6 +319,10 @@ void ApplyAllState(TovRvxContext* context) {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   glUseProgram(0);
+  // Whoever changed GL may have switched vertex arrays off (or on): none is
+  // taken as on, so that the draw switches on every one it reads.
+  for (GLuint location = 0; location < 16; ++location) glDisableVertexAttribArray(location);
+  context->enabled_inputs = 0;
   if (context->scene.open) glBindFramebuffer(GL_FRAMEBUFFER, context->framebuffer);
   ApplyViewport(context);
   ApplyScissor(context);

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/framework/effects/capture_bench_scene.h"
+#include "platform/gpu/gpu_testing.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void BM_CapturePassesPlainGles(benchmark::State& state) {
     glFinish();
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  platform::ForgetGlStateForTesting();
 }
 
 }  // namespace

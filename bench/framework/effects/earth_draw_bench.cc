@@ -24,6 +24,7 @@
 #include "framework/effects/params/objects/grid_indices.h"
 #include "framework/effects/scene/effect_scene_lists.h"
 #include "framework/runtime/input/input_snapshot.h"
+#include "platform/gpu/gpu_testing.h"
 #include "tests/framework/graphics/llvmpipe_bench_support.h"
 #include "tools/make_unit/effect_textures.h"
 
@@ -251,6 +252,7 @@ void PlainDraws(benchmark::State& state, bool into_screen) {
   for (auto _ : state) {
     gles.Frame(into_screen ? screen : gles.fbo);
     glFinish();
+    platform::ForgetGlStateForTesting();
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDisable(GL_CULL_FACE);

@@ -17,6 +17,7 @@
 #include "framework/effects/panel/panel_packs.h"
 #include "framework/effects/params/objects/grid_indices.h"
 #include "framework/effects/scene/effect_scene_lists.h"
+#include "platform/gpu/gpu_testing.h"
 
 namespace qel {
 namespace {
@@ -229,6 +230,7 @@ class PlainBubbles {
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glFinish();
+    platform::ForgetGlStateForTesting();
   }
 
  private:

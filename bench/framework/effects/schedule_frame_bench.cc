@@ -6,7 +6,8 @@
 // same: a vector of passes sorted with std::stable_sort by their number,
 // each pass's entries sorted with std::sort, and an indirect call per
 // entry. The ratio is the price of the run rule, the intrusive lists, the
-// records built in place and their destruction.
+// records built in place and their destruction. Goal: within 1.5x of the
+// plain way.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

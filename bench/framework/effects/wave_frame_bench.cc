@@ -25,6 +25,7 @@
 #include "framework/graphics/surface/surface_layout.h"
 #include "framework/graphics/surface/surface_render_target.h"
 #include "framework/runtime/time/frame_counter.h"
+#include "platform/gpu/gpu_testing.h"
 #include "platform/gpu/tov_rvx.h"
 #include "tests/framework/graphics/gles_frame_harness.h"
 
@@ -182,6 +183,7 @@ class PlainWave {
     glFinish();
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    platform::ForgetGlStateForTesting();
   }
 
  private:

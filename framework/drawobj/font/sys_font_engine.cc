@@ -2,7 +2,6 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_GLYPH_H
 #include FT_MODULE_H
 #include FT_OUTLINE_H
 #include FT_SYSTEM_H
@@ -19,10 +18,28 @@
 
 namespace qel {
 
+// What a face's size and glyph slot hold since the engine last set or
+// loaded them, so that a request for the glyph the slot already holds at the
+// size the face already has (a character's metrics, then its bitmap) costs
+// no second load. The loaded glyph is forgotten whenever its outline is
+// changed or rendered in the slot, and with the size it was loaded at.
+struct SysFontLoadMemo {
+  bool sized;
+  FT_F26Dot6 width;
+  FT_F26Dot6 height;
+  FT_UInt resolution_h;
+  FT_UInt resolution_v;
+  bool loaded;
+  FT_UInt index;
+  FT_Int32 flags;
+  bool scaled;
+};
+
 struct SysFontEngineFaces {
   FT_Library freetype;
   FT_MemoryRec_ memory;
   FT_Face* faces;
+  SysFontLoadMemo* memos;
   uint8_t** buffers;       // a read-whole face's file
   FT_StreamRec** streams;  // a streamed face's stream
   int32_t face_count;
@@ -193,21 +210,43 @@ bool ValidSlot(const SysFontEngine* engine, int32_t slot) {
   return kSysFontOk;
 }
 
-// Index, size and load of one glyph, as every glyph request starts.
+// Index, size and load of one glyph, as every glyph request starts. What
+// the face already has is not set or loaded again (SysFontLoadMemo).
 [[nodiscard]] int32_t LoadGlyph(SysFontEngine* engine, int32_t slot, uint32_t code,
                                 FT_Int32 load_flags, bool scaled) {
   FT_Face face = engine->faces->faces[slot];
+  SysFontLoadMemo& memo = engine->faces->memos[slot];
   const FT_UInt index = FT_Get_Char_Index(face, code);
   if (index == 0) return kSysFontErrorNoChar;
   if (scaled) {
-    const FT_Error error =
-        FT_Set_Char_Size(face, engine->char_width, engine->char_height,
-                         static_cast<FT_UInt>(engine->resolution_h > 0 ? engine->resolution_h : 0),
-                         static_cast<FT_UInt>(engine->resolution_v > 0 ? engine->resolution_v : 0));
-    if (error != 0) return SysFontMapEngineError(error);
+    const auto resolution_h =
+        static_cast<FT_UInt>(engine->resolution_h > 0 ? engine->resolution_h : 0);
+    const auto resolution_v =
+        static_cast<FT_UInt>(engine->resolution_v > 0 ? engine->resolution_v : 0);
+    if (!memo.sized || memo.width != engine->char_width || memo.height != engine->char_height ||
+        memo.resolution_h != resolution_h || memo.resolution_v != resolution_v) {
+      memo = SysFontLoadMemo{};
+      const FT_Error error = FT_Set_Char_Size(face, engine->char_width, engine->char_height,
+                                              resolution_h, resolution_v);
+      if (error != 0) return SysFontMapEngineError(error);
+      memo.sized = true;
+      memo.width = engine->char_width;
+      memo.height = engine->char_height;
+      memo.resolution_h = resolution_h;
+      memo.resolution_v = resolution_v;
+    }
   }
+  if (memo.loaded && memo.index == index && memo.flags == load_flags && memo.scaled == scaled) {
+    return kSysFontOk;
+  }
+  memo.loaded = false;
   const FT_Error error = FT_Load_Glyph(face, index, load_flags);
-  return error != 0 ? SysFontMapEngineError(error) : kSysFontOk;
+  if (error != 0) return SysFontMapEngineError(error);
+  memo.loaded = true;
+  memo.index = index;
+  memo.flags = load_flags;
+  memo.scaled = scaled;
+  return kSysFontOk;
 }
 
 void ReadMetrics(const FT_Glyph_Metrics& m, SysFontGlyphMetrics* metrics) {
@@ -266,13 +305,15 @@ SysFontEngine* SysFontEngineCreate(SysFontLibrary* library, int32_t face_count) 
   engine->transform_xx = engine->transform_yy = 0x10000;
   faces->face_count = face_count;
   faces->faces = AllocArray<FT_Face>(library, face_count);
+  faces->memos = AllocArray<SysFontLoadMemo>(library, face_count);
   faces->buffers = AllocArray<uint8_t*>(library, face_count);
   faces->streams = AllocArray<FT_StreamRec*>(library, face_count);
   faces->memory.user = engine;
   faces->memory.alloc = FreeTypeAlloc;
   faces->memory.free = FreeTypeFree;
   faces->memory.realloc = FreeTypeRealloc;
-  bool ok = faces->faces != nullptr && faces->buffers != nullptr && faces->streams != nullptr &&
+  bool ok = faces->faces != nullptr && faces->memos != nullptr && faces->buffers != nullptr &&
+            faces->streams != nullptr &&
             FT_New_Library(&faces->memory, &faces->freetype) == 0;
   if (ok) {
     FT_Add_Default_Modules(faces->freetype);
@@ -295,6 +336,7 @@ void SysFontEngineDestroy(SysFontEngine* engine) {
   }
   if (faces->freetype != nullptr) FT_Done_Library(faces->freetype);
   SysFontFree(library, faces->faces);
+  SysFontFree(library, faces->memos);
   SysFontFree(library, faces->buffers);
   SysFontFree(library, faces->streams);
   SysFontFree(library, faces);
@@ -332,6 +374,7 @@ int32_t SysFontEngineCloseFace(SysFontEngine* engine, int32_t slot) {
   SysFontEngineFaces& faces = *engine->faces;
   const FT_Error error = FT_Done_Face(faces.faces[slot]);
   faces.faces[slot] = nullptr;
+  faces.memos[slot] = SysFontLoadMemo{};
   SysFontFree(engine->library, faces.buffers[slot]);
   faces.buffers[slot] = nullptr;
   if (faces.streams[slot] != nullptr) {
@@ -383,6 +426,9 @@ int32_t SysFontEngineRender(SysFontEngine* engine, int32_t slot, uint32_t code,
   FT_GlyphSlot glyph_slot = engine->faces->faces[slot]->glyph;
   // The metrics are the loaded glyph's, before any effect.
   if (metrics != nullptr) ReadMetrics(glyph_slot->metrics, metrics);
+  // The effects and the rendering change what the slot holds: the next
+  // request loads again.
+  engine->faces->memos[slot].loaded = false;
   if (glyph_slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     if (engine->embolden_strength != 0) {
       (void)FT_Outline_Embolden(&glyph_slot->outline, engine->embolden_strength);
@@ -394,21 +440,18 @@ int32_t SysFontEngineRender(SysFontEngine* engine, int32_t slot, uint32_t code,
       FT_Outline_Transform(&glyph_slot->outline, &matrix);
     }
   }
-  FT_Glyph glyph = nullptr;
-  FT_Error error = FT_Get_Glyph(glyph_slot, &glyph);
-  if (error != 0) return SysFontMapEngineError(error);
-  error = FT_Glyph_To_Bitmap(
-      &glyph, engine->smooth != 0 ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO, nullptr, 1);
-  if (error != 0 || glyph->format != FT_GLYPH_FORMAT_BITMAP) {
-    FT_Done_Glyph(glyph);
+  // Rendered in the slot itself: the same rendering as of a copy of the
+  // outline (FT_Glyph_To_Bitmap), without the copy.
+  const FT_Error error = FT_Render_Glyph(
+      glyph_slot, engine->smooth != 0 ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO);
+  if (error != 0 || glyph_slot->format != FT_GLYPH_FORMAT_BITMAP) {
     return error != 0 ? SysFontMapEngineError(error) : kSysFontErrorUnsupported;
   }
-  const auto* bitmap_glyph = reinterpret_cast<FT_BitmapGlyph>(glyph);
-  const FT_Bitmap& source = bitmap_glyph->bitmap;
+  const FT_Bitmap& source = glyph_slot->bitmap;
   bitmap->width = static_cast<int32_t>(source.width);
   bitmap->rows = static_cast<int32_t>(source.rows);
-  bitmap->left = bitmap_glyph->left;
-  bitmap->top = bitmap_glyph->top;
+  bitmap->left = glyph_slot->bitmap_left;
+  bitmap->top = glyph_slot->bitmap_top;
 
   SysFontSourceBitmap view{};
   view.width = bitmap->width;
@@ -428,7 +471,6 @@ int32_t SysFontEngineRender(SysFontEngine* engine, int32_t slot, uint32_t code,
       SysFontConvertBitmap(view, pixel_format, bitmap->pixels);
     }
   }
-  FT_Done_Glyph(glyph);
   return result;
 }
 

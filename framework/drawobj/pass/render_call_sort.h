@@ -11,4 +11,10 @@ namespace qel {
 
 void SortRenderCallEntries(RenderStateEntry* first, RenderStateEntry* end);
 
+// The same sort as an order: for `count` keys (key 1 in the high half, key 2
+// in the low one), order[k] receives the position among them of the entry
+// that the sort puts k-th. At most kRenderCallOrderMost keys.
+inline constexpr int32_t kRenderCallOrderMost = 256;
+void SortRenderCallOrder(const uint64_t* keys, uint16_t* order, int32_t count);
+
 }  // namespace qel

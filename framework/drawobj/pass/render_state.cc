@@ -7,13 +7,6 @@
 #include "platform/kernel/tov_kernel.h"
 
 namespace qel {
-namespace {
-
-size_t AlignUp(size_t value, size_t alignment) {
-  return (value + alignment - 1) & ~(alignment - 1);
-}
-
-}  // namespace
 
 RenderState* RenderState::Create(RenderStateList* list, const String& name, uint32_t order,
                                  uint32_t flags, int32_t buffer_size) {
@@ -80,35 +73,19 @@ void RenderState::Unlink(RenderStateList* list) {
   if (linked) RemoveRenderState(list, this, &RenderState::list_link);
 }
 
-void* RenderState::Reserve(size_t size, size_t alignment) {
-  const size_t start = AlignUp(write_offset, alignment);
-  if (buffer == nullptr || start > buffer_size || size > buffer_size - start) {
-    ++dropped;
-    if (!reported_full_) {
-      reported_full_ = true;
-      tovKernelPrintf("[WARNING]%s: %x\n", "RenderState::QueueCall: command buffer full",
-                      write_offset);
-    }
-    return nullptr;
+void RenderState::NoteFull() {
+  ++dropped;
+  if (!reported_full_) {
+    reported_full_ = true;
+    tovKernelPrintf("[WARNING]%s: %x\n", "RenderState::QueueCall: command buffer full",
+                    write_offset);
   }
-  return buffer + start;
-}
-
-bool RenderState::Commit(uint32_t key1, uint32_t key2, BoundCall* record, size_t size,
-                         size_t alignment) {
-  if (!entries.PushBack(RenderStateEntry{key1, key2, record})) return false;
-  record->flags = BoundCall::kQueued;
-  const size_t start = AlignUp(write_offset, alignment);
-  write_offset = static_cast<uint32_t>(start + size);
-  return true;
 }
 
 void RenderState::Replay(int32_t frame) {
   if (state != 1 || entries.IsEmpty()) return;
   frame_stamps[0] = frame;
-  if ((flags & kRenderStateNoSort) == 0) {
-    SortRenderCallEntries(entries.begin(), entries.end());
-  }
+  if ((flags & kRenderStateNoSort) == 0) SortEntries();
   QglContext* context = (flags & kRenderStateBracketScene) != 0 ? QglContext::Get() : nullptr;
   if (context != nullptr) context->BeginScene(0);
   // By index: a call may queue into this pass and move the entry list.
@@ -124,11 +101,54 @@ void RenderState::Replay(int32_t frame) {
   if ((flags & kRenderStateKeepCalls) == 0) DestroyCalls();
 }
 
+void RenderState::SortEntries() {
+  const int32_t count = entries.Count();
+  if (count > kRenderCallOrderMost) {
+    SortRenderCallEntries(entries.begin(), entries.end());
+    return;
+  }
+  if (count < 2) return;
+  // Copies of the calls as queued (no initialisers: a pass of a few entries
+  // does not clear the whole array).
+  BoundCall* calls[kRenderCallOrderMost];
+  uint64_t keys[kRenderCallOrderMost];
+  bool same = sorted_keys_.Count() == count;
+  const uint64_t* last = sorted_keys_.Data();
+  for (int32_t k = 0; k < count; ++k) {
+    calls[k] = entries[k].call;
+    keys[k] = (uint64_t{entries[k].key1} << 32) | entries[k].key2;
+    same = same && keys[k] == last[k];
+  }
+  uint16_t fresh[kRenderCallOrderMost];
+  const uint16_t* order = sorted_order_.Data();
+  if (!same) {
+    SortRenderCallOrder(keys, fresh, count);
+    order = fresh;
+    // Kept for the next frame when the arrays can hold them.
+    if (sorted_keys_.Resize(count) && sorted_order_.Resize(count)) {
+      for (int32_t k = 0; k < count; ++k) {
+        sorted_keys_[k] = keys[k];
+        sorted_order_[k] = fresh[k];
+      }
+    } else {
+      sorted_keys_.Clear();
+    }
+  }
+  RenderStateEntry* out = entries.Data();
+  for (int32_t k = 0; k < count; ++k) {
+    const uint64_t key = keys[order[k]];
+    out[k] = RenderStateEntry{static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key),
+                              calls[order[k]]};
+  }
+}
+
 void RenderState::DestroyCalls() {
   for (RenderStateEntry& entry : entries) {
     if (entry.call != nullptr) entry.call->~BoundCall();
   }
-  (void)entries.Resize(0);
+  // Emptied, its block kept: a pass refilled every frame does not
+  // re-allocate its list every frame.
+  entries.Clear();
   write_offset = 0;
   reported_full_ = false;  // a buffer that fills again next frame says so again
 }

@@ -103,7 +103,7 @@ class RenderState : public GlobalHeapObject {
     void* place = Reserve(sizeof(Record), kAlign);
     if (place == nullptr) return nullptr;
     Record* record = new (place) Record(std::forward<Args>(args)...);
-    if (!Commit(key1, key2, record, sizeof(Record), kAlign)) {
+    if (!Commit(key1, key2, record, sizeof(Record))) {
       record->~Record();
       return nullptr;
     }
@@ -169,13 +169,34 @@ class RenderState : public GlobalHeapObject {
   RenderState() = default;
   // The aligned place for a record of `size` bytes, or null when it does
   // not fit in the rest of the buffer.
-  void* Reserve(size_t size, size_t alignment);
-  // Marks the record queued, appends its entry and advances the offset;
-  // false when the entry list cannot grow.
-  bool Commit(uint32_t key1, uint32_t key2, BoundCall* record, size_t size, size_t alignment);
+  void* Reserve(size_t size, size_t alignment) {
+    const size_t start = (size_t{write_offset} + alignment - 1) & ~(alignment - 1);
+    if (buffer == nullptr || start > buffer_size || size > buffer_size - start) {
+      NoteFull();
+      return nullptr;
+    }
+    return buffer + start;
+  }
+  // Marks the record (at the place Reserve gave) queued, appends its entry
+  // and advances the offset past it; false when the entry list cannot grow.
+  bool Commit(uint32_t key1, uint32_t key2, BoundCall* record, size_t size) {
+    if (!entries.PushBack(RenderStateEntry{key1, key2, record})) return false;
+    record->flags = BoundCall::kQueued;
+    write_offset = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(record) - buffer + size);
+    return true;
+  }
+  // A record that did not fit: counted, and reported once until the buffer
+  // is rewound.
+  void NoteFull();
   void LinkAtEnd(RenderStateList* list);
+  // The entries in key order (RenderCall sort). A pass whose keys are those
+  // of its previous sort, in the same order (a frame that queues what the
+  // last one queued), takes that sort's order again without sorting.
+  void SortEntries();
 
   bool reported_full_ = false;
+  Array<uint64_t> sorted_keys_;  // the keys of the last sort, as queued
+  Array<uint16_t> sorted_order_;  // and the order it gave them
 };
 
 }  // namespace qel

@@ -5,7 +5,7 @@
 // shrinkage by one entry never re-allocates:
 // - growing past the capacity raises it in steps of 10 entries (no doubling);
 // - shrinking (Resize, EraseRange) lowers it by 10 whenever more than 20 slots
-//   are free, and never below what the entries need.
+//   are free, and never below what the entries need; Clear keeps it.
 // A value passed in may be one of the array's own entries.
 // Entries are constructed and destroyed as values, so an array of SharedRef
 // adds and drops uses as entries come and go, and an array of strings copies
@@ -109,6 +109,12 @@ class Array {
     }
     if (target != capacity_) (void)Reserve(target);
     return true;
+  }
+
+  // Destroys every entry, from the end, and keeps the block: a list that is
+  // emptied and filled again every frame then never re-allocates.
+  void Clear() {
+    while (count_ > 0) data_[--count_].~T();
   }
 
   // Stores `value` at `index`, first growing the array to index + 1 with

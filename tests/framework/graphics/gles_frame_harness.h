@@ -17,6 +17,7 @@
 #include "framework/graphics/arl/rvx/qgl_vertex_layout.h"
 #include "framework/graphics/surface/surface_layout.h"
 #include "framework/graphics/surface/surface_render_target.h"
+#include "platform/gpu/gpu_testing.h"
 #include "platform/gpu/tov_rvx.h"
 #include "tests/framework/graphics/test_bindings.h"
 
@@ -95,6 +96,9 @@ class GlesFrameHarness {
     glFinish();
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The GPU stand-in shares this GL context: its next draw must not trust
+    // the state it set before.
+    platform::ForgetGlStateForTesting();
   }
 
  private:

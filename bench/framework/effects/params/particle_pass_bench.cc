@@ -23,6 +23,7 @@
 #include "framework/graphics/arl/rvx/qgl_context.h"
 #include "framework/graphics/surface/surface_layout.h"
 #include "framework/graphics/surface/surface_render_target.h"
+#include "platform/gpu/gpu_testing.h"
 #include "platform/gpu/tov_rvx.h"
 
 namespace qel {
@@ -230,6 +231,7 @@ void BM_ParticlePassPlainGles(benchmark::State& state) {
     glVertexAttribDivisor(0, 0);
     glFinish();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    platform::ForgetGlStateForTesting();
   }
   state.SetItemsProcessed(state.iterations() * kParticles);
 }

@@ -53,13 +53,24 @@ template <> struct ParamOfKind<ParamKind::kVec4> { using Type = UniformParam<4>;
 template <> struct ParamOfKind<ParamKind::kMatrix> { using Type = UniformParam<16>; };
 template <> struct ParamOfKind<ParamKind::kTexture> { using Type = SamplerParam; };
 
-// The setters' arguments, one per cache type.
-inline void AssignParam(UniformParam<1>& param, const float& value) { param.Set(&value); }
-inline void AssignParam(UniformParam<2>& param, const Vector2& value) { param.Set(&value.x); }
-inline void AssignParam(UniformParam<4, 3>& param, const Vector4& value) { param.Set(&value.x); }
-inline void AssignParam(UniformParam<4>& param, const Vector4& value) { param.Set(&value.x); }
-inline void AssignParam(UniformParam<16>& param, const Matrix4& value) { param.Set(value.m); }
-inline void AssignParam(SamplerParam& param, const TextureSource& value) {
+// The setters' arguments, one per cache type; `owner` is the binding that
+// holds the parameter.
+inline void AssignParam(ShaderBinding* owner, UniformParam<1>& param, const float& value) {
+  param.Set(owner, &value);
+}
+inline void AssignParam(ShaderBinding* owner, UniformParam<2>& param, const Vector2& value) {
+  param.Set(owner, &value.x);
+}
+inline void AssignParam(ShaderBinding* owner, UniformParam<4, 3>& param, const Vector4& value) {
+  param.Set(owner, &value.x);
+}
+inline void AssignParam(ShaderBinding* owner, UniformParam<4>& param, const Vector4& value) {
+  param.Set(owner, &value.x);
+}
+inline void AssignParam(ShaderBinding* owner, UniformParam<16>& param, const Matrix4& value) {
+  param.Set(owner, value.m);
+}
+inline void AssignParam(ShaderBinding*, SamplerParam& param, const TextureSource& value) {
   param.Set(value.texture, value.surface);
 }
 

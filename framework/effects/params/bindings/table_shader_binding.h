@@ -76,7 +76,7 @@ class TableShaderBinding : public EmbeddedShaderBinding {
 
   template <size_t kRow, typename Value>
   void Set(const Value& value) {
-    AssignParam(std::get<kRow>(params_), value);
+    AssignParam(this, std::get<kRow>(params_), value);
   }
 
  private:

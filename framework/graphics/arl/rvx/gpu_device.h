@@ -11,6 +11,7 @@
 // a recording fake in place (tests/framework/graphics/fake_gpu_device.h).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -194,9 +195,20 @@ class GpuDevice {
   virtual void SyncForCpu(const void* address, size_t size) = 0;
 };
 
+namespace gpu_internal {
+// The device a test put in place, null for the platform's; and the
+// platform's own (made on first use).
+extern std::atomic<GpuDevice*> g_device;
+GpuDevice& PlatformDevice();
+}  // namespace gpu_internal
+
 // The device the layer uses: the platform's unless a test put another in
-// place. Null puts the platform's back.
-GpuDevice& Gpu();
+// place. Null puts the platform's back. Inline: every uniform write of a
+// draw asks for it.
+inline GpuDevice& Gpu() {
+  GpuDevice* device = gpu_internal::g_device.load(std::memory_order_acquire);
+  return device != nullptr ? *device : gpu_internal::PlatformDevice();
+}
 void SetGpuDevice(GpuDevice* device);
 
 }  // namespace qel

@@ -23,6 +23,9 @@ void StageInstanceBase::CreateRecord(QglContext* context,
                         binding_->ProgramData(), binding_->ProgramSize());
   }
   context_ = context;
+  binding_->use_bits = context != nullptr ? context->ProgramUseBitsWord() : nullptr;
+  binding_->use_bit = kind == ShaderProgramRecord::kVertex ? QglContext::kVertexUseBit
+                                                           : QglContext::kFragmentUseBit;
   binding_->gpu_context = context != nullptr ? context->GetGpuContext() : nullptr;
   binding_->program_record = record->Get();
   binding_->uniform_buffer = nullptr;
@@ -33,7 +36,7 @@ void StageInstanceBase::CreateRecord(QglContext* context,
 void StageInstanceBase::Adopt(void* handle, const SharedRef<ShaderProgramRecord>& record) {
   for (PatchedEntry& entry : patched_) {
     if (entry.handle == handle) {
-      current_ = entry.program;
+      current_ = entry.program.Get();
       // The patcher added a reference for this call; the entry holds one.
       if (record->GetKind() == ShaderProgramRecord::kVertex) {
         (void)Gpu().PatcherReleaseVertexProgram(record->GetPatcher(),
@@ -48,7 +51,7 @@ void StageInstanceBase::Adopt(void* handle, const SharedRef<ShaderProgramRecord>
   auto made = MakeShared<PatchedProgram>(record, handle);
   if (patched_.size() == patched_.capacity()) patched_.reserve(patched_.size() + 10);
   patched_.push_back({handle, made});
-  current_ = made;
+  current_ = made.Get();
 }
 
 int32_t StageInstanceBase::Prepare(uint32_t use_bit, bool vertex) {
@@ -115,7 +118,7 @@ void VertexProgramInstance::Patch() {
 void VertexProgramInstance::Bind() {
   if (!record_ || context_ == nullptr) return;
   Patch();
-  context_->SetCurrentVertexProgram(current_.Get());
+  context_->SetCurrentVertexProgram(current_);
   current_->bound = 1;
   (void)Gpu().SetVertexProgram(binding_->gpu_context,
                                static_cast<TovRvxVertexProgram*>(current_->GetProgram()));
@@ -175,7 +178,7 @@ bool FragmentProgramInstance::Patch() {
 void FragmentProgramInstance::Bind() {
   if (!record_ || context_ == nullptr) return;
   if (!Patch()) return;
-  context_->SetCurrentFragmentProgram(current_.Get());
+  context_->SetCurrentFragmentProgram(current_);
   current_->bound = 1;
   (void)Gpu().SetFragmentProgram(binding_->gpu_context,
                                  static_cast<TovRvxFragmentProgram*>(current_->GetProgram()));

@@ -45,7 +45,9 @@ class StageInstanceBase : public ProgramInstance {
   ShaderBinding* GetBinding() const { return binding_; }
   QglContext* GetContext() const { return context_; }
   size_t PatchedCount() const { return patched_.size(); }
-  const SharedRef<PatchedProgram>& Current() const { return current_; }
+  // The patched program made current by the last Bind (held by the
+  // instance's list of patched programs), null while unbound.
+  PatchedProgram* Current() const { return current_; }
 
  protected:
   // Registers the binding's blob in a new record of `kind` and resolves the
@@ -61,7 +63,9 @@ class StageInstanceBase : public ProgramInstance {
   QglContext* context_ = nullptr;
   ShaderBinding* binding_;
   std::vector<PatchedEntry> patched_;
-  SharedRef<PatchedProgram> current_;
+  // Not counted: the list holds every patched program until ReleaseAll,
+  // and a bind and unbind per draw then cost no reference counting.
+  PatchedProgram* current_ = nullptr;
 };
 
 class VertexProgramInstance : public StageInstanceBase {

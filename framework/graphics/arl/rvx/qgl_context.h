@@ -208,6 +208,9 @@ class QglContext : public GlobalHeapObject {
   void SetCurrentVertexProgram(PatchedProgram* program) { vertex_program_ = program; }
   void SetCurrentFragmentProgram(PatchedProgram* program) { fragment_program_ = program; }
   uint32_t GetProgramUseBits() const { return program_use_bits_; }
+  // The word itself, which the program instances read on every parameter
+  // write.
+  const uint32_t* ProgramUseBitsWord() const { return &program_use_bits_; }
   void SetProgramUseBits(uint32_t bits) { program_use_bits_ |= bits; }
   void ClearProgramUseBits(uint32_t bits) { program_use_bits_ &= ~bits; }
   const SharedRef<TovRvxShaderPatcher*>& GetPatcherRef() const { return patcher_; }

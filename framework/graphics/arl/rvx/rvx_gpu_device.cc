@@ -272,20 +272,21 @@ class RvxGpuDevice final : public GpuDevice {
   }
 };
 
-RvxGpuDevice& PlatformDevice() {
+}  // namespace
+
+namespace gpu_internal {
+
+GpuDevice& PlatformDevice() {
   static RvxGpuDevice* const device = new RvxGpuDevice();  // outlives static exit
   return *device;
 }
 
 std::atomic<GpuDevice*> g_device{nullptr};
 
-}  // namespace
+}  // namespace gpu_internal
 
-GpuDevice& Gpu() {
-  GpuDevice* device = g_device.load(std::memory_order_acquire);
-  return device != nullptr ? *device : PlatformDevice();
+void SetGpuDevice(GpuDevice* device) {
+  gpu_internal::g_device.store(device, std::memory_order_release);
 }
-
-void SetGpuDevice(GpuDevice* device) { g_device.store(device, std::memory_order_release); }
 
 }  // namespace qel

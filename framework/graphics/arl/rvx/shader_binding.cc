@@ -28,14 +28,6 @@ void ShaderParam::Resolve(const char* name, int32_t mode, uint32_t tag) {
   }
 }
 
-void ShaderParam::SendFloats(const float* values, uint32_t count) {
-  if (handle_ == nullptr) {
-    ++dropped_writes_;
-    return;
-  }
-  (void)Gpu().SetUniformDataF(owner_->uniform_buffer, handle_, 0, count, values);
-}
-
 void ShaderParam::SendTexture(const TextureSource& source) {
   if (handle_ == nullptr) {
     ++dropped_writes_;
@@ -58,10 +50,6 @@ void ShaderParam::SendTexture(const TextureSource& source) {
   } else {
     (void)gpu.SetTextureB(owner_->gpu_context, unit, record);
   }
-}
-
-bool ShaderBinding::NeedsSingleSend() {
-  return bound_instance != nullptr && bound_instance->PrepareUniforms() == 0;
 }
 
 SamplerParam::~SamplerParam() {

@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "framework/graphics/arl/rvx/gpu_device.h"
+#include "framework/graphics/arl/rvx/program_instance.h"
 #include "framework/graphics/arl/rvx/qgl_texture.h"
 #include "framework/runtime/heap/global_heap.h"
 #include "framework/runtime/memory/shared_ref.h"
@@ -52,7 +54,7 @@ class ShaderParam {
   void Resolve(const char* name, int32_t mode, uint32_t tag);
 
   // Sends floats into the owner's uniform buffer, or counts a dropped write.
-  void SendFloats(const float* values, uint32_t count);
+  inline void SendFloats(const float* values, uint32_t count);
   // Binds the source's texture record to the unit, or counts a dropped write.
   void SendTexture(const TextureSource& source);
 
@@ -90,12 +92,29 @@ class ShaderBinding {
   ShaderProgramRecord* program_record = nullptr;  // not counted: the instance holds it
   void* uniform_buffer = nullptr;
   ProgramInstance* bound_instance = nullptr;
+  // The context's program-use word and this program's stage bit in it,
+  // set at creation: every parameter write looks at them first.
+  const uint32_t* use_bits = nullptr;
+  uint32_t use_bit = 0;
 
   // After a setter stored a value: when bound and the instance reserved
   // nothing new, the one parameter goes out now (a fresh reservation sent
-  // everything already).
-  bool NeedsSingleSend();
+  // everything already). The stage's use bit is looked at first: a clear
+  // bit is what PrepareUniforms would answer 0 for.
+  bool NeedsSingleSend() {
+    if (bound_instance == nullptr) return false;
+    if (use_bits != nullptr && (*use_bits & use_bit) == 0) return true;
+    return bound_instance->PrepareUniforms() == 0;
+  }
 };
+
+inline void ShaderParam::SendFloats(const float* values, uint32_t count) {
+  if (handle_ == nullptr) {
+    ++dropped_writes_;
+    return;
+  }
+  (void)Gpu().SetUniformDataF(owner_->uniform_buffer, handle_, 0, count, values);
+}
 
 // A uniform with a cache of N floats of which the first kSent go to the
 // program: a three-float vector is cached in a 16-byte slot (kSent 3, N 4),
@@ -105,11 +124,15 @@ class UniformParam : public ShaderParam {
   static_assert(kSent <= N);
 
  public:
-  // Nothing happens while the program lacks the parameter.
-  void Set(const float* values) {
+  // Nothing happens while the program lacks the parameter. The one value
+  // goes out from the caller's floats, the same as the cache's first kSent
+  // (a write from the copy just made would wait for that copy's stores).
+  void Set(const float* values) { Set(GetOwner(), values); }
+  // The same for a binding that knows it owns the parameter.
+  void Set(ShaderBinding* owner, const float* values) {
     if (GetHandle() == nullptr) return;
     std::memcpy(value, values, sizeof(value));
-    if (GetOwner()->NeedsSingleSend()) Send();
+    if (owner->NeedsSingleSend()) SendFloats(values, kSent);
   }
   void Send() { SendFloats(value, kSent); }
   float value[N] = {};

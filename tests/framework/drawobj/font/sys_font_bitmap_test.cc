@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -128,6 +129,97 @@ TEST(SysFontCompositeTest, RowsOutsideTheClipAreSkippedAndTheFirstBelowEndsTheDr
   const SysGlyphBuffer buffer{kSysFontPixel8, 0, 2 * 64, 1, 4, 1, pixels.data()};
   SysFontComposite({source, 1, 3, 1, 0, 3}, buffer, {0, 0, 1, 1});  // rows -1..1, clip row 0
   EXPECT_EQ((std::vector<uint8_t>{20, 0, 0, 0}), pixels);
+}
+
+// The rule pixel by pixel, in source order: each source value s is split
+// into p = (s * f) >> 6 and s - p; s - p goes to its column and p to the
+// column to its right, each only inside the clip (which TheClipBoundsEvery-
+// Addition pins down), every addition saturating.
+std::vector<uint8_t> ReferenceComposite(const std::vector<uint8_t>& levels, int32_t glyph_width,
+                                        int32_t glyph_rows, int32_t left, int32_t top,
+                                        int32_t pen_x, int32_t pen_y, uint32_t format,
+                                        uint16_t width, uint16_t height,
+                                        std::vector<uint8_t> pixels, const SysFontClip& clip) {
+  const bool four = format == kSysFontPixel4;
+  const int32_t stride = four ? (width + 1) / 2 : width;
+  const uint32_t max = four ? 15 : 255;
+  const auto add = [&](int32_t x, int32_t y, uint32_t value) {
+    uint8_t& byte = pixels[static_cast<size_t>(y) * stride + (four ? x >> 1 : x)];
+    const int shift = four && (x & 1) ? 4 : 0;
+    const uint32_t now = four ? (byte >> shift) & 0xF : byte;
+    const uint32_t sum = std::min(max, now + value);
+    byte = four ? static_cast<uint8_t>((byte & ~(0xF << shift)) | (sum << shift))
+                : static_cast<uint8_t>(sum);
+  };
+  const uint32_t f = static_cast<uint32_t>(pen_x) & 63;
+  const int32_t c0 = (pen_x >> 6) + left;
+  const int32_t r0 = (pen_y >> 6) - top;
+  const int32_t right = std::min<int32_t>(clip.x + clip.width, width);
+  const int32_t bottom = std::min<int32_t>(clip.y + clip.height, height);
+  const auto inside = [&](int32_t x) { return x >= std::max(clip.x, 0) && x < right; };
+  for (int32_t i = 0; i < glyph_rows; ++i) {
+    const int32_t y = r0 + i;
+    if (y < clip.y || y >= bottom) continue;
+    for (int32_t j = 0; j < glyph_width; ++j) {
+      const int32_t x = c0 + j;
+      const uint32_t v = levels[static_cast<size_t>(i) * glyph_width + j];
+      const uint32_t p = (v * f) >> 6;
+      if (inside(x)) add(x, y, v - p);
+      if (inside(x + 1) && p != 0) add(x + 1, y, p);
+    }
+  }
+  return pixels;
+}
+
+// Rows long enough for the wide runs, at every pen fraction and parity,
+// with clips cutting both sides, over a buffer that already holds values:
+// both formats add exactly what the rule adds.
+TEST(SysFontCompositeTest, WideRowsAddWhatTheRuleAddsPixelByPixel) {
+  constexpr int32_t kGlyphWidth = 45;
+  constexpr int32_t kGlyphRows = 3;
+  constexpr uint16_t kWidth = 64;
+  constexpr uint16_t kHeight = 4;
+  uint32_t seed = 7;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  const SysFontClip clips[] = {{0, 0, kWidth, kHeight}, {5, 1, 37, 2}, {0, 0, 18, kHeight}};
+  for (const uint32_t format : {kSysFontPixel4, kSysFontPixel8}) {
+    const bool four = format == kSysFontPixel4;
+    const uint32_t max = four ? 15 : 255;
+    std::vector<uint8_t> levels(static_cast<size_t>(kGlyphWidth) * kGlyphRows);
+    for (uint8_t& v : levels) v = static_cast<uint8_t>(next() % 3 == 0 ? max : next() % (max + 1));
+    // The glyph in the library's layout of the format.
+    const int32_t pitch = four ? (kGlyphWidth + 1) / 2 : kGlyphWidth;
+    std::vector<uint8_t> glyph(static_cast<size_t>(pitch) * kGlyphRows, 0);
+    for (int32_t i = 0; i < kGlyphRows; ++i) {
+      for (int32_t j = 0; j < kGlyphWidth; ++j) {
+        const uint8_t v = levels[static_cast<size_t>(i) * kGlyphWidth + j];
+        uint8_t& out = glyph[static_cast<size_t>(i) * pitch + (four ? j >> 1 : j)];
+        out = four ? static_cast<uint8_t>(out | v << ((j & 1) ? 4 : 0)) : v;
+      }
+    }
+    const int32_t stride = four ? (kWidth + 1) / 2 : kWidth;
+    std::vector<uint8_t> start(static_cast<size_t>(stride) * kHeight);
+    for (uint8_t& b : start) b = static_cast<uint8_t>(next() % 3 == 0 ? 0 : next());
+    for (const SysFontClip& clip : clips) {
+      for (const int32_t pen : {0, 1, 2, 3, -2}) {
+        for (const uint32_t f : {0u, 8u, 32u, 63u}) {
+          SCOPED_TRACE(testing::Message() << (four ? "4-bit" : "8-bit") << " clip x " << clip.x
+                                          << " pen " << pen << " fraction " << f);
+          std::vector<uint8_t> pixels = start;
+          const int32_t pen_x = pen * 64 + static_cast<int32_t>(f);
+          const SysGlyphBuffer buffer{format, pen_x, 2 * 64, kWidth, kHeight,
+                                      static_cast<uint16_t>(stride), pixels.data()};
+          SysFontComposite({glyph.data(), kGlyphWidth, kGlyphRows, pitch, 1, 2}, buffer, clip);
+          const auto want = ReferenceComposite(levels, kGlyphWidth, kGlyphRows, 1, 2, pen_x, 2 * 64,
+                                       format, kWidth, kHeight, start, clip);
+          EXPECT_EQ(want, pixels);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

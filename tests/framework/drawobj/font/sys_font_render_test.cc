@@ -343,6 +343,61 @@ TEST_F(SysFontRenderTest, EmboldenAndSkewChangeTheBitmap) {
   EXPECT_EQ(18, rows);
 }
 
+// The engine loads a glyph once for its metrics and then its bitmap; a
+// request after a change of size or effects, or after an emboldened
+// rendering changed the loaded outline, must load anew: every drawing below
+// equals the same drawing as the first request of a fresh handle.
+TEST_F(SysFontRenderTest, DrawingsAfterOtherRequestsOfTheGlyphEqualFreshOnes) {
+  OpenBoxFont();
+  struct Setting {
+    float size;
+    float embolden;
+  };
+  const auto apply = [this](const Setting& s) {
+    ASSERT_EQ(kSysFontOk, SysFontSetCharSize(s.size, s.size, handle_));
+    ASSERT_EQ(kSysFontOk, SysFontSetEmbolden(s.embolden, handle_));
+  };
+  const auto draw = [this](const Setting& s) {
+    Canvas canvas(kSysFontPixel8, 48, 48);
+    EXPECT_EQ(kSysFontOk, SysFontDrawChar(handle_, 'A', canvas.At(4 * 64, 40 * 64)));
+    (void)s;
+    return canvas.Lit();
+  };
+  const auto fresh = [&](const Setting& s) {
+    EXPECT_EQ(kSysFontOk, SysFontClose(handle_));
+    handle_ = OpenBox(font_);
+    apply(s);
+    return draw(s);
+  };
+  const Setting plain{20.0f, 0.0f};
+  const Setting large{30.0f, 0.0f};
+  const Setting bold{20.0f, 40.0f};
+  struct Case {
+    const char* name;
+    Setting before;  // measured (and drawn, when `drawn`) first
+    bool drawn;
+    Setting then;
+  };
+  const Case cases[] = {
+      {"measured, then drawn larger", plain, false, large},
+      {"measured, then drawn bold", plain, false, bold},
+      {"drawn bold, then drawn plain", bold, true, plain},
+      {"drawn bold, then drawn bold again", bold, true, bold},
+      {"measured large, then drawn plain", large, false, plain},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto expected = fresh(c.then);
+    ASSERT_FALSE(expected.empty());
+    (void)fresh(c.before);
+    SysCharInfo info{};
+    ASSERT_EQ(kSysFontOk, SysFontGetCharInfoDirect(handle_, 'A', &info));
+    if (c.drawn) (void)draw(c.before);
+    apply(c.then);
+    EXPECT_EQ(expected, draw(c.then));
+  }
+}
+
 TEST_F(SysFontRenderTest, MonochromeRenderingGivesFullLevels) {
   OpenBoxFont();
   library_->engine->smooth = 0;

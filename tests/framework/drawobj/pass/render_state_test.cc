@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/drawobj/pass/function_render_call.h"
+#include "framework/drawobj/pass/render_call_sort.h"
 #include "tests/framework/drawobj/pass/replay_render_state.h"
 
 namespace qel {
@@ -65,6 +66,37 @@ TEST_F(RenderStateTest, ReplaySortsByFirstWordThenKey) {
   EXPECT_EQ((std::vector<uintptr_t>{13, 15, 20}), g_calls);
   EXPECT_EQ(0, pass->entries.Count());
   EXPECT_EQ(0u, pass->write_offset);
+}
+
+// Frames that queue the same keys as the frame before reuse that frame's
+// order; any other keys are sorted anew. Every frame's calls run in the
+// order the entry sort gives their keys, equal keys included.
+TEST_F(RenderStateTest, EveryFrameReplaysInTheSortsOrderWhetherItsKeysRepeatOrNot) {
+  RenderState* pass = Make(0);
+  pass->state = 1;
+  const std::vector<std::vector<uint32_t>> frames = {
+      {3, 1, 3, 0, 1, 3, 2, 1, 0, 3, 1},
+      {3, 1, 3, 0, 1, 3, 2, 1, 0, 3, 1},  // the same keys again
+      {3, 1, 3, 0, 1, 3, 2, 1, 0, 3, 2},  // the last one differs
+      {3, 1, 3, 0, 1, 3, 2, 1, 0, 3},     // one fewer
+      {3, 1, 3, 0, 1, 3, 2, 1, 0, 3},
+  };
+  uintptr_t id = 0;
+  for (size_t f = 0; f < frames.size(); ++f) {
+    SCOPED_TRACE(f);
+    g_calls.clear();
+    std::vector<RenderStateEntry> expected;
+    for (const uint32_t key : frames[f]) {
+      ++id;
+      ASSERT_NE(nullptr, pass->QueueCall<FunctionRenderCall>(key, 0, &Note, id, 0, 0, 0));
+      expected.push_back({key, 0, reinterpret_cast<BoundCall*>(id)});
+    }
+    SortRenderCallEntries(expected.data(), expected.data() + expected.size());
+    std::vector<uintptr_t> order;
+    for (const RenderStateEntry& e : expected) order.push_back(reinterpret_cast<uintptr_t>(e.call));
+    pass->Replay(static_cast<int32_t>(f));
+    EXPECT_EQ(order, g_calls);
+  }
 }
 
 TEST_F(RenderStateTest, NoSortKeepsQueueOrderAndKeepCallsReplaysAgain) {

@@ -1,5 +1,6 @@
 // The Qgl layer drawing for real on the GPU stand-in (llvmpipe): quads into
 // a render-target surface and into texture levels, read back as memory.
+#include <GLES3/gl32.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -166,6 +167,30 @@ TEST_F(QglDrawGlTest, QuadsLandWhereClipSpaceSaysWithTopRowFirst) {
   EXPECT_EQ(kRed, At(p, 64, 32, 0));
   EXPECT_EQ(kRed, At(p, 64, 0, 16));
   EXPECT_EQ(kRed, At(p, 64, 63, 31));
+  Free(target);
+}
+
+// A plain GLES pass on the same context (as the benchmarks draw beside
+// ours) switches vertex arrays off behind the stand-in's back; once told,
+// the stand-in's next draw switches on every array it reads again.
+TEST_F(QglDrawGlTest, DrawsLandAgainAfterPlainGlChangedTheVertexArrays) {
+  SurfaceRenderTarget* target = Target(32, 16, 0);
+  const float red[4] = {1, 0, 0, 1};
+  const float green[4] = {0, 1, 0, 1};
+  ASSERT_EQ(0, target->BeginDraw());
+  context_->BeginScene(0);
+  DrawQuad(Quad(-1, -1, 1, 1), white_, red);
+  context_->EndScene(nullptr, 1);
+  for (GLuint location = 0; location < 16; ++location) glDisableVertexAttribArray(location);
+  glBindVertexArray(0);
+  platform::ForgetGlStateForTesting();
+  ASSERT_EQ(0, target->BeginDraw());
+  context_->BeginScene(0);
+  DrawQuad(Quad(-1, -1, 1, 1), white_, green);
+  context_->EndScene(nullptr, 1);
+  const std::vector<uint32_t> p = Pixels(target, "qgl_after_plain_gl");
+  EXPECT_EQ(kGreen, At(p, 32, 0, 0));
+  EXPECT_EQ(kGreen, At(p, 32, 31, 15));
   Free(target);
 }
 
