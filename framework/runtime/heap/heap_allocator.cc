@@ -1,5 +1,6 @@
 #include "framework/runtime/heap/heap_allocator.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -157,8 +158,8 @@ void* HeapAllocator::Locked(Op op) {
     if (core_ != nullptr) block = op();
   }
   if (block == nullptr && thread_cache_ != nullptr) {
-    // What the threads' caches hold may make room: no allocation fails
-    // for them.
+    // What the threads' runs hold may make room: no allocation fails for
+    // them.
     thread_cache_->DrainAll();
     ScopedLock<Mutex> lock(mutex_);
     block = op();
@@ -177,7 +178,10 @@ void HeapAllocator::Free(void* block) {
 }
 
 bool HeapAllocator::FreeIfOwned(void* block) {
-  if (thread_cache_ != nullptr && thread_cache_->Free(block)) return true;
+  if (thread_cache_ != nullptr) {
+    const HeapThreadCache::Route route = thread_cache_->Free(block);
+    if (route != HeapThreadCache::Route::kNotInRun) return route == HeapThreadCache::Route::kDone;
+  }
   // The block's head is most likely out of the cache by now, and nothing
   // under the lock may start before the lock is taken: ask for its line
   // first. (A prefetch reads nothing in the program's sense, and never
@@ -190,6 +194,27 @@ bool HeapAllocator::FreeIfOwned(void* block) {
 
 void* HeapAllocator::Realloc(void* block, size_t size) {
   if (block == nullptr) return Alloc(size);
+  if (thread_cache_ != nullptr) {
+    const HeapThreadCache::Resize resize = thread_cache_->Realloc(block, size);
+    switch (resize.route) {
+      case HeapThreadCache::Route::kRefused:
+        ReportBadBlock("HeapAllocator::Realloc", block);
+        return nullptr;
+      case HeapThreadCache::Route::kDone: {
+        if (resize.block != nullptr) return resize.block;
+        if (size >= HeapCore::kMaxRequest) return FailedAllocation();
+        // Its run has no room for it, or the block is another thread's:
+        // moved to a new block of wherever one is found.
+        void* moved = Alloc(size);
+        if (moved == nullptr) return nullptr;
+        std::memcpy(moved, block, std::min<size_t>(size, resize.usable));
+        Free(block);
+        return moved;
+      }
+      case HeapThreadCache::Route::kNotInRun:
+        break;
+    }
+  }
   bool passed = true;
   void* moved = Locked([this, block, size, &passed]() -> void* {
     if (!core_->CheckBlock(block, owner_word_)) {
@@ -210,13 +235,15 @@ void* HeapAllocator::Calloc(size_t count, size_t size) {
   if (count != 0 && (size > 0xFFFFFFFFu || total / count != size || total > 0xFFFFFFFFu)) {
     return FailedAllocation();
   }
-  void* block = Locked([this, total] { return core_->Malloc(total, owner_word_); });
+  void* block = thread_cache_ != nullptr ? thread_cache_->Alloc(total) : nullptr;
+  if (block == nullptr) block = Locked([this, total] { return core_->Malloc(total, owner_word_); });
   if (block == nullptr) return FailedAllocation();
   std::memset(block, 0, total);
   return block;
 }
 
 void* HeapAllocator::Memalign(size_t alignment, size_t size) {
+  if (alignment <= HeapCore::kAlignment) return Alloc(size);
   void* block =
       Locked([this, alignment, size] { return core_->Memalign(alignment, size, owner_word_); });
   return block != nullptr ? block : FailedAllocation();
@@ -224,6 +251,10 @@ void* HeapAllocator::Memalign(size_t alignment, size_t size) {
 
 int32_t HeapAllocator::CheckBlock(const void* block) {
   if (block == nullptr) return 0;
+  if (thread_cache_ != nullptr) {
+    const HeapThreadCache::Route route = thread_cache_->Check(block);
+    if (route != HeapThreadCache::Route::kNotInRun) return route == HeapThreadCache::Route::kDone ? 0 : 1;
+  }
   ScopedLock<Mutex> lock(mutex_);
   return core_ != nullptr && core_->CheckBlock(block, owner_word_) ? 0 : 1;
 }

@@ -14,10 +14,11 @@
 // or Realloc is reported through the abort hook and never handed to the core:
 // Free leaves it alone (it leaks), Realloc answers null.
 //
-// The global heap, which every thread shares, serves its small blocks
-// through per-thread caches (heap_thread_cache.h): Alloc and Free of them
-// take the lock only once per batch. GetFreeSize drains the caches first,
-// so the figure is the one the heap would give without them.
+// The global heap, which every thread shares, serves its blocks of up to
+// 32 KiB from per-thread heaps (heap_thread_cache.h): runs that a thread
+// takes from the core and allocates from without the lock. GetFreeSize
+// gives every run back to the core first, so the figure is the one the heap
+// would give without them.
 #pragma once
 
 #include <cstddef>
@@ -118,11 +119,11 @@ class HeapAllocator : public Allocator {
   bool IsCallerMemory() const { return caller_memory_ != 0; }
   uint32_t Handle() const { return handle_; }
 
-  // Small blocks go through per-thread caches from now on; answers whether
-  // they do. One heap of the process may have them (the global heap), and
-  // it must enable them before other threads use it.
+  // Blocks of up to 32 KiB come from per-thread heaps from now on; answers
+  // whether they do. One heap of the process may have them (the global
+  // heap), and it must enable them before other threads use it.
   bool EnableThreadCaches();
-  // Every thread's cached chunks back to the core (nothing without caches).
+  // Every thread's runs back to the core (nothing without per-thread heaps).
   void DrainThreadCaches();
 
   // Tests: the core, to look inside it (drain the caches first).
