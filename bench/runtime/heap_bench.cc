@@ -231,6 +231,7 @@ BENCHMARK(BM_Mimalloc<Mix::kMixed>)->Name("Mixed/mimalloc");
 BENCHMARK(BM_HeapAllocator<Mix::kMixed>)->Name("Mixed/HeapAllocator");
 BENCHMARK(BM_HeapCore<Mix::kMixed>)->Name("Mixed/HeapCoreUnlocked");
 BENCHMARK(BM_HeapCoreHostMutex<Mix::kMixed>)->Name("Mixed/HeapCoreHostMutex");
+BENCHMARK(BM_GlobalHeap<Mix::kMixed>)->Name("Mixed/GlobalHeap");
 BENCHMARK(BM_Glibc<Mix::kAligned>)->Name("Aligned/glibc");
 BENCHMARK(BM_Mimalloc<Mix::kAligned>)->Name("Aligned/mimalloc");
 BENCHMARK(BM_HeapAllocator<Mix::kAligned>)->Name("Aligned/HeapAllocator");

@@ -259,11 +259,6 @@ int32_t HeapAllocator::CheckBlock(const void* block) {
   return core_ != nullptr && core_->CheckBlock(block, owner_word_) ? 0 : 1;
 }
 
-bool HeapAllocator::Owns(const void* address) const {
-  const char* p = static_cast<const char*>(address);
-  return base_ != nullptr && p >= base_ && p < base_ + size_;
-}
-
 HeapAllocator* HeapAllocator::FromBlock(const void* block) {
   if (block == nullptr || (reinterpret_cast<uintptr_t>(block) & (HeapCore::kAlignment - 1)) != 0) {
     return nullptr;

@@ -106,7 +106,10 @@ class HeapAllocator : public Allocator {
   // process's. Null passes; anything given to a heap without a core fails.
   [[nodiscard]] int32_t CheckBlock(const void* block);
   // True when the address lies inside the heap's range.
-  bool Owns(const void* address) const;
+  bool Owns(const void* address) const {
+    const char* p = static_cast<const char*>(address);
+    return base_ != nullptr && p >= base_ && p < base_ + size_;
+  }
 
   // The live heap named by the block's footer, or null when the footer names
   // no live heap. No lock and no check: the caller owns the block.

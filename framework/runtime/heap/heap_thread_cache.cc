@@ -16,31 +16,6 @@
 
 namespace qel {
 
-// One run of a thread: a chunk of the heap's core with a core of its own
-// laid over its block.
-struct HeapThreadRun {
-  HeapThreadSlots* owner = nullptr;  // set once, when the thread's heap is made
-  HeapCore* core = nullptr;          // null while the entry is unused
-  char* block = nullptr;
-};
-
-// One thread's heap. Host memory, not the heap's, and never freed: other
-// threads may still push remote frees onto it after its thread ended, and a
-// new thread takes it over.
-struct HeapThreadSlots {
-  alignas(64) std::atomic<uint32_t> busy{0};
-  // The cache whose runs these are; null once it is gone. Written under the
-  // list guard, read by the thread.
-  std::atomic<HeapThreadCache*> cache{nullptr};
-  bool owned = false;              // a live thread has it; under the list guard
-  HeapThreadRun* current = nullptr;  // the run allocations try first
-  uint32_t backoff = 0;            // allocations to go before the next try for a run
-  std::atomic<HeapThreadSlots*> next{nullptr};  // the list of every thread's heap
-  // Blocks other threads freed, linked through their first word.
-  alignas(64) std::atomic<void*> remote{nullptr};
-  HeapThreadRun runs[HeapThreadCache::kMaxRuns];
-};
-
 namespace {
 
 // The list of every thread's heap, and its guard. Never destroyed, so that
@@ -52,12 +27,6 @@ std::mutex& ListGuard() {
 std::atomic<HeapThreadSlots*> g_first{nullptr};
 
 std::atomic<HeapThreadCache*> g_only{nullptr};
-
-// The calling thread's heap: null before its first use, Gone() after the
-// thread's end has released it (static destructors may still free blocks).
-thread_local HeapThreadSlots* t_slots = nullptr;
-
-HeapThreadSlots* Gone() { return reinterpret_cast<HeapThreadSlots*>(uintptr_t{1}); }
 
 // Its destructor runs when the thread ends; made on a thread's first use.
 struct ThreadEnd {
@@ -82,6 +51,8 @@ void*& NextOf(void* block) { return *static_cast<void**>(block); }
 
 }  // namespace
 
+constinit thread_local HeapThreadSlots* t_heap_thread_slots = nullptr;
+
 HeapThreadCache::HeapThreadCache(HeapCore* core, Mutex* mutex, uint32_t owner)
     : core_(core),
       mutex_(mutex),
@@ -93,8 +64,7 @@ HeapThreadCache::HeapThreadCache(HeapCore* core, Mutex* mutex, uint32_t owner)
 
 HeapThreadCache* HeapThreadCache::Create(HeapCore* core, Mutex* mutex, uint32_t owner) {
   const HeapCore::Bounds bounds = core->GetBounds();
-  const uint32_t max_runs = std::min(kMaxRuns, bounds.end / (4 * kRunSize));
-  if (max_runs == 0) return nullptr;
+  if (bounds.end / 4 < kFirstRunSize) return nullptr;
   auto* cache = new (std::nothrow) HeapThreadCache(core, mutex, owner);
   if (cache == nullptr) return nullptr;
   const uintptr_t slots = ((cache->hi_ - 1) >> kSlotShift) - cache->first_slot_ + 1;
@@ -105,7 +75,7 @@ HeapThreadCache* HeapThreadCache::Create(HeapCore* core, Mutex* mutex, uint32_t 
     return nullptr;
   }
   for (uintptr_t i = 0; i < slots; ++i) cache->table_[i].store(nullptr, std::memory_order_relaxed);
-  cache->max_runs_ = max_runs;
+  cache->thread_budget_ = bounds.end / 4;
   cache->asymmetric_ = RegisterMembarrier();
   return cache;
 }
@@ -119,7 +89,7 @@ HeapThreadCache::~HeapThreadCache() {
     for (HeapThreadSlots* s = g_first.load(); s != nullptr; s = s->next.load()) {
       while (s->busy.load(std::memory_order_acquire) != 0) std::this_thread::yield();
       if (s->cache.load(std::memory_order_relaxed) != this) continue;
-      for (HeapThreadRun& run : s->runs) run.core = nullptr;
+      for (HeapThreadRun& run : s->runs) run = HeapThreadRun{s};
       s->current = nullptr;
       s->remote.store(nullptr, std::memory_order_relaxed);
       s->cache.store(nullptr, std::memory_order_relaxed);
@@ -157,22 +127,23 @@ HeapThreadSlots* HeapThreadCache::Adopt() {
     slots->backoff = 0;
     slots->cache.store(this, std::memory_order_relaxed);
   }
-  t_slots = slots;
+  t_heap_thread_slots = slots;
   t_end.armed = true;
   return slots;
 }
 
-HeapThreadSlots* HeapThreadCache::Enter(bool wait) {
-  HeapThreadSlots* slots = t_slots;
+HeapThreadSlots* HeapThreadCache::EnterSlow(HeapThreadSlots* slots, bool wait) {
   if (slots == nullptr) {
     slots = Adopt();
     if (slots == nullptr) return nullptr;
-  } else if (slots == Gone()) {
+  } else if (slots == HeapThreadCache::Gone()) {
     return nullptr;
+  } else {
+    // Entered already: let go, and look again below.
+    Leave(slots);
   }
   for (;;) {
     if (asymmetric_) {
-      // The drain's barrier orders this store before the flag's load.
       slots->busy.store(1, std::memory_order_relaxed);
       std::atomic_signal_fence(std::memory_order_seq_cst);
     } else {
@@ -192,75 +163,85 @@ HeapThreadSlots* HeapThreadCache::Enter(bool wait) {
   return slots;
 }
 
-void HeapThreadCache::Leave(HeapThreadSlots* slots) {
-  slots->busy.store(0, std::memory_order_release);
-}
 
-HeapThreadRun* HeapThreadCache::RunOf(const void* block) const {
-  const uintptr_t address = reinterpret_cast<uintptr_t>(block);
-  if (address < lo_ || address >= hi_) return nullptr;
-  return table_[(address >> kSlotShift) - first_slot_].load(std::memory_order_acquire);
-}
 
 HeapThreadRun* HeapThreadCache::TakeRun(HeapThreadSlots* slots) {
   HeapThreadRun* run = nullptr;
-  for (uint32_t i = 0; i < max_runs_; ++i) {
-    if (slots->runs[i].core == nullptr) {
-      run = &slots->runs[i];
-      break;
+  uint32_t held = 0;
+  uint32_t largest = 0;
+  for (HeapThreadRun& r : slots->runs) {
+    if (r.core == nullptr) {
+      if (run == nullptr) run = &r;
+    } else {
+      held += r.size;
+      largest = std::max(largest, r.size);
     }
   }
   if (run == nullptr) return nullptr;
+  uint32_t size = largest == 0 ? kFirstRunSize : std::min(2 * largest, kLargestRunSize);
+  while (size > kFirstRunSize && held + size > thread_budget_) size /= 2;
+  if (held + size > thread_budget_) return nullptr;
   void* block;
   {
     ScopedLock<Mutex> lock(*mutex_);
-    block = core_->TakeRun(kRunSize, kSlotSize);
+    block = core_->TakeRun(size, kSlotSize);
   }
   if (block == nullptr) return nullptr;
-  // The run's own core spans the run's first kRunSize bytes, so that its
+  // The run's own core spans the run's first `size` bytes, so that its
   // blocks lie in the run's slots.
-  run->core = HeapCore::Create(block, kRunSize - HeapCore::kChunkOverhead);
+  run->core = HeapCore::Create(block, size - HeapCore::kChunkOverhead);
   run->block = static_cast<char*>(block);
+  run->size = size;
+  run->refused = HeapThreadRun::kNothingRefused;
   const uintptr_t first = (reinterpret_cast<uintptr_t>(block) >> kSlotShift) - first_slot_;
-  for (uintptr_t i = 0; i < kRunSize / kSlotSize; ++i) {
+  for (uintptr_t i = 0; i < size / kSlotSize; ++i) {
     table_[first + i].store(run, std::memory_order_release);
   }
   return run;
 }
 
-void HeapThreadCache::GiveBack(HeapThreadRun* run) {
-  const uintptr_t first = (reinterpret_cast<uintptr_t>(run->block) >> kSlotShift) - first_slot_;
-  ScopedLock<Mutex> lock(*mutex_);
+void HeapThreadCache::Dissolve(HeapThreadRun* run) {
   // Out of the table under the lock: a free that finds no run for its block
   // takes the lock, and so finds the block a block of the core.
-  for (uintptr_t i = 0; i < kRunSize / kSlotSize; ++i) {
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(run->block) >> kSlotShift) - first_slot_;
+  for (uintptr_t i = 0; i < run->size / kSlotSize; ++i) {
     table_[first + i].store(nullptr, std::memory_order_release);
   }
   core_->AbsorbRun(run->block);
   run->core = nullptr;
   run->block = nullptr;
+  run->size = 0;
 }
 
-void* HeapThreadCache::Alloc(uint64_t bytes) {
-  if (bytes > kMaxRequest) return nullptr;
-  HeapThreadSlots* slots = Enter(false);
-  if (slots == nullptr) return nullptr;
-  void* block = nullptr;
-  if (HeapThreadRun* run = slots->current) block = run->core->Malloc(bytes, owner_);
-  if (block == nullptr) block = AllocSlow(slots, bytes);
-  Leave(slots);
-  return block;
+void HeapThreadCache::GiveBack(HeapThreadRun* run) {
+  ScopedLock<Mutex> lock(*mutex_);
+  Dissolve(run);
 }
 
 void* HeapThreadCache::AllocSlow(HeapThreadSlots* slots, uint64_t bytes) {
   const uint32_t nb = HeapCore::ChunkSizeFor(bytes);
-  for (uint32_t i = 0; i < max_runs_; ++i) {
-    HeapThreadRun* run = &slots->runs[i];
-    if (run->core == nullptr || run == slots->current || run->core->FreeBytes() < nb) continue;
-    if (void* block = run->core->Malloc(bytes, owner_)) {
-      slots->current = run;
+  if (HeapThreadRun* current = slots->current; current != nullptr && nb < current->refused) {
+    current->refused = nb;
+  }
+  // The other runs, the one with the most room first.
+  for (;;) {
+    HeapThreadRun* best = nullptr;
+    uint32_t best_free = nb - 1;
+    for (HeapThreadRun& r : slots->runs) {
+      HeapThreadRun* run = &r;
+      if (run->core == nullptr || nb >= run->refused) continue;
+      const uint32_t free = run->core->FreeBytes();
+      if (free > best_free) {
+        best = run;
+        best_free = free;
+      }
+    }
+    if (best == nullptr) break;
+    if (void* block = best->core->Malloc(bytes, owner_)) {
+      slots->current = best;
       return block;
     }
+    best->refused = nb;
   }
   if (slots->backoff != 0) {
     --slots->backoff;
@@ -275,24 +256,7 @@ void* HeapThreadCache::AllocSlow(HeapThreadSlots* slots, uint64_t bytes) {
   return run->core->Malloc(bytes, owner_);
 }
 
-HeapThreadCache::Route HeapThreadCache::Free(void* block) {
-  HeapThreadRun* run = RunOf(block);
-  if (run == nullptr) return Route::kNotInRun;
-  HeapThreadSlots* const self = t_slots;
-  if (run->owner == self) {
-    if (Enter(true) == self) {
-      // Looked up again now that no drain can take the run away.
-      run = RunOf(block);
-      if (run != nullptr && run->owner == self) {
-        const bool freed = run->core->CheckClaimAndFree(block, owner_);
-        if (freed && run != self->current && run->core->IsUnused()) GiveBack(run);
-        Leave(self);
-        return freed ? Route::kDone : Route::kRefused;
-      }
-      Leave(self);
-    }
-    if (run == nullptr) return Route::kNotInRun;
-  }
+HeapThreadCache::Route HeapThreadCache::FreeRemote(HeapThreadRun* run, void* block) {
   // Another thread's run: claimed here, freed there.
   uint32_t size;
   if (!HeapCore::InspectOwned(bounds_, block, owner_, &size) ||
@@ -317,7 +281,7 @@ void HeapThreadCache::TakeRemote(HeapThreadSlots* slots) {
     HeapThreadRun* run = RunOf(block);
     if (run != nullptr && run->owner == slots) {
       run->core->Free(block);
-      if (run != slots->current && run->core->IsUnused()) GiveBack(run);
+      Freed(slots, run);
     } else {
       NextOf(block) = for_core;
       for_core = block;
@@ -340,26 +304,26 @@ HeapThreadCache::Route HeapThreadCache::Check(const void* block) {
 }
 
 HeapThreadCache::Resize HeapThreadCache::Realloc(void* block, uint64_t bytes) {
-  HeapThreadRun* run = RunOf(block);
-  if (run == nullptr) return {Route::kNotInRun, nullptr, 0};
-  HeapThreadSlots* const self = t_slots;
-  if (run->owner == self) {
-    if (Enter(true) == self) {
-      run = RunOf(block);
-      if (run != nullptr && run->owner == self) {
-        if (!run->core->CheckBlock(block, owner_)) {
-          Leave(self);
-          return {Route::kRefused, nullptr, 0};
-        }
-        const uint32_t usable = HeapCore::UsableSize(block);
-        void* resized = run->core->Realloc(block, bytes, owner_);
+  const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+  if (address < lo_ || address >= hi_) return {Route::kNotInRun, nullptr, 0};
+  HeapThreadSlots* const self = Enter(true);
+  HeapThreadRun* const run = RunOf(block);
+  if (self != nullptr) {
+    if (run != nullptr && run->owner == self) {
+      if (!run->core->CheckBlock(block, owner_)) {
         Leave(self);
-        return {Route::kDone, resized, usable};
+        return {Route::kRefused, nullptr, 0};
       }
+      const uint32_t usable = HeapCore::UsableSize(block);
+      void* resized = run->core->Realloc(block, bytes, owner_);
+      // A shrink or a move frees part of the run.
+      if (resized != nullptr) run->refused = HeapThreadRun::kNothingRefused;
       Leave(self);
+      return {Route::kDone, resized, usable};
     }
-    if (run == nullptr) return {Route::kNotInRun, nullptr, 0};
+    Leave(self);
   }
+  if (run == nullptr) return {Route::kNotInRun, nullptr, 0};
   uint32_t size;
   if (!HeapCore::InspectOwned(bounds_, block, owner_, &size)) return {Route::kRefused, nullptr, 0};
   return {Route::kDone, nullptr, size - HeapCore::kChunkOverhead};
@@ -369,14 +333,7 @@ void HeapThreadCache::DissolveAll(HeapThreadSlots* slots) {
   void* remote = slots->remote.exchange(nullptr, std::memory_order_acquire);
   ScopedLock<Mutex> lock(*mutex_);
   for (HeapThreadRun& run : slots->runs) {
-    if (run.core == nullptr) continue;
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(run.block) >> kSlotShift) - first_slot_;
-    for (uintptr_t i = 0; i < kRunSize / kSlotSize; ++i) {
-      table_[first + i].store(nullptr, std::memory_order_release);
-    }
-    core_->AbsorbRun(run.block);
-    run.core = nullptr;
-    run.block = nullptr;
+    if (run.core != nullptr) Dissolve(&run);
   }
   slots->current = nullptr;
   // Every run is the core's now, and so is every block pushed.
@@ -400,9 +357,9 @@ void HeapThreadCache::DrainAll() {
 }
 
 void HeapThreadCache::ReleaseThread() {
-  HeapThreadSlots* slots = t_slots;
-  t_slots = Gone();
-  if (slots == nullptr || slots == Gone()) return;
+  HeapThreadSlots* slots = t_heap_thread_slots;
+  t_heap_thread_slots = HeapThreadCache::Gone();
+  if (slots == nullptr || slots == HeapThreadCache::Gone()) return;
   std::lock_guard<std::mutex> guard(ListGuard());
   if (HeapThreadCache* cache = slots->cache.load(std::memory_order_relaxed)) {
     std::lock_guard<std::mutex> drain(cache->drain_mutex_);

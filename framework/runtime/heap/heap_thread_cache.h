@@ -3,7 +3,7 @@
 //
 // How it works. A thread that asks for a block of up to kMaxRequest bytes
 // first takes a "run" from the heap's core under the lock: one in-use chunk
-// of kRunSize bytes whose block is aligned to a slot (kSlotSize bytes), over
+// of 256 KiB to 1 MiB whose block is aligned to a slot (kSlotSize bytes), over
 // which it lays a core of its own (heap_core.h, the same allocator over the
 // run's block). From then on its blocks come from its runs without the
 // heap's lock; they have the chunk geometry, guard bytes and owner footer of
@@ -53,16 +53,24 @@ namespace qel {
 
 struct HeapThreadRun;
 
+// The calling thread's heap (heap_thread_cache.cc): null before its first
+// use, HeapThreadCache::Gone() after the thread's end has released it (static
+// destructors may still free blocks).
+extern constinit thread_local HeapThreadSlots* t_heap_thread_slots;
+
 class HeapThreadCache {
  public:
   // Runs are aligned to slots; the table has one entry per slot.
   static constexpr uint32_t kSlotShift = 16;
   static constexpr uint32_t kSlotSize = 1u << kSlotShift;
-  static constexpr uint32_t kRunSize = 4 * kSlotSize;
+  // A thread's first run is the smallest; each further one doubles, up to
+  // the largest, so that a thread that allocates little holds little.
+  static constexpr uint32_t kFirstRunSize = 4 * kSlotSize;
+  static constexpr uint32_t kLargestRunSize = 16 * kSlotSize;
   // The largest request a thread's runs serve; larger ones take the lock.
   static constexpr uint64_t kMaxRequest = 32 * 1024;
-  // Runs one thread may hold at most (fewer on a small heap: a quarter of
-  // the range).
+  // Runs one thread may hold at most; together they never take more than a
+  // quarter of the range.
   static constexpr uint32_t kMaxRuns = 16;
 
   // Per-thread heaps for the core that `mutex` guards, whose blocks carry
@@ -104,21 +112,30 @@ class HeapThreadCache {
   // Called when a thread ends: its runs are dissolved.
   static void ReleaseThread();
 
+  static HeapThreadSlots* Gone() { return reinterpret_cast<HeapThreadSlots*>(uintptr_t{1}); }
+
  private:
   HeapThreadCache(HeapCore* core, Mutex* mutex, uint32_t owner);
 
   // The calling thread's heap, marked busy, or null. With `wait`, a drain
   // under way is waited for; without, it answers null.
   HeapThreadSlots* Enter(bool wait);
+  [[gnu::noinline]] HeapThreadSlots* EnterSlow(HeapThreadSlots* slots, bool wait);
   static void Leave(HeapThreadSlots* slots);
   HeapThreadSlots* Adopt();
   // The run that covers `block`, or null.
   HeapThreadRun* RunOf(const void* block) const;
-  void* AllocSlow(HeapThreadSlots* slots, uint64_t bytes);
+  [[gnu::noinline]] void* AllocSlow(HeapThreadSlots* slots, uint64_t bytes);
+  [[gnu::noinline]] Route FreeRemote(HeapThreadRun* run, void* block);
   // Takes the heap's lock: a new run for the thread, or null.
   HeapThreadRun* TakeRun(HeapThreadSlots* slots);
+  // After a block of the entered thread's run went back to it.
+  void Freed(HeapThreadSlots* slots, HeapThreadRun* run);
   // Takes the heap's lock: the run back to the core.
   void GiveBack(HeapThreadRun* run);
+  // The run's slots out of the table (under the heap's lock) and the run
+  // back to the core.
+  void Dissolve(HeapThreadRun* run);
   // Frees what other threads pushed onto the entered thread's list.
   void TakeRemote(HeapThreadSlots* slots);
   // Every run and remote free of a thread that is not busy back to the core
@@ -140,11 +157,111 @@ class HeapThreadCache {
   const uintptr_t hi_;
   const uintptr_t first_slot_;
   std::unique_ptr<std::atomic<HeapThreadRun*>[]> table_;
-  uint32_t max_runs_ = 0;
+  // Bytes of runs one thread may hold.
+  uint32_t thread_budget_ = 0;
   // Whether the kernel's process-wide barrier serves the drain.
   bool asymmetric_ = false;
   std::mutex drain_mutex_;
   alignas(64) std::atomic<uint32_t> draining_{0};
 };
+
+// One run of a thread: a chunk of the heap's core with a core of its own
+// laid over its block.
+struct HeapThreadRun {
+  HeapThreadSlots* owner = nullptr;  // set once, when the thread's heap is made
+  HeapCore* core = nullptr;          // null while the entry is unused
+  char* block = nullptr;
+  uint32_t size = 0;  // the bytes its core spans, from the block on
+  // The smallest chunk the run's core could not serve since its last free:
+  // larger requests skip the run until something is freed in it.
+  uint32_t refused = kNothingRefused;
+  static constexpr uint32_t kNothingRefused = ~0u;
+};
+
+// One thread's heap. Host memory, not the heap's, and never freed: other
+// threads may still push remote frees onto it after its thread ended, and a
+// new thread takes it over.
+struct HeapThreadSlots {
+  alignas(64) std::atomic<uint32_t> busy{0};
+  // The cache whose runs these are; null once it is gone. Written under the
+  // list guard, read by the thread.
+  std::atomic<HeapThreadCache*> cache{nullptr};
+  bool owned = false;              // a live thread has it; under the list guard
+  HeapThreadRun* current = nullptr;  // the run allocations try first
+  uint32_t backoff = 0;            // allocations to go before the next try for a run
+  std::atomic<HeapThreadSlots*> next{nullptr};  // the list of every thread's heap
+  // Blocks other threads freed, linked through their first word.
+  alignas(64) std::atomic<void*> remote{nullptr};
+  HeapThreadRun runs[HeapThreadCache::kMaxRuns];
+};
+
+// ---- The common paths ----------------------------------------------------------
+
+inline HeapThreadRun* HeapThreadCache::RunOf(const void* block) const {
+  const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+  if (address < lo_ || address >= hi_) return nullptr;
+  return table_[(address >> kSlotShift) - first_slot_].load(std::memory_order_acquire);
+}
+
+inline void HeapThreadCache::Leave(HeapThreadSlots* slots) {
+  slots->busy.store(0, std::memory_order_release);
+}
+
+inline HeapThreadSlots* HeapThreadCache::Enter(bool wait) {
+  HeapThreadSlots* const slots = t_heap_thread_slots;
+  if (slots == nullptr || slots == HeapThreadCache::Gone()) return EnterSlow(slots, wait);
+  if (asymmetric_) {
+    // The drain's barrier orders this store before the flag's load.
+    slots->busy.store(1, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+  } else {
+    slots->busy.exchange(1, std::memory_order_seq_cst);
+  }
+  if (draining_.load(std::memory_order_seq_cst) != 0 ||
+      slots->cache.load(std::memory_order_relaxed) != this ||
+      slots->remote.load(std::memory_order_relaxed) != nullptr) {
+    return EnterSlow(slots, wait);
+  }
+  return slots;
+}
+
+inline void HeapThreadCache::Freed(HeapThreadSlots* slots, HeapThreadRun* run) {
+  run->refused = HeapThreadRun::kNothingRefused;
+  if (run != slots->current && run->core->IsUnused()) GiveBack(run);
+}
+
+inline void* HeapThreadCache::Alloc(uint64_t bytes) {
+  if (bytes > kMaxRequest) return nullptr;
+  HeapThreadSlots* slots = Enter(false);
+  if (slots == nullptr) return nullptr;
+  void* block = nullptr;
+  HeapThreadRun* const run = slots->current;
+  if (run != nullptr && HeapCore::ChunkSizeFor(bytes) < run->refused) {
+    block = run->core->Malloc(bytes, owner_);
+  }
+  if (block == nullptr) block = AllocSlow(slots, bytes);
+  Leave(slots);
+  return block;
+}
+
+inline HeapThreadCache::Route HeapThreadCache::Free(void* block) {
+  const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+  if (address < lo_ || address >= hi_) return Route::kNotInRun;
+  // Entered first, so that no drain takes the run away between the look-up
+  // and the free.
+  HeapThreadSlots* const self = Enter(true);
+  HeapThreadRun* const run = RunOf(block);
+  if (self != nullptr) {
+    if (run != nullptr && run->owner == self) {
+      const bool freed = run->core->CheckClaimAndFree(block, owner_);
+      if (freed) Freed(self, run);
+      Leave(self);
+      return freed ? Route::kDone : Route::kRefused;
+    }
+    Leave(self);
+  }
+  if (run == nullptr) return Route::kNotInRun;
+  return FreeRemote(run, block);
+}
 
 }  // namespace qel
