@@ -637,7 +637,10 @@ void* HeapCore::TakeRun(uint32_t size, uint32_t alignment) {
 }
 
 void HeapCore::ReleaseRegion(uint32_t p, uint32_t size, uint32_t prev_bits) {
+  // An in-use chunk as FreeChunk expects one: its neighbour behind it says
+  // so too (inside the run that neighbour followed a free chunk).
   ChunkAt(p)->head = size | kInUse | prev_bits;
+  ChunkAt(p + size)->head |= kPrevInUse;
   FreeChunk(p);
 }
 
