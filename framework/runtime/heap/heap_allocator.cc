@@ -10,6 +10,7 @@
 #include "framework/runtime/heap/heap_allocator_registry.h"
 #include "framework/runtime/heap/heap_core.h"
 #include "framework/runtime/heap/heap_thread_cache.h"
+#include "framework/runtime/sync/mutex.h"
 #include "platform/kernel/tov_kernel.h"
 #include "platform/sysmem/tov_sysmem.h"
 
@@ -42,8 +43,7 @@ void SetHeapPlatformCallsForTesting(const HeapPlatformCalls* calls) {
 }
 
 HeapAllocator::HeapAllocator(void* base, size_t size, const char* name,
-                             const HeapAllocatorOptions* options)
-    : mutex_("TovQelHeapAllocatorMutex") {
+                             const HeapAllocatorOptions* options) {
   uint32_t memory_type = kMemoryTypeDefault;
   if (options != nullptr) {
     if (options->memory_kind != 0) memory_kind_ = options->memory_kind;
@@ -115,7 +115,7 @@ void HeapAllocator::GetRange(void** base, uint32_t* size) const {
 
 bool HeapAllocator::EnableThreadCaches() {
   if (thread_cache_ == nullptr && core_ != nullptr) {
-    thread_cache_ = HeapThreadCache::Create(core_, &mutex_, owner_word_);
+    thread_cache_ = HeapThreadCache::Create(core_, &lock_, owner_word_);
   }
   return thread_cache_ != nullptr;
 }
@@ -126,7 +126,7 @@ void HeapAllocator::DrainThreadCaches() {
 
 uint32_t HeapAllocator::GetFreeSize() {
   DrainThreadCaches();
-  ScopedLock<Mutex> lock(mutex_);
+  ScopedLock<HeapLock> lock(lock_);
   return core_ != nullptr ? core_->FreeBytes() : 0;
 }
 
@@ -154,14 +154,14 @@ template <typename Op>
 void* HeapAllocator::Locked(Op op) {
   void* block = nullptr;
   {
-    ScopedLock<Mutex> lock(mutex_);
+    ScopedLock<HeapLock> lock(lock_);
     if (core_ != nullptr) block = op();
   }
   if (block == nullptr && thread_cache_ != nullptr) {
     // What the threads' runs hold may make room: no allocation fails for
     // them.
     thread_cache_->DrainAll();
-    ScopedLock<Mutex> lock(mutex_);
+    ScopedLock<HeapLock> lock(lock_);
     block = op();
   }
   return block;
@@ -188,7 +188,7 @@ bool HeapAllocator::FreeIfOwned(void* block) {
   // faults, whatever the address.)
   __builtin_prefetch(
       reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(block) - HeapCore::kChunkOverhead));
-  ScopedLock<Mutex> lock(mutex_);
+  ScopedLock<HeapLock> lock(lock_);
   return core_ != nullptr && core_->CheckAndFree(block, owner_word_);
 }
 
@@ -255,7 +255,7 @@ int32_t HeapAllocator::CheckBlock(const void* block) {
     const HeapThreadCache::Route route = thread_cache_->Check(block);
     if (route != HeapThreadCache::Route::kNotInRun) return route == HeapThreadCache::Route::kDone ? 0 : 1;
   }
-  ScopedLock<Mutex> lock(mutex_);
+  ScopedLock<HeapLock> lock(lock_);
   return core_ != nullptr && core_->CheckBlock(block, owner_word_) ? 0 : 1;
 }
 

@@ -1,10 +1,10 @@
 // Locked heaps: every block of the framework comes from a HeapAllocator laid
 // over one contiguous range of memory.
 //
-// A heap serialises every operation on its own (non-recursive) mutex; its
-// allocation core (heap_core.h) works only inside the range, so after
-// construction a heap makes no platform call but its mutex until it is
-// destroyed. Each block carries its owner in its footer: the heap's 32-bit
+// A heap serialises every operation on its own non-recursive lock (a futex
+// word with inline take and release, heap_lock.h); its allocation core
+// (heap_core.h) works only inside the range, so after construction a heap
+// makes no platform call until it is destroyed. Each block carries its owner in its footer: the heap's 32-bit
 // handle XOR 0xDEADBEEF, which the table of live heaps resolves, so that
 // GlobalFree returns any block to the heap that made it.
 //
@@ -25,7 +25,7 @@
 #include <cstdint>
 
 #include "framework/runtime/forward.h"
-#include "framework/runtime/sync/mutex.h"
+#include "framework/runtime/heap/heap_lock.h"
 
 namespace qel {
 
@@ -152,7 +152,7 @@ class HeapAllocator : public Allocator {
   uint8_t caller_memory_ = 0;
   uint8_t no_abort_ = 0;
   uint8_t option_flag_ = 0;
-  Mutex mutex_;
+  HeapLock lock_;
   int32_t block_id_ = 0;
   int32_t memory_kind_ = 0;
   uint32_t handle_ = 0;

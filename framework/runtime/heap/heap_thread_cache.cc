@@ -53,19 +53,19 @@ void*& NextOf(void* block) { return *static_cast<void**>(block); }
 
 constinit thread_local HeapThreadSlots* t_heap_thread_slots = nullptr;
 
-HeapThreadCache::HeapThreadCache(HeapCore* core, Mutex* mutex, uint32_t owner)
+HeapThreadCache::HeapThreadCache(HeapCore* core, HeapLock* lock, uint32_t owner)
     : core_(core),
-      mutex_(mutex),
+      lock_(lock),
       owner_(owner),
       bounds_(core->GetBounds()),
       lo_(reinterpret_cast<uintptr_t>(bounds_.base)),
       hi_(lo_ + bounds_.end),
       first_slot_(lo_ >> kSlotShift) {}
 
-HeapThreadCache* HeapThreadCache::Create(HeapCore* core, Mutex* mutex, uint32_t owner) {
+HeapThreadCache* HeapThreadCache::Create(HeapCore* core, HeapLock* lock, uint32_t owner) {
   const HeapCore::Bounds bounds = core->GetBounds();
   if (bounds.end / 4 < kFirstRunSize) return nullptr;
-  auto* cache = new (std::nothrow) HeapThreadCache(core, mutex, owner);
+  auto* cache = new (std::nothrow) HeapThreadCache(core, lock, owner);
   if (cache == nullptr) return nullptr;
   const uintptr_t slots = ((cache->hi_ - 1) >> kSlotShift) - cache->first_slot_ + 1;
   cache->table_.reset(new (std::nothrow) std::atomic<HeapThreadRun*>[slots]);
@@ -183,7 +183,7 @@ HeapThreadRun* HeapThreadCache::TakeRun(HeapThreadSlots* slots) {
   if (held + size > thread_budget_) return nullptr;
   void* block;
   {
-    ScopedLock<Mutex> lock(*mutex_);
+    ScopedLock<HeapLock> lock(*lock_);
     block = core_->TakeRun(size, kSlotSize);
   }
   if (block == nullptr) return nullptr;
@@ -214,7 +214,7 @@ void HeapThreadCache::Dissolve(HeapThreadRun* run) {
 }
 
 void HeapThreadCache::GiveBack(HeapThreadRun* run) {
-  ScopedLock<Mutex> lock(*mutex_);
+  ScopedLock<HeapLock> lock(*lock_);
   Dissolve(run);
 }
 
@@ -289,7 +289,7 @@ void HeapThreadCache::TakeRemote(HeapThreadSlots* slots) {
     block = next;
   }
   if (for_core == nullptr) return;
-  ScopedLock<Mutex> lock(*mutex_);
+  ScopedLock<HeapLock> lock(*lock_);
   while (for_core != nullptr) {
     void* const next = NextOf(for_core);
     core_->Free(for_core);
@@ -331,7 +331,7 @@ HeapThreadCache::Resize HeapThreadCache::Realloc(void* block, uint64_t bytes) {
 
 void HeapThreadCache::DissolveAll(HeapThreadSlots* slots) {
   void* remote = slots->remote.exchange(nullptr, std::memory_order_acquire);
-  ScopedLock<Mutex> lock(*mutex_);
+  ScopedLock<HeapLock> lock(*lock_);
   for (HeapThreadRun& run : slots->runs) {
     if (run.core != nullptr) Dissolve(&run);
   }

@@ -48,6 +48,7 @@
 
 #include "framework/runtime/forward.h"
 #include "framework/runtime/heap/heap_core.h"
+#include "framework/runtime/heap/heap_lock.h"
 
 namespace qel {
 
@@ -73,10 +74,10 @@ class HeapThreadCache {
   // quarter of the range.
   static constexpr uint32_t kMaxRuns = 16;
 
-  // Per-thread heaps for the core that `mutex` guards, whose blocks carry
+  // Per-thread heaps for the core that `lock` guards, whose blocks carry
   // `owner`. Only one may exist at a time (Create answers null for a second
   // one, and for a range too small for runs).
-  static HeapThreadCache* Create(HeapCore* core, Mutex* mutex, uint32_t owner);
+  static HeapThreadCache* Create(HeapCore* core, HeapLock* lock, uint32_t owner);
   // Forgets every thread's runs (the heap is going away with them).
   ~HeapThreadCache();
   HeapThreadCache(const HeapThreadCache&) = delete;
@@ -115,7 +116,7 @@ class HeapThreadCache {
   static HeapThreadSlots* Gone() { return reinterpret_cast<HeapThreadSlots*>(uintptr_t{1}); }
 
  private:
-  HeapThreadCache(HeapCore* core, Mutex* mutex, uint32_t owner);
+  HeapThreadCache(HeapCore* core, HeapLock* lock, uint32_t owner);
 
   // The calling thread's heap, marked busy, or null. With `wait`, a drain
   // under way is waited for; without, it answers null.
@@ -145,7 +146,7 @@ class HeapThreadCache {
   void DrainBarrier() const;
 
   HeapCore* const core_;
-  Mutex* const mutex_;
+  HeapLock* const lock_;
   const uint32_t owner_;
   // The core's range and magic word as the block check without the lock
   // reads them (the magic word as it was when the caches were made: only
