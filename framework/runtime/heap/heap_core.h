@@ -345,7 +345,11 @@ inline bool HeapCore::Inspect(const void* block, uint32_t owner, uint32_t* p_out
     return false;
   }
   const uint32_t p = static_cast<uint32_t>(offset) - kChunkOverhead;
-  const uint32_t head = ChunkAt(p)->head;
+  // The chunk's words are found from the block itself, not from the base:
+  // the loads of the head and the footer, most likely cache misses, can then
+  // start before the core's own fields have been read.
+  const char* chunk = static_cast<const char*>(block) - kChunkOverhead;
+  const uint32_t head = reinterpret_cast<const Chunk*>(chunk)->head;
   const uint32_t size = head & kSizeMask;
   if ((head & kInUse) == 0 || size < kMinChunkSize || (size & (kAlignment - 1)) != 0 ||
       uint64_t{p} + size > top_) {
@@ -353,7 +357,7 @@ inline bool HeapCore::Inspect(const void* block, uint32_t owner, uint32_t* p_out
   }
   // Guard, footer and magic word together: a block that passes them all
   // takes no branch that depends on its size.
-  const char* end = At(p + size);
+  const char* end = chunk + size;
   const uint32_t footer = reinterpret_cast<const Chunk*>(end)->prev_foot;
   const bool guard_ok = (head & kGuardFlag) == 0 || HeapGuardIntact(end, size);
   if (!(guard_ok & (footer == owner) & (magic_ == process_magic_))) return false;
