@@ -491,9 +491,9 @@ void HeapCore::FlushRecent() {
   recent_bytes_ = 0;
 }
 
-void* HeapCore::MallocSlow(uint64_t bytes, uint32_t nb, uint32_t owner) {
+void* HeapCore::MallocSlow(uint64_t bytes, uint32_t nb, uint32_t owner, Fallback fallback) {
   owner_ = owner;
-  const uint32_t p = AllocChunkSlow(nb);
+  const uint32_t p = fallback == Fallback::kCoalesceKept ? AllocChunkSlow(nb) : AllocChunkFromBins(nb);
   if (p == 0) return nullptr;
   // A remainder too small to split off stays with the chunk.
   GuardFreshBlock(p, ChunkAt(p)->head & kSizeMask, bytes);

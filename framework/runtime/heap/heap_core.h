@@ -127,6 +127,10 @@ class HeapCore {
   // Each answers null when nothing fits or the magic word does not match.
   // `owner` is the word written into each block's footer.
   inline void* Malloc(uint64_t bytes, uint32_t owner);
+  // Malloc that fails rather than coalesce the kept-whole chunks first: a
+  // failure costs little, and those chunks stay for their sizes (a run's
+  // core, whose thread then looks elsewhere).
+  inline void* TryMalloc(uint64_t bytes, uint32_t owner);
   void* Memalign(uint64_t alignment, uint64_t bytes, uint32_t owner);
   // `block` must have passed CheckBlock. Shrinks in place (a remainder of
   // 16 bytes or more is freed), grows in place into the top chunk when the
@@ -266,8 +270,12 @@ class HeapCore {
   uint32_t AllocChunk(uint32_t nb);
   // The same without looking at the kept-whole lists first.
   uint32_t AllocChunkSlow(uint32_t nb);
+  // What an allocation that nothing else serves does with the kept-whole
+  // chunks: coalesces them and tries again, or fails.
+  enum class Fallback { kCoalesceKept, kFail };
+  inline void* MallocFrom(uint64_t bytes, uint32_t owner, Fallback fallback);
   // Malloc of a request of nb bytes that no kept-whole chunk serves.
-  void* MallocSlow(uint64_t bytes, uint32_t nb, uint32_t owner);
+  void* MallocSlow(uint64_t bytes, uint32_t nb, uint32_t owner, Fallback fallback);
   uint32_t AllocChunkFromBins(uint32_t nb);
   // Coalesces every kept-whole chunk into the bins.
   void FlushRecent();
@@ -455,6 +463,14 @@ inline bool HeapCore::CheckClaimAndFree(void* block, uint32_t owner) {
 }
 
 inline void* HeapCore::Malloc(uint64_t bytes, uint32_t owner) {
+  return MallocFrom(bytes, owner, Fallback::kCoalesceKept);
+}
+
+inline void* HeapCore::TryMalloc(uint64_t bytes, uint32_t owner) {
+  return MallocFrom(bytes, owner, Fallback::kFail);
+}
+
+inline void* HeapCore::MallocFrom(uint64_t bytes, uint32_t owner, Fallback fallback) {
   if (magic_ != process_magic_ || bytes >= kMaxRequest) return nullptr;
   const uint32_t nb = ChunkSizeFor(bytes);
   if (nb <= kMaxRecentSize) {
@@ -469,7 +485,7 @@ inline void* HeapCore::Malloc(uint64_t bytes, uint32_t owner) {
       return At(p) + kChunkOverhead;
     }
   }
-  return MallocSlow(bytes, nb, owner);
+  return MallocSlow(bytes, nb, owner, fallback);
 }
 
 }  // namespace qel

@@ -237,7 +237,7 @@ void* HeapThreadCache::AllocSlow(HeapThreadSlots* slots, uint64_t bytes) {
       }
     }
     if (best == nullptr) break;
-    if (void* block = best->core->Malloc(bytes, owner_)) {
+    if (void* block = best->core->TryMalloc(bytes, owner_)) {
       slots->current = best;
       return block;
     }
@@ -253,7 +253,7 @@ void* HeapThreadCache::AllocSlow(HeapThreadSlots* slots, uint64_t bytes) {
     return nullptr;
   }
   slots->current = run;
-  return run->core->Malloc(bytes, owner_);
+  return run->core->TryMalloc(bytes, owner_);
 }
 
 HeapThreadCache::Route HeapThreadCache::FreeRemote(HeapThreadRun* run, void* block) {

@@ -238,7 +238,7 @@ inline void* HeapThreadCache::Alloc(uint64_t bytes) {
   void* block = nullptr;
   HeapThreadRun* const run = slots->current;
   if (run != nullptr && HeapCore::ChunkSizeFor(bytes) < run->refused) {
-    block = run->core->Malloc(bytes, owner_);
+    block = run->core->TryMalloc(bytes, owner_);
   }
   if (block == nullptr) block = AllocSlow(slots, bytes);
   Leave(slots);

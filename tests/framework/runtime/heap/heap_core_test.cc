@@ -599,5 +599,21 @@ TEST_F(HeapCoreTest, AClaimedBlockIsRefused) {
   EXPECT_EQ(core_->FreeBytes(), kSize - kReserved);
 }
 
+// Kept-whole chunks hold the only room: the trying allocation fails and
+// leaves them kept, the plain one coalesces them and succeeds.
+TEST_F(HeapCoreTest, OnlyThePlainAllocationCoalescesKeptChunks) {
+  std::vector<void*> small;
+  for (int i = 0; i < 40; ++i) small.push_back(core_->Malloc(100, kOwner));
+  const uint32_t rest = core_->FreeBytes() - HeapCore::kTopFootSize - 16;
+  ASSERT_NE(core_->Malloc(rest - 8, kOwner), nullptr);  // all of the top but 16 bytes
+  for (void* block : small) core_->Free(block);
+  const uint32_t free_before = core_->FreeBytes();
+  EXPECT_EQ(core_->TryMalloc(2000, kOwner), nullptr);
+  EXPECT_EQ(core_->FreeBytes(), free_before);
+  EXPECT_NE(core_->TryMalloc(100, kOwner), nullptr) << "a kept chunk of its size still serves";
+  EXPECT_NE(core_->Malloc(2000, kOwner), nullptr);
+  ExpectValid();
+}
+
 }  // namespace
 }  // namespace qel
