@@ -17,7 +17,12 @@
 //   operation;
 // - any other block goes to the heap's core under the lock.
 // A run that holds no block any more goes back to the heap's core at once,
-// unless the thread allocates from it.
+// unless the thread allocates from it. A thread's runs grow from 256 KiB to
+// 1 MiB and together take at most a quarter of the heap; past that, and when
+// the core has no room for a run, its requests take the heap's locked path.
+// A run serves a request only from what it has free without coalescing its
+// kept-whole chunks (HeapCore::TryMalloc), and one that could not is passed
+// over for that size until something is freed in it.
 //
 // Why the figures stay exact. A run's free chunks are free memory that only
 // its thread uses. Every figure is read after "dissolving" every run: under
