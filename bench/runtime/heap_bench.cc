@@ -1,7 +1,8 @@
 // The framework heap against glibc's malloc, and against mimalloc, on the
 // same request mixes: small sizes, mixed sizes freed in random order,
-// aligned requests; one thread on a heap of its own (and, for small sizes,
-// on the global heap through its front-ends), and four threads sharing the
+// aligned requests; one thread on a heap of its own (and, for small and
+// mixed sizes, on the global heap through its front-ends, where blocks of up
+// to 32 KiB come from the thread's own runs), and four threads sharing the
 // global heap.
 //
 // mimalloc's shared library replaces malloc in any program linked with it,
@@ -231,6 +232,7 @@ BENCHMARK(BM_Mimalloc<Mix::kMixed>)->Name("Mixed/mimalloc");
 BENCHMARK(BM_HeapAllocator<Mix::kMixed>)->Name("Mixed/HeapAllocator");
 BENCHMARK(BM_HeapCore<Mix::kMixed>)->Name("Mixed/HeapCoreUnlocked");
 BENCHMARK(BM_HeapCoreHostMutex<Mix::kMixed>)->Name("Mixed/HeapCoreHostMutex");
+BENCHMARK(BM_GlobalHeap<Mix::kMixed>)->Name("Mixed/GlobalHeap");
 BENCHMARK(BM_Glibc<Mix::kAligned>)->Name("Aligned/glibc");
 BENCHMARK(BM_Mimalloc<Mix::kAligned>)->Name("Aligned/mimalloc");
 BENCHMARK(BM_HeapAllocator<Mix::kAligned>)->Name("Aligned/HeapAllocator");

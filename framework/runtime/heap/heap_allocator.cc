@@ -1,5 +1,6 @@
 #include "framework/runtime/heap/heap_allocator.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "framework/runtime/heap/heap_allocator_registry.h"
 #include "framework/runtime/heap/heap_core.h"
 #include "framework/runtime/heap/heap_thread_cache.h"
+#include "framework/runtime/sync/mutex.h"
 #include "platform/kernel/tov_kernel.h"
 #include "platform/sysmem/tov_sysmem.h"
 
@@ -41,8 +43,7 @@ void SetHeapPlatformCallsForTesting(const HeapPlatformCalls* calls) {
 }
 
 HeapAllocator::HeapAllocator(void* base, size_t size, const char* name,
-                             const HeapAllocatorOptions* options)
-    : mutex_("TovQelHeapAllocatorMutex") {
+                             const HeapAllocatorOptions* options) {
   uint32_t memory_type = kMemoryTypeDefault;
   if (options != nullptr) {
     if (options->memory_kind != 0) memory_kind_ = options->memory_kind;
@@ -114,7 +115,7 @@ void HeapAllocator::GetRange(void** base, uint32_t* size) const {
 
 bool HeapAllocator::EnableThreadCaches() {
   if (thread_cache_ == nullptr && core_ != nullptr) {
-    thread_cache_ = HeapThreadCache::Create(core_, &mutex_, owner_word_);
+    thread_cache_ = HeapThreadCache::Create(core_, &lock_, owner_word_);
   }
   return thread_cache_ != nullptr;
 }
@@ -125,7 +126,7 @@ void HeapAllocator::DrainThreadCaches() {
 
 uint32_t HeapAllocator::GetFreeSize() {
   DrainThreadCaches();
-  ScopedLock<Mutex> lock(mutex_);
+  ScopedLock<HeapLock> lock(lock_);
   return core_ != nullptr ? core_->FreeBytes() : 0;
 }
 
@@ -153,14 +154,14 @@ template <typename Op>
 void* HeapAllocator::Locked(Op op) {
   void* block = nullptr;
   {
-    ScopedLock<Mutex> lock(mutex_);
+    ScopedLock<HeapLock> lock(lock_);
     if (core_ != nullptr) block = op();
   }
   if (block == nullptr && thread_cache_ != nullptr) {
-    // What the threads' caches hold may make room: no allocation fails
-    // for them.
+    // What the threads' runs hold may make room: no allocation fails for
+    // them.
     thread_cache_->DrainAll();
-    ScopedLock<Mutex> lock(mutex_);
+    ScopedLock<HeapLock> lock(lock_);
     block = op();
   }
   return block;
@@ -177,19 +178,43 @@ void HeapAllocator::Free(void* block) {
 }
 
 bool HeapAllocator::FreeIfOwned(void* block) {
-  if (thread_cache_ != nullptr && thread_cache_->Free(block)) return true;
+  if (thread_cache_ != nullptr) {
+    const HeapThreadCache::Route route = thread_cache_->Free(block);
+    if (route != HeapThreadCache::Route::kNotInRun) return route == HeapThreadCache::Route::kDone;
+  }
   // The block's head is most likely out of the cache by now, and nothing
   // under the lock may start before the lock is taken: ask for its line
   // first. (A prefetch reads nothing in the program's sense, and never
   // faults, whatever the address.)
   __builtin_prefetch(
       reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(block) - HeapCore::kChunkOverhead));
-  ScopedLock<Mutex> lock(mutex_);
+  ScopedLock<HeapLock> lock(lock_);
   return core_ != nullptr && core_->CheckAndFree(block, owner_word_);
 }
 
 void* HeapAllocator::Realloc(void* block, size_t size) {
   if (block == nullptr) return Alloc(size);
+  if (thread_cache_ != nullptr) {
+    const HeapThreadCache::Resize resize = thread_cache_->Realloc(block, size);
+    switch (resize.route) {
+      case HeapThreadCache::Route::kRefused:
+        ReportBadBlock("HeapAllocator::Realloc", block);
+        return nullptr;
+      case HeapThreadCache::Route::kDone: {
+        if (resize.block != nullptr) return resize.block;
+        if (size >= HeapCore::kMaxRequest) return FailedAllocation();
+        // Its run has no room for it, or the block is another thread's:
+        // moved to a new block of wherever one is found.
+        void* moved = Alloc(size);
+        if (moved == nullptr) return nullptr;
+        std::memcpy(moved, block, std::min<size_t>(size, resize.usable));
+        Free(block);
+        return moved;
+      }
+      case HeapThreadCache::Route::kNotInRun:
+        break;
+    }
+  }
   bool passed = true;
   void* moved = Locked([this, block, size, &passed]() -> void* {
     if (!core_->CheckBlock(block, owner_word_)) {
@@ -210,13 +235,15 @@ void* HeapAllocator::Calloc(size_t count, size_t size) {
   if (count != 0 && (size > 0xFFFFFFFFu || total / count != size || total > 0xFFFFFFFFu)) {
     return FailedAllocation();
   }
-  void* block = Locked([this, total] { return core_->Malloc(total, owner_word_); });
+  void* block = thread_cache_ != nullptr ? thread_cache_->Alloc(total) : nullptr;
+  if (block == nullptr) block = Locked([this, total] { return core_->Malloc(total, owner_word_); });
   if (block == nullptr) return FailedAllocation();
   std::memset(block, 0, total);
   return block;
 }
 
 void* HeapAllocator::Memalign(size_t alignment, size_t size) {
+  if (alignment <= HeapCore::kAlignment) return Alloc(size);
   void* block =
       Locked([this, alignment, size] { return core_->Memalign(alignment, size, owner_word_); });
   return block != nullptr ? block : FailedAllocation();
@@ -224,13 +251,12 @@ void* HeapAllocator::Memalign(size_t alignment, size_t size) {
 
 int32_t HeapAllocator::CheckBlock(const void* block) {
   if (block == nullptr) return 0;
-  ScopedLock<Mutex> lock(mutex_);
+  if (thread_cache_ != nullptr) {
+    const HeapThreadCache::Route route = thread_cache_->Check(block);
+    if (route != HeapThreadCache::Route::kNotInRun) return route == HeapThreadCache::Route::kDone ? 0 : 1;
+  }
+  ScopedLock<HeapLock> lock(lock_);
   return core_ != nullptr && core_->CheckBlock(block, owner_word_) ? 0 : 1;
-}
-
-bool HeapAllocator::Owns(const void* address) const {
-  const char* p = static_cast<const char*>(address);
-  return base_ != nullptr && p >= base_ && p < base_ + size_;
 }
 
 HeapAllocator* HeapAllocator::FromBlock(const void* block) {

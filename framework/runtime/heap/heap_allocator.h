@@ -1,10 +1,10 @@
 // Locked heaps: every block of the framework comes from a HeapAllocator laid
 // over one contiguous range of memory.
 //
-// A heap serialises every operation on its own (non-recursive) mutex; its
-// allocation core (heap_core.h) works only inside the range, so after
-// construction a heap makes no platform call but its mutex until it is
-// destroyed. Each block carries its owner in its footer: the heap's 32-bit
+// A heap serialises every operation on its own non-recursive lock (a futex
+// word with inline take and release, heap_lock.h); its allocation core
+// (heap_core.h) works only inside the range, so after construction a heap
+// makes no platform call until it is destroyed. Each block carries its owner in its footer: the heap's 32-bit
 // handle XOR 0xDEADBEEF, which the table of live heaps resolves, so that
 // GlobalFree returns any block to the heap that made it.
 //
@@ -14,17 +14,18 @@
 // or Realloc is reported through the abort hook and never handed to the core:
 // Free leaves it alone (it leaks), Realloc answers null.
 //
-// The global heap, which every thread shares, serves its small blocks
-// through per-thread caches (heap_thread_cache.h): Alloc and Free of them
-// take the lock only once per batch. GetFreeSize drains the caches first,
-// so the figure is the one the heap would give without them.
+// The global heap, which every thread shares, serves its blocks of up to
+// 32 KiB from per-thread heaps (heap_thread_cache.h): runs that a thread
+// takes from the core and allocates from without the lock. GetFreeSize
+// gives every run back to the core first, so the figure is the one the heap
+// would give without them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "framework/runtime/forward.h"
-#include "framework/runtime/sync/mutex.h"
+#include "framework/runtime/heap/heap_lock.h"
 
 namespace qel {
 
@@ -105,7 +106,10 @@ class HeapAllocator : public Allocator {
   // process's. Null passes; anything given to a heap without a core fails.
   [[nodiscard]] int32_t CheckBlock(const void* block);
   // True when the address lies inside the heap's range.
-  bool Owns(const void* address) const;
+  bool Owns(const void* address) const {
+    const char* p = static_cast<const char*>(address);
+    return base_ != nullptr && p >= base_ && p < base_ + size_;
+  }
 
   // The live heap named by the block's footer, or null when the footer names
   // no live heap. No lock and no check: the caller owns the block.
@@ -118,11 +122,11 @@ class HeapAllocator : public Allocator {
   bool IsCallerMemory() const { return caller_memory_ != 0; }
   uint32_t Handle() const { return handle_; }
 
-  // Small blocks go through per-thread caches from now on; answers whether
-  // they do. One heap of the process may have them (the global heap), and
-  // it must enable them before other threads use it.
+  // Blocks of up to 32 KiB come from per-thread heaps from now on; answers
+  // whether they do. One heap of the process may have them (the global
+  // heap), and it must enable them before other threads use it.
   bool EnableThreadCaches();
-  // Every thread's cached chunks back to the core (nothing without caches).
+  // Every thread's runs back to the core (nothing without per-thread heaps).
   void DrainThreadCaches();
 
   // Tests: the core, to look inside it (drain the caches first).
@@ -148,7 +152,7 @@ class HeapAllocator : public Allocator {
   uint8_t caller_memory_ = 0;
   uint8_t no_abort_ = 0;
   uint8_t option_flag_ = 0;
-  Mutex mutex_;
+  HeapLock lock_;
   int32_t block_id_ = 0;
   int32_t memory_kind_ = 0;
   uint32_t handle_ = 0;

@@ -491,9 +491,9 @@ void HeapCore::FlushRecent() {
   recent_bytes_ = 0;
 }
 
-void* HeapCore::MallocSlow(uint64_t bytes, uint32_t nb, uint32_t owner) {
+void* HeapCore::MallocSlow(uint64_t bytes, uint32_t nb, uint32_t owner, Fallback fallback) {
   owner_ = owner;
-  const uint32_t p = AllocChunkSlow(nb);
+  const uint32_t p = fallback == Fallback::kCoalesceKept ? AllocChunkSlow(nb) : AllocChunkFromBins(nb);
   if (p == 0) return nullptr;
   // A remainder too small to split off stays with the chunk.
   GuardFreshBlock(p, ChunkAt(p)->head & kSizeMask, bytes);
@@ -629,35 +629,56 @@ void HeapCore::Free(void* block) {
   Release(p, head & kSizeMask, head);
 }
 
-// ---- Thread caches ---------------------------------------------------------------
+// ---- Per-thread heaps ------------------------------------------------------------
 
-uint32_t HeapCore::TakeForCache(uint32_t size, bool guarded, void** blocks, uint32_t count) {
-  if (magic_ != process_magic_ || size > kMaxRecentSize) return 0;
-  owner_ = kCachedFooter;
-  uint32_t taken = 0;
-  while (taken < count) {
-    const uint32_t p = AllocChunk(size);
-    if (p == 0) break;
-    Chunk* c = ChunkAt(p);
-    if ((c->head & kSizeMask) != size) {
-      // A remainder too small to split off came with it: not of the size
-      // the cache files it under.
-      FreeChunk(p);
-      break;
-    }
-    c->head = (c->head & ~kGuardFlag) | (guarded ? kGuardFlag : 0);
-    ChunkAt(p + size)->prev_foot = kCachedFooter;
-    blocks[taken++] = At(p) + kChunkOverhead;
-  }
-  return taken;
+void* HeapCore::TakeRun(uint32_t size, uint32_t alignment) {
+  // A request that fills the chunk to its last line: no guard.
+  return Memalign(alignment, size - kChunkOverhead, kClaimedFooter);
 }
 
-void HeapCore::ReturnFromCache(void* const* blocks, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t p = OffsetOf(blocks[i]) - kChunkOverhead;
-    const uint32_t head = ChunkAt(p)->head;
-    Release(p, head & kSizeMask, head);
+void HeapCore::ReleaseRegion(uint32_t p, uint32_t size, uint32_t prev_bits) {
+  // An in-use chunk as FreeChunk expects one: its neighbour behind it says
+  // so too (inside the run that neighbour followed a free chunk).
+  ChunkAt(p)->head = size | kInUse | prev_bits;
+  ChunkAt(p + size)->head |= kPrevInUse;
+  FreeChunk(p);
+}
+
+void HeapCore::AbsorbRun(void* run) {
+  constexpr uint32_t kNone = 0;
+  // The run's core counts from the run's block; this core from its base.
+  const uint32_t shift = OffsetOf(run);
+  const uint32_t p0 = shift - kChunkOverhead;
+  const uint32_t run_end = p0 + (ChunkAt(p0)->head & kSizeMask);
+  const auto* inner = reinterpret_cast<const HeapCore*>(static_cast<const char*>(run) +
+                                                        kFirstChunkOffset + kChunkOverhead);
+  const uint32_t inner_top = shift + inner->top_;
+  // From here on the inner core is only chunks: its state lies in the first
+  // region freed below.
+  uint32_t start = p0;  // the free region being gathered, from the run's head on
+  uint32_t prev_bits = ChunkAt(p0)->head & kPrevInUse;
+  for (uint32_t q = shift + kFirstBlockChunkOffset; q < inner_top;) {
+    const uint32_t head = ChunkAt(q)->head;
+    const uint32_t size = head & kSizeMask;
+    // Kept-whole chunks are free ones still marked in use.
+    const bool free = (head & kInUse) == 0 || ChunkAt(q + size)->prev_foot == kRecentFooter;
+    if (free) {
+      if (start == kNone) {
+        start = q;
+        prev_bits = kPrevInUse;
+      }
+    } else if (start != kNone) {
+      ReleaseRegion(start, q - start, prev_bits);
+      start = kNone;
+    }
+    q += size;
   }
+  if (start == kNone) {
+    start = inner_top;
+    prev_bits = kPrevInUse;
+  }
+  // The top, its foot and what lies behind the inner core's range.
+  ReleaseRegion(start, run_end - start, prev_bits);
 }
 
 // ---- Checks ----------------------------------------------------------------------

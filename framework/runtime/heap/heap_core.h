@@ -37,16 +37,17 @@
 // small block) are inline below, for the HeapAllocator's locked operations
 // to run without a call; the rest lives in heap_core.cc.
 //
-// Thread caches (heap_thread_cache.h) take chunks out under the lock and
-// hand them to their thread's callers without it. While a cache holds a
-// chunk, the core counts it as in use, with a footer of its own that the
-// block check refuses. The only words of the range that a thread reads
-// without the lock are those of a block it owns: its head word (whose size
-// and guard flag only change under the lock while the block is out, but
-// whose previous-in-use bit follows the neighbour before it) and its footer
-// (which only the block's owner writes while the block is out). Those words,
-// and the top offset that bounds the block check, are HeapWords: every
-// access is a relaxed atomic one, a plain move on this host.
+// Per-thread heaps (heap_thread_cache.h) take runs, large in-use chunks,
+// out of the core under the lock and lay a core of their own over each, so
+// that the blocks of a run have the very layout of every other block. The
+// only words of the range that a thread reads without the lock and outside
+// its own runs are those of a block it owns: its head word (whose size and
+// guard flag only change while the block is out under the lock of whatever
+// core it belongs to, but whose previous-in-use bit follows the neighbour
+// before it) and its footer (which only the block's owner writes while the
+// block is out). Those words, and the top offset that bounds the block
+// check, are HeapWords: every access is a relaxed atomic one, a plain move
+// on this host.
 #pragma once
 
 #include <cstddef>
@@ -126,6 +127,10 @@ class HeapCore {
   // Each answers null when nothing fits or the magic word does not match.
   // `owner` is the word written into each block's footer.
   inline void* Malloc(uint64_t bytes, uint32_t owner);
+  // Malloc that fails rather than coalesce the kept-whole chunks first: a
+  // failure costs little, and those chunks stay for their sizes (a run's
+  // core, whose thread then looks elsewhere).
+  inline void* TryMalloc(uint64_t bytes, uint32_t owner);
   void* Memalign(uint64_t alignment, uint64_t bytes, uint32_t owner);
   // `block` must have passed CheckBlock. Shrinks in place (a remainder of
   // 16 bytes or more is freed), grows in place into the top chunk when the
@@ -164,14 +169,24 @@ class HeapCore {
   // Tests: overwrites the stored magic word.
   void SetMagicForTesting(uint32_t magic) { magic_ = magic; }
 
-  // ---- For thread caches (heap_thread_cache.h) ----
-  // Under the lock: takes up to `count` chunks of exactly `size` bytes (at
-  // most kMaxRecentSize) for a cache, each with the guard flag when
-  // `guarded` and the cache's footer; answers how many, their blocks in
-  // `blocks`. Stops early when the next chunk would not be of that size.
-  uint32_t TakeForCache(uint32_t size, bool guarded, void** blocks, uint32_t count);
-  // Under the lock: gives back blocks a cache held.
-  void ReturnFromCache(void* const* blocks, uint32_t count);
+  // ---- For per-thread heaps (heap_thread_cache.h) ----
+  // Under the lock: a run, one in-use chunk of at least `size` bytes (a
+  // multiple of 16) whose block is aligned to `alignment` (a power of two)
+  // and whose footer names no heap; null when nothing fits.
+  void* TakeRun(uint32_t size, uint32_t alignment);
+  // Under the lock: takes back the run whose block is `run`, over which a
+  // core was laid (Create with the run's block as base): every free part of
+  // that core, its header and its top included, becomes a free chunk of
+  // this core, coalesced with its neighbours; its blocks in use stay where
+  // they are, blocks of this core from now on. Reads that core only before
+  // it writes anything.
+  void AbsorbRun(void* run);
+  // True when no block of the core is in use.
+  bool IsUnused() const { return FreeBytes() == end_ - kFirstBlockChunkOffset; }
+  // CheckAndFree that claims the block's footer in one step first: of two
+  // threads freeing the same block at once, one frees it and the other
+  // finds it refused.
+  inline bool CheckClaimAndFree(void* block, uint32_t owner);
   // What the check without the lock reads of a core: its range and magic
   // word, which no operation changes (tests aside), copied once so that the
   // check does not wait for the core's own, often written, cache line.
@@ -182,18 +197,13 @@ class HeapCore {
   };
   Bounds GetBounds() const { return {base_, end_, magic_}; }
   // Without the lock, by the block's owner: the block check, bounded by the
-  // range instead of the top chunk; on success the chunk's size and whether
-  // its head carries the guard flag.
+  // range instead of the top chunk; on success the chunk's size.
   static inline bool InspectOwned(const Bounds& bounds, const void* block, uint32_t owner,
-                                  uint32_t* size, bool* guarded);
-  // Without the lock: a block that passed InspectOwned becomes the cache's
-  // when its footer still names `owner`; the block check refuses it from
-  // now on. False when another thread claimed it first.
-  static inline bool MarkCached(void* block, uint32_t size, uint32_t owner);
-  // Without the lock: hands out a cached block of `size` bytes for a request
-  // of `bytes`, whose guard flag the block already has: guard bytes and
-  // footer. Answers the block.
-  static inline void* HandOutCached(void* block, uint32_t size, uint64_t bytes, uint32_t owner);
+                                  uint32_t* size);
+  // Without the lock: a block that passed InspectOwned is claimed for a
+  // later free when its footer still names `owner`; the block check
+  // refuses it from now on. False when another thread claimed it first.
+  static inline bool Claim(void* block, uint32_t size, uint32_t owner);
 
  private:
   // A chunk's words. fd and bk link free chunks of a bin; they overlay the
@@ -215,9 +225,10 @@ class HeapCore {
   // The footer of a chunk kept whole for reuse. It is no chunk size (not a
   // multiple of 16), and XOR 0xDEADBEEF it is handle 0, which no heap has.
   static constexpr uint32_t kRecentFooter = kOwnerMask;
-  // The footer of a chunk a thread cache holds: handle 1, which no heap has
-  // either (handles below 1024 are never given), and no chunk size.
-  static constexpr uint32_t kCachedFooter = kOwnerMask ^ 1u;
+  // The footer of a block claimed for a free that is still under way, and
+  // of a run: handle 1, which no heap has either (handles below 1024 are
+  // never given), and no chunk size.
+  static constexpr uint32_t kClaimedFooter = kOwnerMask ^ 1u;
   static constexpr uint64_t kFillWord = 0xAFAFAFAFAFAFAFAFull;
 
   static constexpr uint32_t kSmallBinCount = 16;  // bin i holds chunks of 16 * i bytes
@@ -259,8 +270,12 @@ class HeapCore {
   uint32_t AllocChunk(uint32_t nb);
   // The same without looking at the kept-whole lists first.
   uint32_t AllocChunkSlow(uint32_t nb);
+  // What an allocation that nothing else serves does with the kept-whole
+  // chunks: coalesces them and tries again, or fails.
+  enum class Fallback { kCoalesceKept, kFail };
+  inline void* MallocFrom(uint64_t bytes, uint32_t owner, Fallback fallback);
   // Malloc of a request of nb bytes that no kept-whole chunk serves.
-  void* MallocSlow(uint64_t bytes, uint32_t nb, uint32_t owner);
+  void* MallocSlow(uint64_t bytes, uint32_t nb, uint32_t owner, Fallback fallback);
   uint32_t AllocChunkFromBins(uint32_t nb);
   // Coalesces every kept-whole chunk into the bins.
   void FlushRecent();
@@ -288,6 +303,10 @@ class HeapCore {
   // The guard of a block whose contents up to `bytes` must stay (a chunk
   // resized in place): only the guard bytes are written.
   void GuardKeptBlock(uint32_t p, uint64_t bytes);
+
+  // Frees the region [p, p + size) of a run being taken back, first made
+  // an in-use chunk whose previous-in-use bit is `prev_bits`.
+  void ReleaseRegion(uint32_t p, uint32_t size, uint32_t prev_bits);
 
   const char* ValidateTree(uint32_t t, uint32_t index, uint32_t* count) const;
 
@@ -334,7 +353,11 @@ inline bool HeapCore::Inspect(const void* block, uint32_t owner, uint32_t* p_out
     return false;
   }
   const uint32_t p = static_cast<uint32_t>(offset) - kChunkOverhead;
-  const uint32_t head = ChunkAt(p)->head;
+  // The chunk's words are found from the block itself, not from the base:
+  // the loads of the head and the footer, most likely cache misses, can then
+  // start before the core's own fields have been read.
+  const char* chunk = static_cast<const char*>(block) - kChunkOverhead;
+  const uint32_t head = reinterpret_cast<const Chunk*>(chunk)->head;
   const uint32_t size = head & kSizeMask;
   if ((head & kInUse) == 0 || size < kMinChunkSize || (size & (kAlignment - 1)) != 0 ||
       uint64_t{p} + size > top_) {
@@ -342,7 +365,7 @@ inline bool HeapCore::Inspect(const void* block, uint32_t owner, uint32_t* p_out
   }
   // Guard, footer and magic word together: a block that passes them all
   // takes no branch that depends on its size.
-  const char* end = At(p + size);
+  const char* end = chunk + size;
   const uint32_t footer = reinterpret_cast<const Chunk*>(end)->prev_foot;
   const bool guard_ok = (head & kGuardFlag) == 0 || HeapGuardIntact(end, size);
   if (!(guard_ok & (footer == owner) & (magic_ == process_magic_))) return false;
@@ -402,7 +425,7 @@ inline uint32_t HeapCore::FooterOf(const void* block) {
 }
 
 inline bool HeapCore::InspectOwned(const Bounds& bounds, const void* block, uint32_t owner,
-                                   uint32_t* size_out, bool* guarded) {
+                                   uint32_t* size_out) {
   const uintptr_t offset =
       reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(bounds.base);
   if (offset < kFirstBlockChunkOffset + kChunkOverhead || offset >= bounds.end ||
@@ -421,23 +444,33 @@ inline bool HeapCore::InspectOwned(const Bounds& bounds, const void* block, uint
   const bool guard_ok = (head & kGuardFlag) == 0 || HeapGuardIntact(end, size);
   if (!(guard_ok & (footer == owner) & (bounds.magic == process_magic_))) return false;
   *size_out = size;
-  *guarded = (head & kGuardFlag) != 0;
   return true;
 }
 
-inline bool HeapCore::MarkCached(void* block, uint32_t size, uint32_t owner) {
+inline bool HeapCore::Claim(void* block, uint32_t size, uint32_t owner) {
   char* end = static_cast<char*>(block) - kChunkOverhead + size;
-  return reinterpret_cast<Chunk*>(end)->prev_foot.Claim(owner, kCachedFooter);
+  return reinterpret_cast<Chunk*>(end)->prev_foot.Claim(owner, kClaimedFooter);
 }
 
-inline void* HeapCore::HandOutCached(void* block, uint32_t size, uint64_t bytes, uint32_t owner) {
-  char* end = static_cast<char*>(block) - kChunkOverhead + size;
-  (void)WriteFreshGuard(end, size, bytes);
-  reinterpret_cast<Chunk*>(end)->prev_foot = owner;
-  return block;
+inline bool HeapCore::CheckClaimAndFree(void* block, uint32_t owner) {
+  uint32_t p;
+  uint32_t size;
+  uint32_t head;
+  if (!Inspect(block, owner, &p, &size, &head)) return false;
+  if (!ChunkAt(p + size)->prev_foot.Claim(owner, kClaimedFooter)) return false;
+  Release(p, size, head);
+  return true;
 }
 
 inline void* HeapCore::Malloc(uint64_t bytes, uint32_t owner) {
+  return MallocFrom(bytes, owner, Fallback::kCoalesceKept);
+}
+
+inline void* HeapCore::TryMalloc(uint64_t bytes, uint32_t owner) {
+  return MallocFrom(bytes, owner, Fallback::kFail);
+}
+
+inline void* HeapCore::MallocFrom(uint64_t bytes, uint32_t owner, Fallback fallback) {
   if (magic_ != process_magic_ || bytes >= kMaxRequest) return nullptr;
   const uint32_t nb = ChunkSizeFor(bytes);
   if (nb <= kMaxRecentSize) {
@@ -452,7 +485,7 @@ inline void* HeapCore::Malloc(uint64_t bytes, uint32_t owner) {
       return At(p) + kChunkOverhead;
     }
   }
-  return MallocSlow(bytes, nb, owner);
+  return MallocSlow(bytes, nb, owner, fallback);
 }
 
 }  // namespace qel

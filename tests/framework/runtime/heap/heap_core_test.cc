@@ -32,6 +32,20 @@ class Range {
   unsigned char* data_;
 };
 
+// What a test block should hold: its requested size, every byte `fill`.
+struct Live {
+  uint64_t size;
+  uint8_t fill;
+};
+using LiveBlocks = std::map<uint8_t*, Live>;
+
+bool Intact(const uint8_t* p, const Live& model) {
+  for (uint64_t i = 0; i < model.size; ++i) {
+    if (p[i] != model.fill) return false;
+  }
+  return true;
+}
+
 class HeapCoreTest : public testing::Test {
  protected:
   static constexpr size_t kSize = 64 * 1024;
@@ -412,17 +426,10 @@ TEST(HeapCoreStressTest, RandomOperationsKeepContentsAndStructure) {
   HeapCore* core = HeapCore::Create(range.data(), range.size());
   ASSERT_NE(core, nullptr);
   std::mt19937 rng(20240611);
-  struct Live {
-    uint64_t size;
-    uint8_t fill;
-  };
-  std::map<uint8_t*, Live> live;
+  LiveBlocks live;
   auto fill = [](uint8_t* p, uint64_t size, uint8_t value) { std::memset(p, value, size); };
   auto intact = [](const uint8_t* p, uint64_t size, uint8_t value) {
-    for (uint64_t i = 0; i < size; ++i) {
-      if (p[i] != value) return false;
-    }
-    return true;
+    return Intact(p, Live{size, value});
   };
   auto random_size = [&rng]() -> uint64_t {
     switch (rng() % 8) {
@@ -489,6 +496,123 @@ TEST(HeapCoreStressTest, RandomOperationsKeepContentsAndStructure) {
   }
   EXPECT_EQ(core->Validate(), nullptr);
   EXPECT_EQ(core->FreeBytes(), kStressSize - kReserved);
+}
+
+// A run taken out of a core, with a core of its own laid over it, then taken
+// back with blocks of both still in use: every free part of the run returns
+// coalesced, the figures count exactly the blocks in use, and the run's
+// blocks are the outer core's blocks from then on.
+TEST(HeapCoreRunTest, ARunTakenBackLeavesItsBlocksAndFreesTheRest) {
+  constexpr size_t kOuterSize = 8 << 20;
+  constexpr uint32_t kRunSize = 256 * 1024;
+  constexpr uint32_t kAlignment = 64 * 1024;
+  Range range(kOuterSize);
+  HeapCore* outer = HeapCore::Create(range.data(), range.size());
+  ASSERT_NE(outer, nullptr);
+  std::mt19937 rng(20261229);
+  LiveBlocks live;
+  uint8_t next_fill = 1;
+  auto in_use = [&live] {
+    uint64_t bytes = 0;
+    for (const auto& [p, model] : live) bytes += HeapCore::UsableSize(p) + HeapCore::kChunkOverhead;
+    return bytes;
+  };
+  auto allocate = [&](HeapCore* core, uint64_t size) {
+    auto* p = static_cast<uint8_t*>(core->Malloc(size, kOwner));
+    if (p == nullptr) return;
+    std::memset(p, next_fill, size);
+    live[p] = {size, next_fill++};
+  };
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    // Blocks of the outer core on both sides of the run now and then.
+    if (rng() % 2 == 0) allocate(outer, rng() % 5000);
+    void* run = outer->TakeRun(kRunSize, kAlignment);
+    ASSERT_NE(run, nullptr);
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(run) % kAlignment, 0u);
+    EXPECT_FALSE(outer->CheckBlock(run, kOwner)) << "a run is no block of an owner";
+    if (rng() % 2 == 0) allocate(outer, rng() % 5000);
+    HeapCore* inner = HeapCore::Create(run, kRunSize - HeapCore::kChunkOverhead);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_TRUE(inner->IsUnused());
+    std::vector<uint8_t*> mine;
+    for (int step = 0; step < 300; ++step) {
+      if (mine.empty() || rng() % 3 != 0) {
+        const uint64_t size = rng() % 4 == 0 ? rng() % 32768 : rng() % 600;
+        auto* p = static_cast<uint8_t*>(inner->Malloc(size, kOwner));
+        if (p == nullptr) continue;
+        std::memset(p, next_fill, size);
+        live[p] = {size, next_fill++};
+        mine.push_back(p);
+      } else {
+        const size_t i = rng() % mine.size();
+        ASSERT_TRUE(inner->CheckClaimAndFree(mine[i], kOwner));
+        EXPECT_FALSE(inner->CheckBlock(mine[i], kOwner)) << "a freed block is refused";
+        live.erase(mine[i]);
+        mine[i] = mine.back();
+        mine.pop_back();
+      }
+    }
+    EXPECT_EQ(inner->IsUnused(), mine.empty());
+    outer->AbsorbRun(run);
+    const char* error = outer->Validate();
+    ASSERT_EQ(error, nullptr) << error;
+    ASSERT_EQ(outer->FreeBytes(), outer->WalkFreeBytes());
+    ASSERT_EQ(outer->FreeBytes(), kOuterSize - kReserved - in_use());
+    // About half of what is left goes back to the outer core now.
+    for (auto it = live.begin(); it != live.end();) {
+      if (rng() % 2 != 0) {
+        ++it;
+        continue;
+      }
+      ASSERT_TRUE(outer->CheckBlock(it->first, kOwner));
+      ASSERT_TRUE(Intact(it->first, it->second));
+      ASSERT_TRUE(outer->CheckAndFree(it->first, kOwner));
+      it = live.erase(it);
+    }
+  }
+  for (auto& [p, model] : live) {
+    ASSERT_TRUE(outer->CheckBlock(p, kOwner));
+    ASSERT_TRUE(Intact(p, model));
+    outer->Free(p);
+  }
+  EXPECT_EQ(outer->Validate(), nullptr);
+  EXPECT_EQ(outer->FreeBytes(), kOuterSize - kReserved);
+}
+
+// A claim changes the footer in one step: the block check refuses the block
+// from then on, and a second claim fails.
+TEST_F(HeapCoreTest, AClaimedBlockIsRefused) {
+  void* block = core_->Malloc(100, kOwner);
+  ASSERT_NE(block, nullptr);
+  const uint32_t size = HeapCore::UsableSize(block) + HeapCore::kChunkOverhead;
+  uint32_t seen = 0;
+  ASSERT_TRUE(HeapCore::InspectOwned(core_->GetBounds(), block, kOwner, &seen));
+  EXPECT_EQ(seen, size);
+  EXPECT_TRUE(HeapCore::Claim(block, size, kOwner));
+  EXPECT_FALSE(HeapCore::Claim(block, size, kOwner));
+  EXPECT_FALSE(core_->CheckBlock(block, kOwner));
+  EXPECT_FALSE(HeapCore::InspectOwned(core_->GetBounds(), block, kOwner, &seen));
+  EXPECT_FALSE(core_->CheckClaimAndFree(block, kOwner));
+  core_->Free(block);  // what a claimed block's owner does with it
+  ExpectValid();
+  EXPECT_EQ(core_->FreeBytes(), kSize - kReserved);
+}
+
+// Kept-whole chunks hold the only room: the trying allocation fails and
+// leaves them kept, the plain one coalesces them and succeeds.
+TEST_F(HeapCoreTest, OnlyThePlainAllocationCoalescesKeptChunks) {
+  std::vector<void*> small;
+  for (int i = 0; i < 40; ++i) small.push_back(core_->Malloc(100, kOwner));
+  const uint32_t rest = core_->FreeBytes() - HeapCore::kTopFootSize - 16;
+  ASSERT_NE(core_->Malloc(rest - 8, kOwner), nullptr);  // all of the top but 16 bytes
+  for (void* block : small) core_->Free(block);
+  const uint32_t free_before = core_->FreeBytes();
+  EXPECT_EQ(core_->TryMalloc(2000, kOwner), nullptr);
+  EXPECT_EQ(core_->FreeBytes(), free_before);
+  EXPECT_NE(core_->TryMalloc(100, kOwner), nullptr) << "a kept chunk of its size still serves";
+  EXPECT_NE(core_->Malloc(2000, kOwner), nullptr);
+  ExpectValid();
 }
 
 }  // namespace
