@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <typeinfo>
 
 #include "framework/resource/resource_id.h"
 #include "framework/runtime/containers/array.h"
@@ -170,6 +171,7 @@ struct OrientationRecord {
 struct OrientationList {
   std::unique_ptr<OrientationRecord[]> records;
   uint8_t count = 0;
+  bool IsEmpty() const { return records == nullptr && count == 0; }
   void Reset() {
     records.reset();
     count = 0;
@@ -337,6 +339,12 @@ class WidgetBase : public EventHandler {
   void ForgetCaptures();
   void UpdateWidget();
   void HandOverMatrices();
+  // True for a WidgetBase itself, not an object of a derived class: its
+  // hooks are known to be the base's, so the frame's walks call them
+  // directly or leave out those that do nothing. A program has one type
+  // record for the class; were there two (a copy in a shared library), the
+  // answer would only be false, and the walks would make the virtual calls.
+  bool IsPlainWidget() const { return &typeid(*this) == &typeid(WidgetBase); }
   // 1 when the widget was freed (the pointer is then gone), else 0.
   int32_t CountDownDeletion();
   // Requests layout by the destructor's rule (the relayout filter has a bit
@@ -497,7 +505,10 @@ class WidgetBase : public EventHandler {
                                      uintptr_t* w0, uintptr_t* w1, uintptr_t* w2, uintptr_t* w3);
 
   // ---- Transform.
-  void MarkTransformDirty(uint8_t mask);
+  // Marking stops at the first widget that already has a bit of the mask.
+  void MarkTransformDirty(uint8_t mask) {
+    if ((transform_dirty_ & mask) == 0) MarkTransformDirtyNow(mask);
+  }
   const Matrix4& UpdateWorldMatrix();
   void UpdateWorldMatrixRecursive();
   void EnsureMatrices();
@@ -526,7 +537,10 @@ class WidgetBase : public EventHandler {
   const OrientationRecord* FindOrientationRecord(const OrientationRecord* table, int32_t count,
                                                  int32_t orientation_id);
   // Requests layout when (mask & relayoutFilter) has a bit in both bytes.
-  void RequestLayoutForChange(uint32_t mask);
+  void RequestLayoutForChange(uint32_t mask) {
+    const uint32_t m = mask & relayout_filter_;
+    if ((m & 0x00FF) != 0 && (m & 0xFF00) != 0) RequestLayoutNow(mask);
+  }
   bool IsAligned() const;
   bool IsOriginShifted() const;
 
@@ -576,6 +590,7 @@ class WidgetBase : public EventHandler {
   uint32_t OriginMode(int axis) const { return (mode_word_ >> (20 + 4 * axis)) & 0xF; }
   uint32_t AnchorMode(int axis) const { return (mode_word2_ >> (4 * axis)) & 0xF; }
   uint32_t AdjustMode(int axis) const { return (mode_word2_ >> (12 + 4 * axis)) & 0xF; }
+  bool HasAdjustModes() const { return ((mode_word2_ >> 12) & 0xFFF) != 0; }
   uint8_t touch_watch_state() const { return static_cast<uint8_t>(mode_word_ & 0xFF); }
   void set_touch_watch_state(uint8_t s) { mode_word_ = (mode_word_ & ~0xFFu) | s; }
 
@@ -666,90 +681,100 @@ class WidgetBase : public EventHandler {
   // alpha.
   Vector4 GetColor() const;
 
-  // ---- Fields, in their order. Transform (with the EventHandler's first).
-  Vector4 position_{0.0f, 0.0f, 0.0f, 1.0f};
-  Vector4 scale_{1.0f, 1.0f, 1.0f, 0.0f};
-  Vector4 size_{};
-  Vector4 euler_angles_{};
-  Quaternion rotation_{};
-  Quaternion world_rotation_{};
-  Matrix4 local_matrix_ = Matrix4::Identity();
-  Matrix4 world_matrix_ = Matrix4::Identity();
-  Vector4 align_offset_{};
-  Vector4 anchor_offset_{};
-  Vector4 origin_offset_{};
-  std::unique_ptr<Matrix4> inverse_matrix_;
-  ResourceId id_;
-  int32_t state_ = -1;  // SetState(1) in the constructor makes it 1
-  uint8_t reserved_record_[8] = {};
-  std::unique_ptr<WidgetOwnedObject> aux_objects_[2];
-  Environment* environment_ = nullptr;
+  // ---- Fields. What the frame's walks (the update, the matrix hand-over,
+  // the touch search and the camera's walk) read of every widget comes
+  // first, packed into a few cache lines, then the transform; the rest
+  // follows. Tree links and the per-frame state.
   WidgetBase* parent_ = nullptr;
   WidgetBase* screen_ = nullptr;
-  WidgetBase* focus_target_ = nullptr;
+  Environment* environment_ = nullptr;
   // The children, first to last, linked through the siblings' links.
   WidgetBase* first_child_ = nullptr;
   WidgetBase* last_child_ = nullptr;
   WidgetBase* previous_sibling_ = nullptr;
   WidgetBase* next_sibling_ = nullptr;
-  WidgetBase* list_owner_ = nullptr;  // the widget whose child list holds this one
-  uint32_t child_count_ = 0;
-  uint16_t preparing_count_ = 0;
-  uint16_t focusable_count_ = 0;
-  uint16_t rear_touch_count_ = 0;
   uint8_t transform_dirty_ = 0;
-  uint8_t input_lock_count_ = 0;       // 0..15
-  uint8_t pending_texture_count_ = 0;  // 0..15
-  uint16_t draw_flags_ = 0;
   uint8_t state_flags0_ = kFlag0FrontTouch | kFlag0PadFocusMoves;
   uint8_t state_flags1_ = 0x29;
   uint8_t state_flags2_ = 0;
   uint8_t state_flags3_ = 0;
-  uint32_t gesture_flags_ = 0;
-  float show_ratio_ = 1.0f;
-  float cumulative_show_ratio_ = 1.0f;
-  float alpha_ = 1.0f;
-  float cumulative_alpha_ = 1.0f;
-  float colour_alpha_ = 1.0f;
-  uint32_t packed_colour_ = 0xFFFFFFFF;
-  std::unique_ptr<WidgetOwnedObject> owned_extra_;
-  std::unique_ptr<Timer> orientation_timer_;
-  std::unique_ptr<Timer> pending_orientation_timer_;
-  OrientationList orientation_positions_;
-  OrientationList orientation_sizes_;
-  OrientationList orientation_rotations_;
-  int8_t orientation_ = -1;
-  int8_t previous_orientation_ = -1;
-  int8_t pending_orientation_ = -1;
-  std::map<int32_t, CaptureEntry*> capture_map_;
-  ManipulationRecord* first_manipulation_ = nullptr;   // the environment's
-  ManipulationRecord* second_manipulation_ = nullptr;  // the environment's
-  TwoPointerState* two_pointer_state_ = nullptr;       // the environment's
-  std::unique_ptr<TouchArea> touch_area_;              // made by SetHitArea
-  uint8_t touch_area_kind_ = 4;
-  uint8_t child_hit_block_ = 0;
-  uint8_t pre_hit_mode_ = 2;
-  uint8_t post_hit_mode_ = 2;
-  uint8_t touch_capture_policy_ = 0;
-  uint16_t one_pointer_mode_ = 0;
-  uint16_t two_pointer_mode_ = 0;
-  int16_t saved_one_pointer_mode_ = -1;
+  uint8_t input_lock_count_ = 0;  // 0..15
+  uint16_t draw_flags_ = 0;
   // Bits 0-7 touchWatchState (2: not watching), then the align modes x, y, z
   // and the origin modes x, y, z, 4 bits each.
   uint32_t mode_word_ = 2;
   // The anchor modes x, y, z (4, 4, 4) and the adjust modes x, y, z.
   uint32_t mode_word2_ = 0x444;
+  Array<DrawObjEntry> draw_objects_;
+  std::unique_ptr<LayouterObject> layouter_object_;
+  std::unique_ptr<SimpleFunctionCallback> layouter_function_;
+  std::unique_ptr<Timer> orientation_timer_;
+  std::unique_ptr<Timer> pending_orientation_timer_;
+  TwoPointerState* two_pointer_state_ = nullptr;  // the environment's
+  std::map<int32_t, std::unique_ptr<AnimationEntry>> animations_;
+  ManipulationRecord* first_manipulation_ = nullptr;  // the environment's
+  std::unique_ptr<TouchArea> touch_area_;             // made by SetHitArea
+  int32_t state_ = -1;  // SetState(1) in the constructor makes it 1
+  float show_ratio_ = 1.0f;
+  float cumulative_show_ratio_ = 1.0f;
+  uint8_t touch_area_kind_ = 4;
+  uint8_t child_hit_block_ = 0;
+  uint8_t pre_hit_mode_ = 2;
+  uint8_t post_hit_mode_ = 2;
+  uint16_t rear_touch_count_ = 0;
+  uint16_t relayout_filter_ = 0x09FF;
+  uint16_t resize_filter_ = 0xFFFF;
+  uint16_t one_pointer_mode_ = 0;
+  OrientationList orientation_positions_;
+  OrientationList orientation_sizes_;
+
+  // Transform.
+  Vector4 position_{0.0f, 0.0f, 0.0f, 1.0f};
+  Vector4 scale_{1.0f, 1.0f, 1.0f, 0.0f};
+  Vector4 size_{};
+  Quaternion rotation_{};
+  // The rotation and scale the upper part of local_matrix_ was built from.
+  Quaternion composed_rotation_{};
+  Vector4 composed_scale_{1.0f, 1.0f, 1.0f, 0.0f};
+  Quaternion world_rotation_{};
+  Vector4 align_offset_{};
+  Vector4 anchor_offset_{};
+  Vector4 origin_offset_{};
+  Matrix4 local_matrix_ = Matrix4::Identity();
+  Matrix4 world_matrix_ = Matrix4::Identity();
+  std::unique_ptr<Matrix4> inverse_matrix_;
+  Vector4 euler_angles_{};
+
+  // The rest.
+  ResourceId id_;
+  uint8_t reserved_record_[8] = {};
+  std::unique_ptr<WidgetOwnedObject> aux_objects_[2];
+  WidgetBase* focus_target_ = nullptr;
+  WidgetBase* list_owner_ = nullptr;  // the widget whose child list holds this one
+  uint32_t child_count_ = 0;
+  uint16_t preparing_count_ = 0;
+  uint16_t focusable_count_ = 0;
+  uint8_t pending_texture_count_ = 0;  // 0..15
+  uint32_t gesture_flags_ = 0;
+  float alpha_ = 1.0f;
+  float cumulative_alpha_ = 1.0f;
+  float colour_alpha_ = 1.0f;
+  uint32_t packed_colour_ = 0xFFFFFFFF;
+  std::unique_ptr<WidgetOwnedObject> owned_extra_;
+  OrientationList orientation_rotations_;
+  int8_t orientation_ = -1;
+  int8_t previous_orientation_ = -1;
+  int8_t pending_orientation_ = -1;
+  std::map<int32_t, CaptureEntry*> capture_map_;
+  ManipulationRecord* second_manipulation_ = nullptr;  // the environment's
+  uint8_t touch_capture_policy_ = 0;
+  uint16_t two_pointer_mode_ = 0;
+  int16_t saved_one_pointer_mode_ = -1;
   uint8_t snap_grid_[3] = {0, 0, 0};
   std::unique_ptr<PointerLimits> one_pointer_limits_;  // made by SetTouchTrackMode
   std::unique_ptr<PointerLimits> two_pointer_limits_;  // made by SetTwoPointerMode
-  LayoutRecord* layout_record_ = nullptr;        // counted
-  std::unique_ptr<SimpleFunctionCallback> layouter_function_;
-  std::unique_ptr<LayouterObject> layouter_object_;
+  LayoutRecord* layout_record_ = nullptr;              // counted
   std::unique_ptr<FunctionCallback> focus_scorer_;
-  uint16_t relayout_filter_ = 0x09FF;
-  uint16_t resize_filter_ = 0xFFFF;
-  std::map<int32_t, std::unique_ptr<AnimationEntry>> animations_;
-  Array<DrawObjEntry> draw_objects_;
   Array<DestroyCallback> destroy_callbacks_;
   DestroyRedirectFunction destroy_redirect_ = nullptr;
   uintptr_t destroy_redirect_word_ = 0;
@@ -775,6 +800,8 @@ class WidgetBase : public EventHandler {
   // FireCallback's firing, once a list for the id is known to exist.
   int32_t FireListedCallback(int32_t id, WidgetEvent* event);
   Matrix4 GetOriginWorldMatrixOf() const;
+  void MarkTransformDirtyNow(uint8_t mask);
+  void RequestLayoutNow(uint32_t mask);
   // The animated path of the vector setters: a VectorAnimation from start to
   // value under the normalised key.
   int32_t SetVectorProperty(uint32_t property_key, const Vector4& value,

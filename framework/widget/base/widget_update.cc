@@ -7,40 +7,53 @@
 
 namespace qel::widget {
 
+// For a plain widget (IsPlainWidget) the update calls the base forms of its
+// hooks directly and leaves out those that do nothing in the base: the
+// frame hooks (slots 41, 42, 56) and the state step, whose SetState of the
+// state GetState answers changes nothing.
 void WidgetBase::UpdateWidget() {
-  UpdateDrawObjs();
+  const bool plain = IsPlainWidget();
+  if (plain) {
+    if (!draw_objects_.IsEmpty()) WidgetBase::UpdateDrawObjs();
+  } else {
+    UpdateDrawObjs();
+  }
   for (WidgetBase* child = first_child_; child != nullptr;) {
     // A callback run by the child's update may move the child elsewhere;
     // nothing is freed during the update, so the next sibling stays valid.
     WidgetBase* next = child->next_sibling_;
-    ApplyAdjust(child);
+    if (!plain) {
+      ApplyAdjust(child);
+    } else if (child->HasAdjustModes()) {
+      WidgetBase::ApplyAdjust(child);
+    }
     child->UpdateWidget();
     child = next;
   }
   if ((state_flags2_ & kFlag2PendingEntry) != 0) CheckPendingEntry();
   if ((state_flags3_ & kFlag3PendingUnlock) != 0) CheckPendingUnlock();
-  OnFrame();
+  if (!plain) OnFrame();
   if ((state_flags2_ & (kFlag2Suspended | kFlag2WaitsForChildren)) == 0) {
     if (delete_countdown_ < 1 && !timed_callbacks_.empty()) UpdateTimers();
     if (orientation_timer_ != nullptr || pending_orientation_timer_ != nullptr) StepOrientation();
-    UpdateAnimations();
+    if (!animations_.empty()) UpdateAnimations();
   }
   if (delete_countdown_ < 1 && layouter_object_ != nullptr) {
     RunLayouterObject(layouter_object_.get());
   }
-  OnAdjustFrame();
+  if (!plain) OnAdjustFrame();
   if (delete_countdown_ < 1) {
     if (layouter_function_ != nullptr) RunLayouterFunction(layouter_function_.get());
-    if (delete_countdown_ < 1) (void)SetState(GetState(), -1);
+    if (!plain && delete_countdown_ < 1) (void)SetState(GetState(), -1);
   }
 }
 
 void WidgetBase::HandOverMatrices() {
-  OnMatrixHandOver();
+  if (!IsPlainWidget()) OnMatrixHandOver();
   if ((transform_dirty_ & (kLocalDirty | kWorldDirty | kMatricesChanged)) != 0) {
     (void)UpdateWorldMatrix();
+    transform_dirty_ &= ~kMatricesChanged;
   }
-  transform_dirty_ &= ~kMatricesChanged;
   for (DrawObjEntry& entry : draw_objects_) {
     DrawObjHooks::StepRedraw(entry.drawObj(), world_matrix_);
   }

@@ -1,37 +1,27 @@
 // WidgetBase: the lazy local and world matrices, point conversion, the
 // getters in their modes, and the position, size and scale setters.
 #include <cmath>
+#include <cstring>
 
 #include "framework/widget/animation/animation_entry.h"
 #include "framework/widget/animation/vector_animation.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/environment/environment.h"
+#include "framework/widget/transform/matrix_lanes.h"
 #include "framework/widget/widget_result.h"
 
 namespace qel::widget {
 namespace {
 
-Matrix4 Translation(float x, float y, float z) {
-  Matrix4 m = Matrix4::Identity();
-  m.m[12] = x;
-  m.m[13] = y;
-  m.m[14] = z;
-  return m;
-}
-
-// T(position)·R(rotation)·S(scale), written out: the columns of R scaled,
-// then the translation.
-void ComposeLocal(Matrix4& m, const Vector4& position, const Quaternion& rotation,
-                  const Vector4& scale) {
+// R(rotation)·S(scale), written out: the columns of R scaled. The
+// translation column is the caller's.
+void ComposeRotationScale(Matrix4& m, const Quaternion& rotation, const Vector4& scale) {
   m = Quaternion::ToMatrix(rotation, 0.0001f);
   for (int i = 0; i < 3; ++i) {
     m.m[i] *= scale.x;
     m.m[4 + i] *= scale.y;
     m.m[8 + i] *= scale.z;
   }
-  m.m[12] = position.x;
-  m.m[13] = position.y;
-  m.m[14] = position.z;
 }
 
 bool AnyMode(uint32_t word, int first_shift) { return ((word >> first_shift) & 0xFFF) != 0; }
@@ -46,8 +36,7 @@ bool WidgetBase::IsOriginShifted() const {
   return AnyMode(mode_word_, 20) || !(origin_offset_ == Vector4());
 }
 
-void WidgetBase::MarkTransformDirty(uint8_t mask) {
-  if ((transform_dirty_ & mask) != 0) return;
+void WidgetBase::MarkTransformDirtyNow(uint8_t mask) {
   if (mask == kLocalDirty) {
     transform_dirty_ |= kLocalDirty;
     MarkTransformDirty(kWorldDirty);
@@ -61,14 +50,26 @@ void WidgetBase::MarkTransformDirty(uint8_t mask) {
 
 void WidgetBase::EnsureLocalMatrix() {
   if ((transform_dirty_ & kLocalDirty) == 0) return;
-  const float squared = Dot(rotation_, rotation_);
-  // A unit quaternion divides by 1: only other lengths need the square root.
-  const float length = squared == 1.0f ? 1.0f : std::sqrt(squared);
-  if (length > 0.0f && length != 1.0f) {
-    rotation_ = Quaternion(rotation_.x / length, rotation_.y / length, rotation_.z / length,
-                           rotation_.w / length);
+  // The rotation and scale part is rebuilt only when the rotation or the
+  // scale differs from what it was built from: a widget that only moved
+  // gets its new translation column and nothing else. Compared bit for bit:
+  // equal bits build equal matrices.
+  if (std::memcmp(&rotation_, &composed_rotation_, sizeof(rotation_)) != 0 ||
+      std::memcmp(&scale_, &composed_scale_, sizeof(scale_)) != 0) {
+    const float squared = Dot(rotation_, rotation_);
+    // A unit quaternion divides by 1: only other lengths need the square root.
+    const float length = squared == 1.0f ? 1.0f : std::sqrt(squared);
+    if (length > 0.0f && length != 1.0f) {
+      rotation_ = Quaternion(rotation_.x / length, rotation_.y / length, rotation_.z / length,
+                             rotation_.w / length);
+    }
+    ComposeRotationScale(local_matrix_, rotation_, scale_);
+    composed_rotation_ = rotation_;
+    composed_scale_ = scale_;
   }
-  ComposeLocal(local_matrix_, position_, rotation_, scale_);
+  local_matrix_.m[12] = position_.x;
+  local_matrix_.m[13] = position_.y;
+  local_matrix_.m[14] = position_.z;
   transform_dirty_ = static_cast<uint8_t>((transform_dirty_ & ~kLocalDirty) | kMatricesChanged);
 }
 
@@ -77,33 +78,37 @@ const Matrix4& WidgetBase::UpdateWorldMatrix() {
   if ((transform_dirty_ & kWorldDirty) != 0) {
     Quaternion q;
     if (screen_ != nullptr && screen_ != this && parent_ != nullptr) {
+      WidgetBase& parent = *parent_;
       const uint32_t ax = AnchorMode(0);
       const uint32_t ay = AnchorMode(1);
       const uint32_t az = AnchorMode(2);
       const auto all_in = [&](uint32_t lo, uint32_t hi) {
         return ax >= lo && ax <= hi && ay >= lo && ay <= hi && az >= lo && az <= hi;
       };
+      // The parent rotation is read in every case, so the parent is brought
+      // up to date first.
+      parent.EnsureMatrices();
       if (ax == 0 && ay == 0 && az == 0) {
-        parent_->EnsureMatrices();
-        world_matrix_ = parent_->world_matrix_ * local_matrix_;
+        MultiplyInto(parent.world_matrix_, local_matrix_, &world_matrix_);
       } else if (ax == 4 && ay == 4 && az == 4) {
-        world_matrix_ = parent_->GetOriginWorldMatrix() * local_matrix_;
+        if (parent.IsOriginShifted()) {
+          MultiplyShiftedInto(parent.world_matrix_, -parent.origin_offset_, local_matrix_,
+                              &world_matrix_);
+        } else {
+          MultiplyInto(parent.world_matrix_, local_matrix_, &world_matrix_);
+        }
       } else if (all_in(4, 5)) {
-        if (parent_ == screen_ || parent_->parent_ == nullptr) {
+        if (parent_ == screen_ || parent.parent_ == nullptr) {
           world_matrix_ = local_matrix_;
         } else {
-          world_matrix_ = parent_->parent_->GetOriginWorldMatrix() * local_matrix_;
+          MultiplyInto(parent.parent_->GetOriginWorldMatrix(), local_matrix_, &world_matrix_);
         }
       } else {
-        anchor_offset_ = parent_->ComputeAnchorOffset(parent_->size_, anchor_offset_, ax, ay, az);
-        parent_->EnsureMatrices();
-        world_matrix_ = parent_->world_matrix_ *
-                        Translation(-anchor_offset_.x, -anchor_offset_.y, -anchor_offset_.z) *
-                        local_matrix_;
+        anchor_offset_ = parent.ComputeAnchorOffset(parent.size_, anchor_offset_, ax, ay, az);
+        MultiplyShiftedInto(parent.world_matrix_, -anchor_offset_, local_matrix_,
+                            &world_matrix_);
       }
-      // The parent rotation is read in every case, so bring it up to date.
-      parent_->EnsureMatrices();
-      q = parent_->world_rotation_;
+      q = parent.world_rotation_;
     } else {
       world_matrix_ = local_matrix_;
     }
@@ -116,7 +121,10 @@ const Matrix4& WidgetBase::UpdateWorldMatrix() {
 
 Matrix4 WidgetBase::GetOriginWorldMatrixOf() const {
   if (!IsOriginShifted()) return world_matrix_;
-  return world_matrix_ * Translation(-origin_offset_.x, -origin_offset_.y, -origin_offset_.z);
+  Matrix4 m = world_matrix_;
+  StoreLanes(&m.m[12], TransformLanes(world_matrix_, -origin_offset_.x, -origin_offset_.y,
+                                      -origin_offset_.z, 1.0f));
+  return m;
 }
 
 void WidgetBase::UpdateWorldMatrixRecursive() {
@@ -141,9 +149,9 @@ Vector4 WidgetBase::GetLayoutOffset(int32_t mode) {
   // Only rotation and scale act on the offset: the local matrix is enough,
   // and a stale world part can wait for its next reader.
   EnsureLocalMatrix();
-  Vector4 a = GetAlignOffset(mode == 1 ? 1 : 0);
-  a.w = 0.0f;
-  return local_matrix_ * a;
+  // Every mode but 1 reads the stored offset.
+  const Vector4 a = mode == 1 ? GetAlignOffset(1) : align_offset_;
+  return TransformPoint(local_matrix_, Vector4(a.x, a.y, a.z, 0.0f));
 }
 
 const Vector4& WidgetBase::GetSize(int32_t mode) {
@@ -207,9 +215,9 @@ int32_t WidgetBase::SetPosition(const Vector4& value, std::unique_ptr<Timer> tim
                                 float delay_ms, uint32_t mode, AnimationCallback end,
                                 uintptr_t user_word) {
   if (ManipulationRefuses(*this)) return kWidgetRefused;
-  orientation_positions_.Reset();
+  if (!orientation_positions_.IsEmpty()) orientation_positions_.Reset();
   if (timer == nullptr) {
-    (void)StopAnimation(kKeyPosition);
+    if (!animations_.empty()) (void)StopAnimation(kKeyPosition);
     return ApplyPosition(value, kChangeFromSetter | kChangePosition, 0);
   }
   return SetVectorProperty(kKeyPosition, value, std::move(timer), key, delay_ms, mode, end,
@@ -224,9 +232,9 @@ int32_t WidgetBase::SetSize(const Vector4& value, std::unique_ptr<Timer> timer, 
                             float delay_ms, uint32_t mode, AnimationCallback end,
                             uintptr_t user_word) {
   if (ManipulationRefuses(*this)) return kWidgetRefused;
-  orientation_sizes_.Reset();
+  if (!orientation_sizes_.IsEmpty()) orientation_sizes_.Reset();
   if (timer == nullptr) {
-    (void)StopAnimation(kKeySize);
+    if (!animations_.empty()) (void)StopAnimation(kKeySize);
     return ApplySizeAdjusted(value, kChangeFromSetter | kChangeSize, 0);
   }
   return SetVectorProperty(kKeySize, value, std::move(timer), key, delay_ms, mode, end, user_word,

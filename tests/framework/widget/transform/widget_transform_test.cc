@@ -60,6 +60,41 @@ TEST_F(TransformTest, LocalMatrixIsTranslationRotationScale) {
   EXPECT_EQ(0, child->transform_dirty_);
 }
 
+// The rotation and scale part of the local matrix is kept while only the
+// position changes; each field written on its own must still show.
+TEST_F(TransformTest, LocalMatrixFollowsEachFieldChangedOnItsOwn) {
+  ASSERT_EQ(0, child->SetAnchor(0, 0, 0));
+  struct Step {
+    const char* name;
+    Vector4 position;
+    Quaternion rotation;
+    Vector4 scale;
+  };
+  const Quaternion turn(0.0f, 0.0f, std::sin(0.4f), std::cos(0.4f));
+  const Step steps[] = {
+      {"turned and scaled", Vector4(1, 2, 3, 1), turn, Vector4(2, 3, 4, 0)},
+      {"moved only", Vector4(7, -2, 5, 1), turn, Vector4(2, 3, 4, 0)},
+      {"turned back only", Vector4(7, -2, 5, 1), Quaternion(), Vector4(2, 3, 4, 0)},
+      {"scaled only", Vector4(7, -2, 5, 1), Quaternion(), Vector4(1, 1, 1, 0)},
+      {"a rotation of length 2", Vector4(7, -2, 5, 1), Quaternion(0, 0, 0, 2), Vector4(1, 1, 1, 0)},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    child->position_ = step.position;
+    child->rotation_ = step.rotation;
+    child->scale_ = step.scale;
+    child->MarkTransformDirty(kLocalDirty);
+    child->HandOverMatrices();
+    const Quaternion unit = child->rotation_;
+    EXPECT_NEAR(1.0f, Dot(unit, unit), 1e-6f);
+    const Matrix4 local = T(step.position.x, step.position.y, step.position.z) *
+                          Quaternion::ToMatrix(unit) *
+                          S(step.scale.x, step.scale.y, step.scale.z);
+    EXPECT_TRUE(Near(local, child->local_matrix_));
+    EXPECT_TRUE(Near(parent->world_matrix_ * local, child->world_matrix_));
+  }
+}
+
 TEST_F(TransformTest, AnchorCasesChooseTheParentMatrix) {
   ASSERT_EQ(0, parent->SetPosition(Vector4(100, 0, 0, 1)));
   ASSERT_EQ(0, parent->SetSize(Vector4(40, 20, 0, 0)));
