@@ -90,6 +90,13 @@ Quaternion Quaternion::Inverse(const Quaternion& q) {
   return Quaternion(-q.x * inverse, -q.y * inverse, -q.z * inverse, q.w * inverse);
 }
 
+Quaternion Quaternion::Multiply(const Quaternion& a, Quaternion b) {
+  return Quaternion(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+                    a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                    a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
+                    a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
+}
+
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t, float epsilon) {
   if (t == 0.0f) return a;
   if (t == 1.0f) return b;

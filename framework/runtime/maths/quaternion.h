@@ -43,14 +43,8 @@ struct alignas(16) Quaternion {
   // The conjugate divided by the squared length. The zero quaternion has no
   // inverse and gives the identity, so that callers never see infinities.
   static Quaternion Inverse(const Quaternion& q);
-  // Hamilton product a·b: the rotation b acts first. Inline: the widget
-  // tree's world update takes one for every widget it places.
-  static constexpr Quaternion Multiply(const Quaternion& a, const Quaternion& b) {
-    return Quaternion(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-                      a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-                      a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-                      a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
-  }
+  // Hamilton product a·b: the rotation b acts first.
+  static Quaternion Multiply(const Quaternion& a, Quaternion b);
   // Spherical interpolation on the shorter arc: t = 0 gives a, t = 1 gives b
   // unchanged; an arc shorter than epsilon gives a. Not renormalised. Callers
   // pass epsilon = 0.0001.

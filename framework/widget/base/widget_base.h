@@ -105,6 +105,11 @@ inline constexpr uint8_t kFlag2OutsideView = 0x80;
 inline constexpr uint8_t kFlag3PartlyOutsideView = 0x01;
 inline constexpr uint8_t kFlag3PendingUnlock = 0x08;
 
+// class_kind_.
+inline constexpr uint8_t kClassKindUnknown = 0;
+inline constexpr uint8_t kClassKindPlain = 1;
+inline constexpr uint8_t kClassKindDerived = 2;
+
 // Change-mask bits (low byte what changed, high byte where from).
 inline constexpr uint32_t kChangePosition = 0x01;
 inline constexpr uint32_t kChangeSize = 0x02;
@@ -344,7 +349,15 @@ class WidgetBase : public EventHandler {
   // directly or leave out those that do nothing. A program has one type
   // record for the class; were there two (a copy in a shared library), the
   // answer would only be false, and the walks would make the virtual calls.
-  bool IsPlainWidget() const { return &typeid(*this) == &typeid(WidgetBase); }
+  // The answer is kept from the first asking, which the walks make, never
+  // WidgetBase's own constructor (every widget looks like a WidgetBase
+  // there).
+  bool IsPlainWidget() {
+    if (class_kind_ == kClassKindUnknown) {
+      class_kind_ = &typeid(*this) == &typeid(WidgetBase) ? kClassKindPlain : kClassKindDerived;
+    }
+    return class_kind_ == kClassKindPlain;
+  }
   // 1 when the widget was freed (the pointer is then gone), else 0.
   int32_t CountDownDeletion();
   // Requests layout by the destructor's rule (the relayout filter has a bit
@@ -506,7 +519,9 @@ class WidgetBase : public EventHandler {
 
   // ---- Transform.
   // Marking stops at the first widget that already has a bit of the mask.
+  // Any mark of the local part asks for the whole local matrix again.
   void MarkTransformDirty(uint8_t mask) {
+    if (mask == kLocalDirty) moved_only_ = 0;
     if ((transform_dirty_ & mask) == 0) MarkTransformDirtyNow(mask);
   }
   const Matrix4& UpdateWorldMatrix();
@@ -681,25 +696,29 @@ class WidgetBase : public EventHandler {
   // alpha.
   Vector4 GetColor() const;
 
-  // ---- Fields. What the frame's walks (the update, the matrix hand-over,
-  // the touch search and the camera's walk) read of every widget comes
-  // first, packed into a few cache lines, then the transform; the rest
-  // follows. Tree links and the per-frame state.
-  WidgetBase* parent_ = nullptr;
-  WidgetBase* screen_ = nullptr;
-  Environment* environment_ = nullptr;
+  // ---- Fields. What the frame's update and matrix hand-over read of every
+  // widget comes first, right after the handler's countdown, then the
+  // transform, then what the touch search and the camera's walk add, then
+  // the rest: each walk reads one short stretch of every widget.
   // The children, first to last, linked through the siblings' links.
   WidgetBase* first_child_ = nullptr;
-  WidgetBase* last_child_ = nullptr;
-  WidgetBase* previous_sibling_ = nullptr;
   WidgetBase* next_sibling_ = nullptr;
+  WidgetBase* parent_ = nullptr;
+  WidgetBase* screen_ = nullptr;
   uint8_t transform_dirty_ = 0;
+  // Set while the local matrix is stale only because the position changed
+  // (MarkMoved): its rotation and scale part then stays.
+  uint8_t moved_only_ = 0;
+  // What IsPlainWidget found (kClassKind*).
+  uint8_t class_kind_ = 0;
   uint8_t state_flags0_ = kFlag0FrontTouch | kFlag0PadFocusMoves;
   uint8_t state_flags1_ = 0x29;
   uint8_t state_flags2_ = 0;
   uint8_t state_flags3_ = 0;
   uint8_t input_lock_count_ = 0;  // 0..15
-  uint16_t draw_flags_ = 0;
+  // Set by AddAnimation, cleared by the update once animations_ is found
+  // empty: while clear, the map holds nothing and need not be read.
+  uint8_t has_animations_ = 0;
   // Bits 0-7 touchWatchState (2: not watching), then the align modes x, y, z
   // and the origin modes x, y, z, 4 bits each.
   uint32_t mode_word_ = 2;
@@ -710,32 +729,19 @@ class WidgetBase : public EventHandler {
   std::unique_ptr<SimpleFunctionCallback> layouter_function_;
   std::unique_ptr<Timer> orientation_timer_;
   std::unique_ptr<Timer> pending_orientation_timer_;
-  TwoPointerState* two_pointer_state_ = nullptr;  // the environment's
-  std::map<int32_t, std::unique_ptr<AnimationEntry>> animations_;
+  TwoPointerState* two_pointer_state_ = nullptr;      // the environment's
   ManipulationRecord* first_manipulation_ = nullptr;  // the environment's
-  std::unique_ptr<TouchArea> touch_area_;             // made by SetHitArea
-  int32_t state_ = -1;  // SetState(1) in the constructor makes it 1
-  float show_ratio_ = 1.0f;
-  float cumulative_show_ratio_ = 1.0f;
-  uint8_t touch_area_kind_ = 4;
-  uint8_t child_hit_block_ = 0;
-  uint8_t pre_hit_mode_ = 2;
-  uint8_t post_hit_mode_ = 2;
-  uint16_t rear_touch_count_ = 0;
+  OrientationList orientation_positions_;
   uint16_t relayout_filter_ = 0x09FF;
   uint16_t resize_filter_ = 0xFFFF;
   uint16_t one_pointer_mode_ = 0;
-  OrientationList orientation_positions_;
-  OrientationList orientation_sizes_;
+  uint16_t draw_flags_ = 0;
 
   // Transform.
   Vector4 position_{0.0f, 0.0f, 0.0f, 1.0f};
   Vector4 scale_{1.0f, 1.0f, 1.0f, 0.0f};
   Vector4 size_{};
   Quaternion rotation_{};
-  // The rotation and scale the upper part of local_matrix_ was built from.
-  Quaternion composed_rotation_{};
-  Vector4 composed_scale_{1.0f, 1.0f, 1.0f, 0.0f};
   Quaternion world_rotation_{};
   Vector4 align_offset_{};
   Vector4 anchor_offset_{};
@@ -743,9 +749,24 @@ class WidgetBase : public EventHandler {
   Matrix4 local_matrix_ = Matrix4::Identity();
   Matrix4 world_matrix_ = Matrix4::Identity();
   std::unique_ptr<Matrix4> inverse_matrix_;
-  Vector4 euler_angles_{};
+
+  // What the touch search and the camera's walk read besides.
+  Environment* environment_ = nullptr;
+  WidgetBase* last_child_ = nullptr;
+  WidgetBase* previous_sibling_ = nullptr;
+  std::unique_ptr<TouchArea> touch_area_;  // made by SetHitArea
+  int32_t state_ = -1;                     // SetState(1) in the constructor makes it 1
+  float show_ratio_ = 1.0f;
+  float cumulative_show_ratio_ = 1.0f;
+  uint8_t touch_area_kind_ = 4;
+  uint8_t child_hit_block_ = 0;
+  uint8_t pre_hit_mode_ = 2;
+  uint8_t post_hit_mode_ = 2;
+  uint16_t rear_touch_count_ = 0;
+  std::map<int32_t, std::unique_ptr<AnimationEntry>> animations_;
 
   // The rest.
+  Vector4 euler_angles_{};
   ResourceId id_;
   uint8_t reserved_record_[8] = {};
   std::unique_ptr<WidgetOwnedObject> aux_objects_[2];
@@ -761,6 +782,7 @@ class WidgetBase : public EventHandler {
   float colour_alpha_ = 1.0f;
   uint32_t packed_colour_ = 0xFFFFFFFF;
   std::unique_ptr<WidgetOwnedObject> owned_extra_;
+  OrientationList orientation_sizes_;
   OrientationList orientation_rotations_;
   int8_t orientation_ = -1;
   int8_t previous_orientation_ = -1;
@@ -801,6 +823,16 @@ class WidgetBase : public EventHandler {
   int32_t FireListedCallback(int32_t id, WidgetEvent* event);
   Matrix4 GetOriginWorldMatrixOf() const;
   void MarkTransformDirtyNow(uint8_t mask);
+  // A plain widget without children whose update (resp. hand-over) would do
+  // nothing this frame: the parent's walk need not call it.
+  bool IsIdlePlainLeaf();
+  bool IsSettledPlainLeaf();
+  // MarkTransformDirty(kLocalDirty) for a change of the position alone.
+  void MarkMoved() {
+    if ((transform_dirty_ & kLocalDirty) != 0) return;
+    moved_only_ = 1;
+    MarkTransformDirtyNow(kLocalDirty);
+  }
   void RequestLayoutNow(uint32_t mask);
   // The animated path of the vector setters: a VectorAnimation from start to
   // value under the normalised key.

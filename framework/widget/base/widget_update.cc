@@ -6,6 +6,21 @@
 #include "framework/widget/environment/environment.h"
 
 namespace qel::widget {
+namespace {
+
+// Asks for what the hand-over reads of a stale widget visited next, so that
+// it arrives while the current one is worked on. A stale world part makes
+// every descendant's stale, so a stale widget's children are asked for.
+void PrefetchStale(WidgetBase* w) {
+  if (w == nullptr) return;
+  __builtin_prefetch(&w->transform_dirty_);
+  __builtin_prefetch(&w->position_);
+  __builtin_prefetch(&w->align_offset_);
+  __builtin_prefetch(&w->local_matrix_.m[12]);
+  __builtin_prefetch(&w->world_matrix_.m[12]);
+}
+
+}  // namespace
 
 // For a plain widget (IsPlainWidget) the update calls the base forms of its
 // hooks directly and leaves out those that do nothing in the base: the
@@ -27,7 +42,7 @@ void WidgetBase::UpdateWidget() {
     } else if (child->HasAdjustModes()) {
       WidgetBase::ApplyAdjust(child);
     }
-    child->UpdateWidget();
+    if (!child->IsIdlePlainLeaf()) child->UpdateWidget();
     child = next;
   }
   if ((state_flags2_ & kFlag2PendingEntry) != 0) CheckPendingEntry();
@@ -36,7 +51,13 @@ void WidgetBase::UpdateWidget() {
   if ((state_flags2_ & (kFlag2Suspended | kFlag2WaitsForChildren)) == 0) {
     if (delete_countdown_ < 1 && !timed_callbacks_.empty()) UpdateTimers();
     if (orientation_timer_ != nullptr || pending_orientation_timer_ != nullptr) StepOrientation();
-    if (!animations_.empty()) UpdateAnimations();
+    if (has_animations_ != 0) {
+      if (animations_.empty()) {
+        has_animations_ = 0;
+      } else {
+        UpdateAnimations();
+      }
+    }
   }
   if (delete_countdown_ < 1 && layouter_object_ != nullptr) {
     RunLayouterObject(layouter_object_.get());
@@ -48,7 +69,23 @@ void WidgetBase::UpdateWidget() {
   }
 }
 
+bool WidgetBase::IsIdlePlainLeaf() {
+  return first_child_ == nullptr && IsPlainWidget() && draw_objects_.IsEmpty() &&
+         (state_flags2_ & kFlag2PendingEntry) == 0 && (state_flags3_ & kFlag3PendingUnlock) == 0 &&
+         timed_callbacks_.empty() && orientation_timer_ == nullptr &&
+         pending_orientation_timer_ == nullptr && has_animations_ == 0 &&
+         layouter_object_ == nullptr && layouter_function_ == nullptr;
+}
+
+bool WidgetBase::IsSettledPlainLeaf() {
+  return first_child_ == nullptr && IsPlainWidget() && draw_objects_.IsEmpty() &&
+         (transform_dirty_ & (kLocalDirty | kWorldDirty | kMatricesChanged)) == 0 &&
+         two_pointer_state_ == nullptr;
+}
+
 void WidgetBase::HandOverMatrices() {
+  const bool stale = (transform_dirty_ & kWorldDirty) != 0;
+  if (stale) PrefetchStale(first_child_);
   if (!IsPlainWidget()) OnMatrixHandOver();
   if ((transform_dirty_ & (kLocalDirty | kWorldDirty | kMatricesChanged)) != 0) {
     (void)UpdateWorldMatrix();
@@ -58,6 +95,11 @@ void WidgetBase::HandOverMatrices() {
     DrawObjHooks::StepRedraw(entry.drawObj(), world_matrix_);
   }
   for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
+    if (stale) {
+      PrefetchStale(child->next_sibling_);
+    } else if (child->IsSettledPlainLeaf()) {
+      continue;
+    }
     child->HandOverMatrices();
   }
   if (two_pointer_state_ != nullptr) two_pointer_state_->stepMarker = 0;

@@ -98,16 +98,16 @@ class EventHandler : public GlobalHeapObject {
   // that names the handler carries as its target).
   virtual WidgetBase* AsWidget() { return nullptr; }
 
-  // In this order so that what the widget tree's frame walk reads of every
-  // widget (the countdown, whether timed callbacks wait) shares the object's
-  // first cache line with its virtual table pointer.
+  uint32_t accepted_mask_;
+  WidgetEventQueue* event_queue_ = nullptr;
+  std::map<int32_t, std::unique_ptr<CallbackList>> callback_lists_;
+  // The timed callbacks and the countdown come last: the widget tree's
+  // frame walk reads them of every widget together with the widget's first
+  // fields, which follow.
+  std::map<int32_t, std::unique_ptr<TimedCallbackTimer>> timed_callbacks_;
   // 0 alive; -1 while Destroy tears the widget down; then the frames left
   // before the widget is freed.
   int32_t delete_countdown_ = 0;
-  uint32_t accepted_mask_;
-  std::map<int32_t, std::unique_ptr<TimedCallbackTimer>> timed_callbacks_;
-  WidgetEventQueue* event_queue_ = nullptr;
-  std::map<int32_t, std::unique_ptr<CallbackList>> callback_lists_;
 
  private:
   int32_t TouchBody(WidgetEvent* event, bool direct);

@@ -1,15 +1,16 @@
-// The matrix products of the widget tree's walks, a column at a time in
-// four-lane float vectors (the compiler's generic vector type, which every
-// target lowers to its own registers or to plain floats).
+// The matrix and rotation products of the widget tree's walks in four-lane
+// float vectors (the compiler's generic vector type, which every target
+// lowers to its own registers or to plain floats).
 //
-// Each lane computes what Matrix4::Transform computes for its row, in the
-// same order (x, then y, z and w added from the left), so the results are
-// those of Matrix4's own product, float for float.
+// Each lane computes what Matrix4::Transform (or Quaternion::Multiply)
+// computes for its component, in the same order, so the results are those
+// of the maths library's own products, float for float.
 #pragma once
 
 #include <cstring>
 
 #include "framework/runtime/maths/matrix4.h"
+#include "framework/runtime/maths/quaternion.h"
 #include "framework/runtime/maths/vector4.h"
 
 namespace qel::widget {
@@ -56,6 +57,14 @@ inline void MultiplyShiftedInto(const Matrix4& a, const Vector4& shift, const Ma
   Matrix4 shifted = a;
   StoreLanes(&shifted.m[12], TransformLanes(a, shift.x, shift.y, shift.z, 1.0f));
   MultiplyInto(shifted, b, out);
+}
+
+// The Hamilton product a·b, as Quaternion::Multiply: a subtracted term is
+// the addition of its negation, which rounds alike.
+inline Quaternion MultiplyRotations(const Quaternion& a, const Quaternion& b) {
+  const Lanes r = Lanes{b.x, b.y, b.z, b.w} * a.w + Lanes{b.w, -b.z, b.y, -b.x} * a.x +
+                  Lanes{b.z, b.w, -b.x, -b.y} * a.y + Lanes{-b.y, b.x, b.w, -b.z} * a.z;
+  return Quaternion(r[0], r[1], r[2], r[3]);
 }
 
 }  // namespace qel::widget

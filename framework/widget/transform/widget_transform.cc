@@ -1,7 +1,6 @@
 // WidgetBase: the lazy local and world matrices, point conversion, the
 // getters in their modes, and the position, size and scale setters.
 #include <cmath>
-#include <cstring>
 
 #include "framework/widget/animation/animation_entry.h"
 #include "framework/widget/animation/vector_animation.h"
@@ -50,12 +49,9 @@ void WidgetBase::MarkTransformDirtyNow(uint8_t mask) {
 
 void WidgetBase::EnsureLocalMatrix() {
   if ((transform_dirty_ & kLocalDirty) == 0) return;
-  // The rotation and scale part is rebuilt only when the rotation or the
-  // scale differs from what it was built from: a widget that only moved
-  // gets its new translation column and nothing else. Compared bit for bit:
-  // equal bits build equal matrices.
-  if (std::memcmp(&rotation_, &composed_rotation_, sizeof(rotation_)) != 0 ||
-      std::memcmp(&scale_, &composed_scale_, sizeof(scale_)) != 0) {
+  // A widget that only moved (MarkMoved) keeps the rotation and scale part,
+  // built from the same rotation and scale, and gets its new translation.
+  if (moved_only_ == 0) {
     const float squared = Dot(rotation_, rotation_);
     // A unit quaternion divides by 1: only other lengths need the square root.
     const float length = squared == 1.0f ? 1.0f : std::sqrt(squared);
@@ -64,9 +60,8 @@ void WidgetBase::EnsureLocalMatrix() {
                              rotation_.w / length);
     }
     ComposeRotationScale(local_matrix_, rotation_, scale_);
-    composed_rotation_ = rotation_;
-    composed_scale_ = scale_;
   }
+  moved_only_ = 0;
   local_matrix_.m[12] = position_.x;
   local_matrix_.m[13] = position_.y;
   local_matrix_.m[14] = position_.z;
@@ -75,47 +70,54 @@ void WidgetBase::EnsureLocalMatrix() {
 
 const Matrix4& WidgetBase::UpdateWorldMatrix() {
   EnsureLocalMatrix();
-  if ((transform_dirty_ & kWorldDirty) != 0) {
-    Quaternion q;
-    if (screen_ != nullptr && screen_ != this && parent_ != nullptr) {
-      WidgetBase& parent = *parent_;
-      const uint32_t ax = AnchorMode(0);
-      const uint32_t ay = AnchorMode(1);
-      const uint32_t az = AnchorMode(2);
-      const auto all_in = [&](uint32_t lo, uint32_t hi) {
-        return ax >= lo && ax <= hi && ay >= lo && ay <= hi && az >= lo && az <= hi;
-      };
-      // The parent rotation is read in every case, so the parent is brought
-      // up to date first.
-      parent.EnsureMatrices();
-      if (ax == 0 && ay == 0 && az == 0) {
-        MultiplyInto(parent.world_matrix_, local_matrix_, &world_matrix_);
-      } else if (ax == 4 && ay == 4 && az == 4) {
-        if (parent.IsOriginShifted()) {
-          MultiplyShiftedInto(parent.world_matrix_, -parent.origin_offset_, local_matrix_,
-                              &world_matrix_);
-        } else {
-          MultiplyInto(parent.world_matrix_, local_matrix_, &world_matrix_);
-        }
-      } else if (all_in(4, 5)) {
-        if (parent_ == screen_ || parent.parent_ == nullptr) {
-          world_matrix_ = local_matrix_;
-        } else {
-          MultiplyInto(parent.parent_->GetOriginWorldMatrix(), local_matrix_, &world_matrix_);
-        }
+  if ((transform_dirty_ & kWorldDirty) == 0) return world_matrix_;
+  if (screen_ != nullptr && screen_ != this && parent_ != nullptr) {
+    WidgetBase& parent = *parent_;
+    // The parent rotation is read in every case, so the parent is brought
+    // up to date first.
+    parent.EnsureMatrices();
+    const uint32_t ax = AnchorMode(0);
+    const uint32_t ay = AnchorMode(1);
+    const uint32_t az = AnchorMode(2);
+    const auto all_in = [&](uint32_t lo, uint32_t hi) {
+      return ax >= lo && ax <= hi && ay >= lo && ay <= hi && az >= lo && az <= hi;
+    };
+    // The matrix P the local matrix hangs from (none: the identity), and the
+    // offset of the translation T(-offset) between them, where there is one.
+    const Matrix4* p = &parent.world_matrix_;
+    const Vector4* offset = nullptr;
+    if (ax == 0 && ay == 0 && az == 0) {
+    } else if (ax == 4 && ay == 4 && az == 4) {
+      if (parent.IsOriginShifted()) offset = &parent.origin_offset_;
+    } else if (all_in(4, 5)) {
+      if (parent_ == screen_ || parent.parent_ == nullptr) {
+        p = nullptr;
       } else {
-        anchor_offset_ = parent.ComputeAnchorOffset(parent.size_, anchor_offset_, ax, ay, az);
-        MultiplyShiftedInto(parent.world_matrix_, -anchor_offset_, local_matrix_,
-                            &world_matrix_);
+        // The grandparent's origin-world matrix, as the two steps it is made
+        // of.
+        WidgetBase& grandparent = *parent.parent_;
+        grandparent.EnsureMatrices();
+        p = &grandparent.world_matrix_;
+        if (grandparent.IsOriginShifted()) offset = &grandparent.origin_offset_;
       }
-      q = parent.world_rotation_;
     } else {
-      world_matrix_ = local_matrix_;
+      anchor_offset_ = parent.ComputeAnchorOffset(parent.size_, anchor_offset_, ax, ay, az);
+      offset = &anchor_offset_;
     }
-    if (inverse_matrix_ != nullptr) *inverse_matrix_ = Matrix4::Inverse(GetOriginWorldMatrixOf());
-    world_rotation_ = Quaternion::Multiply(q, rotation_);
-    transform_dirty_ = static_cast<uint8_t>((transform_dirty_ & ~kWorldDirty) | kMatricesChanged);
+    if (p == nullptr) {
+      world_matrix_ = local_matrix_;
+    } else if (offset != nullptr) {
+      MultiplyShiftedInto(*p, -*offset, local_matrix_, &world_matrix_);
+    } else {
+      MultiplyInto(*p, local_matrix_, &world_matrix_);
+    }
+    world_rotation_ = MultiplyRotations(parent.world_rotation_, rotation_);
+  } else {
+    world_matrix_ = local_matrix_;
+    world_rotation_ = MultiplyRotations(Quaternion(), rotation_);
   }
+  if (inverse_matrix_ != nullptr) *inverse_matrix_ = Matrix4::Inverse(GetOriginWorldMatrixOf());
+  transform_dirty_ = static_cast<uint8_t>((transform_dirty_ & ~kWorldDirty) | kMatricesChanged);
   return world_matrix_;
 }
 
@@ -217,7 +219,7 @@ int32_t WidgetBase::SetPosition(const Vector4& value, std::unique_ptr<Timer> tim
   if (ManipulationRefuses(*this)) return kWidgetRefused;
   if (!orientation_positions_.IsEmpty()) orientation_positions_.Reset();
   if (timer == nullptr) {
-    if (!animations_.empty()) (void)StopAnimation(kKeyPosition);
+    if (has_animations_ != 0) (void)StopAnimation(kKeyPosition);
     return ApplyPosition(value, kChangeFromSetter | kChangePosition, 0);
   }
   return SetVectorProperty(kKeyPosition, value, std::move(timer), key, delay_ms, mode, end,
@@ -234,7 +236,7 @@ int32_t WidgetBase::SetSize(const Vector4& value, std::unique_ptr<Timer> timer, 
   if (ManipulationRefuses(*this)) return kWidgetRefused;
   if (!orientation_sizes_.IsEmpty()) orientation_sizes_.Reset();
   if (timer == nullptr) {
-    if (!animations_.empty()) (void)StopAnimation(kKeySize);
+    if (has_animations_ != 0) (void)StopAnimation(kKeySize);
     return ApplySizeAdjusted(value, kChangeFromSetter | kChangeSize, 0);
   }
   return SetVectorProperty(kKeySize, value, std::move(timer), key, delay_ms, mode, end, user_word,
@@ -280,11 +282,16 @@ void RecordOrientationValue(WidgetBase& w, OrientationList& list, const Vector4&
 
 int32_t WidgetBase::ApplyPosition(const Vector4& value, uint32_t mask, uint8_t record) {
   Vector4 p(value.x, value.y, value.z, 1.0f);
-  if (IsAligned()) p = p + GetLayoutOffset(0);
+  if (IsAligned()) {
+    // GetLayoutOffset(0), written out: most positions come through here.
+    EnsureLocalMatrix();
+    p = p + TransformPoint(local_matrix_, Vector4(align_offset_.x, align_offset_.y,
+                                                  align_offset_.z, 0.0f));
+  }
   if (p == position_) return kWidgetOk;
   position_ = p;
   RequestLayoutForChange(mask);
-  MarkTransformDirty(kLocalDirty);
+  MarkMoved();
   if (record != 0) RecordOrientationValue(*this, orientation_positions_, position_);
   return kWidgetOk;
 }

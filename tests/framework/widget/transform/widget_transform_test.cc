@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "framework/widget/animation/animation_entry.h"
 #include "framework/widget/animation/vector_animation.h"
@@ -61,35 +62,45 @@ TEST_F(TransformTest, LocalMatrixIsTranslationRotationScale) {
 }
 
 // The rotation and scale part of the local matrix is kept while only the
-// position changes; each field written on its own must still show.
-TEST_F(TransformTest, LocalMatrixFollowsEachFieldChangedOnItsOwn) {
+// position changes; every other change, alone or mixed with a move in the
+// same frame, must still show.
+TEST_F(TransformTest, LocalMatrixFollowsEveryChangeMixedWithMoves) {
   ASSERT_EQ(0, child->SetAnchor(0, 0, 0));
+  const Quaternion turn(0.0f, 0.0f, std::sin(0.4f), std::cos(0.4f));
+  auto field = [&](const Quaternion& r, const Vector4& s) {
+    child->rotation_ = r;
+    child->scale_ = s;
+    child->MarkTransformDirty(kLocalDirty);
+  };
+  auto move = [&](float x) { ASSERT_EQ(0, child->SetPosition(Vector4(x, 2, 3, 1))); };
   struct Step {
     const char* name;
-    Vector4 position;
-    Quaternion rotation;
-    Vector4 scale;
+    std::function<void()> change;
   };
-  const Quaternion turn(0.0f, 0.0f, std::sin(0.4f), std::cos(0.4f));
   const Step steps[] = {
-      {"turned and scaled", Vector4(1, 2, 3, 1), turn, Vector4(2, 3, 4, 0)},
-      {"moved only", Vector4(7, -2, 5, 1), turn, Vector4(2, 3, 4, 0)},
-      {"turned back only", Vector4(7, -2, 5, 1), Quaternion(), Vector4(2, 3, 4, 0)},
-      {"scaled only", Vector4(7, -2, 5, 1), Quaternion(), Vector4(1, 1, 1, 0)},
-      {"a rotation of length 2", Vector4(7, -2, 5, 1), Quaternion(0, 0, 0, 2), Vector4(1, 1, 1, 0)},
+      {"turned and scaled", [&] { field(turn, Vector4(2, 3, 4, 0)); }},
+      {"moved only", [&] { move(7); }},
+      {"moved, then turned back", [&] { move(8); field(Quaternion(), Vector4(2, 3, 4, 0)); }},
+      {"turned, then moved", [&] { field(turn, Vector4(2, 3, 4, 0)); move(9); }},
+      {"moved, then rotated by the setter", [&] {
+         move(10);
+         ASSERT_EQ(0, child->ApplyRotation(Quaternion(), kChangeFromSetter | kChangeRotation));
+       }},
+      {"scaled by the setter, then moved", [&] {
+         ASSERT_EQ(0, child->SetScale(Vector4(1, 1, 1, 0)));
+         move(11);
+       }},
+      {"a rotation of length 2", [&] { field(Quaternion(0, 0, 0, 2), Vector4(1, 1, 1, 0)); }},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
-    child->position_ = step.position;
-    child->rotation_ = step.rotation;
-    child->scale_ = step.scale;
-    child->MarkTransformDirty(kLocalDirty);
+    step.change();
     child->HandOverMatrices();
     const Quaternion unit = child->rotation_;
     EXPECT_NEAR(1.0f, Dot(unit, unit), 1e-6f);
-    const Matrix4 local = T(step.position.x, step.position.y, step.position.z) *
-                          Quaternion::ToMatrix(unit) *
-                          S(step.scale.x, step.scale.y, step.scale.z);
+    const Vector4& p = child->position_;
+    const Vector4& s = child->scale_;
+    const Matrix4 local = T(p.x, p.y, p.z) * Quaternion::ToMatrix(unit) * S(s.x, s.y, s.z);
     EXPECT_TRUE(Near(local, child->local_matrix_));
     EXPECT_TRUE(Near(parent->world_matrix_ * local, child->world_matrix_));
   }
