@@ -526,7 +526,11 @@ class WidgetBase : public EventHandler {
   }
   const Matrix4& UpdateWorldMatrix();
   void UpdateWorldMatrixRecursive();
-  void EnsureMatrices();
+  void EnsureMatrices() {
+    if ((transform_dirty_ & (kLocalDirty | kWorldDirty | kMatricesChanged)) != 0) {
+      (void)UpdateWorldMatrix();
+    }
+  }
   // Rebuilds the local matrix alone when it is stale.
   void EnsureLocalMatrix();
   Matrix4 GetOriginWorldMatrix();
@@ -812,7 +816,12 @@ class WidgetBase : public EventHandler {
   };
   // The page override, asking the screen's page only for a screen the
   // cache does not know.
-  bool HasPageOverride(ScreenModeCache* cache);
+  bool HasPageOverride(ScreenModeCache* cache) {
+    if ((state_flags1_ & kFlag1PageOverride) == 0) return false;
+    if (cache->screen != nullptr && cache->screen == screen_) return cache->overrides;
+    return ScreenOverrides(cache);
+  }
+  bool ScreenOverrides(ScreenModeCache* cache);
   int32_t FindTouchTargetIn(WidgetEvent* event, const Vector4& ray_point, const Vector4& ray_origin,
                             TouchRay* spare, HitRecord* record, ScreenModeCache* cache);
   // HitTest with the page override already known (a tree walk asks once

@@ -136,12 +136,6 @@ void WidgetBase::UpdateWorldMatrixRecursive() {
   }
 }
 
-void WidgetBase::EnsureMatrices() {
-  if ((transform_dirty_ & (kLocalDirty | kWorldDirty | kMatricesChanged)) != 0) {
-    (void)UpdateWorldMatrix();
-  }
-}
-
 Matrix4 WidgetBase::GetOriginWorldMatrix() {
   EnsureMatrices();
   return GetOriginWorldMatrixOf();
