@@ -26,9 +26,10 @@
 //   plain ray-plane intersections, a scale by the distance of the two
 //   points and the clamps.
 //
-// Goals: Moved within 1.5x of the reference, Still 5x faster than it;
-// Touched within 2x of its reference, Walk within 1.5x of the brute force;
-// Dragged within 2x of its reference.
+// Goals: Moved within 1.5x of the reference and Still 5x faster than it, at
+// each of the three sizes; Touched within 2x of its reference, Walk within
+// 1.5x of the brute force, Dragged within 2x of its reference (these at
+// 1,000 widgets). The global heap holds the trees of these sizes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

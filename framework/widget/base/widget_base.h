@@ -183,6 +183,16 @@ struct OrientationList {
   }
 };
 
+// What projecting touch rectangles of a screen's widgets reads of the
+// screen's camera (GetTouchScreenRect): filled by the first widget asked.
+struct ScreenProjection {
+  bool known = false;
+  WidgetBase* screen = nullptr;
+  CameraInterface* camera = nullptr;
+  Vector4 eye;
+  float distance = 0.0f;
+};
+
 class WidgetBase : public EventHandler {
  public:
   // Links the widget at the end of parent's children (none: a loose widget
@@ -499,6 +509,10 @@ class WidgetBase : public EventHandler {
   Vector4 GetTouchExtent(int32_t mode);
   Vector4 GetTouchCentre();
   Rect GetTouchScreenRect();
+  // The same, with what the screen's camera answers kept in `projection`
+  // for the next widget of the same screen (a walk over many widgets asks
+  // the camera once per screen).
+  Rect GetTouchScreenRect(ScreenProjection* projection);
   // 1 and the record filled; -1 for a ray along the plane or no record.
   int32_t IntersectRay(const Vector4& a, const Vector4& b, const Vector4& plane_point,
                        const Vector4& plane_normal, HitRecord* record);
@@ -741,20 +755,17 @@ class WidgetBase : public EventHandler {
   uint16_t one_pointer_mode_ = 0;
   uint16_t draw_flags_ = 0;
 
-  // Transform.
+  // Transform, with what the touch search and the camera's walk read
+  // besides between the local matrix and the world matrix: those walks read
+  // the world matrix and the size of every widget.
   Vector4 position_{0.0f, 0.0f, 0.0f, 1.0f};
   Vector4 scale_{1.0f, 1.0f, 1.0f, 0.0f};
-  Vector4 size_{};
   Quaternion rotation_{};
   Quaternion world_rotation_{};
   Vector4 align_offset_{};
   Vector4 anchor_offset_{};
   Vector4 origin_offset_{};
   Matrix4 local_matrix_ = Matrix4::Identity();
-  Matrix4 world_matrix_ = Matrix4::Identity();
-  std::unique_ptr<Matrix4> inverse_matrix_;
-
-  // What the touch search and the camera's walk read besides.
   Environment* environment_ = nullptr;
   WidgetBase* last_child_ = nullptr;
   WidgetBase* previous_sibling_ = nullptr;
@@ -767,6 +778,9 @@ class WidgetBase : public EventHandler {
   uint8_t pre_hit_mode_ = 2;
   uint8_t post_hit_mode_ = 2;
   uint16_t rear_touch_count_ = 0;
+  Matrix4 world_matrix_ = Matrix4::Identity();
+  Vector4 size_{};
+  std::unique_ptr<Matrix4> inverse_matrix_;
   std::map<int32_t, std::unique_ptr<AnimationEntry>> animations_;
 
   // The rest.
