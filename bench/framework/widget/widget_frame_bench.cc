@@ -1,5 +1,5 @@
-// One frame of the widget update over a 1,000-widget tree of 8 levels with
-// mixed anchor and align modes (the per-widget update with the parent's size
+// One frame of the widget update over a tree of 250, 1,000 or 4,000 widgets
+// (6, 8 and 10 levels) with mixed anchor and align modes (the per-widget update with the parent's size
 // adjustment, then the matrix hand-over), beside a plain reference: flat
 // arrays in parent-first order that rebuild every local matrix as T·R·S and
 // every world matrix as the same parent products, with the runtime's Matrix4.
@@ -26,9 +26,10 @@
 //   plain ray-plane intersections, a scale by the distance of the two
 //   points and the clamps.
 //
-// Goals: Moved within 1.5x of the reference, Still 5x faster than it;
-// Touched within 2x of its reference, Walk within 1.5x of the brute force;
-// Dragged within 2x of its reference.
+// Goals: Moved within 1.5x of the reference and Still 5x faster than it, at
+// each of the three sizes; Touched within 2x of its reference, Walk within
+// 1.5x of the brute force, Dragged within 2x of its reference (these at
+// 1,000 widgets). The global heap holds the trees of these sizes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -54,7 +55,10 @@ using qel::Quaternion;
 using qel::Vector4;
 using qel::widget::WidgetBase;
 
+// The tree sizes of the frame rows; the touch and drag rows use the middle
+// one.
 constexpr int kWidgets = 1000;
+constexpr int kSizes[] = {250, 1000, 4000};
 
 // Parent of node i (node 0 is the screen): 8 levels for 1,000 nodes.
 int ParentOf(int i) { return (i - 1) * 2 / 5; }
@@ -93,14 +97,15 @@ Quaternion RotationOf(int i) {
 // buttons (box test before and after the children).
 struct Tree {
   std::vector<WidgetBase*> nodes;
+  int count;
 
-  Tree() {
+  explicit Tree(int n = kWidgets) : count(n) {
     qel::FrameTimer::SetFrameStepForTesting(1.0f);
     auto* screen = new WidgetBase(nullptr);
     (void)screen->SetScreen(screen);
     (void)screen->SetSize(SizeOf(0));
     nodes.push_back(screen);
-    for (int i = 1; i < kWidgets; ++i) {
+    for (int i = 1; i < count; ++i) {
       auto* w = new WidgetBase(nodes[ParentOf(i)]);
       const Modes m = ModesOf(i);
       (void)w->SetSize(SizeOf(i));
@@ -113,7 +118,7 @@ struct Tree {
       nodes.push_back(w);
     }
     // Every other widget follows its parent's width.
-    for (int i = 1; i < kWidgets; i += 2) (void)nodes[i]->SetAdjust(1, 0, 0);
+    for (int i = 1; i < count; i += 2) (void)nodes[i]->SetAdjust(1, 0, 0);
     Frame();
   }
   ~Tree() { delete nodes[0]; }
@@ -124,29 +129,31 @@ struct Tree {
   }
   // Every widget gets the frame's position, then the frame runs.
   void MovedFrame(int frame) {
-    for (int i = 1; i < kWidgets; ++i) (void)nodes[i]->SetPosition(PositionOf(i, frame));
+    for (int i = 1; i < count; ++i) (void)nodes[i]->SetPosition(PositionOf(i, frame));
     Frame();
   }
 };
 
 // The reference: the same placement rules over flat arrays.
 struct Flat {
+  int count;
   std::vector<int> parent;
   std::vector<Modes> modes;
   std::vector<Vector4> position, size, align_offset;
   std::vector<Quaternion> rotation;
   std::vector<Matrix4> local, world;
 
-  Flat()
-      : parent(kWidgets),
-        modes(kWidgets),
-        position(kWidgets),
-        size(kWidgets),
-        align_offset(kWidgets),
-        rotation(kWidgets),
-        local(kWidgets),
-        world(kWidgets) {
-    for (int i = 0; i < kWidgets; ++i) {
+  explicit Flat(int n = kWidgets)
+      : count(n),
+        parent(n),
+        modes(n),
+        position(n),
+        size(n),
+        align_offset(n),
+        rotation(n),
+        local(n),
+        world(n) {
+    for (int i = 0; i < count; ++i) {
       parent[i] = i == 0 ? -1 : ParentOf(i);
       modes[i] = ModesOf(i);
       size[i] = SizeOf(i);
@@ -170,12 +177,12 @@ struct Flat {
   }
 
   void MovedFrame(int frame) {
-    for (int i = 1; i < kWidgets; ++i) position[i] = PositionOf(i, frame);
+    for (int i = 1; i < count; ++i) position[i] = PositionOf(i, frame);
     Frame();
   }
 
   void Frame() {
-    for (int i = 0; i < kWidgets; ++i) {
+    for (int i = 0; i < count; ++i) {
       if (i > 0 && (i % 2) == 1) size[i].x = size[parent[i]].x;
       Matrix4 r = Quaternion::ToMatrix(rotation[i], 0.0001f);
       Matrix4 placed = r;
@@ -203,47 +210,52 @@ struct Flat {
   }
 };
 
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (int n : kSizes) b->Arg(n);
+  b->Unit(benchmark::kMicrosecond);
+}
+
 void BM_WidgetFrameMoved(benchmark::State& state) {
-  Tree tree;
+  Tree tree(static_cast<int>(state.range(0)));
   int frame = 0;
   for (auto _ : state) {
     tree.MovedFrame(++frame);
     benchmark::DoNotOptimize(tree.nodes.back()->world_matrix_.m[12]);
   }
-  state.SetItemsProcessed(state.iterations() * kWidgets);
+  state.SetItemsProcessed(state.iterations() * tree.count);
 }
-BENCHMARK(BM_WidgetFrameMoved)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WidgetFrameMoved)->Apply(Sizes);
 
 void BM_ReferenceFrameMoved(benchmark::State& state) {
-  Flat flat;
+  Flat flat(static_cast<int>(state.range(0)));
   int frame = 0;
   for (auto _ : state) {
     flat.MovedFrame(++frame);
     benchmark::DoNotOptimize(flat.world.back().m[12]);
   }
-  state.SetItemsProcessed(state.iterations() * kWidgets);
+  state.SetItemsProcessed(state.iterations() * flat.count);
 }
-BENCHMARK(BM_ReferenceFrameMoved)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReferenceFrameMoved)->Apply(Sizes);
 
 void BM_WidgetFrameStill(benchmark::State& state) {
-  Tree tree;
+  Tree tree(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     tree.Frame();
     benchmark::DoNotOptimize(tree.nodes.back()->world_matrix_.m[12]);
   }
-  state.SetItemsProcessed(state.iterations() * kWidgets);
+  state.SetItemsProcessed(state.iterations() * tree.count);
 }
-BENCHMARK(BM_WidgetFrameStill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WidgetFrameStill)->Apply(Sizes);
 
 void BM_ReferenceFrameStill(benchmark::State& state) {
-  Flat flat;
+  Flat flat(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     flat.Frame();
     benchmark::DoNotOptimize(flat.world.back().m[12]);
   }
-  state.SetItemsProcessed(state.iterations() * kWidgets);
+  state.SetItemsProcessed(state.iterations() * flat.count);
 }
-BENCHMARK(BM_ReferenceFrameStill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReferenceFrameStill)->Apply(Sizes);
 
 // Long enough never to end during a run.
 constexpr float kLongMs = 1.0e9f;

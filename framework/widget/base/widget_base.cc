@@ -185,9 +185,7 @@ void WidgetBase::RequestLayoutByFilter() {
   SetLayoutPending(layouter_function_.get());
 }
 
-void WidgetBase::RequestLayoutForChange(uint32_t mask) {
-  const uint32_t m = mask & relayout_filter_;
-  if ((m & 0x00FF) == 0 || (m & 0xFF00) == 0) return;
+void WidgetBase::RequestLayoutNow(uint32_t mask) {
   if (parent_ != nullptr) SetLayoutPending(parent_->layouter_function_.get());
   if ((mask & kChangeSize) != 0) SetLayoutPending(layouter_function_.get());
 }

@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <typeinfo>
 
 #include "framework/resource/resource_id.h"
 #include "framework/runtime/containers/array.h"
@@ -103,6 +104,11 @@ inline constexpr uint8_t kFlag2OutsideView = 0x80;
 // stateFlags3.
 inline constexpr uint8_t kFlag3PartlyOutsideView = 0x01;
 inline constexpr uint8_t kFlag3PendingUnlock = 0x08;
+
+// class_kind_.
+inline constexpr uint8_t kClassKindUnknown = 0;
+inline constexpr uint8_t kClassKindPlain = 1;
+inline constexpr uint8_t kClassKindDerived = 2;
 
 // Change-mask bits (low byte what changed, high byte where from).
 inline constexpr uint32_t kChangePosition = 0x01;
@@ -170,10 +176,21 @@ struct OrientationRecord {
 struct OrientationList {
   std::unique_ptr<OrientationRecord[]> records;
   uint8_t count = 0;
+  bool IsEmpty() const { return records == nullptr && count == 0; }
   void Reset() {
     records.reset();
     count = 0;
   }
+};
+
+// What projecting touch rectangles of a screen's widgets reads of the
+// screen's camera (GetTouchScreenRect): filled by the first widget asked.
+struct ScreenProjection {
+  bool known = false;
+  WidgetBase* screen = nullptr;
+  CameraInterface* camera = nullptr;
+  Vector4 eye;
+  float distance = 0.0f;
 };
 
 class WidgetBase : public EventHandler {
@@ -341,6 +358,20 @@ class WidgetBase : public EventHandler {
   void ForgetCaptures();
   void UpdateWidget();
   void HandOverMatrices();
+  // True for a WidgetBase itself, not an object of a derived class: its
+  // hooks are known to be the base's, so the frame's walks call them
+  // directly or leave out those that do nothing. A program has one type
+  // record for the class; were there two (a copy in a shared library), the
+  // answer would only be false, and the walks would make the virtual calls.
+  // The answer is kept from the first asking, which the walks make, never
+  // WidgetBase's own constructor (every widget looks like a WidgetBase
+  // there).
+  bool IsPlainWidget() {
+    if (class_kind_ == kClassKindUnknown) {
+      class_kind_ = &typeid(*this) == &typeid(WidgetBase) ? kClassKindPlain : kClassKindDerived;
+    }
+    return class_kind_ == kClassKindPlain;
+  }
   // 1 when the widget was freed (the pointer is then gone), else 0.
   int32_t CountDownDeletion();
   // Requests layout by the destructor's rule (the relayout filter has a bit
@@ -482,6 +513,10 @@ class WidgetBase : public EventHandler {
   Vector4 GetTouchExtent(int32_t mode);
   Vector4 GetTouchCentre();
   Rect GetTouchScreenRect();
+  // The same, with what the screen's camera answers kept in `projection`
+  // for the next widget of the same screen (a walk over many widgets asks
+  // the camera once per screen).
+  Rect GetTouchScreenRect(ScreenProjection* projection);
   // 1 and the record filled; -1 for a ray along the plane or no record.
   int32_t IntersectRay(const Vector4& a, const Vector4& b, const Vector4& plane_point,
                        const Vector4& plane_normal, HitRecord* record);
@@ -501,10 +536,19 @@ class WidgetBase : public EventHandler {
                                      uintptr_t* w0, uintptr_t* w1, uintptr_t* w2, uintptr_t* w3);
 
   // ---- Transform.
-  void MarkTransformDirty(uint8_t mask);
+  // Marking stops at the first widget that already has a bit of the mask.
+  // Any mark of the local part asks for the whole local matrix again.
+  void MarkTransformDirty(uint8_t mask) {
+    if (mask == kLocalDirty) moved_only_ = 0;
+    if ((transform_dirty_ & mask) == 0) MarkTransformDirtyNow(mask);
+  }
   const Matrix4& UpdateWorldMatrix();
   void UpdateWorldMatrixRecursive();
-  void EnsureMatrices();
+  void EnsureMatrices() {
+    if ((transform_dirty_ & (kLocalDirty | kWorldDirty | kMatricesChanged)) != 0) {
+      (void)UpdateWorldMatrix();
+    }
+  }
   // Rebuilds the local matrix alone when it is stale.
   void EnsureLocalMatrix();
   Matrix4 GetOriginWorldMatrix();
@@ -530,7 +574,10 @@ class WidgetBase : public EventHandler {
   const OrientationRecord* FindOrientationRecord(const OrientationRecord* table, int32_t count,
                                                  int32_t orientation_id);
   // Requests layout when (mask & relayoutFilter) has a bit in both bytes.
-  void RequestLayoutForChange(uint32_t mask);
+  void RequestLayoutForChange(uint32_t mask) {
+    const uint32_t m = mask & relayout_filter_;
+    if ((m & 0x00FF) != 0 && (m & 0xFF00) != 0) RequestLayoutNow(mask);
+  }
   bool IsAligned() const;
   bool IsOriginShifted() const;
 
@@ -580,6 +627,7 @@ class WidgetBase : public EventHandler {
   uint32_t OriginMode(int axis) const { return (mode_word_ >> (20 + 4 * axis)) & 0xF; }
   uint32_t AnchorMode(int axis) const { return (mode_word2_ >> (4 * axis)) & 0xF; }
   uint32_t AdjustMode(int axis) const { return (mode_word2_ >> (12 + 4 * axis)) & 0xF; }
+  bool HasAdjustModes() const { return ((mode_word2_ >> 12) & 0xFFF) != 0; }
   uint8_t touch_watch_state() const { return static_cast<uint8_t>(mode_word_ & 0xFF); }
   void set_touch_watch_state(uint8_t s) { mode_word_ = (mode_word_ & ~0xFFu) | s; }
 
@@ -670,90 +718,107 @@ class WidgetBase : public EventHandler {
   // alpha.
   Vector4 GetColor() const;
 
-  // ---- Fields, in their order. Transform (with the EventHandler's first).
-  Vector4 position_{0.0f, 0.0f, 0.0f, 1.0f};
-  Vector4 scale_{1.0f, 1.0f, 1.0f, 0.0f};
-  Vector4 size_{};
-  Vector4 euler_angles_{};
-  Quaternion rotation_{};
-  Quaternion world_rotation_{};
-  Matrix4 local_matrix_ = Matrix4::Identity();
-  Matrix4 world_matrix_ = Matrix4::Identity();
-  Vector4 align_offset_{};
-  Vector4 anchor_offset_{};
-  Vector4 origin_offset_{};
-  std::unique_ptr<Matrix4> inverse_matrix_;
-  ResourceId id_;
-  int32_t state_ = -1;  // SetState(1) in the constructor makes it 1
-  uint8_t reserved_record_[8] = {};
-  std::unique_ptr<WidgetOwnedObject> aux_objects_[2];
-  Environment* environment_ = nullptr;
-  WidgetBase* parent_ = nullptr;
-  WidgetBase* screen_ = nullptr;
-  WidgetBase* focus_target_ = nullptr;
+  // ---- Fields. What the frame's update and matrix hand-over read of every
+  // widget comes first, right after the handler's countdown, then the
+  // transform, then what the touch search and the camera's walk add, then
+  // the rest: each walk reads one short stretch of every widget.
   // The children, first to last, linked through the siblings' links.
   WidgetBase* first_child_ = nullptr;
-  WidgetBase* last_child_ = nullptr;
-  WidgetBase* previous_sibling_ = nullptr;
   WidgetBase* next_sibling_ = nullptr;
-  WidgetBase* list_owner_ = nullptr;  // the widget whose child list holds this one
-  uint32_t child_count_ = 0;
-  uint16_t preparing_count_ = 0;
-  uint16_t focusable_count_ = 0;
-  uint16_t rear_touch_count_ = 0;
+  WidgetBase* parent_ = nullptr;
+  WidgetBase* screen_ = nullptr;
   uint8_t transform_dirty_ = 0;
-  uint8_t input_lock_count_ = 0;       // 0..15
-  uint8_t pending_texture_count_ = 0;  // 0..15
-  uint16_t draw_flags_ = 0;
+  // Set while the local matrix is stale only because the position changed
+  // (MarkMoved): its rotation and scale part then stays.
+  uint8_t moved_only_ = 0;
+  // What IsPlainWidget found (kClassKind*).
+  uint8_t class_kind_ = 0;
   uint8_t state_flags0_ = kFlag0FrontTouch | kFlag0PadFocusMoves;
   uint8_t state_flags1_ = 0x29;
   uint8_t state_flags2_ = 0;
   uint8_t state_flags3_ = 0;
-  uint32_t gesture_flags_ = 0;
+  uint8_t input_lock_count_ = 0;  // 0..15
+  // Set by AddAnimation, cleared by the update once animations_ is found
+  // empty: while clear, the map holds nothing and need not be read.
+  uint8_t has_animations_ = 0;
+  // Bits 0-7 touchWatchState (2: not watching), then the align modes x, y, z
+  // and the origin modes x, y, z, 4 bits each.
+  uint32_t mode_word_ = 2;
+  // The anchor modes x, y, z (4, 4, 4) and the adjust modes x, y, z.
+  uint32_t mode_word2_ = 0x444;
+  Array<DrawObjEntry> draw_objects_;
+  std::unique_ptr<LayouterObject> layouter_object_;
+  std::unique_ptr<SimpleFunctionCallback> layouter_function_;
+  std::unique_ptr<Timer> orientation_timer_;
+  std::unique_ptr<Timer> pending_orientation_timer_;
+  TwoPointerState* two_pointer_state_ = nullptr;      // the environment's
+  ManipulationRecord* first_manipulation_ = nullptr;  // the environment's
+  OrientationList orientation_positions_;
+  uint16_t relayout_filter_ = 0x09FF;
+  uint16_t resize_filter_ = 0xFFFF;
+  uint16_t one_pointer_mode_ = 0;
+  uint16_t draw_flags_ = 0;
+
+  // Transform, with what the touch search and the camera's walk read
+  // besides between the local matrix and the world matrix: those walks read
+  // the world matrix and the size of every widget.
+  Vector4 position_{0.0f, 0.0f, 0.0f, 1.0f};
+  Vector4 scale_{1.0f, 1.0f, 1.0f, 0.0f};
+  Quaternion rotation_{};
+  Quaternion world_rotation_{};
+  Vector4 align_offset_{};
+  Vector4 anchor_offset_{};
+  Vector4 origin_offset_{};
+  Matrix4 local_matrix_ = Matrix4::Identity();
+  Environment* environment_ = nullptr;
+  WidgetBase* last_child_ = nullptr;
+  WidgetBase* previous_sibling_ = nullptr;
+  std::unique_ptr<TouchArea> touch_area_;  // made by SetHitArea
+  int32_t state_ = -1;                     // SetState(1) in the constructor makes it 1
   float show_ratio_ = 1.0f;
   float cumulative_show_ratio_ = 1.0f;
+  uint8_t touch_area_kind_ = 4;
+  uint8_t child_hit_block_ = 0;
+  uint8_t pre_hit_mode_ = 2;
+  uint8_t post_hit_mode_ = 2;
+  uint16_t rear_touch_count_ = 0;
+  Matrix4 world_matrix_ = Matrix4::Identity();
+  Vector4 size_{};
+  std::unique_ptr<Matrix4> inverse_matrix_;
+  std::map<int32_t, std::unique_ptr<AnimationEntry>> animations_;
+
+  // The rest.
+  Vector4 euler_angles_{};
+  ResourceId id_;
+  uint8_t reserved_record_[8] = {};
+  std::unique_ptr<WidgetOwnedObject> aux_objects_[2];
+  WidgetBase* focus_target_ = nullptr;
+  WidgetBase* list_owner_ = nullptr;  // the widget whose child list holds this one
+  uint32_t child_count_ = 0;
+  uint16_t preparing_count_ = 0;
+  uint16_t focusable_count_ = 0;
+  uint8_t pending_texture_count_ = 0;  // 0..15
+  uint32_t gesture_flags_ = 0;
   float alpha_ = 1.0f;
   float cumulative_alpha_ = 1.0f;
   float colour_alpha_ = 1.0f;
   uint32_t packed_colour_ = 0xFFFFFFFF;
   std::unique_ptr<WidgetOwnedObject> owned_extra_;
-  std::unique_ptr<Timer> orientation_timer_;
-  std::unique_ptr<Timer> pending_orientation_timer_;
-  OrientationList orientation_positions_;
   OrientationList orientation_sizes_;
   OrientationList orientation_rotations_;
   int8_t orientation_ = -1;
   int8_t previous_orientation_ = -1;
   int8_t pending_orientation_ = -1;
   std::map<int32_t, CaptureEntry*> capture_map_;
-  ManipulationRecord* first_manipulation_ = nullptr;   // the environment's
   ManipulationRecord* second_manipulation_ = nullptr;  // the environment's
-  TwoPointerState* two_pointer_state_ = nullptr;       // the environment's
-  std::unique_ptr<TouchArea> touch_area_;              // made by SetHitArea
-  uint8_t touch_area_kind_ = 4;
-  uint8_t child_hit_block_ = 0;
-  uint8_t pre_hit_mode_ = 2;
-  uint8_t post_hit_mode_ = 2;
   uint8_t touch_capture_policy_ = 0;
-  uint16_t one_pointer_mode_ = 0;
   uint16_t two_pointer_mode_ = 0;
   int16_t saved_one_pointer_mode_ = -1;
-  // Bits 0-7 touchWatchState (2: not watching), then the align modes x, y, z
-  // and the origin modes x, y, z, 4 bits each.
-  uint32_t mode_word_ = 2;
-  // The anchor modes x, y, z (4, 4, 4) and the adjust modes x, y, z.
-  uint32_t mode_word2_ = 0x444;
   uint8_t snap_grid_[3] = {0, 0, 0};
   std::unique_ptr<PointerLimits> one_pointer_limits_;  // made by SetTouchTrackMode
   std::unique_ptr<PointerLimits> two_pointer_limits_;  // made by SetTwoPointerMode
-  LayoutRecord* layout_record_ = nullptr;        // counted
-  std::unique_ptr<SimpleFunctionCallback> layouter_function_;
-  std::unique_ptr<LayouterObject> layouter_object_;
+  LayoutRecord* layout_record_ = nullptr;              // counted
   std::unique_ptr<FunctionCallback> focus_scorer_;
-  uint16_t relayout_filter_ = 0x09FF;
-  uint16_t resize_filter_ = 0xFFFF;
-  std::map<int32_t, std::unique_ptr<AnimationEntry>> animations_;
-  Array<DrawObjEntry> draw_objects_;
   Array<DestroyCallback> destroy_callbacks_;
   DestroyRedirectFunction destroy_redirect_ = nullptr;
   uintptr_t destroy_redirect_word_ = 0;
@@ -769,7 +834,12 @@ class WidgetBase : public EventHandler {
   };
   // The page override, asking the screen's page only for a screen the
   // cache does not know.
-  bool HasPageOverride(ScreenModeCache* cache);
+  bool HasPageOverride(ScreenModeCache* cache) {
+    if ((state_flags1_ & kFlag1PageOverride) == 0) return false;
+    if (cache->screen != nullptr && cache->screen == screen_) return cache->overrides;
+    return ScreenOverrides(cache);
+  }
+  bool ScreenOverrides(ScreenModeCache* cache);
   int32_t FindTouchTargetIn(WidgetEvent* event, const Vector4& ray_point, const Vector4& ray_origin,
                             TouchRay* spare, HitRecord* record, ScreenModeCache* cache);
   // HitTest with the page override already known (a tree walk asks once
@@ -782,6 +852,18 @@ class WidgetBase : public EventHandler {
   // The firing, once a list for the id is known to exist.
   int32_t FireListedCallback(int32_t id, WidgetEvent* event, bool at_once);
   Matrix4 GetOriginWorldMatrixOf() const;
+  void MarkTransformDirtyNow(uint8_t mask);
+  // A plain widget without children whose update (resp. hand-over) would do
+  // nothing this frame: the parent's walk need not call it.
+  bool IsIdlePlainLeaf();
+  bool IsSettledPlainLeaf();
+  // MarkTransformDirty(kLocalDirty) for a change of the position alone.
+  void MarkMoved() {
+    if ((transform_dirty_ & kLocalDirty) != 0) return;
+    moved_only_ = 1;
+    MarkTransformDirtyNow(kLocalDirty);
+  }
+  void RequestLayoutNow(uint32_t mask);
   // The animated path of the vector setters: a VectorAnimation from start to
   // value under the normalised key.
   int32_t SetVectorProperty(uint32_t property_key, const Vector4& value,

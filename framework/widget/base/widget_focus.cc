@@ -158,9 +158,18 @@ int32_t WidgetBase::FireDeferredCallback(WidgetEvent* event) {
 int32_t WidgetBase::HandleEventAndBubble(WidgetEvent* event) {
   if (event == nullptr) return kWidgetRefused;
   const int32_t result = HandleEvent(event);
-  if (event->IsConsumed()) return result;
-  event->SetPhase(2);
-  if (parent_ != nullptr && !IsScreen()) (void)parent_->HandleEventAndBubble(event);
+  // The ancestors in turn, up to the screen, while the event is not
+  // consumed: a plain ancestor's slot 73 is this function, so its step runs
+  // here as a loop; any other ancestor's own slot 73 takes the rest.
+  for (WidgetBase* w = this; !event->IsConsumed() && w->parent_ != nullptr && !w->IsScreen();) {
+    event->SetPhase(2);
+    w = w->parent_;
+    if (!w->IsPlainWidget()) {
+      (void)w->HandleEventAndBubble(event);
+      break;
+    }
+    (void)w->HandleEvent(event);
+  }
   return result;
 }
 

@@ -121,14 +121,31 @@ Vector4 WidgetBase::GetTouchCentre() {
 }
 
 Rect WidgetBase::GetTouchScreenRect() {
-  PageInterface* page = GetScreenPage();
-  CameraInterface* camera = page != nullptr ? page->GetCamera() : nullptr;
+  ScreenProjection projection;
+  return GetTouchScreenRect(&projection);
+}
+
+Rect WidgetBase::GetTouchScreenRect(ScreenProjection* projection) {
+  if (!projection->known || projection->screen != screen_) {
+    // What the projection reads of the camera is the same for every widget
+    // of the screen: asked once while the screen stays the same.
+    PageInterface* page = GetScreenPage();
+    projection->known = true;
+    projection->screen = screen_;
+    projection->camera = page != nullptr ? page->GetCamera() : nullptr;
+    if (projection->camera != nullptr) {
+      projection->eye = projection->camera->GetPosition(0);
+      projection->camera->UpdateProjection();
+      projection->distance = projection->camera->GetViewDistance();
+    }
+  }
   const Vector4 c = GetTouchCentre();
-  if (camera == nullptr) return Rect(c.x, c.y, 0.0f, 0.0f);
+  if (projection->camera == nullptr) return Rect(c.x, c.y, 0.0f, 0.0f);
   const Vector4 e = GetTouchExtent(0);
   const Vector4 e2 = world_matrix_ * Vector4(e.x, e.y, e.z, 0.0f);
-  Vector4 p;
-  const float f = ProjectionFactor(camera, c, &p);
+  // ProjectionFactor with the camera's answers kept.
+  const float d = projection->eye.z - c.z;
+  const float f = d == 0.0f ? 0.0f : projection->distance / d;
   return Rect(c.x * f, c.y * f, e2.x * f, e2.y * f);
 }
 

@@ -6,45 +6,100 @@
 #include "framework/widget/environment/environment.h"
 
 namespace qel::widget {
+namespace {
 
+// Asks for what the hand-over reads of a stale widget visited next, so that
+// it arrives while the current one is worked on. A stale world part makes
+// every descendant's stale, so a stale widget's children are asked for.
+void PrefetchStale(WidgetBase* w) {
+  if (w == nullptr) return;
+  __builtin_prefetch(&w->transform_dirty_);
+  __builtin_prefetch(&w->position_);
+  __builtin_prefetch(&w->align_offset_);
+  __builtin_prefetch(&w->local_matrix_.m[12]);
+  __builtin_prefetch(&w->world_matrix_.m[12]);
+}
+
+}  // namespace
+
+// For a plain widget (IsPlainWidget) the update calls the base forms of its
+// hooks directly and leaves out those that do nothing in the base: the
+// frame hooks (slots 41, 42, 56) and the state step, whose SetState of the
+// state GetState answers changes nothing.
 void WidgetBase::UpdateWidget() {
-  UpdateDrawObjs();
+  const bool plain = IsPlainWidget();
+  if (plain) {
+    if (!draw_objects_.IsEmpty()) WidgetBase::UpdateDrawObjs();
+  } else {
+    UpdateDrawObjs();
+  }
   for (WidgetBase* child = first_child_; child != nullptr;) {
     // A callback run by the child's update may move the child elsewhere;
     // nothing is freed during the update, so the next sibling stays valid.
     WidgetBase* next = child->next_sibling_;
-    ApplyAdjust(child);
-    child->UpdateWidget();
+    if (!plain) {
+      ApplyAdjust(child);
+    } else if (child->HasAdjustModes()) {
+      WidgetBase::ApplyAdjust(child);
+    }
+    if (!child->IsIdlePlainLeaf()) child->UpdateWidget();
     child = next;
   }
   if ((state_flags2_ & kFlag2PendingEntry) != 0) CheckPendingEntry();
   if ((state_flags3_ & kFlag3PendingUnlock) != 0) CheckPendingUnlock();
-  OnFrame();
+  if (!plain) OnFrame();
   if ((state_flags2_ & (kFlag2Suspended | kFlag2WaitsForChildren)) == 0) {
     if (delete_countdown_ < 1 && !timed_callbacks_.empty()) UpdateTimers();
     if (orientation_timer_ != nullptr || pending_orientation_timer_ != nullptr) StepOrientation();
-    UpdateAnimations();
+    if (has_animations_ != 0) {
+      if (animations_.empty()) {
+        has_animations_ = 0;
+      } else {
+        UpdateAnimations();
+      }
+    }
   }
   if (delete_countdown_ < 1 && layouter_object_ != nullptr) {
     RunLayouterObject(layouter_object_.get());
   }
-  OnAdjustFrame();
+  if (!plain) OnAdjustFrame();
   if (delete_countdown_ < 1) {
     if (layouter_function_ != nullptr) RunLayouterFunction(layouter_function_.get());
-    if (delete_countdown_ < 1) (void)SetState(GetState(), -1);
+    if (!plain && delete_countdown_ < 1) (void)SetState(GetState(), -1);
   }
 }
 
+bool WidgetBase::IsIdlePlainLeaf() {
+  return first_child_ == nullptr && IsPlainWidget() && draw_objects_.IsEmpty() &&
+         (state_flags2_ & kFlag2PendingEntry) == 0 && (state_flags3_ & kFlag3PendingUnlock) == 0 &&
+         timed_callbacks_.empty() && orientation_timer_ == nullptr &&
+         pending_orientation_timer_ == nullptr && has_animations_ == 0 &&
+         layouter_object_ == nullptr && layouter_function_ == nullptr;
+}
+
+bool WidgetBase::IsSettledPlainLeaf() {
+  return first_child_ == nullptr && IsPlainWidget() && draw_objects_.IsEmpty() &&
+         (transform_dirty_ & (kLocalDirty | kWorldDirty | kMatricesChanged)) == 0 &&
+         two_pointer_state_ == nullptr;
+}
+
 void WidgetBase::HandOverMatrices() {
-  OnMatrixHandOver();
+  const bool stale = (transform_dirty_ & kWorldDirty) != 0;
+  if (stale) PrefetchStale(first_child_);
+  if (!IsPlainWidget()) OnMatrixHandOver();
   if ((transform_dirty_ & (kLocalDirty | kWorldDirty | kMatricesChanged)) != 0) {
     (void)UpdateWorldMatrix();
+    transform_dirty_ &= ~kMatricesChanged;
   }
-  transform_dirty_ &= ~kMatricesChanged;
   for (DrawObjEntry& entry : draw_objects_) {
     DrawObjHooks::StepRedraw(entry.drawObj(), world_matrix_);
   }
   for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
+    if (stale) {
+      PrefetchStale(child->next_sibling_);
+    } else if (child->IsSettledPlainLeaf()) {
+      continue;
+    }
     child->HandOverMatrices();
   }
   if (two_pointer_state_ != nullptr) two_pointer_state_->stepMarker = 0;

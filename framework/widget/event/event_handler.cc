@@ -270,6 +270,8 @@ void EventHandler::SetFrontTouchEnabled(uint8_t on) {}
 uint8_t EventHandler::IsFrontTouchEnabled() { return 1; }
 
 CallbackList* EventHandler::FindCallbackList(int32_t id) {
+  // Most handlers a bubbling event passes hold no callbacks at all.
+  if (callback_lists_.empty()) return nullptr;
   const auto it = callback_lists_.find(id);
   return it == callback_lists_.end() ? nullptr : it->second.get();
 }

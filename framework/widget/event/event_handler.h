@@ -98,9 +98,12 @@ class EventHandler : public GlobalHeapObject {
   // that names the handler carries as its target).
   virtual WidgetBase* AsWidget() { return nullptr; }
 
-  WidgetEventQueue* event_queue_ = nullptr;
   uint32_t accepted_mask_;
+  WidgetEventQueue* event_queue_ = nullptr;
   std::map<int32_t, std::unique_ptr<CallbackList>> callback_lists_;
+  // The timed callbacks and the countdown come last: the widget tree's
+  // frame walk reads them of every widget together with the widget's first
+  // fields, which follow.
   std::map<int32_t, std::unique_ptr<TimedCallbackTimer>> timed_callbacks_;
   // 0 alive; -1 while Destroy tears the widget down; then the frames left
   // before the widget is freed.

@@ -229,12 +229,19 @@ void WidgetBase::OnAdjustChanged() {}
 void WidgetBase::OnAdjustFrame() {}
 
 void WidgetBase::ApplyAdjust(WidgetBase* child) {
-  if (child == nullptr || ((child->mode_word2_ >> 12) & 0xFFF) == 0) return;
-  Vector4 s = child->GetSize(0);
+  if (child == nullptr || !child->HasAdjustModes()) return;
+  // GetSize in mode 0: the stored size.
+  Vector4 s = child->size_;
   for (int axis = 0; axis < 3; ++axis) {
     if (child->AdjustMode(axis) == 1) SetAxis(s, axis, Axis(size_, axis));
   }
-  (void)child->ApplySize(s, kChangeFromSetter | kChangeSize, 0);
+  if (!child->IsPlainWidget()) {
+    (void)child->ApplySize(s, kChangeFromSetter | kChangeSize, 0);
+  } else if (!(Vector4(s.x, s.y, s.z, 0.0f) == child->size_)) {
+    // The base form, which an unchanged size leaves at once: most frames
+    // impose the size the child already has.
+    (void)child->WidgetBase::ApplySize(s, kChangeFromSetter | kChangeSize, 0);
+  }
 }
 
 int32_t WidgetBase::ApplySizeAdjusted(const Vector4& size, uint32_t mask, uint8_t record) {

@@ -26,7 +26,7 @@ bool InsideOf(WidgetBase* w, WidgetBase* ancestor) {
 
 // The overlap area with the supplier's rectangle when the scroll view can
 // take a rear touch; a negative value when it cannot.
-float CandidateOverlap(WidgetBase* s, const Rect& supplier_rect) {
+float CandidateOverlap(WidgetBase* s, const Rect& supplier_rect, ScreenProjection* projection) {
   if (s->IsRearTouchEnabled() == 0) return -1.0f;
   if ((s->accepted_mask_ & kEventPanelTouch) == 0) return -1.0f;
   if ((s->state_flags1_ & kFlag1InputReachable) == 0) return -1.0f;
@@ -41,7 +41,8 @@ float CandidateOverlap(WidgetBase* s, const Rect& supplier_rect) {
     return -1.0f;
   }
   if (s->IsTilted(1, 1, 1, kTiltLimit)) return -1.0f;
-  const float area = Rect::Intersection(supplier_rect, s->GetTouchScreenRect()).GetArea();
+  const float area =
+      Rect::Intersection(supplier_rect, s->GetTouchScreenRect(projection)).GetArea();
   return area > kMinOverlap ? area : -1.0f;
 }
 
@@ -154,8 +155,10 @@ WidgetBase* ChooseRearScrollTarget(ScrollViewRegistry* registry) {
   const Rect r = registry->supplier->GetTouchScreenRect();
   WidgetBase* best = nullptr;
   float best_overlap = 0.0f;
+  // The candidates come screen by screen: each screen's camera is asked once.
+  ScreenProjection projection;
   for (WidgetBase* s : registry->scrollViews) {
-    const float overlap = CandidateOverlap(s, r);
+    const float overlap = CandidateOverlap(s, r, &projection);
     if (overlap < 0.0f) continue;
     if (best == nullptr || LiesAbove(s, overlap, best, best_overlap)) {
       best = s;

@@ -57,12 +57,26 @@ bool FootOf(const Vector4& c, const Vector4& o, const Vector4& p, RayFoot* out) 
   return true;
 }
 
-// RayCentreDistance² > radius², compared without the square root and the
-// division: (O - c)·m² against radius² |m|².
+// RayCentreDistance² > radius², without the square root and the division:
+// with u = O - c and d = P - O the distance is |u × d| / |d| (the foot's
+// (u·m)² / |m|² above, with m = (u × d) × d), so the test is
+// |u × d|² > radius² |d|². The walk asks it of every widget it passes.
 bool PassesBeside(const Vector4& c, const Vector4& o, const Vector4& p, float radius_squared) {
-  RayFoot foot;
-  if (!FootOf(c, o, p, &foot)) return false;
-  return foot.dot * foot.dot > radius_squared * foot.squared;
+  const Vector4 v = p - c;
+  if (!(Dot(v, v) > kDegenerateRay)) return false;
+  const Vector4 n = WidgetBase::Cross(o - c, p - o);
+  const Vector4 d = p - o;
+  return Dot3(n, n) > radius_squared * Dot3(d, d);
+}
+
+// The touch-enabled slots, called directly for a plain widget.
+bool FrontTouchOn(WidgetBase& w) {
+  return w.IsPlainWidget() ? (w.state_flags0_ & kFlag0FrontTouch) != 0
+                           : w.IsFrontTouchEnabled() != 0;
+}
+bool RearTouchOn(WidgetBase& w) {
+  return w.IsPlainWidget() ? (w.state_flags0_ & kFlag0RearTouch) != 0
+                           : w.IsRearTouchEnabled() != 0;
 }
 
 }  // namespace
@@ -200,8 +214,7 @@ bool WidgetBase::HasPageOverride() {
   return HasPageOverride(&cache);
 }
 
-bool WidgetBase::HasPageOverride(ScreenModeCache* cache) {
-  if ((state_flags1_ & kFlag1PageOverride) == 0) return false;
+bool WidgetBase::ScreenOverrides(ScreenModeCache* cache) {
   if (cache->screen == nullptr || cache->screen != screen_) {
     PageInterface* page = GetScreenPage();
     const int32_t mode = page != nullptr ? page->GetPageMode() : 0;
@@ -232,8 +245,8 @@ int32_t WidgetBase::HitTestAs(bool page_override, uint8_t mode, WidgetEvent* eve
   if ((state_flags2_ & kBlocked) != 0) return 0;
   if (input_lock_count_ > 0) return 0;
   const uint32_t panel = (event->data >> 20) & 0xF;
-  if (panel == 0 && IsFrontTouchEnabled() == 0) return 0;
-  if (panel == 1 && IsRearTouchEnabled() == 0) return 0;
+  if (panel == 0 && !FrontTouchOn(*this)) return 0;
+  if (panel == 1 && !RearTouchOn(*this)) return 0;
   const int32_t code = category == kEventTouch || category == kEventPanelTouch ? 1 : 2;
 
   EnsureMatrices();

@@ -6,32 +6,21 @@
 #include "framework/widget/animation/vector_animation.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/environment/environment.h"
+#include "framework/widget/transform/matrix_lanes.h"
 #include "framework/widget/widget_result.h"
 
 namespace qel::widget {
 namespace {
 
-Matrix4 Translation(float x, float y, float z) {
-  Matrix4 m = Matrix4::Identity();
-  m.m[12] = x;
-  m.m[13] = y;
-  m.m[14] = z;
-  return m;
-}
-
-// T(position)·R(rotation)·S(scale), written out: the columns of R scaled,
-// then the translation.
-void ComposeLocal(Matrix4& m, const Vector4& position, const Quaternion& rotation,
-                  const Vector4& scale) {
+// R(rotation)·S(scale), written out: the columns of R scaled. The
+// translation column is the caller's.
+void ComposeRotationScale(Matrix4& m, const Quaternion& rotation, const Vector4& scale) {
   m = Quaternion::ToMatrix(rotation, 0.0001f);
   for (int i = 0; i < 3; ++i) {
     m.m[i] *= scale.x;
     m.m[4 + i] *= scale.y;
     m.m[8 + i] *= scale.z;
   }
-  m.m[12] = position.x;
-  m.m[13] = position.y;
-  m.m[14] = position.z;
 }
 
 bool AnyMode(uint32_t word, int first_shift) { return ((word >> first_shift) & 0xFFF) != 0; }
@@ -46,8 +35,7 @@ bool WidgetBase::IsOriginShifted() const {
   return AnyMode(mode_word_, 20) || !(origin_offset_ == Vector4());
 }
 
-void WidgetBase::MarkTransformDirty(uint8_t mask) {
-  if ((transform_dirty_ & mask) != 0) return;
+void WidgetBase::MarkTransformDirtyNow(uint8_t mask) {
   if (mask == kLocalDirty) {
     transform_dirty_ |= kLocalDirty;
     MarkTransformDirty(kWorldDirty);
@@ -61,74 +49,90 @@ void WidgetBase::MarkTransformDirty(uint8_t mask) {
 
 void WidgetBase::EnsureLocalMatrix() {
   if ((transform_dirty_ & kLocalDirty) == 0) return;
-  const float squared = Dot(rotation_, rotation_);
-  // A unit quaternion divides by 1: only other lengths need the square root.
-  const float length = squared == 1.0f ? 1.0f : std::sqrt(squared);
-  if (length > 0.0f && length != 1.0f) {
-    rotation_ = Quaternion(rotation_.x / length, rotation_.y / length, rotation_.z / length,
-                           rotation_.w / length);
+  // A widget that only moved (MarkMoved) keeps the rotation and scale part,
+  // built from the same rotation and scale, and gets its new translation.
+  if (moved_only_ == 0) {
+    const float squared = Dot(rotation_, rotation_);
+    // A unit quaternion divides by 1: only other lengths need the square root.
+    const float length = squared == 1.0f ? 1.0f : std::sqrt(squared);
+    if (length > 0.0f && length != 1.0f) {
+      rotation_ = Quaternion(rotation_.x / length, rotation_.y / length, rotation_.z / length,
+                             rotation_.w / length);
+    }
+    ComposeRotationScale(local_matrix_, rotation_, scale_);
   }
-  ComposeLocal(local_matrix_, position_, rotation_, scale_);
+  moved_only_ = 0;
+  local_matrix_.m[12] = position_.x;
+  local_matrix_.m[13] = position_.y;
+  local_matrix_.m[14] = position_.z;
   transform_dirty_ = static_cast<uint8_t>((transform_dirty_ & ~kLocalDirty) | kMatricesChanged);
 }
 
 const Matrix4& WidgetBase::UpdateWorldMatrix() {
   EnsureLocalMatrix();
-  if ((transform_dirty_ & kWorldDirty) != 0) {
-    Quaternion q;
-    if (screen_ != nullptr && screen_ != this && parent_ != nullptr) {
-      const uint32_t ax = AnchorMode(0);
-      const uint32_t ay = AnchorMode(1);
-      const uint32_t az = AnchorMode(2);
-      const auto all_in = [&](uint32_t lo, uint32_t hi) {
-        return ax >= lo && ax <= hi && ay >= lo && ay <= hi && az >= lo && az <= hi;
-      };
-      if (ax == 0 && ay == 0 && az == 0) {
-        parent_->EnsureMatrices();
-        world_matrix_ = parent_->world_matrix_ * local_matrix_;
-      } else if (ax == 4 && ay == 4 && az == 4) {
-        world_matrix_ = parent_->GetOriginWorldMatrix() * local_matrix_;
-      } else if (all_in(4, 5)) {
-        if (parent_ == screen_ || parent_->parent_ == nullptr) {
-          world_matrix_ = local_matrix_;
-        } else {
-          world_matrix_ = parent_->parent_->GetOriginWorldMatrix() * local_matrix_;
-        }
+  if ((transform_dirty_ & kWorldDirty) == 0) return world_matrix_;
+  if (screen_ != nullptr && screen_ != this && parent_ != nullptr) {
+    WidgetBase& parent = *parent_;
+    // The parent rotation is read in every case, so the parent is brought
+    // up to date first.
+    parent.EnsureMatrices();
+    const uint32_t ax = AnchorMode(0);
+    const uint32_t ay = AnchorMode(1);
+    const uint32_t az = AnchorMode(2);
+    const auto all_in = [&](uint32_t lo, uint32_t hi) {
+      return ax >= lo && ax <= hi && ay >= lo && ay <= hi && az >= lo && az <= hi;
+    };
+    // The matrix P the local matrix hangs from (none: the identity), and the
+    // offset of the translation T(-offset) between them, where there is one.
+    const Matrix4* p = &parent.world_matrix_;
+    const Vector4* offset = nullptr;
+    if (ax == 0 && ay == 0 && az == 0) {
+    } else if (ax == 4 && ay == 4 && az == 4) {
+      if (parent.IsOriginShifted()) offset = &parent.origin_offset_;
+    } else if (all_in(4, 5)) {
+      if (parent_ == screen_ || parent.parent_ == nullptr) {
+        p = nullptr;
       } else {
-        anchor_offset_ = parent_->ComputeAnchorOffset(parent_->size_, anchor_offset_, ax, ay, az);
-        parent_->EnsureMatrices();
-        world_matrix_ = parent_->world_matrix_ *
-                        Translation(-anchor_offset_.x, -anchor_offset_.y, -anchor_offset_.z) *
-                        local_matrix_;
+        // The grandparent's origin-world matrix, as the two steps it is made
+        // of.
+        WidgetBase& grandparent = *parent.parent_;
+        grandparent.EnsureMatrices();
+        p = &grandparent.world_matrix_;
+        if (grandparent.IsOriginShifted()) offset = &grandparent.origin_offset_;
       }
-      // The parent rotation is read in every case, so bring it up to date.
-      parent_->EnsureMatrices();
-      q = parent_->world_rotation_;
     } else {
-      world_matrix_ = local_matrix_;
+      anchor_offset_ = parent.ComputeAnchorOffset(parent.size_, anchor_offset_, ax, ay, az);
+      offset = &anchor_offset_;
     }
-    if (inverse_matrix_ != nullptr) *inverse_matrix_ = Matrix4::Inverse(GetOriginWorldMatrixOf());
-    world_rotation_ = Quaternion::Multiply(q, rotation_);
-    transform_dirty_ = static_cast<uint8_t>((transform_dirty_ & ~kWorldDirty) | kMatricesChanged);
+    if (p == nullptr) {
+      world_matrix_ = local_matrix_;
+    } else if (offset != nullptr) {
+      MultiplyShiftedInto(*p, -*offset, local_matrix_, &world_matrix_);
+    } else {
+      MultiplyInto(*p, local_matrix_, &world_matrix_);
+    }
+    world_rotation_ = MultiplyRotations(parent.world_rotation_, rotation_);
+  } else {
+    world_matrix_ = local_matrix_;
+    world_rotation_ = MultiplyRotations(Quaternion(), rotation_);
   }
+  if (inverse_matrix_ != nullptr) *inverse_matrix_ = Matrix4::Inverse(GetOriginWorldMatrixOf());
+  transform_dirty_ = static_cast<uint8_t>((transform_dirty_ & ~kWorldDirty) | kMatricesChanged);
   return world_matrix_;
 }
 
 Matrix4 WidgetBase::GetOriginWorldMatrixOf() const {
   if (!IsOriginShifted()) return world_matrix_;
-  return world_matrix_ * Translation(-origin_offset_.x, -origin_offset_.y, -origin_offset_.z);
+  Matrix4 m = world_matrix_;
+  StoreLanes(&m.m[12], TransformLanes(world_matrix_, -origin_offset_.x, -origin_offset_.y,
+                                      -origin_offset_.z, 1.0f));
+  return m;
 }
 
 void WidgetBase::UpdateWorldMatrixRecursive() {
   (void)UpdateWorldMatrix();
   for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
     child->UpdateWorldMatrixRecursive();
-  }
-}
-
-void WidgetBase::EnsureMatrices() {
-  if ((transform_dirty_ & (kLocalDirty | kWorldDirty | kMatricesChanged)) != 0) {
-    (void)UpdateWorldMatrix();
   }
 }
 
@@ -141,9 +145,9 @@ Vector4 WidgetBase::GetLayoutOffset(int32_t mode) {
   // Only rotation and scale act on the offset: the local matrix is enough,
   // and a stale world part can wait for its next reader.
   EnsureLocalMatrix();
-  Vector4 a = GetAlignOffset(mode == 1 ? 1 : 0);
-  a.w = 0.0f;
-  return local_matrix_ * a;
+  // Every mode but 1 reads the stored offset.
+  const Vector4 a = mode == 1 ? GetAlignOffset(1) : align_offset_;
+  return TransformPoint(local_matrix_, Vector4(a.x, a.y, a.z, 0.0f));
 }
 
 const Vector4& WidgetBase::GetSize(int32_t mode) {
@@ -207,9 +211,9 @@ int32_t WidgetBase::SetPosition(const Vector4& value, std::unique_ptr<Timer> tim
                                 float delay_ms, uint32_t mode, AnimationCallback end,
                                 uintptr_t user_word) {
   if (ManipulationRefuses(*this)) return kWidgetRefused;
-  orientation_positions_.Reset();
+  if (!orientation_positions_.IsEmpty()) orientation_positions_.Reset();
   if (timer == nullptr) {
-    (void)StopAnimation(kKeyPosition);
+    if (has_animations_ != 0) (void)StopAnimation(kKeyPosition);
     return ApplyPosition(value, kChangeFromSetter | kChangePosition, 0);
   }
   return SetVectorProperty(kKeyPosition, value, std::move(timer), key, delay_ms, mode, end,
@@ -224,9 +228,9 @@ int32_t WidgetBase::SetSize(const Vector4& value, std::unique_ptr<Timer> timer, 
                             float delay_ms, uint32_t mode, AnimationCallback end,
                             uintptr_t user_word) {
   if (ManipulationRefuses(*this)) return kWidgetRefused;
-  orientation_sizes_.Reset();
+  if (!orientation_sizes_.IsEmpty()) orientation_sizes_.Reset();
   if (timer == nullptr) {
-    (void)StopAnimation(kKeySize);
+    if (has_animations_ != 0) (void)StopAnimation(kKeySize);
     return ApplySizeAdjusted(value, kChangeFromSetter | kChangeSize, 0);
   }
   return SetVectorProperty(kKeySize, value, std::move(timer), key, delay_ms, mode, end, user_word,
@@ -272,11 +276,16 @@ void RecordOrientationValue(WidgetBase& w, OrientationList& list, const Vector4&
 
 int32_t WidgetBase::ApplyPosition(const Vector4& value, uint32_t mask, uint8_t record) {
   Vector4 p(value.x, value.y, value.z, 1.0f);
-  if (IsAligned()) p = p + GetLayoutOffset(0);
+  if (IsAligned()) {
+    // GetLayoutOffset(0), written out: most positions come through here.
+    EnsureLocalMatrix();
+    p = p + TransformPoint(local_matrix_, Vector4(align_offset_.x, align_offset_.y,
+                                                  align_offset_.z, 0.0f));
+  }
   if (p == position_) return kWidgetOk;
   position_ = p;
   RequestLayoutForChange(mask);
-  MarkTransformDirty(kLocalDirty);
+  MarkMoved();
   if (record != 0) RecordOrientationValue(*this, orientation_positions_, position_);
   return kWidgetOk;
 }

@@ -4,7 +4,12 @@
 // preparation included, the pass emptied after each frame). Beside it the
 // plain loop a user would write for the same work: each of 2,000 rectangles
 // taken through the view matrix, depth-tested, projected and tested against
-// the clip. Goal: at most 0.3 ms of CPU per frame, within 3x of the loop.
+// the clip, and every visible one queued as a draw record (its sort key,
+// world matrix, colour and alpha) into a list a pass would replay. Goal: at
+// most 0.3 ms of CPU per frame, within 3x of the loop.
+//
+// The same tree of widgets that draw nothing is the walk's culling and
+// clipping alone, shown beside the loop without the queueing.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -135,29 +140,42 @@ struct PlainRect {
   bool visible;
 };
 
+// The camera of the walk's page, as the plain loops see it: the view
+// matrix, the eye distance and the clip.
+struct PlainView {
+  Matrix4 view = [] {
+    Matrix4 m = Matrix4::Identity();
+    m.m[14] = -1029.0f;
+    return m;
+  }();
+  float distance = 1029.0f;
+  float clip_w = 960.0f;
+  float clip_h = 544.0f;
+
+  // The rectangle through the view matrix, depth-tested, projected and
+  // tested against the clip.
+  bool Visible(PlainRect& r) const {
+    const Vector4 v = view * r.position;
+    const float z = std::fabs(v.z);
+    if (z < distance * 0.1f || z == 0.0f) {
+      r.visible = false;
+      return false;
+    }
+    const float f = distance / z;
+    r.visible = std::fabs(v.x * f) - r.half_x * f < 0.6f * clip_w &&
+                std::fabs(v.y * f) - r.half_y * f < 0.6f * clip_h;
+    return r.visible;
+  }
+};
+
 void BM_ReferenceProjectAndTest2000Rects(benchmark::State& state) {
   std::vector<PlainRect> rects(kPlanes);
   for (int i = 0; i < kPlanes; ++i) rects[i] = {PlacePlane(i), kSide / 2, kSide / 2, false};
-  Matrix4 view = Matrix4::Identity();
-  view.m[14] = -1029.0f;
-  const float distance = 1029.0f;
-  const float clip_w = 960.0f;
-  const float clip_h = 544.0f;
+  const PlainView camera;
   int visible = 0;
   for (auto _ : state) {
     visible = 0;
-    for (PlainRect& r : rects) {
-      const Vector4 v = view * r.position;
-      const float z = std::fabs(v.z);
-      if (z < distance * 0.1f || z == 0.0f) {
-        r.visible = false;
-        continue;
-      }
-      const float f = distance / z;
-      r.visible = std::fabs(v.x * f) - r.half_x * f < 0.6f * clip_w &&
-                  std::fabs(v.y * f) - r.half_y * f < 0.6f * clip_h;
-      visible += r.visible ? 1 : 0;
-    }
+    for (PlainRect& r : rects) visible += camera.Visible(r) ? 1 : 0;
     benchmark::DoNotOptimize(visible);
     benchmark::ClobberMemory();
   }
@@ -165,6 +183,39 @@ void BM_ReferenceProjectAndTest2000Rects(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPlanes);
 }
 BENCHMARK(BM_ReferenceProjectAndTest2000Rects)->Unit(benchmark::kMicrosecond);
+
+// The same loop queueing what it draws, as the planes' row does.
+void BM_ReferenceProjectTestAndQueue2000Rects(benchmark::State& state) {
+  struct DrawRecord {
+    uint32_t key;
+    const Matrix4* world;
+    uint32_t colour;
+    float alpha;
+  };
+  std::vector<PlainRect> rects(kPlanes);
+  std::vector<Matrix4> worlds(kPlanes, Matrix4::Identity());
+  for (int i = 0; i < kPlanes; ++i) {
+    rects[i] = {PlacePlane(i), kSide / 2, kSide / 2, false};
+    worlds[i].m[12] = rects[i].position.x;
+    worlds[i].m[13] = rects[i].position.y;
+  }
+  std::vector<DrawRecord> queued;
+  queued.reserve(kPlanes);
+  const PlainView camera;
+  for (auto _ : state) {
+    queued.clear();
+    for (int i = 0; i < kPlanes; ++i) {
+      if (camera.Visible(rects[i])) {
+        queued.push_back(DrawRecord{static_cast<uint32_t>(i) << 8, &worlds[i], 0xFFFFFFFFu, 1.0f});
+      }
+    }
+    benchmark::DoNotOptimize(queued.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["queued"] = static_cast<double>(queued.size());
+  state.SetItemsProcessed(state.iterations() * kPlanes);
+}
+BENCHMARK(BM_ReferenceProjectTestAndQueue2000Rects)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

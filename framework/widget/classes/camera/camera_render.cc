@@ -19,6 +19,7 @@
 #include "framework/widget/classes/camera/camera_clip_call.h"
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/screen/screen_view.h"
+#include "framework/widget/transform/matrix_lanes.h"
 
 namespace qel::widget {
 namespace {
@@ -68,12 +69,18 @@ bool Camera::DrawWholeTree() { return g_draw_whole_tree; }
 
 class CameraWalk {
  public:
+  // What the culling reads of the camera is taken once: the walk's draws
+  // do not move the camera.
   explicit CameraWalk(Camera* camera)
       : camera_(camera),
         stacks_(CameraClipStacks::Get()),
         page_(camera->page()),
         view_(page_ != nullptr ? page_->screen_view() : nullptr),
-        scene_(GetCurrentPrimaryRenderPass()) {}
+        scene_(GetCurrentPrimaryRenderPass()),
+        view_matrix_(camera->view_matrix_),
+        distance_(camera->distance_),
+        abs_sin_(camera->abs_sin_),
+        inverse_scale_(camera->inverse_scale_) {}
 
   void Run() {
     if (page_ == nullptr) return;
@@ -173,15 +180,19 @@ class CameraWalk {
       page_->StoreDeferredOrder(widget, *order);
       return 0;
     }
+    // A plain widget draws through the base slot, called directly.
+    if (widget->IsPlainWidget()) return widget->WidgetBase::Draw(&order->pass);
     return widget->Draw(&order->pass);
   }
 
   // Sets the widget's culled and partly-outside flags; true when in view.
   bool InView(WidgetBase* widget, const CurrentClip& clip) {
-    const Matrix4& world = widget->UpdateWorldMatrix();
-    const Vector4 v = camera_->view_matrix_ * Vector4(world.m[12], world.m[13], world.m[14], 1.0f);
+    widget->EnsureMatrices();
+    const Matrix4& world = widget->world_matrix_;
+    const Vector4 v =
+        TransformPoint(view_matrix_, Vector4(world.m[12], world.m[13], world.m[14], 1.0f));
     const float z = std::fabs(v.z);
-    const float distance = camera_->distance_;
+    const float distance = distance_;
     if (z < distance * kNearDepthShare || z == 0.0f) {
       widget->state_flags2_ |= kFlag2OutsideView;
       return false;
@@ -197,9 +208,9 @@ class CameraWalk {
                               std::fabs(-world.m[0] * hx + world.m[4] * hy));
     const float ey = std::max(std::fabs(world.m[1] * hx + world.m[5] * hy),
                               std::fabs(-world.m[1] * hx + world.m[5] * hy));
-    const float s = camera_->abs_sin_;
-    const float sx = ex * camera_->inverse_scale_.x * f;
-    const float sy = ey * camera_->inverse_scale_.y * f;
+    const float s = abs_sin_;
+    const float sx = ex * inverse_scale_.x * f;
+    const float sy = ey * inverse_scale_.y * f;
     const float half_x = sx * (1.0f - s) + sy * s;
     const float half_y = sy * (1.0f - s) + sx * s;
     const bool visible =
@@ -285,6 +296,10 @@ class CameraWalk {
   Page* page_;
   ScreenView* view_;
   RenderState* scene_;
+  const Matrix4 view_matrix_;
+  const float distance_;
+  const float abs_sin_;
+  const Vector2 inverse_scale_;
 };
 
 void Camera::Render() {

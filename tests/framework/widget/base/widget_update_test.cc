@@ -209,6 +209,44 @@ TEST_F(UpdateTest, TheUpdateRunsItsStepsInOrder) {
             order);
 }
 
+// A plain widget's update leaves out the base's empty hooks; a derived
+// widget below it still gets each of its own every frame, and the plain
+// widget still imposes its size on an adjusted child.
+TEST_F(UpdateTest, PlainWidgetsSkipOnlyTheirOwnEmptyHooks) {
+  static int hooks = 0;
+  hooks = 0;
+  class Counting : public WidgetBase {
+   public:
+    using WidgetBase::WidgetBase;
+    void OnFrame() override { ++hooks; }
+    void OnAdjustFrame() override { ++hooks; }
+    void OnMatrixHandOver() override { ++hooks; }
+    int32_t ApplySize(const Vector4& size, uint32_t mask, uint8_t record) override {
+      ++hooks;
+      return WidgetBase::ApplySize(size, mask, record);
+    }
+  };
+  auto* plain = new WidgetBase(widget);
+  auto* counting = new Counting(plain);
+  auto* adjusted = new WidgetBase(plain);
+  EXPECT_TRUE(plain->IsPlainWidget());
+  EXPECT_FALSE(counting->IsPlainWidget());
+  EXPECT_FALSE(page->IsPlainWidget());
+  ASSERT_EQ(0, plain->SetSize(Vector4(300, 40, 0, 0)));
+  ASSERT_EQ(0, counting->SetAdjust(1, 0, 0));
+  ASSERT_EQ(0, adjusted->SetAdjust(1, 1, 0));
+  ASSERT_EQ(0, adjusted->SetSize(Vector4(10, 10, 0, 0)));
+  EXPECT_EQ(1, hooks) << "SetAdjust calls the adjust hook";
+  frames->Run(2);
+  EXPECT_EQ(1 + 2 * 4, hooks) << "three hooks and the imposed size a frame";
+  EXPECT_EQ(Vector4(300, 0, 0, 0), counting->size_);
+  EXPECT_EQ(Vector4(300, 40, 0, 0), adjusted->size_);
+  ASSERT_EQ(0, plain->SetSize(Vector4(200, 30, 0, 0)));
+  frames->Run(1);
+  EXPECT_EQ(Vector4(200, 30, 0, 0), adjusted->size_);
+  EXPECT_EQ(Vector4(200, 0, 0, 0), counting->size_);
+}
+
 TEST_F(UpdateTest, ATimedCallbackArrivesThroughTheQueueAfterThirtyFrames) {
   static int raised = 0;
   raised = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "framework/widget/animation/animation_entry.h"
 #include "framework/widget/animation/vector_animation.h"
@@ -58,6 +59,51 @@ TEST_F(TransformTest, LocalMatrixIsTranslationRotationScale) {
   EXPECT_NE(0, child->transform_dirty_ & kMatricesChanged);
   child->HandOverMatrices();
   EXPECT_EQ(0, child->transform_dirty_);
+}
+
+// The rotation and scale part of the local matrix is kept while only the
+// position changes; every other change, alone or mixed with a move in the
+// same frame, must still show.
+TEST_F(TransformTest, LocalMatrixFollowsEveryChangeMixedWithMoves) {
+  ASSERT_EQ(0, child->SetAnchor(0, 0, 0));
+  const Quaternion turn(0.0f, 0.0f, std::sin(0.4f), std::cos(0.4f));
+  auto field = [&](const Quaternion& r, const Vector4& s) {
+    child->rotation_ = r;
+    child->scale_ = s;
+    child->MarkTransformDirty(kLocalDirty);
+  };
+  auto move = [&](float x) { ASSERT_EQ(0, child->SetPosition(Vector4(x, 2, 3, 1))); };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"turned and scaled", [&] { field(turn, Vector4(2, 3, 4, 0)); }},
+      {"moved only", [&] { move(7); }},
+      {"moved, then turned back", [&] { move(8); field(Quaternion(), Vector4(2, 3, 4, 0)); }},
+      {"turned, then moved", [&] { field(turn, Vector4(2, 3, 4, 0)); move(9); }},
+      {"moved, then rotated by the setter", [&] {
+         move(10);
+         ASSERT_EQ(0, child->ApplyRotation(Quaternion(), kChangeFromSetter | kChangeRotation));
+       }},
+      {"scaled by the setter, then moved", [&] {
+         ASSERT_EQ(0, child->SetScale(Vector4(1, 1, 1, 0)));
+         move(11);
+       }},
+      {"a rotation of length 2", [&] { field(Quaternion(0, 0, 0, 2), Vector4(1, 1, 1, 0)); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    child->HandOverMatrices();
+    const Quaternion unit = child->rotation_;
+    EXPECT_NEAR(1.0f, Dot(unit, unit), 1e-6f);
+    const Vector4& p = child->position_;
+    const Vector4& s = child->scale_;
+    const Matrix4 local = T(p.x, p.y, p.z) * Quaternion::ToMatrix(unit) * S(s.x, s.y, s.z);
+    EXPECT_TRUE(Near(local, child->local_matrix_));
+    EXPECT_TRUE(Near(parent->world_matrix_ * local, child->world_matrix_));
+  }
 }
 
 TEST_F(TransformTest, AnchorCasesChooseTheParentMatrix) {

@@ -1,0 +1,70 @@
+// The matrix and rotation products of the widget tree's walks in four-lane
+// float vectors (the compiler's generic vector type, which every target
+// lowers to its own registers or to plain floats).
+//
+// Each lane computes what Matrix4::Transform (or Quaternion::Multiply)
+// computes for its component, in the same order, so the results are those
+// of the maths library's own products, float for float.
+#pragma once
+
+#include <cstring>
+
+#include "framework/runtime/maths/matrix4.h"
+#include "framework/runtime/maths/quaternion.h"
+#include "framework/runtime/maths/vector4.h"
+
+namespace qel::widget {
+
+using Lanes = float __attribute__((vector_size(16)));
+
+inline Lanes LoadLanes(const float* f) {
+  Lanes v;
+  std::memcpy(&v, f, sizeof(v));
+  return v;
+}
+
+inline void StoreLanes(float* f, Lanes v) { std::memcpy(f, &v, sizeof(v)); }
+
+// m·(x, y, z, w) as lanes.
+inline Lanes TransformLanes(const Matrix4& m, float x, float y, float z, float w) {
+  return LoadLanes(&m.m[0]) * x + LoadLanes(&m.m[4]) * y + LoadLanes(&m.m[8]) * z +
+         LoadLanes(&m.m[12]) * w;
+}
+
+inline Vector4 TransformPoint(const Matrix4& m, const Vector4& v) {
+  const Lanes r = TransformLanes(m, v.x, v.y, v.z, v.w);
+  return Vector4(r[0], r[1], r[2], r[3]);
+}
+
+// *out = a·b; out may be a or b.
+inline void MultiplyInto(const Matrix4& a, const Matrix4& b, Matrix4* out) {
+  const Lanes c0 = LoadLanes(&a.m[0]);
+  const Lanes c1 = LoadLanes(&a.m[4]);
+  const Lanes c2 = LoadLanes(&a.m[8]);
+  const Lanes c3 = LoadLanes(&a.m[12]);
+  Lanes r[4];
+  for (int col = 0; col < 4; ++col) {
+    const float* v = &b.m[col * 4];
+    r[col] = c0 * v[0] + c1 * v[1] + c2 * v[2] + c3 * v[3];
+  }
+  for (int col = 0; col < 4; ++col) StoreLanes(&out->m[col * 4], r[col]);
+}
+
+// *out = a·T(shift)·b: a·T(shift) is a with the fourth column
+// a·(shift, 1), so the translation costs one column and not a product.
+inline void MultiplyShiftedInto(const Matrix4& a, const Vector4& shift, const Matrix4& b,
+                                Matrix4* out) {
+  Matrix4 shifted = a;
+  StoreLanes(&shifted.m[12], TransformLanes(a, shift.x, shift.y, shift.z, 1.0f));
+  MultiplyInto(shifted, b, out);
+}
+
+// The Hamilton product a·b, as Quaternion::Multiply: a subtracted term is
+// the addition of its negation, which rounds alike.
+inline Quaternion MultiplyRotations(const Quaternion& a, const Quaternion& b) {
+  const Lanes r = Lanes{b.x, b.y, b.z, b.w} * a.w + Lanes{b.w, -b.z, b.y, -b.x} * a.x +
+                  Lanes{b.z, b.w, -b.x, -b.y} * a.y + Lanes{-b.y, b.x, b.w, -b.z} * a.z;
+  return Quaternion(r[0], r[1], r[2], r[3]);
+}
+
+}  // namespace qel::widget
