@@ -2,6 +2,13 @@
 
 set(QRT_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# ThreadSanitizer has a tree of its own (build/tsan): its shadow memory cannot
+# live beside AddressSanitizer's, so the two options exclude each other.
+option(QRT_TSAN "Build with ThreadSanitizer" OFF)
+if(QRT_TSAN AND (QRT_SANITIZE OR QRT_FUZZ))
+  message(FATAL_ERROR "QRT_TSAN cannot be combined with QRT_SANITIZE or QRT_FUZZ")
+endif()
+
 function(qrt_apply_flags target)
   # Every target of ours passes through here, so the layer table knows them all.
   set_property(GLOBAL APPEND PROPERTY QRT_LAYER_TARGETS ${target})
@@ -10,6 +17,10 @@ function(qrt_apply_flags target)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+  if(QRT_TSAN)
+    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PUBLIC -fsanitize=thread)
   endif()
   if(QRT_FUZZ)
     # Undefined behaviour ends the run like any other crash, so the fuzzer
@@ -52,7 +63,10 @@ function(qrt_test name)
   target_compile_definitions(${name} PRIVATE QRT_TOOLS_DIR="${PROJECT_BINARY_DIR}/tools"
                                              QRT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   qrt_apply_flags(${name})
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+  # Each test carries its program's name as a label, so that a stage can run
+  # the tests of some programs only (ctest -L).
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS ${name})
 endfunction()
 
 # qrt_bench(name SOURCES ... DEPS ...)
@@ -67,7 +81,7 @@ endfunction()
 function(qrt_fuzz name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} qrt_fuzz_support)
   qrt_apply_flags(${name})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()

@@ -58,10 +58,12 @@ void Draw(qel::ImageFont* font, qel::TextSurfaceCache* cache, char16_t code, uin
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> copy(data, data + size);  // the font reads the caller's memory
-  std::vector<uint8_t> pool(kPoolBytes);
+  // The pool is made once: a fresh block of this size each run cost more
+  // than the run (the allocator maps and zeroes it anew every time).
+  static uint8_t* const pool_memory = new uint8_t[kPoolBytes];
   const size_t listed = qel::Surface::ListedCountForTesting();
   {
-    qel::TextSurfaceCache cache(pool.data(), kPoolBytes, "TovQelTextSurfaceCache");
+    qel::TextSurfaceCache cache(pool_memory, kPoolBytes, "TovQelTextSurfaceCache");
     qel::ImageFont font(copy.data(), static_cast<uint32_t>(copy.size()));
     for (char16_t code : CodesOf(copy.data(), copy.size())) {
       qel::GlyphMetrics metrics;

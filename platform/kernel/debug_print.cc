@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/kernel/debug_capture.h"
+#include "platform/kernel/debug_print.h"
 #include "platform/kernel/kernel_internal.h"
 #include "platform/kernel/tov_kernel.h"
 
@@ -16,6 +17,7 @@ struct PrintState {
   std::mutex mutex;
   int capture_depth = 0;
   std::string captured;
+  DebugPrintHook hook = nullptr;  // null: stderr
 };
 
 // Never destroyed: threads may still print while static destructors run.
@@ -49,6 +51,10 @@ void Emit(const std::string& text) {
     state.captured += text;
     return;
   }
+  if (state.hook != nullptr) {
+    state.hook(text.data(), text.size());
+    return;
+  }
   // Flushed per call so that the text stays in order with what the program
   // writes to stderr by other means.
   std::fwrite(text.data(), 1, text.size(), stderr);
@@ -65,6 +71,16 @@ void KernelLog(const char* format, ...) {
   text += '\n';
   Emit(text);
 }
+
+DebugPrintHook SetDebugPrintHook(DebugPrintHook hook) {
+  PrintState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  const DebugPrintHook previous = state.hook;
+  state.hook = hook;
+  return previous;
+}
+
+void DiscardDebugPrint(const char*, size_t) {}
 
 DebugCapture::DebugCapture() {
   PrintState& state = State();

@@ -348,6 +348,8 @@ int main(int argc, char** argv) {
       ++n;
     }
   }
+  // The container compiler's "pik:" values take the PNG file as it is.
+  for (const auto& [name, bytes] : PngSeeds()) Save(corpus / "fuzz_png_to_pik", name, bytes);
   for (const auto& [name, bytes] : DdsSeeds()) {
     Save(corpus / "fuzz_dds_decoder", name, bytes);
     Save(corpus / "fuzz_effect_texture_load", name, bytes);

@@ -86,8 +86,11 @@ void ImageTree::KeepFile(const std::string& path, const std::string& permission)
 }
 
 bool ImageTree::FromFolder(const std::string& folder, ImageTree* out, std::string* error) {
-  if (!fs::is_directory(folder)) {
-    *error = "not a folder: " + folder;
+  // A path the system cannot look up (too long, a part that is a file) is
+  // refused like one that is no folder, not thrown.
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    *error = "not a folder: " + folder + (ec ? ": " + ec.message() : std::string());
     return false;
   }
   return Walk(folder, "/", out, error);

@@ -89,14 +89,17 @@ int main(int argc, char** argv) {
       return 1;
     }
     in.seekg(0);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    samples.resize(bytes.size() / 2);
-    for (size_t i = 0; i < samples.size(); ++i) {
-      samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) |
-                                        (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string why;
+    if (!qrt_tools::ReadPcm16(bytes, &samples, &why)) {
+      std::fprintf(stderr, "make-zub: %s: %s\n", pcm_path.c_str(), why.c_str());
+      return 1;
     }
   } else {
     samples = qrt_tools::MakeSine(sine_hz, rate, sine_samples, 16000.0);
+  }
+  if (std::string why; !qrt_tools::CheckZubOptions(samples.size(), options, &why)) {
+    return Refuse(why);
   }
   const std::vector<uint8_t> blocks =
       qrt_tools::EncodeZubBlocks(samples.data(), samples.size(), options);

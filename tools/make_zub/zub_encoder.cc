@@ -7,7 +7,7 @@
 namespace qrt_tools {
 namespace {
 
-constexpr size_t kBlockSamples = 28;
+constexpr size_t kBlockSamples = kZubBlockSamples;
 constexpr size_t kBlockBytes = 16;
 constexpr int kPredictors = 29;
 
@@ -71,6 +71,38 @@ void PutBe32(uint8_t* at, uint32_t v) {
 }
 
 }  // namespace
+
+bool ReadPcm16(const std::vector<uint8_t>& bytes, std::vector<int16_t>* samples,
+               std::string* error) {
+  if (bytes.empty()) {
+    *error = "no samples";
+    return false;
+  }
+  if (bytes.size() % 2 != 0) {
+    *error = "an odd number of bytes (" + std::to_string(bytes.size()) +
+             ") is not whole 16-bit samples";
+    return false;
+  }
+  samples->resize(bytes.size() / 2);
+  for (size_t i = 0; i < samples->size(); ++i) {
+    (*samples)[i] = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  }
+  return true;
+}
+
+bool CheckZubOptions(size_t count, const ZubEncodeOptions& options, std::string* error) {
+  if (!options.loop || !options.marks) return true;
+  const size_t blocks = count == 0 ? 1 : (count + kBlockSamples - 1) / kBlockSamples;
+  const size_t limit = (blocks - 1) * kBlockSamples;
+  if (options.loopStart >= limit) {
+    *error = "the loop start " + std::to_string(options.loopStart) +
+             (limit == 0 ? std::string(" needs more than one block (28 samples) of sound")
+                         : " must lie before the last block (below sample " +
+                               std::to_string(limit) + ")");
+    return false;
+  }
+  return true;
+}
 
 std::vector<uint8_t> EncodeZubBlocks(const int16_t* samples, size_t count,
                                      const ZubEncodeOptions& options) {

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace qrt_tools {
@@ -30,6 +31,19 @@ struct ZubEncodeOptions {
   uint32_t loopStart = 0;  // a sample; its block gets the loop-start mark
   bool marks = true;       // false: no marks at all (raw data for tests)
 };
+
+inline constexpr size_t kZubBlockSamples = 28;
+
+// The samples of mono signed 16-bit little-endian PCM: false, with the
+// reason in *error, for no bytes or a count that is not whole samples.
+bool ReadPcm16(const std::vector<uint8_t>& bytes, std::vector<int16_t>* samples,
+               std::string* error);
+
+// False, with the reason in *error, when the options cannot be written for
+// `count` samples. A block carries one mark and the last one carries the
+// loop end, so a loop must start in a block before the last: otherwise the
+// loop-start mark would be lost and the sound would play once.
+bool CheckZubOptions(size_t count, const ZubEncodeOptions& options, std::string* error);
 
 // The blocks for the samples (the last block padded with zeros).
 std::vector<uint8_t> EncodeZubBlocks(const int16_t* samples, size_t count,

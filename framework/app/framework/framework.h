@@ -23,6 +23,7 @@
 // what started.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -180,7 +181,9 @@ class Framework {
   Cond* update_cond_ = nullptr;
   RwLock* list_lock_ = nullptr;
   sound::SoundOutput* sound_ = nullptr;
-  uint8_t exit_requested_ = 0;
+  // Asked from any thread (the update's worker ends the run), read by the
+  // loop.
+  std::atomic<uint8_t> exit_requested_{0};
   int32_t power_callback_id_ = -1;
 
   // Ours: what start-up made, so tear-down stops only that.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/kernel/debug_capture.h"
+#include "platform/kernel/debug_print.h"
 #include "platform/kernel/tov_kernel.h"
 
 namespace {
@@ -49,6 +50,29 @@ TEST(DebugPrintTest, WithoutCaptureTheTextGoesToStderr) {
   testing::internal::CaptureStderr();
   tovKernelPrintf("to stderr %s\n", "now");
   EXPECT_EQ("to stderr now\n", testing::internal::GetCapturedStderr());
+}
+
+std::string hooked_text;
+void Collect(const char* text, size_t size) { hooked_text.append(text, size); }
+
+// A hook takes stderr's place, a capture still comes first, and taking the
+// hook away gives stderr back.
+TEST(DebugPrintTest, HookTakesWhatWouldGoToStderr) {
+  hooked_text.clear();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(nullptr, platform::SetDebugPrintHook(&Collect));
+  EXPECT_EQ(9, tovKernelPrintf("hooked %d\n", 1));
+  {
+    platform::DebugCapture capture;
+    tovKernelPrintf("captured\n");
+    EXPECT_EQ("captured\n", capture.Text());
+  }
+  EXPECT_EQ(&Collect, platform::SetDebugPrintHook(&platform::DiscardDebugPrint));
+  tovKernelPrintf("dropped\n");
+  EXPECT_EQ(&platform::DiscardDebugPrint, platform::SetDebugPrintHook(nullptr));
+  tovKernelPrintf("stderr again\n");
+  EXPECT_EQ("stderr again\n", testing::internal::GetCapturedStderr());
+  EXPECT_EQ("hooked 1\n", hooked_text);
 }
 
 }  // namespace

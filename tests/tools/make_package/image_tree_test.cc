@@ -157,6 +157,26 @@ TEST_F(ImageTreeTest, AFileThatFailsItsReadsIsRefusedByName) {
   EXPECT_EQ(0u, error.find("cannot read /sys/kernel/mm/hugepages/")) << error;
 }
 
+// Paths that are no folder are refused with the path named; those the
+// system cannot even look up too, where they once ended the tool with an
+// uncaught exception (found by fuzz_package_description).
+TEST_F(ImageTreeTest, APathThatIsNoFolderIsRefusedByName) {
+  std::ofstream((dir_ / "plain").string()) << "x";
+  const std::string cases[] = {
+      (dir_ / "missing").string(),
+      (dir_ / "plain").string(),
+      (dir_ / "plain" / "below").string(),
+      (dir_ / std::string(300, 'n')).string(),
+  };
+  for (const std::string& folder : cases) {
+    SCOPED_TRACE(folder.substr(0, 80));
+    ImageTree tree;
+    std::string error;
+    EXPECT_FALSE(ImageTree::FromFolder(folder, &tree, &error));
+    EXPECT_EQ(0u, error.find("not a folder: " + folder)) << error;
+  }
+}
+
 TEST_F(ImageTreeTest, DescriptionImageLines) {
   Write("tree/x.txt", "x");
   struct Case {
