@@ -63,19 +63,32 @@ struct GlobalHeapObject {
   ~GlobalHeapObject() = default;
 
  private:
-  template <typename T, typename... Args>
-  friend GlobalPtr<T> MakeGlobal(Args&&... args);
+  friend class GlobalHeapAccess;
 
   // Yields null (and the new-expression builds nothing) when the heap is
   // exhausted.
   static void* operator new(size_t size) noexcept;
 };
 
+// The new-expression behind MakeGlobal. A class made only through its own
+// Create keeps its constructors private and names this class its friend
+// (`friend class GlobalHeapAccess;`), so that MakeGlobal reaches them.
+class GlobalHeapAccess {
+ private:
+  template <typename T, typename... Args>
+  friend GlobalPtr<T> MakeGlobal(Args&&... args);
+
+  template <typename T, typename... Args>
+  static T* New(Args&&... args) {
+    return new T(std::forward<Args>(args)...);
+  }
+};
+
 template <typename T, typename... Args>
 GlobalPtr<T> MakeGlobal(Args&&... args) {
   static_assert(std::is_base_of_v<GlobalHeapObject, T>,
                 "MakeGlobal makes objects of GlobalHeapObject classes");
-  return GlobalPtr<T>(std::unique_ptr<T>(new T(std::forward<Args>(args)...)));
+  return GlobalPtr<T>(std::unique_ptr<T>(GlobalHeapAccess::New<T>(std::forward<Args>(args)...)));
 }
 
 }  // namespace qel
