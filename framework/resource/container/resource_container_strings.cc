@@ -128,7 +128,7 @@ int32_t ResourceContainer::LoadStrings(int32_t locale, HeapAllocator* inflate_he
     FreeBlock(owned);
     return kContainerErrorNoMemory;
   }
-  std::unique_ptr<CxmlDocument> set = std::move(made);
+  std::unique_ptr<CxmlDocument> set = made.Take();
   const int32_t rc = set->LoadFromMemory(data, size, false);
   if (rc < 0) {
     set.reset();

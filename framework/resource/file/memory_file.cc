@@ -24,7 +24,7 @@ using Hold = ScopedLock<RecursiveMutex>;
 SharedRef<MemoryFile> MemoryFile::CreateUnopened() {
   MustTest<SharedRef<MemoryFile>> made = MakeShared<MemoryFile>();
   if (!made) return {};
-  return made;
+  return made.Take();
 }
 
 SharedRef<File> MemoryFile::CreateFromBuffer(SharedRef<MemBuffer> buffer, int32_t* status) {

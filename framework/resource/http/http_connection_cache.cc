@@ -73,7 +73,7 @@ int32_t HttpConnectionCache::Acquire(HttpConnectionCache* cache, const HttpConne
     (void)tovHttpDeleteTemplate(template_id);
     return Fail("no entry", kFileNoMemory);
   }
-  SharedRef<HttpConnectionEntry> entry = std::move(made);
+  SharedRef<HttpConnectionEntry> entry = made.Take();
   entry->key = key;
   entry->template_id = template_id;
   entry->connection_id = connection_id;

@@ -25,7 +25,7 @@ using CallHold = ScopedLock<RecursiveMutex>;
 SharedRef<HttpFile> HttpFile::Create() {
   MustTest<SharedRef<HttpFile>> made = MakeShared<HttpFile>();
   if (!made) return {};
-  return made;
+  return made.Take();
 }
 
 HttpFile::HttpFile()

@@ -41,7 +41,7 @@ std::unique_ptr<ImageDecoder> Whole(GlobalPtr<Decoder> decoder) {
   if constexpr (requires { decoder->IsWhole(); }) {
     if (!decoder->IsWhole()) return nullptr;
   }
-  return decoder;
+  return decoder.Take();
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ std::unique_ptr<ImageDecoder> CreateImageDecoder(const SharedRef<MemBuffer>& hea
       GlobalPtr<JpegImageInfo> jpeg_info = MakeGlobal<JpegImageInfo>();
       if (jpeg != nullptr && jpeg->IsWhole() && jpeg_info != nullptr) {
         jpeg->SetOwnInfo(jpeg_info.Get());
-        decoder = std::move(jpeg);
+        decoder = jpeg.Take();
         made = std::move(jpeg_info);
       }
       break;

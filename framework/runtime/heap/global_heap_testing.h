@@ -41,7 +41,7 @@ SharedRef<T> SharedForTest(Args&&... args) {
     std::fprintf(stderr, "SharedForTest: the global heap is exhausted\n");
     std::abort();
   }
-  return made;
+  return made.Take();
 }
 
 // Holds every block the global heap can give (large blocks first, down to

@@ -13,9 +13,9 @@
 //   program with a line naming its type, on the success path as well, so a
 //   site that forgot the test fails the first test run that passes it rather
 //   than the first run that exhausts the heap.
-// - Once tested, the object goes to its owner: a std::unique_ptr (a move
-//   converts), a parent, list or reference count (Detach), or a SharedRef
-//   (MakeShared answers a MustTest<SharedRef<T>> in the same way).
+// - Once tested, the object goes to its owner: a std::unique_ptr (Take), a
+//   parent, list or reference count (Detach), or a SharedRef (MakeShared
+//   answers a MustTest<SharedRef<T>> in the same way, and Take hands it on).
 // - A class whose constructor can fail after the allocation (it makes parts
 //   of its own) makes itself in two steps: a static Create() that answers an
 //   empty result when a part is missing, the object destroyed again, so its
@@ -81,12 +81,13 @@ class [[nodiscard]] MustTest {
     RequireTested();
     return held_.release();
   }
-  // Hands the object to a std::unique_ptr or SharedRef (of its own class or
-  // of a base).
-  template <typename Q, typename = std::enable_if_t<std::is_convertible_v<P&&, Q>>>
-  operator Q() && {  // NOLINT: stores like the owner does.
+  // Hands the object on in its owner (a std::unique_ptr or SharedRef, which
+  // converts to one of a base); the result is empty afterwards. There is no
+  // implicit conversion, so `SharedRef<T> ref = MakeShared<T>();` does not
+  // compile.
+  P Take() {
     RequireTested();
-    return Q(std::move(held_));
+    return std::move(held_);
   }
 
  private:

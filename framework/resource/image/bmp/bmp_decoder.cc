@@ -313,14 +313,14 @@ bool BmpDecoder::BeginRows(const SharedRef<File>& file, uint64_t offset, uint32_
   if (!file) return false;
   GlobalPtr<BmpStream> stream = MakeGlobal<BmpStream>(file, offset);
   if (stream == nullptr) return Failed(kImageErrorNoMemory);
-  return BeginRowsFrom(std::move(stream));
+  return BeginRowsFrom(stream.Take());
 }
 
 bool BmpDecoder::BeginRowsFromMemory(const SharedRef<MemBuffer>& memory, ImageInfo*) {
   if (!memory) return false;
   GlobalPtr<BmpStream> stream = MakeGlobal<BmpStream>(memory);
   if (stream == nullptr) return Failed(kImageErrorNoMemory);
-  return BeginRowsFrom(std::move(stream));
+  return BeginRowsFrom(stream.Take());
 }
 
 bool BmpDecoder::EndRows() {

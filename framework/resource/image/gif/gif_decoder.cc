@@ -141,7 +141,7 @@ void WritePalette(uint8_t* out, const ColorMapObject* map, int32_t transparent, 
 }  // namespace
 
 GifDecoder::GifDecoder() : mutex_(std::make_unique<Mutex>("TovQelImageGifMutex")) {
-  if (GlobalPtr<ImageStream> made = MakeGlobal<ImageStream>()) stream_ = std::move(made);
+  if (GlobalPtr<ImageStream> made = MakeGlobal<ImageStream>()) stream_ = made.Take();
   SetMode(DecodeMode::Whole);
 }
 

@@ -408,7 +408,7 @@ int32_t JpegDecoder::MapJpegError(int32_t message_code) {
 }
 
 JpegDecoder::JpegDecoder() : mutex_(std::make_unique<Mutex>("TovQelImageJpgMutex")) {
-  if (GlobalPtr<JpegSession> made = MakeGlobal<JpegSession>()) session_ = std::move(made);
+  if (GlobalPtr<JpegSession> made = MakeGlobal<JpegSession>()) session_ = made.Take();
   SetMode(DecodeMode::Whole);
 }
 

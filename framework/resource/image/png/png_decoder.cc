@@ -130,7 +130,7 @@ std::unique_ptr<PngReader> PngDecoder::OpenReader(const SharedRef<File>& file, u
     Failed(kImageErrorNoMemory);
     return nullptr;
   }
-  std::unique_ptr<PngReader> reader = std::move(made);
+  std::unique_ptr<PngReader> reader = made.Take();
   if (memory) {
     reader->stream.SetMemory(memory->ConstData(), memory->Size());
   } else {

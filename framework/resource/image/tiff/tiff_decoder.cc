@@ -372,8 +372,8 @@ bool WriteColourMap(TIFF* tif, uint16_t bits, uint8_t* out) {
 }  // namespace
 
 TiffDecoder::TiffDecoder() : mutex_(std::make_unique<Mutex>("TovQelImageTifMutex")) {
-  if (GlobalPtr<ImageStream> made = MakeGlobal<ImageStream>()) stream_ = std::move(made);
-  if (GlobalPtr<ImageStream> made = MakeGlobal<ImageStream>()) row_stream_ = std::move(made);
+  if (GlobalPtr<ImageStream> made = MakeGlobal<ImageStream>()) stream_ = made.Take();
+  if (GlobalPtr<ImageStream> made = MakeGlobal<ImageStream>()) row_stream_ = made.Take();
 }
 
 TiffDecoder::~TiffDecoder() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "framework/runtime/heap/global_heap.h"
 #include "framework/runtime/heap/global_heap_testing.h"
@@ -55,6 +56,11 @@ TEST(GlobalPtrTest, OnlyMakeGlobalMakesGlobalHeapObjects) {
   static_assert(!BaseDeleteCompiles<GlobalHeapObject>);
   static_assert(BaseDeleteCompiles<Base>, "a base with a virtual destructor deletes");
   static_assert(sizeof(GlobalPtr<Base>) <= 2 * sizeof(void*));
+  // A result is handed on by an explicit Take after its test, never by an
+  // implicit conversion.
+  static_assert(!std::is_convertible_v<GlobalPtr<Base>, std::unique_ptr<Base>>);
+  static_assert(!std::is_convertible_v<MustTest<SharedRef<Base>>, SharedRef<Base>>);
+  static_assert(std::is_convertible_v<GlobalPtr<Derived>, GlobalPtr<Base>>);
 }
 
 TEST(GlobalPtrTest, MakesOnTheGlobalHeapAndFreesWithTheOwner) {
@@ -68,7 +74,7 @@ TEST(GlobalPtrTest, MakesOnTheGlobalHeapAndFreesWithTheOwner) {
     EXPECT_EQ(HeapAllocator::FromBlock(made.Get()), GetGlobalHeap());
     // To a base result, then to the owner the object is stored in.
     GlobalPtr<Base> as_base = std::move(made);
-    std::unique_ptr<Base> owner = std::move(as_base);
+    std::unique_ptr<Base> owner = as_base.Take();
     EXPECT_EQ(1, counts.made);
     EXPECT_EQ(0, counts.ended);
   }
@@ -115,7 +121,7 @@ TEST(GlobalPtrTest, SharesWhatItMadeAndPlainClassesToo) {
   Counts counts;
   MustTest<SharedRef<Base>> shared = ShareGlobal<Base>(MakeGlobal<Derived>(&counts, 3));
   ASSERT_TRUE(shared);
-  SharedRef<Base> first = std::move(shared);
+  SharedRef<Base> first = shared.Take();
   EXPECT_EQ(1u, first.UseCount());
   MustTest<SharedRef<Plain>> plain = MakeShared<Plain>();
   ASSERT_TRUE(plain);
@@ -145,12 +151,12 @@ TEST(GlobalPtrDeathTest, AResultUsedBeforeItWasTestedStopsTheProgram) {
       "used before it was tested");
   EXPECT_DEATH(
       {
-        std::unique_ptr<Base> owner = MakeGlobal<Derived>(&counts, 1);
+        std::unique_ptr<Base> owner = MakeGlobal<Derived>(&counts, 1).Take();
       },
       "used before it was tested");
   EXPECT_DEATH(
       {
-        SharedRef<Derived> shared = MakeShared<Derived>(&counts, 1);
+        SharedRef<Derived> shared = MakeShared<Derived>(&counts, 1).Take();
       },
       "used before it was tested");
 }
