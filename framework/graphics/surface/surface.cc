@@ -97,7 +97,9 @@ Surface::Surface(SurfacePool* pool, int16_t width, int16_t height, int32_t forma
 Surface* Surface::SurfaceForSubclass(SurfacePool* pool, int16_t width, int16_t height,
                                      int32_t format, int32_t layout, int32_t buffer_count,
                                      int32_t mip_count) {
-  return new Surface(pool, width, height, format, layout, buffer_count, mip_count);
+  GlobalPtr<Surface> made =
+      MakeGlobal<Surface>(pool, width, height, format, layout, buffer_count, mip_count);
+  return made ? made.Detach() : nullptr;
 }
 
 Surface* Surface::SurfaceOverMemory(int16_t width, int16_t height, int32_t format,

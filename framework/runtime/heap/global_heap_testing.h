@@ -33,6 +33,16 @@ std::unique_ptr<T> UniqueForTest(Args&&... args) {
   return std::unique_ptr<T>(NewForTest<T>(std::forward<Args>(args)...));
 }
 
+// What a class's own Create made, in the same way.
+template <typename T>
+std::unique_ptr<T> TakeForTest(GlobalPtr<T> made) {
+  if (!made) {
+    std::fprintf(stderr, "TakeForTest: nothing was made\n");
+    std::abort();
+  }
+  return made.Take();
+}
+
 // MakeShared in the same way.
 template <typename T, typename... Args>
 SharedRef<T> SharedForTest(Args&&... args) {
@@ -52,6 +62,7 @@ class GlobalHeapFill {
  public:
   explicit GlobalHeapFill(uint32_t room = 0) {
     void* kept = room != 0 ? GlobalAlloc(room) : nullptr;
+    has_room_ = room == 0 || kept != nullptr;
     for (uint32_t size = 1u << 20; size >= kSmallest; size /= 2) {
       while (void* block = GlobalAlloc(size)) blocks_.push_back(block);
     }
@@ -63,10 +74,14 @@ class GlobalHeapFill {
   GlobalHeapFill(const GlobalHeapFill&) = delete;
   GlobalHeapFill& operator=(const GlobalHeapFill&) = delete;
 
+  // False when the heap had no room of that size in one piece to leave.
+  bool HasRoom() const { return has_room_; }
+
  private:
   // A request of 8 bytes takes the smallest chunk there is.
   static constexpr uint32_t kSmallest = 8;
   std::vector<void*> blocks_;
+  bool has_room_ = true;
 };
 
 }  // namespace qel

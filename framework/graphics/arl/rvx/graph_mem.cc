@@ -57,7 +57,8 @@ void BuildHeap(int32_t kind, uint32_t size, const char* name, void** base,
                SharedRef<GraphMemHeap>* heap) {
   *base = GraphMem::Alloc(kind, size, name, nullptr);
   if (*base == nullptr) return;
-  *heap = SharedRef<GraphMemHeap>::Adopt(new GraphMemHeap(*base, size, name));
+  MustTest<SharedRef<GraphMemHeap>> made_heap = MakeShared<GraphMemHeap>(*base, size, name);
+  *heap = made_heap ? made_heap.Take() : nullptr;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "framework/graphics/texops/depth_of_field.h"
 #include "framework/graphics/texops/env_cube_face.h"
 #include "framework/graphics/texops/texture_ops.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/graphics/texops/texops_fixture.h"
 
 namespace qel {
@@ -201,7 +202,7 @@ void RecordingLoader(TextureSource* target, const String& path, bool as_surface)
   target->texture = nullptr;
   SharedRef<QglBufferAllocator> allocator;
   QglContext::Get()->GetDefaultAllocator(&allocator);
-  target->texture = MakeShared<QglTextureRef>(allocator);
+  target->texture = SharedForTest<QglTextureRef>(allocator);
   if (g_face_width > 0) target->texture->InitFromPixels(g_face_width, g_face_width, 4, 1, 0);
 }
 
