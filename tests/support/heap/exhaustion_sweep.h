@@ -137,8 +137,11 @@ inline SweepOutcome RunExhaustionSweep(const ExhaustionSweep& sweep) {
   }
   const uint32_t before = internal::FreeSize();
   const int32_t again = sweep.path();
-  if (again < 0 || internal::FreeSize() != before) {
-    outcome.faults.push_back("a second run with the heap as it is fails or leaves blocks");
+  const auto kept = static_cast<int64_t>(before) - internal::FreeSize();
+  if (again < 0 || kept != 0) {
+    outcome.faults.push_back("a second run with the heap as it is answered " +
+                             std::to_string(again) + " and left " + std::to_string(kept) +
+                             " bytes allocated");
     return outcome;
   }
   std::fflush(nullptr);
