@@ -180,7 +180,8 @@ int32_t Environment::AddRootWidget(PageInterface* page, int32_t layer, WidgetBas
   if (page == nullptr || layer < 0 || layer > kMaxLayer) return kWidgetRefused;
   WidgetBase*& root = layer_map_[layer];
   if (root == nullptr) {
-    root = new WidgetBase(nullptr);
+    GlobalPtr<WidgetBase> made_root = MakeGlobal<WidgetBase>(nullptr);
+    root = made_root ? made_root.Detach() : nullptr;
     (void)root->SetScreen(root);
     (void)root->SetEnvironment(this);
     root->id_ = ResourceId(kRootWidgetName);
