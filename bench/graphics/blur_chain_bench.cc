@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/framework/graphics/llvmpipe_bench_support.h"
 #include "framework/graphics/texops/bicubic_weight_table.h"
 #include "framework/graphics/texops/blur.h"
 #include "framework/graphics/texops/texture_ops.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "platform/gpu/tov_rvx.h"
+#include "tests/framework/graphics/llvmpipe_bench_support.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ struct Layer {
     image = Texture(256, 128, true, qel::kTextureRenderedFlag);
     scratch = Texture(256, 128, false, qel::kTextureRenderedFlag);
     target = qrt_bench::ScreenTarget(kScreenWidth, kScreenHeight);
-    blur = new qel::Blur();
-    ops = new qel::TextureOps();
+    blur = qel::NewForTest<qel::Blur>();
+    ops = qel::NewForTest<qel::TextureOps>();
     ok = true;
   }
   qel::SharedRef<qel::QglTexture> Texture(int w, int h, bool fill, uint32_t flags = 0) {

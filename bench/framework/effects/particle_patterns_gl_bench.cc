@@ -15,14 +15,15 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/framework/effects/params/bindings/plain_effect_program.h"
 #include "framework/effects/camera/effect_camera.h"
 #include "framework/effects/params/objects/effect_vectors.h"
 #include "framework/effects/particles/particle_patterns.h"
 #include "framework/effects/scene/effect_scene_lists.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/time/frame_counter.h"
 #include "platform/gpu/tov_rvx.h"
+#include "tests/framework/effects/params/bindings/plain_effect_program.h"
 #include "tests/framework/graphics/llvmpipe_bench_support.h"
 
 namespace qel {
@@ -60,10 +61,10 @@ struct Scene {
     context = qrt_bench::StartLlvmpipeContext(64u << 20);
     if (context == nullptr) return;
     target = qrt_bench::ScreenTarget(kW, kH);
-    lists = MakeShared<EffectSceneLists>();
-    camera = MakeShared<EffectCamera>(EffectCamera::kWide);
+    lists = SharedForTest<EffectSceneLists>();
+    camera = SharedForTest<EffectCamera>(EffectCamera::kWide);
     camera->SetAspect(static_cast<float>(kW) / kH);
-    patterns = MakeShared<ParticlePatterns>();
+    patterns = SharedForTest<ParticlePatterns>();
     patterns->Attach(camera, lists);
     patterns->Init(String("host0:fx"), ParticlePatterns::kFirstCount, String("host0:fx"),
                    ParticlePatterns::kSecondCount);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/gesture/flick_recognizer.h"
 #include "framework/widget/gesture/hold_recognizer.h"
 #include "framework/widget/gesture/multi_flick_recognizer.h"
@@ -136,11 +137,11 @@ class CaptureTest : public testing::GestureTest {
  protected:
   void SetUp() override {
     GestureTest::SetUp();
-    page = new FakePage(environment.get());
-    camera = new FakeCamera(page);
+    page = NewForTest<FakePage>(environment.get());
+    camera = NewForTest<FakeCamera>(page);
     page->camera = camera;
-    a = new Recorder(page);
-    b = new Recorder(page);
+    a = NewForTest<Recorder>(page);
+    b = NewForTest<Recorder>(page);
     (void)Queued();  // their state events
   }
   void TearDown() override {
@@ -329,7 +330,8 @@ TEST_F(CaptureTest, TheAttachSettingsOfEachKind) {
 
 TEST_F(CaptureTest, ARecognizerAttachesUnderItsKeyOnlyOncePerChannel) {
   // Another widget's listener holds the key on the channel: nothing attaches.
-  auto other = Attach(front(), 4, kTapListenerKey, new TapRecognizer(0, 4, reinterpret_cast<uintptr_t>(b)));
+  auto other = Attach(front(), 4, kTapListenerKey,
+                      NewForTest<TapRecognizer>(0, 4, reinterpret_cast<uintptr_t>(b)));
   EXPECT_EQ(nullptr, a->AttachTapRecognizer(0, 4, 0x01, nullptr).Get());
   EXPECT_EQ(nullptr, a->AttachTapRecognizer(2, 4, 0x01, nullptr).Get()) << "no such panel";
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/widget/classes/class_test_support.h"
 
 namespace qel::widget {
@@ -15,8 +16,8 @@ using testing::SoundRecorder;
 struct Changes {
   void Watch(WidgetBase* widget) {
     (void)widget->AddCallback(kStateButtonCallbackChanged,
-                              new EventFunctionCallback(&Record, reinterpret_cast<uintptr_t>(this),
-                                                        kCallbackOwned),
+                              NewForTest<EventFunctionCallback>(
+                                  &Record, reinterpret_cast<uintptr_t>(this), kCallbackOwned),
                               0);
   }
   static void Record(int32_t, EventHandler*, WidgetEvent* event, uintptr_t self) {
@@ -30,7 +31,7 @@ class CheckBoxTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    box = new CheckBox(page, 0);
+    box = NewForTest<CheckBox>(page, 0);
     sounds.Install(environment.get(), box);
     changes.Watch(box);
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/list_item/list_item.h"
 #include "framework/widget/classes/list_view/list_view.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_parent.h"
@@ -29,7 +30,7 @@ void Watch(ListView* list, std::vector<Raised>* out) {
                      kListCellDragEndedCallback}) {
     (void)list->AddCallback(
         id,
-        new EventFunctionCallback(
+        NewForTest<EventFunctionCallback>(
             [](int32_t cid, EventHandler*, WidgetEvent* e, uintptr_t word) {
               reinterpret_cast<std::vector<Raised>*>(word)->push_back(
                   Raised{cid, {e->param[0], e->param[1], e->param[2], e->param[3]}});
@@ -215,7 +216,7 @@ class PadItemFactory : public ListCellFactory {
  public:
   explicit PadItemFactory(std::vector<int32_t>* buttons) : buttons_(buttons) {}
   WidgetBase* CreateCell(const ListCellRequest& r) override {
-    auto* item = new PadItem(r.widget, -1);
+    auto* item = NewForTest<PadItem>(r.widget, -1);
     item->buttons = buttons_;
     (void)item->SetSize(Vector4(960.0f, 80.0f, 0.0f, 0.0f));
     return item;
@@ -228,7 +229,7 @@ class PadItemFactory : public ListCellFactory {
 TEST_F(ListMotionTest, OtherButtonsGoToTheFocusedItemAsAPostedCopy) {
   std::vector<int32_t> buttons;
   ListView* list = MakeList();
-  list->SetCellFactory(new PadItemFactory(&buttons));
+  list->SetCellFactory(NewForTest<PadItemFactory>(&buttons));
   list->InsertSections(0, 1);
   list->InsertItems(0, 0, 20);
   list->SetFocused(1);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/list_item/list_item.h"
 #include "framework/widget/classes/list_view/list_view_records.h"
 #include "tests/framework/widget/classes/list_view/list_test_support.h"
@@ -185,7 +186,7 @@ TEST_F(ListTest, NewCellsArePlacedAtOnceAndPlacedCellsGlideExceptWhileTheSizeCha
 TEST_F(ListTest, HeadersStickAtTheTopUntilTheirSectionEndPushesThemUp) {
   std::vector<std::string> log;
   ListView* list = MakeList();
-  list->SetHeaderFactory(new RecordingHeaderFactory(&log));
+  list->SetHeaderFactory(NewForTest<RecordingHeaderFactory>(&log));
   list->InsertSections(0, 3);
   for (int32_t s = 0; s < 3; ++s) {
     list->SetCellSize(s, Vector4(960.0f, 80.0f, 1.0f, 1.0f));
@@ -225,7 +226,7 @@ TEST_F(ListTest, HeadersStickAtTheTopUntilTheirSectionEndPushesThemUp) {
 TEST_F(ListTest, TheCellFactoryHearsEachCellShownOnceAndHiddenOnlyAfterShown) {
   std::vector<std::string> log;
   ListView* list = MakeList();
-  list->SetCellFactory(new RecordingCellFactory(&log));
+  list->SetCellFactory(NewForTest<RecordingCellFactory>(&log));
   list->InsertSections(0, 1);
   list->InsertItems(0, 0, 100);
   const std::vector<std::string> first = {"create 0:0", "create 0:1", "create 0:2",
@@ -247,12 +248,12 @@ TEST_F(ListTest, SetCellFactoryDeletesTheOldFactoryFirstAndRemakesTheCellsWithTh
   std::vector<std::string> new_log;
   bool old_deleted = false;
   ListView* list = MakeList();
-  list->SetCellFactory(new RecordingCellFactory(&old_log, &old_deleted));
+  list->SetCellFactory(NewForTest<RecordingCellFactory>(&old_log, &old_deleted));
   list->InsertSections(0, 1);
   list->InsertItems(0, 0, 100);
   ScrollToOffset(list, 800.0f);
   old_log.clear();
-  list->SetCellFactory(new RecordingCellFactory(&new_log));
+  list->SetCellFactory(NewForTest<RecordingCellFactory>(&new_log));
   EXPECT_TRUE(old_deleted);
   EXPECT_TRUE(old_log.empty());
   ASSERT_GE(new_log.size(), 8u);
@@ -384,8 +385,8 @@ TEST_F(ListTest, TheStyleAppliesTheMarginAndAtLeastOneInEachLaneOfTheCellSize) {
 TEST_F(ListTest, DestroyingTheListHandsEveryCellAndHeaderBack) {
   std::vector<std::string> log;
   ListView* list = MakeList();
-  list->SetCellFactory(new RecordingCellFactory(&log));
-  list->SetHeaderFactory(new RecordingHeaderFactory(&log));
+  list->SetCellFactory(NewForTest<RecordingCellFactory>(&log));
+  list->SetHeaderFactory(NewForTest<RecordingHeaderFactory>(&log));
   list->InsertSections(0, 1);
   list->SetSectionHeaderSize(0, Vector2(960.0f, 40.0f), 0, 0);
   list->InsertItems(0, 0, 10);
