@@ -114,6 +114,9 @@ int32_t GraphicsStart(const GraphicsStartParams& params) {
   context.mode = mode;
   if (const int32_t rc = QglContext::Create(&context); rc < 0) {
     tovKernelPrintf("[ERROR]GraphicsStart: %08x\n", static_cast<uint32_t>(rc));
+    // Nothing stays half-started: the graphics memory and the GPU library go
+    // again (a stop after this finds nothing more to do).
+    GraphicsStop();
     return rc;
   }
   FrameCounter::Reset();

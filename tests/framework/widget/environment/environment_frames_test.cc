@@ -25,9 +25,11 @@
 #include "framework/widget/input/input_sources.h"
 #include "framework/widget/screen/graphics_backend.h"
 #include "framework/widget/screen/screen_view.h"
+#include "framework/widget/widget_result.h"
 #include "framework/widget/screen/ui_system.h"
 #include "platform/display/display_testing.h"
 #include "platform/input/input_feed.h"
+#include "tests/framework/runtime/heap/heap_allocator_abort_recorder.h"
 #include "tests/framework/widget/widget_test_support.h"
 #include "tests/support/temp_unit.h"
 #include "tests/support/widget/frame_harness.h"
@@ -219,6 +221,17 @@ TEST_F(EnvironmentFramesTest, UiStartUpBuildsTheDisplaySurfaceAndTheDefaultView)
     EXPECT_FLOAT_EQ(c.width, made->visibleRect_.GetWidth());
     EXPECT_EQ(0, ScreenView::StackCount()) << "the view stack starts empty";
   }
+
+  // Without room for a new view (the old code wrote to it unchecked) the
+  // answer is the out-of-memory code and the old view stays the default.
+  ScreenView* kept = GetDefaultScreenView();
+  {
+    ScopedAbortRecorder aborts;
+    GlobalHeapFill fill;
+    EXPECT_EQ(kWidgetNoMemory, CreateDefaultScreenView(960, 544, 0, 480, 272, 0));
+  }
+  EXPECT_EQ(kept, GetDefaultScreenView());
+  EXPECT_EQ(kept->surface(), GetDisplaySurface());
 }
 
 // ---- Construction with the widget classes' hooks.
