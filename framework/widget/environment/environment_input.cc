@@ -181,7 +181,12 @@ int32_t Environment::AddRootWidget(PageInterface* page, int32_t layer, WidgetBas
   WidgetBase*& root = layer_map_[layer];
   if (root == nullptr) {
     GlobalPtr<WidgetBase> made_root = MakeGlobal<WidgetBase>(nullptr);
-    root = made_root ? made_root.Detach() : nullptr;
+    if (made_root == nullptr) {
+      // No room for the layer's root: the page stays where it was.
+      layer_map_.erase(layer);
+      return kWidgetNoMemory;
+    }
+    root = made_root.Detach();
     (void)root->SetScreen(root);
     (void)root->SetEnvironment(this);
     root->id_ = ResourceId(kRootWidgetName);

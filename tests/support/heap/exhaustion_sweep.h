@@ -81,6 +81,9 @@ inline uint32_t FreeSize() { return qel::GetGlobalHeap()->GetFreeSize(); }
 [[noreturn]] inline void RunChild(const ExhaustionSweep& sweep, uint32_t budget) {
   alarm(sweep.hang_seconds);
   int code = kChildSucceeded;
+  // The free size drains the per-thread caches, the dead threads' too, so
+  // that the fill takes their blocks as well.
+  (void)FreeSize();
   {
     qel::GlobalHeapFill fill(budget);
     if (!fill.HasRoom()) _exit(kChildNoRoom);
@@ -159,6 +162,8 @@ inline SweepOutcome RunExhaustionSweep(const ExhaustionSweep& sweep) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == internal::kChildSucceeded) {
       outcome.succeeded = true;
       outcome.first_success = budget;
+      std::fprintf(stderr, "sweep: %u budgets, the first success at %u bytes\n", outcome.budgets,
+                   budget);
       return outcome;
     }
     if (!(WIFEXITED(status) && WEXITSTATUS(status) == internal::kChildOutOfMemory)) {

@@ -54,8 +54,11 @@ Webview::Webview(WidgetBase* parent, int32_t creation_flags)
   if ((accepted_mask_ & kFocusBit) == 0) SetFocusable(1);
   accepted_mask_ |= kWebviewCategories;
   mode_word_ = (mode_word_ & ~kModeWordLowBits) | 1u;
+  // Without room for its web view the frame is not whole: its creator
+  // deletes it again.
   GlobalPtr<WebviewBase> made_child = MakeGlobal<WebviewBase>(this, 0);
-  child_ = made_child ? made_child.Detach() : nullptr;
+  if (made_child == nullptr || !made_child->IsWhole()) return;
+  child_ = made_child.Detach();
   (void)child_->SetAdjust(1, 1, 1);
   // The page's events come back through this frame; without it the title,
   // the address and the progress would never change.

@@ -28,6 +28,8 @@ WebviewBase::WebviewBase(WidgetBase* parent, int32_t creation_flags)
   MustTest<SharedRef<WebviewPadListener>> made_pad_listener =
       MakeShared<WebviewPadListener>(environment_);
   pad_listener_ = made_pad_listener ? made_pad_listener.Take() : nullptr;
+  // A half-made view is deleted again by its creator: nothing is registered.
+  if (!IsWhole()) return;
   const int32_t registered =
       InputManager::AddListener(SharedRef<::qel::InputListener>(pad_listener_));
   if (tovRegQueryA(registered) != kRegistryAskPlugins) plugin_permission_ = kPluginAlwaysAllowed;
