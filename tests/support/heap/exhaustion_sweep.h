@@ -20,6 +20,7 @@
 // start threads of their own (and join them) are fine.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -172,6 +173,14 @@ inline SweepOutcome RunExhaustionSweep(const ExhaustionSweep& sweep) {
     }
   }
   outcome.faults.push_back("no success up to the limit");
+  return outcome;
+}
+
+// Runs the sweep and fails the calling test with every fault it found.
+inline SweepOutcome ExpectSweepPasses(const ExhaustionSweep& sweep) {
+  const SweepOutcome outcome = RunExhaustionSweep(sweep);
+  EXPECT_TRUE(outcome.succeeded) << outcome.budgets << " budgets";
+  EXPECT_EQ("", outcome.Report());
   return outcome;
 }
 

@@ -65,9 +65,7 @@ TEST_F(TextLayoutExhaustionTest, ALongTextLaysOutOrAnswersNoMemoryAtEveryBudget)
   };
   sweep.out_of_memory_codes = {qel::kTextErrorNoMemory, qel::kStringNoMemory};
   sweep.step = 256;
-  const qrt_test::SweepOutcome outcome = qrt_test::RunExhaustionSweep(sweep);
-  EXPECT_TRUE(outcome.succeeded) << outcome.budgets << " budgets";
-  EXPECT_EQ("", outcome.Report());
+  qrt_test::ExpectSweepPasses(sweep);
 }
 
 }  // namespace

@@ -56,9 +56,7 @@ TEST_F(EffectWorldExhaustionTest, EveryBudgetMakesNoWorldOrOneThatStepsAndGoesCl
   };
   sweep.out_of_memory_codes = {kNoWorld, kPartialWorld};
   sweep.step = 512;
-  const qrt_test::SweepOutcome outcome = qrt_test::RunExhaustionSweep(sweep);
-  EXPECT_TRUE(outcome.succeeded) << outcome.budgets << " budgets";
-  EXPECT_EQ("", outcome.Report());
+  qrt_test::ExpectSweepPasses(sweep);
 }
 
 }  // namespace

@@ -63,9 +63,7 @@ TEST_F(BlurTest, WithTheHeapRunningOutAFirstBuildDrawsOrSkipsAndLeavesNothing) {
   };
   sweep.out_of_memory_codes = {kNotBuilt};
   sweep.step = 256;
-  const qrt_test::SweepOutcome outcome = qrt_test::RunExhaustionSweep(sweep);
-  EXPECT_TRUE(outcome.succeeded) << outcome.budgets << " budgets";
-  EXPECT_EQ("", outcome.Report());
+  qrt_test::ExpectSweepPasses(sweep);
 }
 
 TEST_F(BlurTest, TheFirstBuildMakesTheChainOfAScreenCapture) {

@@ -454,9 +454,7 @@ TEST_F(TextureOpsTest, WithTheHeapRunningOutCreateAnswersNothingAndLeavesNothing
   sweep.path = [] { return TextureOps::Create() ? 0 : kNothingMade; };
   sweep.out_of_memory_codes = {kNothingMade};
   sweep.step = 128;
-  const qrt_test::SweepOutcome outcome = qrt_test::RunExhaustionSweep(sweep);
-  EXPECT_TRUE(outcome.succeeded) << outcome.budgets << " budgets";
-  EXPECT_EQ("", outcome.Report());
+  qrt_test::ExpectSweepPasses(sweep);
 }
 
 }  // namespace

@@ -132,9 +132,7 @@ TEST_P(UpdaterBuildExhaustionTest, EveryBudgetBuildsOrAnswersItsCodeAndLeavesNot
   // no room gives.
   sweep.out_of_memory_codes = {kNoPage, kPartial, kGuiNoMemory};
   sweep.step = 1024;
-  const qrt_test::SweepOutcome outcome = qrt_test::RunExhaustionSweep(sweep);
-  EXPECT_TRUE(outcome.succeeded) << outcome.budgets << " budgets";
-  EXPECT_EQ("", outcome.Report());
+  qrt_test::ExpectSweepPasses(sweep);
 }
 
 INSTANTIATE_TEST_SUITE_P(PagesAndDialogs, UpdaterBuildExhaustionTest, ::testing::ValuesIn(Builds()),
