@@ -40,7 +40,7 @@ struct Layer {
     ok = true;
   }
   qel::SharedRef<qel::QglTexture> Texture(int w, int h, bool fill, uint32_t flags = 0) {
-    auto texture = qel::MakeShared<qel::QglTextureRef>(allocator);
+    auto texture = qel::SharedForTest<qel::QglTextureRef>(allocator);
     texture->InitFromPixels(w, h, 4, 1, flags);
     if (fill) {
       const std::vector<uint32_t> texels =
@@ -156,7 +156,7 @@ struct Gles {
     // The weight table, as the texture operations build it.
     qel::SharedRef<qel::QglBufferAllocator> allocator;
     qel::QglContext::Get()->GetDefaultAllocator(&allocator);
-    auto built = qel::MakeShared<qel::QglTextureRef>(allocator);
+    auto built = qel::SharedForTest<qel::QglTextureRef>(allocator);
     qel::BuildBicubicWeightTable(built, 128, qel::WeightTableChannels::kByte);
     std::vector<uint32_t> weights(128);
     std::memcpy(weights.data(), built->GetStore()->Data(), 128 * 4);

@@ -20,7 +20,6 @@
 #include "framework/graphics/surface/display_surface.h"
 #include "framework/graphics/surface/graphics_start.h"
 #include "framework/graphics/surface/surface_pool.h"
-#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/graphics/updater_frame.h"
 
 namespace {
@@ -247,7 +246,7 @@ struct Plain {
 
 void BM_PlainGlesFrame(benchmark::State& state) {
   if (!Road().ok) return state.SkipWithError("no GPU context");
-  static Plain* plain = qel::NewForTest<Plain>();
+  static Plain* plain = new Plain();
   for (auto _ : state) {
     plain->Frame();
     benchmark::DoNotOptimize(plain->shown.data());

@@ -66,7 +66,7 @@ struct Page {
 };
 
 Page& ThePage() {
-  static Page* page = qel::NewForTest<Page>();
+  static Page* page = new Page();
   return *page;
 }
 

@@ -15,14 +15,14 @@ constexpr uint32_t kAttributeRecording = 0x4000;
 constexpr uint32_t kAttributeOpenByName = 0x01000200;
 
 struct PoolNode : GlobalHeapObject {
-  PoolNode* next;
-  PoolNode* previous;
-  SurfacePool* pool;
+  PoolNode* next = nullptr;
+  PoolNode* previous = nullptr;
+  SurfacePool* pool = nullptr;
 };
 
 struct PoolList {
   Mutex mutex{"TovQelSurfacePoolList"};
-  PoolNode head{};
+  PoolNode head;
   size_t count = 0;
   PoolList() { head.next = head.previous = &head; }
 };

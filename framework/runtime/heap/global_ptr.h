@@ -2,9 +2,10 @@
 // tested before it is used.
 //
 // How it works:
-// - GlobalHeapObject (global_heap.h) keeps its operator new private, with
-//   MakeGlobal as its one friend, so a bare `new T(...)` of such a class does
-//   not compile and the compiler names its file and line. MakeGlobal<T>(...)
+// - GlobalHeapObject (global_heap.h) keeps its operator new private, and
+//   only MakeGlobal reaches it (through GlobalHeapAccess), so a bare
+//   `new T(...)` of such a class does not compile and the compiler names its
+//   file and line. MakeGlobal<T>(...)
 //   answers a GlobalPtr<T> that owns the new object, or an empty one when the
 //   global heap is exhausted (then no constructor ran and nothing was made).
 // - A GlobalPtr is a MustTest: the result must be tested (`if (!made)`,
@@ -17,9 +18,11 @@
 //   parent, list or reference count (Detach), or a SharedRef (MakeShared
 //   answers a MustTest<SharedRef<T>> in the same way, and Take hands it on).
 // - A class whose constructor can fail after the allocation (it makes parts
-//   of its own) makes itself in two steps: a static Create() that answers an
-//   empty result when a part is missing, the object destroyed again, so its
-//   destructor copes with what the constructor left half-made.
+//   of its own) is made in two steps: a static Create() (TextureOps,
+//   Environment), or the creator of a widget class that asks the widget's
+//   IsWhole() (CreateWidgetOf), answers an empty result when a part is
+//   missing, the object destroyed again; its destructor copes with what the
+//   constructor left half-made.
 // - Arrays of these classes are not made: operator new[] is deleted.
 //   Placement `::new (block) T(...)` into a block that the caller already
 //   holds and tested stays possible. `::new T(...)` (the C++ free store) and

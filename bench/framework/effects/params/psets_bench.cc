@@ -39,7 +39,7 @@ struct Scene {
   template <typename Group>
   void Add() {
     auto group = qel::UniqueForTest<Group>(String());
-    auto set = std::make_unique<typename Group::ValuesType>(true);
+    auto set = qel::UniqueForTest<typename Group::ValuesType>(true);
     group->Bind(set.get());
     set->CopySlots(PsetsCopy::Current, PsetsCopy::Max);
     group->GetValues(String("k"), true)->Assign(*set);
