@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/drawobj/font/vyr_font_system.h"
+#include "bench/drawobj/slot_font_bench_support.h"
 #include "framework/drawobj/font/font_rasterizer.h"
+#include "framework/drawobj/font/vyr_font_system.h"
 #include "framework/drawobj/text/text_layout.h"
 #include "framework/drawobj/text/text_system.h"
-#include "bench/drawobj/slot_font_bench_support.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ struct Fixture {
   Fixture() : paragraph(MakeParagraph()) {
     // The text thread's rasterizer: the system fonts behind their metrics cache.
     rasterizer.reset(qel::CreateTextRasterizer());
-    layout = std::make_unique<qel::TextLayout>(nullptr, nullptr);
+    layout = qel::UniqueForTest<qel::TextLayout>(nullptr, nullptr);
     const float box[2] = {kBoxWidth, 0.0f};
     if (layout->SetVectorProperty(qel::TextLayout::kSize, box) < 0 ||
         layout->SetBoolProperty(13, 1) < 0 ||              // word wrap

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/drawobj/slot_font_bench_support.h"
 #include "framework/drawobj/font/vyr_font_system.h"
 #include "framework/drawobj/font/vyr_glyph_cache.h"
 #include "framework/drawobj/font/vyr_rasterizer.h"
@@ -31,6 +32,7 @@
 #include "framework/graphics/surface/surface_clut.h"
 #include "bench/drawobj/freetype_cache_bench_support.h"
 #include "bench/drawobj/slot_font_bench_support.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 
 namespace {
 
@@ -69,11 +71,11 @@ std::vector<std::u16string> MakeRuns() {
 
 struct Fixture {
   Fixture() : pool(kPoolBytes), runs(MakeRuns()) {
-    cache =
-        std::make_unique<qel::TextSurfaceCache>(pool.data(), kPoolBytes, "TovQelTextSurfaceCache");
-    style = qel::SharedRef<qel::TextStyle>::Adopt(new qel::TextStyle());
+    cache = qel::UniqueForTest<qel::TextSurfaceCache>(pool.data(), kPoolBytes,
+                                                      "TovQelTextSurfaceCache");
+    style = qel::SharedRef<qel::TextStyle>::Adopt(qel::NewForTest<qel::TextStyle>());
     (void)style->SetFloat(qel::TextStyle::kFontSize, kSize);
-    rasterizer = std::make_unique<qel::VyrRasterizer>();
+    rasterizer = qel::UniqueForTest<qel::VyrRasterizer>();
     (void)rasterizer->SetStyle(style);
     for (const auto& run : runs) keys.push_back(qel::HashTextId(run.data(), kRunLength));
   }

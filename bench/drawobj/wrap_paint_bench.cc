@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "framework/drawobj/web/ring_pixels.h"
-#include "framework/drawobj/web/web_obj.h"
 #include "framework/drawobj/web/ring_wrap_list.h"
+#include "framework/drawobj/web/web_obj.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_pool.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/heap/heap_allocator.h"
 #include "platform/gpu/tov_rvx.h"
 
@@ -75,8 +76,8 @@ struct PagePool {
   PagePool() : region(kBytes * 2) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     if (tovRvxInitialize() != 0) return;
-    pool = std::make_unique<qel::SurfacePool>(region.data(), static_cast<uint32_t>(region.size()),
-                                              "TovQelBenchPagePool", &options, 0);
+    pool = qel::UniqueForTest<qel::SurfacePool>(region.data(), static_cast<uint32_t>(region.size()),
+                                                "TovQelBenchPagePool", &options, 0);
     qel::SetDefaultSurfacePool(pool.get());
     ok = true;
   }

@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/framework/graphics/llvmpipe_bench_support.h"
 #include "framework/graphics/texops/bicubic_weight_table.h"
 #include "framework/graphics/texops/blur.h"
 #include "framework/graphics/texops/texture_ops.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "platform/gpu/gpu_testing.h"
 #include "platform/gpu/tov_rvx.h"
+#include "tests/framework/graphics/llvmpipe_bench_support.h"
 
 namespace {
 
@@ -35,12 +36,12 @@ struct Layer {
     image = Texture(256, 128, true, qel::kTextureRenderedFlag);
     scratch = Texture(256, 128, false, qel::kTextureRenderedFlag);
     target = qrt_bench::ScreenTarget(kScreenWidth, kScreenHeight);
-    blur = new qel::Blur();
-    ops = new qel::TextureOps();
+    blur = qel::NewForTest<qel::Blur>();
+    ops = qel::NewForTest<qel::TextureOps>();
     ok = true;
   }
   qel::SharedRef<qel::QglTexture> Texture(int w, int h, bool fill, uint32_t flags = 0) {
-    auto texture = qel::MakeShared<qel::QglTextureRef>(allocator);
+    auto texture = qel::SharedForTest<qel::QglTextureRef>(allocator);
     texture->InitFromPixels(w, h, 4, 1, flags);
     if (fill) {
       const std::vector<uint32_t> texels =
@@ -156,7 +157,7 @@ struct Gles {
     // The weight table, as the texture operations build it.
     qel::SharedRef<qel::QglBufferAllocator> allocator;
     qel::QglContext::Get()->GetDefaultAllocator(&allocator);
-    auto built = qel::MakeShared<qel::QglTextureRef>(allocator);
+    auto built = qel::SharedForTest<qel::QglTextureRef>(allocator);
     qel::BuildBicubicWeightTable(built, 128, qel::WeightTableChannels::kByte);
     std::vector<uint32_t> weights(128);
     std::memcpy(weights.data(), built->GetStore()->Data(), 128 * 4);

@@ -68,12 +68,13 @@ ModuleHandle* ModuleManager::Load(ModuleHandle* handle, const char* path, uint32
     globals.mutex.Unlock();
     return handle;
   }
-  auto* record = new ModuleRecord();
-  if (record == nullptr) {
+  GlobalPtr<ModuleRecord> made = MakeGlobal<ModuleRecord>();
+  if (!made) {
     globals.mutex.Unlock();
     Fail("no memory for", key, kModuleErrorLoadFailed);
     return handle;
   }
+  ModuleRecord* record = made.Detach();
   record->path = key;
   record->flags = flags;
   const TovModuleLoadOptions load_options{sizeof(TovModuleLoadOptions)};

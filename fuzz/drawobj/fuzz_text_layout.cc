@@ -18,6 +18,7 @@
 #include "framework/drawobj/text/glyph_metrics_cache.h"
 #include "framework/drawobj/text/text_graphics.h"
 #include "framework/drawobj/text/text_layout.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "fuzz/drawobj/fuzz_reader.h"
 #include "tests/framework/drawobj/text/fake_font_rasterizer.h"
 
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   float floats[8];
   for (float& f : floats) f = in.Float();
 
-  auto* fake = new qel_test::FakeFontRasterizer();
+  auto* fake = qel::NewForTest<qel_test::FakeFontRasterizer>();
   fake->SetGlyph(u'W', 0, 600, 600);  // wider than a segment
   fake->SetGlyph(u'j', -4, 5, 6);     // overhangs the line start
   fake->SetGlyph(u'.', 0, 3, 3);
@@ -88,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qel::FontRasterizer& fonts = (max_lines & 0x80) != 0 ? static_cast<qel::FontRasterizer&>(cached)
                                                         : *fake;
   qel_test::FakeEmojiFont emoji;
-  qel::TextLayout layout(new qel::TextGraphics(nullptr), nullptr);
+  qel::TextLayout layout(qel::NewForTest<qel::TextGraphics>(nullptr), nullptr);
 
   for (int bit = 0; bit < 8; ++bit) {
     (void)layout.SetBoolProperty(qel::TextLayout::kFirstFlag + bit, (flags >> bit) & 1);

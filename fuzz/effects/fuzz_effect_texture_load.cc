@@ -7,6 +7,7 @@
 #include "framework/effects/texture/effect_texture_loader.h"
 #include "framework/graphics/arl/rvx/graph_mem.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/graphics/fake_gpu_device.h"
 
 namespace {
@@ -33,7 +34,8 @@ struct Device {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Device device;
-  qel::SharedRef<qel::QglTexture> texture = qel::MakeShared<qel::QglTextureRef>(device.allocator);
+  qel::SharedRef<qel::QglTexture> texture =
+      qel::SharedForTest<qel::QglTextureRef>(device.allocator);
   (void)qel::LoadTextureBytes(texture, data, size, 0, "fuzz input");
   device.gpu.ClearCalls();
   return 0;

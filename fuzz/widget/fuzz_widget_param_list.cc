@@ -14,6 +14,7 @@
 #include "framework/drawobj/text/text_obj.h"
 #include "framework/resource/cxml/cxml_document.h"
 #include "framework/resource/screen_orientation.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/environment/environment.h"
 #include "framework/widget/records/drawobj_resource.h"
@@ -55,7 +56,7 @@ class Sounds : public SoundTableResource {
 void ReadAndWrite(ResourceBase& record, const CxmlElement& element) {
   (void)record.BuildParamList(kParamListRebuild);
   (void)record.ApplyElement(element);
-  auto file = MakeShared<testing::TextSinkFile>();
+  auto file = qel::SharedForTest<testing::TextSinkFile>();
   (void)record.DumpParams(SharedRef<File>(file), kSerializeClosed, 1);
 }
 

@@ -16,6 +16,7 @@
 #include "framework/effects/texture/effect_texture_generators.h"
 #include "framework/graphics/arl/rvx/default_texture_makers.h"
 #include "framework/graphics/texops/texture_ops.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/graphics/llvmpipe_bench_support.h"
 
 namespace qrt_bench {
@@ -32,8 +33,8 @@ struct CaptureScene {
     context->GetDefaultAllocator(&allocator);
     target = ScreenTarget(kScreenWidth, kScreenHeight);
     if (target == nullptr) return;
-    ops = qel::MakeShared<qel::TextureOps>();
-    auto picture = qel::MakeShared<qel::QglTextureRef>(allocator);
+    ops = qel::SharedForTest<qel::TextureOps>();
+    auto picture = qel::SharedForTest<qel::QglTextureRef>(allocator);
     picture->InitFromPixels(kScreenWidth, kScreenHeight, 4, 1, 0);
     const std::vector<uint32_t> texels = Picture(
         kScreenWidth, kScreenHeight, static_cast<int>(picture->GetStore()->GetRowLength()));
@@ -41,8 +42,8 @@ struct CaptureScene {
     (void)target->BeginDraw();
     ops->pureCopy(qel::SharedRef<qel::QglTexture>(), picture, 0, qel::CornerRect{},
                   qel::CornerRect{});
-    holder = qel::MakeShared<qel::RefractionTextureHolder>();
-    layer = qel::MakeShared<qel::Rect2envLayer>();
+    holder = qel::SharedForTest<qel::RefractionTextureHolder>();
+    layer = qel::SharedForTest<qel::Rect2envLayer>();
     layer->SetContext(nullptr, holder);
     layer->SetTextureOps(ops);
     layer->Load(qel::String(""));

@@ -23,6 +23,7 @@
 #include "framework/effects/earth/earth_renderer.h"
 #include "framework/effects/params/objects/grid_indices.h"
 #include "framework/effects/scene/effect_scene_lists.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/input/input_snapshot.h"
 #include "platform/gpu/gpu_testing.h"
 #include "tests/framework/graphics/llvmpipe_bench_support.h"
@@ -50,10 +51,10 @@ struct Earth {
     folder = pattern;
     std::string error;
     if (!tools::WriteEffectTextures(folder, &error)) return;
-    lists = qel::MakeShared<qel::EffectSceneLists>();
-    camera = qel::MakeShared<qel::EffectCamera>(qel::EffectCamera::kWide);
+    lists = qel::SharedForTest<qel::EffectSceneLists>();
+    camera = qel::SharedForTest<qel::EffectCamera>(qel::EffectCamera::kWide);
     camera->SetAspect(static_cast<float>(kScreenWidth) / kScreenHeight);
-    renderer = qel::MakeShared<qel::EarthRenderer>();
+    renderer = qel::SharedForTest<qel::EarthRenderer>();
     renderer->SetSources(camera, nullptr, lists, nullptr);
     renderer->Setup(qel::String((folder / "vs0/data/internal/effects").c_str()));
     renderer->GetPsets().ApplyPreset(qel::String("iboot"));

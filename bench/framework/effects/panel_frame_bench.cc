@@ -17,6 +17,7 @@
 #include "framework/effects/panel/panel_packs.h"
 #include "framework/effects/params/objects/grid_indices.h"
 #include "framework/effects/scene/effect_scene_lists.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "platform/gpu/gpu_testing.h"
 
 namespace qel {
@@ -48,10 +49,10 @@ struct BubbleFrame {
   BubbleFrame() {
     CaptureScene& scene = CaptureScene::Get();
     if (!scene.ok) return;
-    lists = MakeShared<EffectSceneLists>();
-    camera = MakeShared<EffectCamera>(EffectCamera::kWide);
+    lists = SharedForTest<EffectSceneLists>();
+    camera = SharedForTest<EffectCamera>(EffectCamera::kWide);
     camera->SetAspect(static_cast<float>(kScreenWidth) / kScreenHeight);
-    renderer = MakeShared<GlassPanelRenderer>();
+    renderer = SharedForTest<GlassPanelRenderer>();
     renderer->Attach(camera, camera, scene.layer, lists);
     renderer->Init(String("host0:fx"));
     ok = renderer->OpaqueState() != nullptr;

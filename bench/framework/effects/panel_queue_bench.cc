@@ -17,6 +17,7 @@
 #include "framework/effects/panel/glass_panel_renderer.h"
 #include "framework/effects/panel/panel_keys.h"
 #include "framework/effects/scene/effect_scene_lists.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 
 namespace qel {
 namespace {
@@ -51,9 +52,9 @@ void SortEntries(RenderState* state) {
 }
 
 void BM_PanelQueue_Renderer(benchmark::State& state) {
-  SharedRef<EffectSceneLists> lists = MakeShared<EffectSceneLists>();
-  SharedRef<EffectCamera> camera = MakeShared<EffectCamera>(EffectCamera::kWide);
-  SharedRef<GlassPanelRenderer> renderer = MakeShared<GlassPanelRenderer>();
+  SharedRef<EffectSceneLists> lists = SharedForTest<EffectSceneLists>();
+  SharedRef<EffectCamera> camera = SharedForTest<EffectCamera>(EffectCamera::kWide);
+  SharedRef<GlassPanelRenderer> renderer = SharedForTest<GlassPanelRenderer>();
   renderer->Attach(camera, camera, nullptr, lists);
   renderer->Init(String("host0:fx"));
   RenderState* page = lists->CreateState(String("page"), 10, 0);

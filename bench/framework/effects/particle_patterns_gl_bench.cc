@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/framework/effects/params/bindings/plain_effect_program.h"
 #include "framework/effects/camera/effect_camera.h"
 #include "framework/effects/params/objects/effect_textures.h"
 #include "framework/effects/params/objects/effect_vectors.h"
@@ -30,12 +29,14 @@
 #include "framework/effects/scene/effect_scene_lists.h"
 #include "framework/effects/scene/register_effects.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/input/input_snapshot.h"
 #include "framework/runtime/time/frame_counter.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/gpu/gpu_testing.h"
 #include "platform/gpu/tov_rvx.h"
+#include "tests/framework/effects/params/bindings/plain_effect_program.h"
 #include "tests/framework/graphics/llvmpipe_bench_support.h"
 
 namespace qel {
@@ -76,10 +77,10 @@ struct Scene {
     context = qrt_bench::StartLlvmpipeContext(64u << 20);
     if (context == nullptr) return;
     target = qrt_bench::ScreenTarget(kW, kH);
-    lists = MakeShared<EffectSceneLists>();
-    camera = MakeShared<EffectCamera>(EffectCamera::kWide);
+    lists = SharedForTest<EffectSceneLists>();
+    camera = SharedForTest<EffectCamera>(EffectCamera::kWide);
     camera->SetAspect(static_cast<float>(kW) / kH);
-    patterns = MakeShared<ParticlePatterns>();
+    patterns = SharedForTest<ParticlePatterns>();
     patterns->Attach(camera, lists);
     patterns->Init(String("host0:fx"), ParticlePatterns::kFirstCount, String("host0:fx"),
                    ParticlePatterns::kSecondCount);

@@ -23,6 +23,7 @@
 #include "framework/effects/particles/particle_system.h"
 #include "framework/effects/scene/effect_scene_lists.h"
 #include "framework/runtime/heap/global_heap.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/heap/heap_allocator.h"
 #include "framework/runtime/time/frame_counter.h"
 #include "platform/clock/clock.h"
@@ -102,7 +103,7 @@ void BM_ParticleSystemUpdate(benchmark::State& state) {
   if (gpu.context == nullptr) return state.SkipWithError("no GPU context");
   const SharedRef<ParticleRenderResources> resources =
       CreateParticleRenderResources(String("host0:fx"), kSlots, gpu.allocator);
-  const SharedRef<EffectCamera> camera = MakeShared<EffectCamera>(EffectCamera::kWide);
+  const SharedRef<EffectCamera> camera = SharedForTest<EffectCamera>(EffectCamera::kWide);
   ParticleSystem system(String("neutrinos"), kSlots, resources, camera);
   SetMotion(&system);
   uint32_t step = 0;
@@ -214,8 +215,8 @@ void BM_ParticlesPattern1Update(benchmark::State& state) {
   if (gpu.context == nullptr) return state.SkipWithError("no GPU context");
   platform::SetVirtualClockForTesting(true);
   {
-    const SharedRef<EffectSceneLists> lists = MakeShared<EffectSceneLists>();
-    const SharedRef<EffectCamera> camera = MakeShared<EffectCamera>(EffectCamera::kWide);
+    const SharedRef<EffectSceneLists> lists = SharedForTest<EffectSceneLists>();
+    const SharedRef<EffectCamera> camera = SharedForTest<EffectCamera>(EffectCamera::kWide);
     ParticlePatterns patterns;
     patterns.Attach(camera, lists);
     patterns.Init(String("host0:fx"), ParticlePatterns::kFirstCount, String("host0:fx"),

@@ -7,9 +7,8 @@
 // a finish and a read-back; the ratio is the price of the renderer, the Qgl
 // layer and the stand-in together. "covered" is the share of opaque pixels
 // (the plain frame also blends alpha, so its fogged sea counts as opaque).
-#include <benchmark/benchmark.h>
-
 #include <GLES3/gl32.h>
+#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
@@ -24,6 +23,7 @@
 #include "framework/graphics/arl/rvx/qgl_context.h"
 #include "framework/graphics/surface/surface_layout.h"
 #include "framework/graphics/surface/surface_render_target.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/time/frame_counter.h"
 #include "platform/gpu/gpu_testing.h"
 #include "platform/gpu/tov_rvx.h"
@@ -50,7 +50,7 @@ struct WaveFrame {
     CreateEffectWorld();
     EffectWorld* world = GetEffectWorld();
     if (world == nullptr) return;
-    renderer = MakeShared<WaveRenderer>();
+    renderer = SharedForTest<WaveRenderer>();
     renderer->Attach(world->FrameCamera(), world->EnvLayer(), world->SceneLists(),
                      world->GetTextureOps(), world->TransformNode());
     renderer->CreateRenderStates(String("host0:fx"), 1);

@@ -28,10 +28,11 @@
 #include <mutex>
 
 #include "framework/graphics/surface/display_surface.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/base/page_interface.h"
-#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/base/widget_base.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/environment/environment.h"
 #include "framework/widget/event/event_callback.h"
 #include "tests/support/widget/frame_harness.h"
@@ -87,16 +88,16 @@ struct Tree {
   explicit Tree(int extra_widgets) {
     (void)environment.AddRootWidget(page, 0, nullptr);
     WidgetBase* parent = page;
-    top = new WidgetBase(page);
+    top = qel::NewForTest<WidgetBase>(page);
     top->accepted_mask_ |= kEventPad;
-    (void)top->AddCallback(kPressCallback, new EventFunctionCallback(&Take, 0), 0);
+    (void)top->AddCallback(kPressCallback, qel::NewForTest<EventFunctionCallback>(&Take, 0), 0);
     parent = top;
     for (int i = 1; i < kDepth; ++i) {
-      parent = new WidgetBase(parent);
+      parent = qel::NewForTest<WidgetBase>(parent);
       parent->accepted_mask_ |= kEventPad;
     }
     leaf = parent;
-    for (int i = 0; i < extra_widgets; ++i) (void)new WidgetBase(top);
+    for (int i = 0; i < extra_widgets; ++i) (void)qel::NewForTest<WidgetBase>(top);
     (void)environment.SetFocusWidget(leaf, 0);
     environment.Update();
     environment.DispatchInput();
@@ -106,7 +107,7 @@ struct Tree {
     for (int i = 0; i < 8 && !environment.IsIdle(); ++i) environment.Update();
   }
   Environment environment{nullptr, 0, 1};
-  BenchPage* page = new BenchPage();
+  BenchPage* page = qel::NewForTest<BenchPage>();
   WidgetBase* top = nullptr;
   WidgetBase* leaf = nullptr;
 };
@@ -300,12 +301,12 @@ void BM_UpdaterShapedFrame(benchmark::State& state) {
   qel::DisplaySurface::SetContentReady(true);
   qel::widget::testing::FrameHarness harness;
   Environment& environment = harness.environment();
-  auto* page = new BenchPage();
+  auto* page = qel::NewForTest<BenchPage>();
   (void)environment.AddRootWidget(page, 0, nullptr);
-  WidgetBase* top = new WidgetBase(page);
+  WidgetBase* top = qel::NewForTest<WidgetBase>(page);
   WidgetBase* leaf = top;
-  for (int i = 1; i < kDepth; ++i) leaf = new WidgetBase(leaf);
-  for (int i = 0; i < 32; ++i) (void)new WidgetBase(top);
+  for (int i = 1; i < kDepth; ++i) leaf = qel::NewForTest<WidgetBase>(leaf);
+  for (int i = 0; i < 32; ++i) (void)qel::NewForTest<WidgetBase>(top);
   (void)environment.SetFocusWidget(leaf, 0);
   int64_t drawn = 0;
   harness.OnStep([&](int step) {

@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/input/touch_panel.h"
 #include "framework/runtime/memory/shared_ref.h"
 #include "framework/widget/base/widget_base.h"
@@ -76,15 +77,16 @@ void BM_RecognizerFrame(benchmark::State& state) {
   const auto id = reinterpret_cast<uintptr_t>(&widget);
   ListenerTable table(0);
   for (int32_t c = 0; c < kListenerChannels; ++c) {
-    auto single = new TapRecognizer(0, c, id);
+    auto single = qel::NewForTest<TapRecognizer>(0, c, id);
     single->wanted_taps_ = 1;
-    auto twice = new TapRecognizer(0, c, id);
+    auto twice = qel::NewForTest<TapRecognizer>(0, c, id);
     twice->wanted_taps_ = 2;
     (void)table.Add(c, kTapListenerKey, Make(single));
     (void)table.Add(c, kTapListenerKey + 1, Make(twice));
-    (void)table.Add(c, kHoldListenerKey, Make(new HoldRecognizer(0, c, id)));
-    (void)table.Add(c, kTrackListenerKey, Make(new TouchTrackRecognizer(0, c, id)));
-    (void)table.Add(c, kTwoPointerListenerKey, Make(new TwoPointerTrackRecognizer(0, c, id)));
+    (void)table.Add(c, kHoldListenerKey, Make(qel::NewForTest<HoldRecognizer>(0, c, id)));
+    (void)table.Add(c, kTrackListenerKey, Make(qel::NewForTest<TouchTrackRecognizer>(0, c, id)));
+    (void)table.Add(c, kTwoPointerListenerKey,
+                    Make(qel::NewForTest<TwoPointerTrackRecognizer>(0, c, id)));
   }
   for (auto _ : state) {
     for (int32_t c = 0; c < kListenerChannels; ++c) table.ResetChannel(c);
@@ -106,8 +108,8 @@ void BM_RearPanelFrame(benchmark::State& state) {
   WidgetBase widget(nullptr);
   const auto id = reinterpret_cast<uintptr_t>(&widget);
   ListenerTable table(0);
-  auto flick = Make(new MultiFlickRecognizer(1, 0, id));
-  auto track = Make(new TouchTrackRecognizerB(1, 0, id));
+  auto flick = Make(qel::NewForTest<MultiFlickRecognizer>(1, 0, id));
+  auto track = Make(qel::NewForTest<TouchTrackRecognizerB>(1, 0, id));
   for (int32_t c = 0; c < kListenerChannels; ++c) {
     (void)table.Add(c, kFlickListenerKey, flick);
     (void)table.Add(c, kTrackListenerKey, track);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/resource/cxml/cxml_document.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/records/layout_hint.h"
@@ -48,8 +49,8 @@ struct Page {
       elements.push_back(e);
     }
     for (int i = 0; i < kRecords; ++i) {
-      widgets.push_back(std::make_unique<WidgetBase>());
-      hints.push_back(std::make_unique<LayoutHint>());
+      widgets.push_back(qel::UniqueForTest<WidgetBase>());
+      hints.push_back(qel::UniqueForTest<LayoutHint>());
       (void)hints.back()->BindWidget(widgets.back().get());
       (void)hints.back()->BuildParamList(kParamListRebuild);
     }

@@ -37,6 +37,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/maths/matrix4.h"
 #include "framework/runtime/maths/quaternion.h"
 #include "framework/runtime/timer/frame_timer.h"
@@ -101,12 +102,12 @@ struct Tree {
 
   explicit Tree(int n = kWidgets) : count(n) {
     qel::FrameTimer::SetFrameStepForTesting(1.0f);
-    auto* screen = new WidgetBase(nullptr);
+    auto* screen = qel::NewForTest<WidgetBase>(nullptr);
     (void)screen->SetScreen(screen);
     (void)screen->SetSize(SizeOf(0));
     nodes.push_back(screen);
     for (int i = 1; i < count; ++i) {
-      auto* w = new WidgetBase(nodes[ParentOf(i)]);
+      auto* w = qel::NewForTest<WidgetBase>(nodes[ParentOf(i)]);
       const Modes m = ModesOf(i);
       (void)w->SetSize(SizeOf(i));
       (void)w->SetAnchor(m.anchor[0], m.anchor[1], m.anchor[2]);
@@ -265,8 +266,8 @@ void BM_WidgetAnimations(benchmark::State& state) {
   for (int i = 1; i < kWidgets; ++i) {
     (void)tree.nodes[i]->SetPosition(
         Vector4(100, 100, 0, 1),
-        std::unique_ptr<qel::Timer>(
-            new qel::Timer(0, qel::kTimerModeOnce, qel::kTimerRepeatForever, kLongMs, nullptr)));
+        std::unique_ptr<qel::Timer>(qel::NewForTest<qel::Timer>(
+            0, qel::kTimerModeOnce, qel::kTimerRepeatForever, kLongMs, nullptr)));
   }
   for (auto _ : state) {
     tree.Frame();
@@ -416,17 +417,17 @@ struct DragScene {
   WidgetBase* pinched = nullptr;
 
   DragScene() {
-    page = new qel::widget::testing::FakePage(&environment);
-    auto* camera = new qel::widget::testing::FakeCamera(page);
+    page = qel::NewForTest<qel::widget::testing::FakePage>(&environment);
+    auto* camera = qel::NewForTest<qel::widget::testing::FakeCamera>(page);
     camera->position_ = Vector4(0.0f, 0.0f, 1000.0f, 1.0f);
     (void)camera->ApplyRotationEuler(Vector4(0.0f, 3.1415927f, 0.0f, 0.0f), 0, 0);
     page->camera = camera;
-    dragged = new WidgetBase(page);
+    dragged = qel::NewForTest<WidgetBase>(page);
     dragged->size_ = Vector4(100.0f, 50.0f, 0.0f, 0.0f);
     dragged->SetTouchTrackMode(0x110);
     Grab(dragged, 0, 30.0f, 10.0f);
     (void)dragged->UpdateDragPlane(0x110, dragged->first_manipulation_);
-    pinched = new WidgetBase(page);
+    pinched = qel::NewForTest<WidgetBase>(page);
     pinched->size_ = Vector4(100.0f, 50.0f, 0.0f, 0.0f);
     pinched->SetTouchTrackMode(0x110);
     pinched->SetTwoPointerMode(0x200);

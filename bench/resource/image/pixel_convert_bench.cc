@@ -18,6 +18,7 @@
 #include "framework/resource/image/convert/to_dxt_converter.h"
 #include "framework/resource/image/convert/to_rgba8888_converter.h"
 #include "framework/resource/image/pixel_format.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 
 namespace {
 
@@ -139,9 +140,11 @@ int SquishFlags(int32_t format) {
 }
 
 qel::PixelConverter* MakeCompressor(int32_t format) {
-  if (format == qel::PixelFormat::Dxt1) return new qel::ToDxt1Converter(bench::BenchHeap(), 1);
-  if (format == qel::PixelFormat::Dxt3) return new qel::ToDxt3Converter(bench::BenchHeap(), 1);
-  return new qel::ToDxt5Converter(bench::BenchHeap(), 1);
+  if (format == qel::PixelFormat::Dxt1)
+    return qel::NewForTest<qel::ToDxt1Converter>(bench::BenchHeap(), 1);
+  if (format == qel::PixelFormat::Dxt3)
+    return qel::NewForTest<qel::ToDxt3Converter>(bench::BenchHeap(), 1);
+  return qel::NewForTest<qel::ToDxt5Converter>(bench::BenchHeap(), 1);
 }
 
 void BM_OursCompress(benchmark::State& state) {

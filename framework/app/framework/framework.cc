@@ -24,6 +24,7 @@
 #include "framework/widget/environment/environment.h"
 #include "framework/widget/screen/graphics_backend.h"
 #include "framework/widget/screen/screen_view.h"
+#include "framework/widget/widget_result.h"
 #include "platform/kernel/tov_kernel.h"
 #include "platform/power/tov_power.h"
 #include "sound/output/sound_output.h"
@@ -90,9 +91,16 @@ Framework::Framework(const FrameworkInitParams& params) {
   (void)Pad::SetButtonAssignment(params.buttonAssign);
   MakeHeaps(params);
 
-  environment_ = new widget::Environment(ui_params_.modeTable, ui_params_.modeCount,
-                                         ui_params_.selectedModeId);
-  environment_->sound_hook_a_ = {&PlaySoundCallback, reinterpret_cast<uintptr_t>(this)};
+  // Without room for the environment the start fails with the widget
+  // layer's out-of-memory code; the loop then makes no pass.
+  if (GlobalPtr<widget::Environment> environment = widget::Environment::Create(
+          ui_params_.modeTable, ui_params_.modeCount, ui_params_.selectedModeId)) {
+    environment_ = environment.Detach();
+    environment_->sound_hook_a_ = {&PlaySoundCallback, reinterpret_cast<uintptr_t>(this)};
+  } else {
+    tovKernelPrintf("[ERROR]Framework: no memory for the widget environment\n");
+    KeepStartFailure(widget::kWidgetNoMemory);
+  }
   widget::UiSystemSetEnvironment(environment_);
   SetLoopStage(kLoopStageIdle);
   RegisterFrameworkClasses();
@@ -198,7 +206,7 @@ void Framework::MakeHeaps(const FrameworkInitParams& params) {
 bool Framework::IsIdle() {
   return JobQueue::CountExtraQueues() == 0 &&
          (JobQueue::GetDefault() == nullptr || JobQueue::GetDefault()->GetPendingCount() == 0) &&
-         GetPluginCount() < 1 && environment_->IsIdle() != 0;
+         GetPluginCount() < 1 && (environment_ == nullptr || environment_->IsIdle() != 0);
 }
 
 void Framework::CountDownDeletions() {

@@ -72,6 +72,11 @@ bool Framework::WaitForPass(void (*work)(void* context), void* context) {
 }
 
 bool Framework::RunPass(uint32_t entry_stage, uint32_t first_stage, const uint8_t* end_flag) {
+  // A framework that started without its environment makes no pass.
+  if (environment_ == nullptr) {
+    exit_requested_ = 1;
+    return false;
+  }
   // Whether an inner loop entered from `stage` must leave before it.
   auto leave_before = [&](uint32_t stage) {
     return first_stage != stage && entry_stage == stage &&

@@ -28,8 +28,17 @@ void DisposeJob(void* job) {
 
 template <typename J, typename R>
 void EnqueueJob(R* request) {
-  J* job = new J(request);
-  const SharedRef<Job> ref = SharedRef<Job>::Adopt(job, &DisposeJob<J>);
+  GlobalPtr<J> job = MakeGlobal<J>(request);
+  if (job == nullptr) {
+    // No room for the job: its work runs here and now, so that the request
+    // still ends as a job's would (a plugin that cannot be built is told
+    // as such).
+    J here(request);
+    (void)here.Run();
+    here.Finish(0);
+    return;
+  }
+  const SharedRef<Job> ref = SharedRef<Job>::Adopt(job.Detach(), &DisposeJob<J>);
   if (JobQueue* queue = JobQueue::GetDefault()) (void)queue->Enqueue(ref);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/widget/base/widget_base.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/transition/transition.h"
 
 namespace qel::app {
@@ -14,7 +15,7 @@ constexpr uint32_t kFirstPageTransition = 13;
 
 std::unique_ptr<Timer> FadeTimer(float ms) {
   if (ms <= 0.0f) return nullptr;
-  return std::make_unique<Timer>(0, kTimerModeOnce, kTimerRepeatForever, ms, nullptr);
+  return widget::TimerOrNone(0, kTimerModeOnce, kTimerRepeatForever, ms, nullptr);
 }
 
 // A timer's duration in milliseconds (it keeps seconds).

@@ -32,13 +32,15 @@ uint32_t ItemIdOf(const CxmlElement& item) {
 widget::Page* MakePage(int32_t priority) {
   widget::Environment* environment = FrameworkEnvironment();
   if (environment == nullptr) return nullptr;
-  auto* page = new widget::Page(environment, priority, -1);
-  if (page == nullptr) return nullptr;
-  auto* camera = new widget::Camera(page);
+  GlobalPtr<widget::Page> made_page = MakeGlobal<widget::Page>(environment, priority, -1);
+  if (made_page == nullptr) return nullptr;
+  widget::Page* page = made_page.Detach();
+  GlobalPtr<widget::Camera> camera = MakeGlobal<widget::Camera>(page);
   if (camera == nullptr) {
     page->Destroy();
     return nullptr;
   }
+  (void)camera.Detach();  // the page's child
   page->set_camera_clip((kPluginPageCameraSettings & 1u) != 0 ? 1 : 0);
   page->set_skip_when_faded((kPluginPageCameraSettings & 2u) != 0 ? 1 : 0);
   return page;

@@ -146,7 +146,9 @@ void Plugin::MakeSurfacePool(const PluginInitParam& param, uint32_t pool_size) {
     surface_pool_ = GetDefaultSurfacePool();
     return;
   }
-  surface_pool_ = new SurfacePool(pool_block_, pool_size, name_.Data(), nullptr, 0);
+  GlobalPtr<SurfacePool> made_surface_pool =
+      MakeGlobal<SurfacePool>(pool_block_, pool_size, name_.Data(), nullptr, 0);
+  surface_pool_ = made_surface_pool ? made_surface_pool.Detach() : nullptr;
   owns_surface_pool_ = true;
 }
 
@@ -156,12 +158,20 @@ void Plugin::OpenContainer(const PluginInitParam& param) {
   if ((flags_ & kPluginDevelopmentNames) != 0) options.flags |= kContainerLoadNameFile;
   options.heap = private_heap_ != nullptr ? private_heap_ : GetGlobalHeap();
   if (param.containerAddress != nullptr) {
-    container_ = std::make_unique<ResourceContainer>(param.containerAddress, param.containerSize,
-                                                     options);
+    GlobalPtr<ResourceContainer> made_container =
+        MakeGlobal<ResourceContainer>(param.containerAddress, param.containerSize, options);
+    container_ = made_container ? made_container.Take() : nullptr;
   } else {
     char platform_path[kPluginPathSize];
     if (!ConvertPluginPath(param.resourcePath.Data(), platform_path)) return;
-    container_ = std::make_unique<ResourceContainer>(platform_path, options);
+    GlobalPtr<ResourceContainer> made_container =
+        MakeGlobal<ResourceContainer>(platform_path, options);
+    container_ = made_container ? made_container.Take() : nullptr;
+  }
+  if (container_ == nullptr) {
+    // As a container that does not load: the plugin goes on without one.
+    tovKernelPrintf("Plugin \"%s\": no memory for the container\n", name_.Data());
+    return;
   }
   if (container_->GetLoadError() != 0) {
     tovKernelPrintf("Plugin \"%s\": container not loaded (0x%08x)\n", name_.Data(),

@@ -78,13 +78,13 @@ widget::WidgetBase* Plugin::CreateStyledWidget(widget::WidgetBase* parent, const
     (void)style->AddTarget(widget);
     (void)style->ApplyToWidget(widget);
   }
-  auto link = std::unique_ptr<WidgetResourceLink>(new WidgetResourceLink(this, key));
+  GlobalPtr<WidgetResourceLink> link = MakeGlobal<WidgetResourceLink>(this, key);
   if (link == nullptr) {
     widget->Destroy();
     return nullptr;
   }
-  WidgetResourceLink* kept = link.get();
-  WidgetResourceLink::Attach(widget, std::move(link));
+  WidgetResourceLink* kept = link.Get();
+  WidgetResourceLink::Attach(widget, link.Take());
   if (record->createAttributes != nullptr) {
     std::unique_ptr<widget::WidgetBaseResource> own(
         static_cast<widget::WidgetBaseResource*>(record->createAttributes()));
@@ -156,8 +156,10 @@ void Plugin::RegisterInitCallback(const ResourceId& widget_id, widget::WidgetBas
     }
   }
   if (!listed) function = reinterpret_cast<widget::EventFunction>(FindHandlerById(widget_id));
-  auto* callback = new widget::EventFunctionCallback(function, user_word, widget::kCallbackOwned);
-  if (callback == nullptr) return;
+  GlobalPtr<widget::EventFunctionCallback> made =
+      MakeGlobal<widget::EventFunctionCallback>(function, user_word, widget::kCallbackOwned);
+  if (made == nullptr) return;
+  widget::EventFunctionCallback* callback = made.Detach();
   (void)widget->AddCallback(kOnInitCallback, callback, 0);
 }
 

@@ -259,8 +259,10 @@ widget::WidgetBase* FindChildByName(widget::WidgetBase* widget, const char* name
 int32_t AddFunctionCallback(widget::EventHandler* handler, int32_t callback_id,
                             widget::EventFunction function, uintptr_t argument) {
   if (handler == nullptr) return -1;
-  auto* callback = new widget::EventFunctionCallback(function, argument, widget::kCallbackOwned);
-  if (callback == nullptr) return kNodeNoMemory;
+  GlobalPtr<widget::EventFunctionCallback> made =
+      MakeGlobal<widget::EventFunctionCallback>(function, argument, widget::kCallbackOwned);
+  if (made == nullptr) return kNodeNoMemory;
+  widget::EventFunctionCallback* callback = made.Detach();
   return handler->AddCallback(callback_id, callback, 1);
 }
 

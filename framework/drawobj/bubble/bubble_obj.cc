@@ -19,7 +19,8 @@ const char PanelObj::kTypeName[] = "PanelObj";
 BubbleObj::BubbleObj(uint32_t render_state) : DrawObj(render_state) {
   const PanelRendererPort& port = GetPanelRendererPort();
   if (port.register_instance != nullptr) port.register_instance(this, 0);
-  record_ = new PanelInstanceRecord();
+  GlobalPtr<PanelInstanceRecord> made_record = MakeGlobal<PanelInstanceRecord>();
+  record_ = made_record ? made_record.Detach() : nullptr;
 }
 
 BubbleObj::~BubbleObj() {

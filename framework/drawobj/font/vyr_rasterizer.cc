@@ -106,9 +106,13 @@ void VyrRasterizer::LoadFonts(int32_t family) {
           handle = SysFontOpenByIndex(system.library, index, SysFontReadMode::kStream, &code);
         }
       }
-      auto instance = SharedRef<VyrFontInstance>::Adopt(new VyrFontInstance(handle, owns));
-      fonts_[k] = instance;
-      if (instance) system.instances[index] = instance;
+      // Without room for the instance the slot stays empty, and a handle
+      // opened for it is closed (once made, the instance closes it).
+      GlobalPtr<VyrFontInstance> made = MakeGlobal<VyrFontInstance>(handle, owns);
+      if (made == nullptr && handle != nullptr && owns != 0) (void)SysFontClose(handle);
+      MustTest<SharedRef<VyrFontInstance>> instance = ShareGlobal(std::move(made));
+      fonts_[k] = instance ? instance.Take() : nullptr;
+      if (fonts_[k]) system.instances[index] = fonts_[k];
     }
     if (SysFontHandle* handle = HandleOf(fonts_[k])) {
       SysFontInfo info{};

@@ -10,8 +10,9 @@ namespace qel {
 
 RenderState* RenderState::Create(RenderStateList* list, const String& name, uint32_t order,
                                  uint32_t flags, int32_t buffer_size) {
-  auto* pass = new RenderState();
-  if (pass == nullptr) return nullptr;
+  GlobalPtr<RenderState> made = MakeGlobal<RenderState>();
+  if (made == nullptr) return nullptr;
+  RenderState* pass = made.Detach();
   const uint32_t size = buffer_size > 0 ? static_cast<uint32_t>(buffer_size) : 0;
   if (size > 0) {
     // Records are placed at 16-byte offsets from a 16-byte boundary.

@@ -166,6 +166,7 @@ class RenderState : public GlobalHeapObject {
   uint32_t dropped = 0;  // records that did not fit
 
  private:
+  friend class GlobalHeapAccess;
   RenderState() = default;
   // The aligned place for a record of `size` bytes, or null when it does
   // not fit in the rest of the buffer.

@@ -47,7 +47,7 @@ SharedRef<QglVertexBuffer> VertexBuffer(const float* data, uint32_t vertices) {
     std::memset(buffer->Data(), 0, size_t{vertices} * kPlaneVertexBytes);
     PlaneMeshBuffers::VertexDataWritten(*buffer);
   }
-  return buffer;
+  return buffer.Take();
 }
 
 }  // namespace
@@ -74,7 +74,8 @@ bool PlaneMeshBuffers::AcquireIndexBuffer(int32_t kind) {
     if (!holder || holder->Data() == nullptr) return false;
     std::memcpy(holder->Data(), GetPlaneMeshIndices(kind), bytes);
     Gpu().NotifyCpuWrite(holder->Data(), bytes);
-    shared.buffer = MakeShared<QglIndexBuffer>(0, holder);
+    MustTest<SharedRef<QglIndexBuffer>> made_buffer = MakeShared<QglIndexBuffer>(0, holder.Take());
+    shared.buffer = made_buffer ? made_buffer.Take() : nullptr;
     if (!shared.buffer) return false;
   }
   ++shared.use_count;

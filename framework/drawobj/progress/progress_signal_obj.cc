@@ -9,9 +9,12 @@ SharedRef<ProgressSignalDrawer> GetProgressSignalDrawer() {
   // still finds the weak reference.
   static auto* current = new WeakRef<ProgressSignalDrawer>();
   if (SharedRef<ProgressSignalDrawer> live = current->Lock()) return live;
-  SharedRef<ProgressSignalDrawer> made = SharedRef<ProgressSignalDrawer>::Adopt(new ProgressSignalDrawer());
-  *current = WeakRef<ProgressSignalDrawer>(made);
-  return made;
+  // Without room for one the signal objects draw nothing.
+  MustTest<SharedRef<ProgressSignalDrawer>> made = MakeShared<ProgressSignalDrawer>();
+  if (!made) return {};
+  SharedRef<ProgressSignalDrawer> drawer = made.Take();
+  *current = WeakRef<ProgressSignalDrawer>(drawer);
+  return drawer;
 }
 
 ProgressSignalObj::ProgressSignalObj(uint32_t render_state) : GlowObj(render_state) {

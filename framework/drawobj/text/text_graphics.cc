@@ -64,13 +64,14 @@ int32_t TextGraphics::AddEntry(const TextRect& rect, const SharedRef<TextStyle>*
                                float glyph_offset, float glyph_width) {
   Lock();
   const SharedRef<TextStyle> no_style;
-  auto* made =
-      new TextGraphicsEntry(rect, style != nullptr ? *style : no_style,
-                            surface != nullptr ? *surface : nullptr, glyph_offset, glyph_width);
-  if (made == nullptr) {
+  GlobalPtr<TextGraphicsEntry> made_entry = MakeGlobal<TextGraphicsEntry>(
+      rect, style != nullptr ? *style : no_style, surface != nullptr ? *surface : nullptr,
+      glyph_offset, glyph_width);
+  if (made_entry == nullptr) {
     Unlock();
     return kTextErrorNoMemory;
   }
+  TextGraphicsEntry* made = made_entry.Detach();
   entries_.push_back(made);
   ++entry_count_;
   changes_ |= kChangedEntries | kClipEntries;

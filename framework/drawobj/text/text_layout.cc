@@ -279,7 +279,8 @@ int32_t TextLayout::SetPlaceholder(const WString& string) {
     colour[3] *= 0.5f;
     (void)style.SetColor(TextStyle::kFontColor, colour);
     (void)style.SetFlag(TextStyle::kMask, 0);
-    placeholder_ = new TextStore(style);
+    GlobalPtr<TextStore> made_placeholder = MakeGlobal<TextStore>(style);
+    placeholder_ = made_placeholder ? made_placeholder.Detach() : nullptr;
     if (placeholder_ != nullptr && placeholder_->run_count() == 0) {
       delete placeholder_;
       placeholder_ = nullptr;

@@ -79,9 +79,9 @@ int32_t TextLayout::Render(FontRasterizer* rasterizer, FontRasterizer* emoji,
       copied = pass.text.Length() == store.GetLength();
       for (const TextStyleRun* run : store.GetRuns()) {
         if (!copied) break;
-        auto style = SharedRef<TextStyle>::Adopt(new TextStyle(run->style));
+        MustTest<SharedRef<TextStyle>> style = MakeShared<TextStyle>(run->style);
         copied = static_cast<bool>(style);
-        pass.runs.push_back(StyleRunSnapshot{std::move(style), run->length});
+        pass.runs.push_back(StyleRunSnapshot{copied ? style.Take() : nullptr, run->length});
       }
     }
     if (!copied) {
@@ -376,12 +376,14 @@ int32_t TextLayout::EmitGlyphRun(LayoutPass& pass, LineBreaker& b, bool emoji) {
     // hole where every run of a line was dropped.
     while (lines_.size() <= b.lineIndex) {
       const bool current = lines_.size() == b.lineIndex;
-      auto* line = new TextLine(current ? first_x : 0.0f, b.y);
-      if (line == nullptr) return kTextErrorNoMemory;
+      GlobalPtr<TextLine> made = MakeGlobal<TextLine>(current ? first_x : 0.0f, b.y);
+      if (made == nullptr) return kTextErrorNoMemory;
+      TextLine* line = made.Detach();
       lines_.push_back(line);
     }
-    auto* run = new GlyphRun();
-    if (run == nullptr) return kTextErrorNoMemory;
+    GlobalPtr<GlyphRun> made = MakeGlobal<GlyphRun>();
+    if (made == nullptr) return kTextErrorNoMemory;
+    GlyphRun* run = made.Detach();
     const float scale = b.glyph.font.scale;
     run->width = width;
     run->height = b.glyph.font.height;
@@ -454,8 +456,9 @@ int32_t TextLayout::EllipsizeLine(LayoutPass& pass, uint32_t index) {
       return kTextOk;
     }
     // A pictogram cannot be cut: the full stops become a run of their own.
-    auto* stops = new GlyphRun();
-    if (stops == nullptr) return kTextErrorNoMemory;
+    GlobalPtr<GlyphRun> made = MakeGlobal<GlyphRun>();
+    if (made == nullptr) return kTextErrorNoMemory;
+    GlyphRun* stops = made.Detach();
     const float scale = dot.font.scale;
     stops->width = dots;
     stops->height = dot.font.height;

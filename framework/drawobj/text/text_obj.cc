@@ -24,13 +24,15 @@ const char TextObj::kTypeName[] = "TextObj";
 
 TextObj::TextObj(uint32_t render_state) : DrawObj(render_state) {
   if (TakeTextLayoutFailureForTesting()) return;
-  auto* graphics = new TextGraphics(&GetTextGraphicsLock());
-  auto* layout = new TextLayout(graphics, &GetTextLayoutLock());
-  if (layout == nullptr) {
-    delete graphics;
-    return;
-  }
-  layout_ = SharedRef<TextLayout>::Adopt(layout);
+  // Without room for its parts the object has no layout (as when the
+  // layout fails to start); every use tests for it.
+  GlobalPtr<TextGraphics> graphics = MakeGlobal<TextGraphics>(&GetTextGraphicsLock());
+  if (graphics == nullptr) return;
+  GlobalPtr<TextLayout> made = MakeGlobal<TextLayout>(graphics.Get(), &GetTextLayoutLock());
+  if (made == nullptr) return;
+  (void)graphics.Detach();  // the layout owns it now
+  MustTest<SharedRef<TextLayout>> layout = ShareGlobal(std::move(made));
+  if (layout) layout_ = layout.Take();
 }
 
 TextObj::~TextObj() = default;

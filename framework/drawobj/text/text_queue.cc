@@ -32,7 +32,8 @@ TextQueue::~TextQueue() {
 
 TextQueue::Node* TextQueue::NewNode() {
   if (g_fail_countdown.load() > 0 && g_fail_countdown.fetch_sub(1) == 1) return nullptr;
-  return new Node();
+  GlobalPtr<Node> made = MakeGlobal<Node>();
+  return made ? made.Detach() : nullptr;
 }
 
 void TextQueue::Append(Node* node) {

@@ -30,8 +30,9 @@ void TextStore::ClearRuns() {
 }
 
 int32_t TextStore::AppendRun(const TextStyle& style, uint32_t length) {
-  auto* run = new TextStyleRun(style, length);
-  if (run == nullptr) return kTextErrorNoMemory;
+  GlobalPtr<TextStyleRun> made = MakeGlobal<TextStyleRun>(style, length);
+  if (made == nullptr) return kTextErrorNoMemory;
+  TextStyleRun* run = made.Detach();
   runs_.push_back(run);
   return kTextOk;
 }
@@ -58,8 +59,10 @@ int32_t TextStore::SetRange(uint32_t pos, uint32_t count, const Apply& apply) {
       } else if (pos > start && pos < end) {
         // The range starts inside the run: the part from pos on goes on as a
         // run of its own.
-        auto* copy = new TextStyleRun(run->style, static_cast<uint32_t>(end - pos));
-        if (copy == nullptr) return kTextErrorNoMemory;
+        GlobalPtr<TextStyleRun> made =
+            MakeGlobal<TextStyleRun>(run->style, static_cast<uint32_t>(end - pos));
+        if (made == nullptr) return kTextErrorNoMemory;
+        TextStyleRun* copy = made.Detach();
         run->length = static_cast<uint32_t>(pos - start);
         runs_.insert(runs_.begin() + static_cast<ptrdiff_t>(i) + 1, copy);
         previous = static_cast<int32_t>(i);
@@ -68,8 +71,10 @@ int32_t TextStore::SetRange(uint32_t pos, uint32_t count, const Apply& apply) {
         continue;
       } else if (range_end > start && range_end < end) {
         // The range ends inside the run: its part up to the end comes first.
-        auto* copy = new TextStyleRun(run->style, static_cast<uint32_t>(range_end - start));
-        if (copy == nullptr) return kTextErrorNoMemory;
+        GlobalPtr<TextStyleRun> made =
+            MakeGlobal<TextStyleRun>(run->style, static_cast<uint32_t>(range_end - start));
+        if (made == nullptr) return kTextErrorNoMemory;
+        TextStyleRun* copy = made.Detach();
         run->length = static_cast<uint32_t>(end - range_end);
         runs_.insert(runs_.begin() + static_cast<ptrdiff_t>(i), copy);
         continue;

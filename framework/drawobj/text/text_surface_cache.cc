@@ -25,7 +25,7 @@ uint16_t ClutEntriesOf(int32_t format) {
 
 TextSurfaceCache::TextSurfaceCache(void* memory, uint32_t size, const char* name) {
   const HeapAllocatorOptions options{{0, 0}, 1, 1, 0};
-  pool_.reset(new SurfacePool(memory, size, name, &options, 0));
+  if (auto made = MakeGlobal<SurfacePool>(memory, size, name, &options, 0)) pool_ = made.Take();
   lru_.previous = &lru_;
   lru_.next = &lru_;
 }
@@ -112,7 +112,9 @@ int32_t TextSurfaceCache::TryCreate(uint32_t width, uint32_t height, int32_t for
       clut = *clut_slot;
       clut->AddRef();
     } else {
-      clut = new SurfaceClut(pool_.get(), kClutEntryFormat, clut_entries);
+      GlobalPtr<SurfaceClut> made_clut =
+          MakeGlobal<SurfaceClut>(pool_.get(), kClutEntryFormat, clut_entries);
+      clut = made_clut ? made_clut.Detach() : nullptr;
       if (clut == nullptr) return kTextErrorNoMemory;
       clut->AddRef();
       if (clut->GetMemory() == nullptr) {
@@ -123,14 +125,16 @@ int32_t TextSurfaceCache::TryCreate(uint32_t width, uint32_t height, int32_t for
   }
   const auto w = static_cast<int16_t>(width);
   const auto h = static_cast<int16_t>(height);
-  Surface* surface =
-      buffer_count == 1
-          ? static_cast<Surface*>(new TextSurface(pool_.get(), w, h, format, buffer_count, tinted))
-          : new AnimatedTextSurface(pool_.get(), w, h, format, buffer_count, tinted);
-  if (surface == nullptr) {
+  GlobalPtr<Surface> made_surface = buffer_count == 1
+                                        ? GlobalPtr<Surface>(MakeGlobal<TextSurface>(
+                                              pool_.get(), w, h, format, buffer_count, tinted))
+                                        : GlobalPtr<Surface>(MakeGlobal<AnimatedTextSurface>(
+                                              pool_.get(), w, h, format, buffer_count, tinted));
+  if (made_surface == nullptr) {
     if (clut != nullptr) clut->Release();
     return kTextErrorNoMemory;
   }
+  Surface* surface = made_surface.Detach();
   surface->AddRef();
   if (surface->GetPixelMemory() == nullptr) {
     surface->Release();
@@ -200,14 +204,13 @@ int32_t TextSurfaceCache::Create(uint32_t width, uint32_t height, int32_t format
     }
   }
   const SharedRef<TextStyle> no_style;
-  auto* entry = new TextSurfaceCacheEntry(style != nullptr ? *style : no_style, text,
-                                          text != nullptr ? count : 0, id, surface);
-  Node* node = entry != nullptr ? new Node : nullptr;
+  GlobalPtr<TextSurfaceCacheEntry> made_entry = MakeGlobal<TextSurfaceCacheEntry>(
+      style != nullptr ? *style : no_style, text, text != nullptr ? count : 0, id, surface);
+  GlobalPtr<Node> made_node = made_entry != nullptr ? MakeGlobal<Node>() : nullptr;
   surface->Release();  // the entry holds it now (or it goes)
-  if (node == nullptr) {
-    delete entry;
-    return kTextErrorNoMemory;
-  }
+  if (made_node == nullptr) return kTextErrorNoMemory;
+  TextSurfaceCacheEntry* entry = made_entry.Detach();
+  Node* node = made_node.Detach();
   node->entry = entry;
   LinkAtHead(node);
   ++count_;

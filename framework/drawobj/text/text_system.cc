@@ -80,20 +80,25 @@ const String& GetImageFontPath() { return State().image_font_path; }
 TextThread* GetTextThread() { return State().thread; }
 
 FontRasterizer* CreateTextRasterizer() {
-  auto* rasterizer = new VyrRasterizer();
+  GlobalPtr<VyrRasterizer> rasterizer = MakeGlobal<VyrRasterizer>();
   if (rasterizer == nullptr) return nullptr;
-  auto* cached = new GlyphMetricsCache(rasterizer);
-  if (cached == nullptr) delete rasterizer;
-  return cached;
+  // The cache owns the rasterizer once it exists.
+  GlobalPtr<GlyphMetricsCache> cached = MakeGlobal<GlyphMetricsCache>(rasterizer.Get());
+  if (cached == nullptr) return nullptr;
+  (void)rasterizer.Detach();
+  return cached.Detach();
 }
 
 FontRasterizer* CreateEmojiFont() {
   const TextSystemState& state = State();
   if (state.image_font_data != nullptr) {
-    return new ImageFont(state.image_font_data, state.image_font_size);
+    GlobalPtr<ImageFont> made = MakeGlobal<ImageFont>(state.image_font_data, state.image_font_size);
+    return made ? made.Detach() : nullptr;
   }
   if (!state.image_font_path.IsEmpty()) {
-    return new ImageFont(state.image_font_path.Data(), ImageFontLoad::kStream);
+    GlobalPtr<ImageFont> made =
+        MakeGlobal<ImageFont>(state.image_font_path.Data(), ImageFontLoad::kStream);
+    return made ? made.Detach() : nullptr;
   }
   return nullptr;
 }
@@ -125,9 +130,12 @@ int32_t TextStart(const TextStartParams& params) {
   // A failed font start shows as missing glyphs later.
   (void)VyrFontSystemInit(fonts);
 
-  state.queue = new TextQueue();
-  state.cache =
-      new TextSurfaceCache(params.surface_memory, params.surface_memory_size, "TovQelTextSurfaceCache");
+  GlobalPtr<TextQueue> made_queue = MakeGlobal<TextQueue>();
+  state.queue = made_queue ? made_queue.Detach() : nullptr;
+  GlobalPtr<TextSurfaceCache> made_cache = MakeGlobal<TextSurfaceCache>(
+      params.surface_memory, params.surface_memory_size, "TovQelTextSurfaceCache");
+  // A cache whose pool found no room is no cache.
+  state.cache = made_cache && made_cache->pool() != nullptr ? made_cache.Detach() : nullptr;
   state.rasterizer = CreateTextRasterizer();
   state.image_font = CreateEmojiFont();
 
@@ -149,8 +157,9 @@ int32_t StartTextThread() {
   char name[32];
   std::snprintf(name, sizeof(name), "TovQelTextThread%d", kIndex);
   const int32_t priority = GetDefaultThreadPriorities().entries[kTextThreadPriorityEntry];
-  state.thread = new TextThread(priority, name, state.queue, state.rasterizer, state.image_font,
-                                state.cache);
+  GlobalPtr<TextThread> made_thread = MakeGlobal<TextThread>(
+      priority, name, state.queue, state.rasterizer, state.image_font, state.cache);
+  state.thread = made_thread ? made_thread.Detach() : nullptr;
   int32_t rc = state.thread != nullptr ? state.thread->Start() : kTextErrorNoMemory;
   if (rc < 0) StopTextThread();
   return rc;

@@ -33,9 +33,10 @@ const QglVertexBuffer* TextUnitQuad::Ensure() {
   SharedRef<QglVertexLayout> layout;
   QglVertexLayout::Lookup(&layout, context->LayoutCache(), kVertexKind, 0);
   if (!layout || layout->GetStride() != kVertexBytes) return nullptr;
-  auto made = SharedRef<QglVertexBuffer>::Adopt(
-      new QglVertexBuffer(allocator, layout, kVertices, kVertexCount, 3));
-  if (!made || made->Data() == nullptr) return nullptr;
+  MustTest<SharedRef<QglVertexBuffer>> buffer =
+      MakeShared<QglVertexBuffer>(allocator, layout, kVertices, kVertexCount, 3);
+  if (!buffer || buffer->Data() == nullptr) return nullptr;
+  SharedRef<QglVertexBuffer> made = buffer.Take();
   quad = made;
   return quad.Get();
 }

@@ -90,8 +90,9 @@ int32_t MapObj::EnsurePageSurface(uint32_t width, uint32_t height) {
     }
     map_.FillWhite();
   } else {
-    map_.surface = RefPtr<Surface>(
-        new Surface(GetDefaultSurfacePool(), w, h, kPageFormat, kLinearLayout, 1, 1));
+    GlobalPtr<Surface> made =
+        MakeGlobal<Surface>(GetDefaultSurfacePool(), w, h, kPageFormat, kLinearLayout, 1, 1);
+    map_.surface = RefPtr<Surface>(made ? made.Detach() : nullptr);
     if (map_.surface && map_.surface->GetPixelMemory() == nullptr) map_.surface = nullptr;
   }
   if (!map_.surface) {

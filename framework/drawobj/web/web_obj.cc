@@ -275,7 +275,9 @@ void WebObj::SetMode(int32_t mode) {
 }
 
 SharedRef<PlaneObj> WebObj::GetSnapshotObj() {
-  if (!snapshot_) snapshot_ = MakeShared<PlaneObj>(kRenderState);
+  if (!snapshot_) {
+    if (auto made = MakeShared<PlaneObj>(kRenderState)) snapshot_ = made.Take();
+  }
   return snapshot_;
 }
 
@@ -315,8 +317,9 @@ int32_t WebObj::EnsurePageSurface(uint32_t width, uint32_t height) {
       if (result < 0 && ring_.surface->GetPixelMemory() != nullptr) return result;
     }
   } else {
-    ring_.surface = RefPtr<Surface>(
-        new Surface(GetPageSurfacePool(), w, h, kPageFormat, kLinearLayout, 1, 1));
+    GlobalPtr<Surface> made =
+        MakeGlobal<Surface>(GetPageSurfacePool(), w, h, kPageFormat, kLinearLayout, 1, 1);
+    ring_.surface = RefPtr<Surface>(made ? made.Detach() : nullptr);
     if (ring_.surface) ring_.FillWhite();
   }
   if (!ring_.surface || ring_.surface->GetPixelMemory() == nullptr) {

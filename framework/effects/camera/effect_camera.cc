@@ -31,7 +31,8 @@ void EffectCamera::Init(uint32_t flags) {
   refused_pushes_ = 0;
   rig_ = CameraRig();
   rig_.view.target = Vector4(0.0f, 0.0f, -5.0f, 1.0f);
-  rig_.view.transform = MakeShared<ViewTransform>();
+  MustTest<SharedRef<ViewTransform>> made_transform = MakeShared<ViewTransform>();
+  rig_.view.transform = made_transform ? made_transform.Take() : nullptr;
   rig_.view.up_is_y = (flags & kUpIsZ) == 0 ? 1 : 0;
   rig_.step = Vector4(0.01f * scale_, 0.01f * scale_, 0.01f * scale_, 0.01f * scale_);
   UpdateProjection(1.0f);

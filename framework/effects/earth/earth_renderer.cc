@@ -39,9 +39,15 @@ Vector4 DirectionIn(const Matrix4& t, const Vector4& p) {
   return Normalize4(v);
 }
 
+// A renderer without a program set draws nothing.
+EarthProgramSet* NewProgramSet() {
+  GlobalPtr<EarthProgramSet> made = MakeGlobal<EarthProgramSet>();
+  return made ? made.Detach() : nullptr;
+}
+
 }  // namespace
 
-EarthRenderer::EarthRenderer() : EarthRenderer(new EarthProgramSet()) {}
+EarthRenderer::EarthRenderer() : EarthRenderer(NewProgramSet()) {}
 
 EarthRenderer::EarthRenderer(EarthProgramSet* program_set)
     : program_set_(program_set),
@@ -120,7 +126,8 @@ void EarthRenderer::Setup(const String& root) {
   TexturePaths(root, &spec, &rainbow);
   const auto load = [&allocator](SharedRef<QglTexture>* field, const String& path) {
     if (!allocator) return;
-    *field = MakeShared<QglTextureRef>(allocator);
+    MustTest<SharedRef<QglTextureRef>> made_field = MakeShared<QglTextureRef>(allocator);
+    *field = made_field ? made_field.Take() : nullptr;
     if (*field) (void)LoadTextureFile(*field, path, 0);
   };
   load(&spec_texture_, spec);

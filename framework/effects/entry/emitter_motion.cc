@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/kernel/tov_kernel.h"
+
 namespace qel {
 namespace {
 
@@ -17,7 +19,13 @@ EmitterMotionQueue::EmitterMotionQueue()
 
 void EmitterMotionQueue::Add(EmitterMotion motion) {
   if (motion.timer == nullptr) {
-    motion.timer = std::make_unique<Timer>(0, kTimerModeOnce, 0, 0.0f, nullptr);
+    // A motion without room for its timer is dropped: every step reads it.
+    GlobalPtr<Timer> made = MakeGlobal<Timer>(0, kTimerModeOnce, 0, 0.0f, nullptr);
+    if (made == nullptr) {
+      tovKernelPrintf("[ERROR]EmitterMotionQueue::Add: no memory for a timer\n");
+      return;
+    }
+    motion.timer = made.Take();
   }
   commands_.push_back(std::move(motion));
 }

@@ -80,8 +80,10 @@ void EnvCubeMap::CreatePrograms() {
     QuadMesh& mesh = faces_[f].quad;
     mesh = {};
     QglVertexLayout::Lookup(&mesh.layout, context->LayoutCache(), kFaceLayoutKind, 0);
-    SharedRef<QglBufferHolder> buffer = MakeShared<QglBufferHolder>(allocator, sizeof(vertices));
-    if (!buffer || buffer->Data() == nullptr) continue;
+    MustTest<SharedRef<QglBufferHolder>> made =
+        MakeShared<QglBufferHolder>(allocator, sizeof(vertices));
+    if (!made || made->Data() == nullptr) continue;
+    SharedRef<QglBufferHolder> buffer = made.Take();
     std::memcpy(buffer->Data(), vertices, sizeof(vertices));
     Gpu().NotifyCpuWrite(buffer->Data(), sizeof(vertices));
     mesh.vertices = buffer;

@@ -28,8 +28,9 @@ void BuildProbes(SharedRefArray<EnvProbe>* list, bool full_set) {
   for (size_t b = 0; b < bases; ++b) {
     const String base = String::Format("%s/%s", EffectDevFolderShl().CStr(), kProbeBaseNames[b]);
     for (const bool projected : {false, true}) {
-      SharedRef<EnvProbe> probe = MakeShared<EnvProbe>(base, projected);
-      if (!probe) continue;
+      MustTest<SharedRef<EnvProbe>> made = MakeShared<EnvProbe>(base, projected);
+      if (!made) continue;
+      SharedRef<EnvProbe> probe = made.Take();
       (void)list->PushBack(probe);
     }
   }

@@ -76,8 +76,9 @@ void Rect2envLayer::CreateEnvironmentMap(SharedRef<QglTexture>* destination, int
   if (context == nullptr) return;
   SharedRef<QglBufferAllocator> allocator;
   context->GetDefaultAllocator(&allocator);
-  SharedRef<QglTexture> map = MakeShared<QglTextureRef>(allocator);
-  if (!map) return;
+  MustTest<SharedRef<QglTextureRef>> made = MakeShared<QglTextureRef>(allocator);
+  if (!made) return;
+  SharedRef<QglTexture> map = made.Take();
   map->InitFromPixels(width, height, 4, 1, kMapStorageFlags);
   Sampling(map);
   Clear(map);
@@ -91,11 +92,13 @@ void Rect2envLayer::Load(const String&) {
   if (!env_current_) return;
   SharedRef<QglBufferAllocator> allocator;
   context->GetDefaultAllocator(&allocator);
-  lookup_ = MakeShared<QglTextureRef>(allocator);
+  MustTest<SharedRef<QglTextureRef>> made_lookup = MakeShared<QglTextureRef>(allocator);
+  lookup_ = made_lookup ? made_lookup.Take() : nullptr;
   if (lookup_) lookup_->InitFromPixels(env_current_->GetWidth(), env_current_->GetHeight(), 4, 1, 0);
   BuildLookup();
   env_first_ = env_current_;
-  env_previous_ = MakeShared<QglTextureRef>(allocator);
+  MustTest<SharedRef<QglTextureRef>> made_env_previous = MakeShared<QglTextureRef>(allocator);
+  env_previous_ = made_env_previous ? made_env_previous.Take() : nullptr;
   if (env_previous_) {
     env_previous_->InitFromImage(env_current_);
     Sampling(env_previous_);
@@ -187,8 +190,9 @@ void Rect2envLayer::CopyScreenForRefractions() {
     if (size[0] <= 0 || size[1] <= 0) return;  // no target bound: nothing to copy
     SharedRef<QglBufferAllocator> allocator;
     context->GetDefaultAllocator(&allocator);
-    SharedRef<QglTexture> copy = MakeShared<QglTextureRef>(allocator);
-    if (!copy) return;
+    MustTest<SharedRef<QglTextureRef>> made = MakeShared<QglTextureRef>(allocator);
+    if (!made) return;
+    SharedRef<QglTexture> copy = made.Take();
     copy->InitFromPixels(size[0], size[1], context->GetTargetFormat(), 1,
                          context->GetTargetSurfaceType());
     Clear(copy);

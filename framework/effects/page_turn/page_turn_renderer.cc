@@ -69,10 +69,16 @@ constexpr PsetsPresetRow kTurnPagePreset[] = {
     {"occluder_shadow_color", 4, {1, 1, 1, 1}},
 };
 
+// A renderer without a program set says so and draws nothing.
+PageTurnProgramSet* NewProgramSet() {
+  GlobalPtr<PageTurnProgramSet> made = MakeGlobal<PageTurnProgramSet>();
+  return made ? made.Detach() : nullptr;
+}
+
 }  // namespace
 
 PageTurnRenderer::PageTurnRenderer(const String& folder, const String& world_folder)
-    : PageTurnRenderer(folder, world_folder, new PageTurnProgramSet()) {}
+    : PageTurnRenderer(folder, world_folder, NewProgramSet()) {}
 
 PageTurnRenderer::PageTurnRenderer(const String& folder, const String& world_folder,
                                    PageTurnProgramSet* program_set)

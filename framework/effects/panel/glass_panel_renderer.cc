@@ -150,13 +150,20 @@ void CopyPlacement(const PanelInstanceRecord& record, DrawRecord* draw) {
 }
 
 SharedRef<PanelRenderer> MakeGlassPanelRenderer() {
-  return SharedRef<PanelRenderer>::Adopt(new GlassPanelRenderer());
+  MustTest<SharedRef<GlassPanelRenderer>> made = MakeShared<GlassPanelRenderer>();
+  return made ? made.Take() : nullptr;
+}
+
+// A renderer without a program set draws nothing.
+PanelProgramSet* NewProgramSet() {
+  GlobalPtr<PanelProgramSet> made = MakeGlobal<PanelProgramSet>();
+  return made ? made.Detach() : nullptr;
 }
 
 }  // namespace
 
 GlassPanelRenderer::GlassPanelRenderer()
-    : programs_(new PanelProgramSet()),
+    : programs_(NewProgramSet()),
       psets_(String("PanelRenderer")),
       color_chip_psets_(String("PanelRendererColorChip")),
       material_bubble_glass_(String("bubble_glass")),

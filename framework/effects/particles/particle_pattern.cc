@@ -74,7 +74,9 @@ void ParticlePattern::CreateSystem(const SharedRef<ParticleResources>& resources
                                    uint32_t count) {
   system_ = nullptr;
   if (!resources) return;
-  system_ = MakeShared<ParticleSystem>(String("neutrinos"), count, resources, camera_);
+  MustTest<SharedRef<ParticleSystem>> made_system =
+      MakeShared<ParticleSystem>(String("neutrinos"), count, resources, camera_);
+  system_ = made_system ? made_system.Take() : nullptr;
   if (!system_) {
     tovKernelPrintf("[ERROR]%s\n", "ParticlePattern: no memory for the particle system");
   }

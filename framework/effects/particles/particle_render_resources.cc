@@ -42,11 +42,12 @@ SharedRef<ParticleRenderResources> CreateParticleRenderResources(
     const String& folder, uint32_t capacity, const SharedRef<QglBufferAllocator>& memory) {
   QglContext* context = QglContext::Get();
   if (context == nullptr || !memory) return nullptr;
-  SharedRef<ParticleRenderResources> r = MakeShared<ParticleRenderResources>();
-  if (!r) {
+  MustTest<SharedRef<ParticleRenderResources>> made = MakeShared<ParticleRenderResources>();
+  if (!made) {
     tovKernelPrintf("[ERROR]%s\n", "ParticleRenderResources: no memory for the resources");
-    return r;
+    return nullptr;
   }
+  SharedRef<ParticleRenderResources> r = made.Take();
   r->maxParticles = capacity;
   r->allocator = memory;
   r->particleLayout = MakeParticleLayout();
@@ -57,7 +58,8 @@ SharedRef<ParticleRenderResources> CreateParticleRenderResources(
     r->quadIndices = *indices;
   }
 
-  r->iridescence = MakeShared<QglTextureRef>(memory);
+  MustTest<SharedRef<QglTextureRef>> made_iridescence = MakeShared<QglTextureRef>(memory);
+  r->iridescence = made_iridescence ? made_iridescence.Take() : nullptr;
   String path;
   if (r->iridescence &&
       IridescenceTexturePath(&path, folder, EffectDevFolderParticles()) >= 0) {
@@ -66,7 +68,8 @@ SharedRef<ParticleRenderResources> CreateParticleRenderResources(
 
   // Bindings for all seven programs; instances only for the five that
   // draw (the debug pair is never chosen).
-  r->programs = MakeShared<ParticleProgramSet>();
+  MustTest<SharedRef<ParticleProgramSet>> made_programs = MakeShared<ParticleProgramSet>();
+  r->programs = made_programs ? made_programs.Take() : nullptr;
   if (ParticleProgramSet* set = r->programs.Get()) {
     CreateProgramPairDefault(&set->particles_vp_instance, context, r->particleLayout,
                              r->quadLayout);

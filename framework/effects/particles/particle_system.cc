@@ -43,7 +43,9 @@ ParticleSystem::ParticleSystem(const String& name, uint32_t count,
     const uint32_t bytes = resources_->maxParticles * kVertexBytes;
     for (ParticleVertexStreams::Stream& stream : streams_.streams) {
       if (resources_->allocator) {
-        stream.buffer = MakeShared<QglBufferHolder>(resources_->allocator, bytes);
+        MustTest<SharedRef<QglBufferHolder>> made_buffer =
+            MakeShared<QglBufferHolder>(resources_->allocator, bytes);
+        stream.buffer = made_buffer ? made_buffer.Take() : nullptr;
         if (stream.buffer && stream.buffer->Data() == nullptr) stream.buffer = nullptr;
       }
       stream.format = resources_->particleLayout;

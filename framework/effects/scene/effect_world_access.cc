@@ -21,7 +21,8 @@ EffectEntryWorld* GetEffectEntryWorld() {
 }
 
 void CreateEffectWorld() {
-  g_scene_lists = SharedRef<EffectSceneLists>::Adopt(new EffectSceneLists());
+  MustTest<SharedRef<EffectSceneLists>> made_g_scene_lists = MakeShared<EffectSceneLists>();
+  g_scene_lists = made_g_scene_lists ? made_g_scene_lists.Take() : nullptr;
   if (g_world != nullptr && g_hooks.destroy != nullptr) g_hooks.destroy(g_world);
   g_world = nullptr;
   if (g_scene_lists && g_hooks.create != nullptr) g_world = g_hooks.create(g_scene_lists);

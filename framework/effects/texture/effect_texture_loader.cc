@@ -125,7 +125,8 @@ void LoadEffectTextureFile(EffectTextureRef* target, const String& path, bool as
   if (!as_surface) {
     SharedRef<QglBufferAllocator> allocator;
     if (QglContext* context = QglContext::Get()) context->GetDefaultAllocator(&allocator);
-    target->texture = MakeShared<QglTextureRef>(allocator);
+    MustTest<SharedRef<QglTextureRef>> made_texture = MakeShared<QglTextureRef>(allocator);
+    target->texture = made_texture ? made_texture.Take() : nullptr;
     if (target->texture) (void)LoadTextureFile(target->texture, path, 0);
     return;
   }

@@ -121,8 +121,9 @@ bool FFTWaveSimulation::Init(int32_t n, int32_t m) {
   if (QglContext* context = QglContext::Get()) {
     SharedRef<QglBufferAllocator> allocator;
     context->GetDefaultAllocator(&allocator);
-    SharedRef<QglTexture> texture = MakeShared<QglTextureRef>(allocator);
-    if (texture) {
+    MustTest<SharedRef<QglTextureRef>> made = MakeShared<QglTextureRef>(allocator);
+    if (made) {
+      SharedRef<QglTexture> texture = made.Take();
       (void)texture->InitFromPixels(n, m, kHeightFormat, 1, 0);
       if (texture->GetStore() && texture->GetStore()->Data() != nullptr) {
         height_texture_ = texture;

@@ -15,8 +15,9 @@ SharedRef<QglTexture> MakeTexture(int32_t width, int32_t height, int32_t format,
   if (context == nullptr || width <= 0 || height <= 0) return nullptr;
   SharedRef<QglBufferAllocator> allocator;
   context->GetDefaultAllocator(&allocator);
-  SharedRef<QglTexture> texture = MakeShared<QglTextureRef>(allocator);
-  if (!texture) return nullptr;
+  MustTest<SharedRef<QglTextureRef>> made = MakeShared<QglTextureRef>(allocator);
+  if (!made) return nullptr;
+  SharedRef<QglTexture> texture = made.Take();
   (void)texture->InitFromPixels(width, height, format, 1, flags);
   if (!texture->GetStore() || texture->GetStore()->Data() == nullptr) return nullptr;
   return texture;

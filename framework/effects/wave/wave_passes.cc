@@ -239,8 +239,9 @@ void WaveRenderer::EnsureOffscreenTarget() {
   const int32_t height = side(viewport[3] - viewport[1], TargetSizeStep.height);
   SharedRef<QglBufferAllocator> allocator;
   context->GetDefaultAllocator(&allocator);
-  SharedRef<QglTexture> texture = MakeShared<QglTextureRef>(allocator);
-  if (!texture) return;
+  MustTest<SharedRef<QglTextureRef>> made = MakeShared<QglTextureRef>(allocator);
+  if (!made) return;
+  SharedRef<QglTexture> texture = made.Take();
   (void)texture->InitFromPixels(width, height, context->GetTargetFormat(), 1,
                                 context->GetTargetSurfaceType());
   if (!texture->GetStore() || texture->GetStore()->Data() == nullptr) return;

@@ -9,6 +9,7 @@
 #include "framework/graphics/texops/texture_ops.h"
 #include "framework/runtime/maths/maths_angle.h"
 #include "framework/runtime/time/frame_counter.h"
+#include "platform/kernel/tov_kernel.h"
 
 #include <cmath>
 
@@ -26,9 +27,12 @@ WaveRenderer::WaveRenderer()
       wave_renderer_(String()),
       transition_psets_(String("WaveTransition")),
       wave_transition_(String()) {
-  surface_target_ = MakeShared<FramebufferObject>();
-  position_target_ = MakeShared<FramebufferObject>();
-  lighting_target_ = MakeShared<FramebufferObject>();
+  MustTest<SharedRef<FramebufferObject>> made_surface_target = MakeShared<FramebufferObject>();
+  surface_target_ = made_surface_target ? made_surface_target.Take() : nullptr;
+  MustTest<SharedRef<FramebufferObject>> made_position_target = MakeShared<FramebufferObject>();
+  position_target_ = made_position_target ? made_position_target.Take() : nullptr;
+  MustTest<SharedRef<FramebufferObject>> made_lighting_target = MakeShared<FramebufferObject>();
+  lighting_target_ = made_lighting_target ? made_lighting_target.Take() : nullptr;
   instances_.MakeHead();
   for (PsetsGroup* group : {static_cast<PsetsGroup*>(&material_.group),
                             static_cast<PsetsGroup*>(&point_light_.group),
@@ -116,8 +120,13 @@ void WaveRenderer::CreateRenderStates(const String& folder, uint32_t instance_co
   BuildPsets(folder);
   CreateStates();
   for (uint32_t i = 0; i < instance_count; ++i) {
-    auto* instance = new WaveInstance(InstanceCount(), kFftSize, kMeshSize);
-    instances_.InsertBefore(instance);
+    GlobalPtr<WaveInstance> instance =
+        MakeGlobal<WaveInstance>(InstanceCount(), kFftSize, kMeshSize);
+    if (instance == nullptr) {
+      tovKernelPrintf("[ERROR]%s\n", "WaveRenderer: no memory for a wave instance");
+      break;
+    }
+    instances_.InsertBefore(instance.Detach());
   }
   UpdateBody();
   sky_dome_.Setup(kSkyColumns, kSkyRows);

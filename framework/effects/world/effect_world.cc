@@ -9,13 +9,18 @@
 
 namespace qel {
 
+// A member that cannot be made stays empty; every use tests it.
 EffectWorld::EffectWorld(const SharedRef<EffectSceneLists>& lists) : scene_lists_(lists) {
-  transform_node_ = MakeShared<EffectTransformNode>();
+  if (auto made = MakeShared<EffectTransformNode>()) transform_node_ = made.Take();
   if (transform_node_) (void)InputManager::AddListener(transform_node_);
-  camera_ = MakeShared<EffectCamera>(EffectCamera::kWide);
-  if (camera_) frame_camera_ = MakeShared<EffectCamera>(*camera_);
-  if (QglContext::Get() != nullptr) texture_ops_ = MakeShared<TextureOps>();
-  layer_slot_ = MakeShared<RefractionTextureHolder>();
+  if (auto made = MakeShared<EffectCamera>(EffectCamera::kWide)) camera_ = made.Take();
+  if (camera_) {
+    if (auto made = MakeShared<EffectCamera>(*camera_)) frame_camera_ = made.Take();
+  }
+  if (QglContext::Get() != nullptr) {
+    if (auto made = ShareGlobal(TextureOps::Create())) texture_ops_ = made.Take();
+  }
+  if (auto made = MakeShared<RefractionTextureHolder>()) layer_slot_ = made.Take();
   BuildLayers();
   BuildPasses();
   if (QglContext* context = QglContext::Get()) {
@@ -24,20 +29,23 @@ EffectWorld::EffectWorld(const SharedRef<EffectSceneLists>& lists) : scene_lists
   }
 }
 
+EffectWorld::~EffectWorld() {
+  if (transform_node_) (void)InputManager::RemoveListener(transform_node_);
+}
+
 void EffectWorld::BuildLayers() {
-  layers_ = MakeShared<EffectLayerList>();
+  if (auto made = MakeShared<EffectLayerList>()) layers_ = made.Take();
   if (layers_) {
-    const SharedRef<EffectLayer> cube(MakeShared<CubeMapLayer>(false));
-    const SharedRef<EffectLayer> image(MakeShared<BackgroundImageLayer>());
-    for (const SharedRef<EffectLayer>& layer : {cube, image}) {
-      if (layer) (void)layers_->AddChild(layer);
-    }
+    MustTest<SharedRef<CubeMapLayer>> cube = MakeShared<CubeMapLayer>(false);
+    if (cube) (void)layers_->AddChild(cube.Take());
+    MustTest<SharedRef<BackgroundImageLayer>> image = MakeShared<BackgroundImageLayer>();
+    if (image) (void)layers_->AddChild(image.Take());
     layers_->SetContext(frame_camera_, layer_slot_);
     layers_->Load(EffectResourceRoot());
     layers_->SetCurrent(-1);
     env_layer_ = layers_;
   }
-  rect2env_ = MakeShared<Rect2envLayer>();
+  if (auto made = MakeShared<Rect2envLayer>()) rect2env_ = made.Take();
   if (rect2env_) {
     rect2env_->SetContext(frame_camera_, layer_slot_);
     rect2env_->SetTextureOps(texture_ops_);
@@ -103,14 +111,15 @@ const String& EffectWorld::ResourceFolder() const {
 
 SharedRef<PageTurnRenderer>& EffectWorld::GetPageTurnRenderer(bool create) {
   if (!page_turn_renderer_ && create) {
-    page_turn_renderer_ = MakeShared<PageTurnRenderer>(ResourceFolder(), folder_);
+    if (auto made = MakeShared<PageTurnRenderer>(ResourceFolder(), folder_))
+      page_turn_renderer_ = made.Take();
   }
   return page_turn_renderer_;
 }
 
 SharedRef<EarthRenderer>& EffectWorld::GetEarthRenderer(bool create) {
   if (!earth_renderer_ && create) {
-    earth_renderer_ = MakeShared<EarthRenderer>();
+    if (auto made = MakeShared<EarthRenderer>()) earth_renderer_ = made.Take();
     if (earth_renderer_) {
       earth_renderer_->SetSources(camera_, env_layer_, scene_lists_, texture_ops_);
       earth_renderer_->Setup(ResourceFolder());
@@ -121,7 +130,7 @@ SharedRef<EarthRenderer>& EffectWorld::GetEarthRenderer(bool create) {
 
 SharedRef<WaveRenderer>& EffectWorld::GetWaveRenderer(bool create) {
   if (!wave_renderer_ && create) {
-    wave_renderer_ = MakeShared<WaveRenderer>();
+    if (auto made = MakeShared<WaveRenderer>()) wave_renderer_ = made.Take();
     if (wave_renderer_) {
       wave_renderer_->Attach(frame_camera_, env_layer_, scene_lists_, texture_ops_,
                              transform_node_);
@@ -135,7 +144,7 @@ SharedRef<WaveRenderer>& EffectWorld::GetWaveRenderer(bool create) {
 
 SharedRef<ParticlePatterns>& EffectWorld::GetParticles(bool create) {
   if (!particles_ && create) {
-    particles_ = MakeShared<ParticlePatterns>();
+    if (auto made = MakeShared<ParticlePatterns>()) particles_ = made.Take();
     if (particles_) {
       particles_->Attach(frame_camera_, scene_lists_);
       particles_->Init(EffectResourceRoot(), ParticlePatterns::kFirstCount, EffectResourceRoot(),

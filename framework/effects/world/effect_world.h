@@ -26,7 +26,8 @@
 // texture operations, the holder, the transform node, the frame camera,
 // the camera, the environment layer, the capture layer, the schedule, the
 // layer list, and last the renderers (earth, page turn, particles, wave,
-// panel). The passes stay in the schedule and go with it.
+// panel). The passes stay in the schedule and go with it. The transform
+// node leaves the input manager first.
 //
 // Main-loop thread only.
 #pragma once
@@ -55,7 +56,9 @@ class EffectWorld : public GlobalHeapObject {
   static constexpr uint32_t kBlurDrawKey = 0x10000000;
 
   explicit EffectWorld(const SharedRef<EffectSceneLists>& lists);
-  ~EffectWorld() = default;
+  // Also takes the transform node out of the input manager, whose reference
+  // would otherwise keep it (and its dispatch) alive after the world.
+  ~EffectWorld();
   EffectWorld(const EffectWorld&) = delete;
   EffectWorld& operator=(const EffectWorld&) = delete;
 

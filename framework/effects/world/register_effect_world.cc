@@ -11,11 +11,12 @@ namespace qel {
 namespace {
 
 EffectWorld* CreateWorld(const SharedRef<EffectSceneLists>& lists) {
-  EffectWorld* world = new EffectWorld(lists);
+  GlobalPtr<EffectWorld> world = MakeGlobal<EffectWorld>(lists);
   if (world == nullptr) {
     tovKernelPrintf("[ERROR]%s\n", "CreateEffectWorld: no memory for the effect world");
+    return nullptr;
   }
-  return world;
+  return world.Detach();
 }
 
 void DestroyWorld(EffectWorld* world) { delete world; }

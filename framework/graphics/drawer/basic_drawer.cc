@@ -76,8 +76,9 @@ ShaderBinding* BasicDrawer::BindingOf(Slot slot) const {
 template <typename B>
 bool BasicDrawer::EnsureVertex(Slot slot, QglContext* context, const QglDrawRecord& request) {
   if (programs_[slot] != nullptr) return true;
-  auto* program = new Program<B, VertexProgramInstance>();
-  if (program == nullptr) return false;
+  GlobalPtr<Program<B, VertexProgramInstance>> made = MakeGlobal<Program<B, VertexProgramInstance>>();
+  if (made == nullptr) return false;
+  Program<B, VertexProgramInstance>* program = made.Detach();
   programs_[slot] = program;
   CreateProgramPair(&program->instance, context, context->GetPatcherRef(),
                     request.streams[0].GetLayout(), nullptr, nullptr, nullptr);
@@ -87,8 +88,9 @@ bool BasicDrawer::EnsureVertex(Slot slot, QglContext* context, const QglDrawReco
 template <typename B>
 bool BasicDrawer::EnsureFragment(Slot slot, QglContext* context) {
   if (programs_[slot] != nullptr) return true;
-  auto* program = new Program<B, FragmentProgramInstance>();
-  if (program == nullptr) return false;
+  GlobalPtr<Program<B, FragmentProgramInstance>> made = MakeGlobal<Program<B, FragmentProgramInstance>>();
+  if (made == nullptr) return false;
+  Program<B, FragmentProgramInstance>* program = made.Detach();
   programs_[slot] = program;
   program->instance.Create(context, context->GetPatcherRef());
   return true;

@@ -70,7 +70,8 @@ int32_t ProgressSignalDrawer::Draw(const QglDrawRecord& request) {
   QglContext* context = QglContext::Get();
   if (context == nullptr) return kSurfaceErrorNoContext;
   if (programs_ == nullptr) {
-    programs_ = new ProgressSignalPrograms();
+    GlobalPtr<ProgressSignalPrograms> made_programs = MakeGlobal<ProgressSignalPrograms>();
+    programs_ = made_programs ? made_programs.Detach() : nullptr;
     if (programs_ == nullptr) return kDrawerErrorNoMemory;
     programs_->Create(context, request.streams[0].GetLayout());
   }

@@ -97,9 +97,9 @@ DisplaySurface::DisplaySurface(int16_t width, int16_t height, int32_t color_form
 DisplaySurface* DisplaySurface::Create(int16_t width, int16_t height, int32_t color_format,
                                        int32_t layout, int32_t buffer_count, int32_t depth_format,
                                        int32_t depth_layout, int32_t display_mode) {
-  auto* surface =
-      new DisplaySurface(width, height, color_format, layout, buffer_count, display_mode);
-  if (surface == nullptr) return nullptr;
+  GlobalPtr<DisplaySurface> made = MakeGlobal<DisplaySurface>(width, height, color_format, layout, buffer_count, display_mode);
+  if (made == nullptr) return nullptr;
+  DisplaySurface* surface = made.Detach();
   surface->init_result_ = surface->TakeMemory(width, height, color_format, layout, buffer_count,
                                               depth_format, depth_layout);
   surface->Build(depth_format, depth_layout, surface->color_memory_);

@@ -143,6 +143,7 @@ class DisplaySurface final : public SurfaceRenderTarget {
   static uint32_t LastFrameDuration();
 
  private:
+  friend class GlobalHeapAccess;
   DisplaySurface(int16_t width, int16_t height, int32_t color_format, int32_t layout,
                  int32_t buffer_count, int32_t display_mode);
   // The frame-buffer memory of the mode (the first step of construction).

@@ -114,6 +114,9 @@ int32_t GraphicsStart(const GraphicsStartParams& params) {
   context.mode = mode;
   if (const int32_t rc = QglContext::Create(&context); rc < 0) {
     tovKernelPrintf("[ERROR]GraphicsStart: %08x\n", static_cast<uint32_t>(rc));
+    // Nothing stays half-started: the graphics memory and the GPU library go
+    // again (a stop after this finds nothing more to do).
+    GraphicsStop();
     return rc;
   }
   FrameCounter::Reset();
@@ -156,15 +159,22 @@ int32_t GraphicsUtilityInit(const GraphicsUtilityParams& params) {
   }
 
   if (params.surface_pool_size != 0) {
-    auto* pool = new SurfacePool(params.surface_pool_base, params.surface_pool_size,
-                                 "TovQelGUtilDefaultSurfacePool", nullptr, 0);
-    SurfacePool* old = GetDefaultSurfacePool();
-    SetDefaultSurfacePool(pool);
-    delete old;
+    GlobalPtr<SurfacePool> pool =
+        MakeGlobal<SurfacePool>(params.surface_pool_base, params.surface_pool_size,
+                                "TovQelGUtilDefaultSurfacePool", nullptr, 0);
+    if (pool == nullptr) {
+      // The pool there was (if any) stays the default.
+      tovKernelPrintf("[ERROR]GraphicsUtilityInit: no memory for the default surface pool\n");
+    } else {
+      SurfacePool* old = GetDefaultSurfacePool();
+      SetDefaultSurfacePool(pool.Detach());
+      delete old;
+    }
   }
 
   // The old draw context goes with the last draw object that holds it.
-  state.draw_context = SharedRef<BasicDrawer>::Adopt(new BasicDrawer());
+  MustTest<SharedRef<BasicDrawer>> made_draw_context = MakeShared<BasicDrawer>();
+  state.draw_context = made_draw_context ? made_draw_context.Take() : nullptr;
   state.utility = params;
 
   if (params.skip_text == 0) {

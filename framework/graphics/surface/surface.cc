@@ -97,7 +97,9 @@ Surface::Surface(SurfacePool* pool, int16_t width, int16_t height, int32_t forma
 Surface* Surface::SurfaceForSubclass(SurfacePool* pool, int16_t width, int16_t height,
                                      int32_t format, int32_t layout, int32_t buffer_count,
                                      int32_t mip_count) {
-  return new Surface(pool, width, height, format, layout, buffer_count, mip_count);
+  GlobalPtr<Surface> made =
+      MakeGlobal<Surface>(pool, width, height, format, layout, buffer_count, mip_count);
+  return made ? made.Detach() : nullptr;
 }
 
 Surface* Surface::SurfaceOverMemory(int16_t width, int16_t height, int32_t format,
@@ -110,8 +112,9 @@ Surface* Surface::SurfaceOverMemory(int16_t width, int16_t height, int32_t forma
 Surface* Surface::SurfaceOverMemoryWithUsage(int16_t width, int16_t height, int32_t format,
                                              int32_t layout, int32_t usage, int32_t buffer_count,
                                              void* memory, int32_t pitch, int32_t mip_count) {
-  auto* surface = new Surface(width, height, format, layout, usage, buffer_count, mip_count);
-  if (surface == nullptr) return nullptr;
+  GlobalPtr<Surface> made = MakeGlobal<Surface>(width, height, format, layout, usage, buffer_count, mip_count);
+  if (made == nullptr) return nullptr;
+  Surface* surface = made.Detach();
   (void)surface->InitOverMemory(memory, pitch);
   return surface;
 }
@@ -137,8 +140,9 @@ Surface* Surface::InitForImage(SurfacePool* pool, int16_t width, int16_t height,
                                int32_t layout, int32_t usage, int32_t buffer_count,
                                uint32_t alignment, int32_t size_per_buffer, int32_t pitch,
                                int32_t mip_count) {
-  auto* surface = new Surface(width, height, format, layout, usage, buffer_count, mip_count);
-  if (surface == nullptr) return nullptr;
+  GlobalPtr<Surface> made = MakeGlobal<Surface>(width, height, format, layout, usage, buffer_count, mip_count);
+  if (made == nullptr) return nullptr;
+  Surface* surface = made.Detach();
   ScopedLock<RecursiveMutex> lock(SurfaceListLock());
   surface->pool_ = pool;
   surface->alignment_shift_ = static_cast<int16_t>(HighestBitIndex(alignment));

@@ -232,6 +232,7 @@ class Surface : public PixelFormatInfo, public GlobalHeapObject {
   static size_t ListedCountForTesting();
 
  protected:
+  friend class GlobalHeapAccess;
   Surface(int16_t width, int16_t height, int32_t format, int32_t layout, int32_t usage,
           int32_t buffer_count, int32_t mip_count);
   // Sizing, listing and texture records over memory the creator owns (or

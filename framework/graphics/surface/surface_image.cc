@@ -400,12 +400,13 @@ int32_t Surface::AttachPalette(SurfacePool* clut_pool, bool replay, Image* image
     LogFailure("AttachPalette", "a palette of another entry format", kSurfaceErrorNoMemory);
     return kSurfaceErrorNoMemory;
   }
-  RefPtr<SurfaceClut> table(
-      new SurfaceClut(clut_pool, PixelFormat::Rgba8888, static_cast<uint16_t>(entries)));
-  if (!table || table->GetMemory() == nullptr) {
+  GlobalPtr<SurfaceClut> made =
+      MakeGlobal<SurfaceClut>(clut_pool, PixelFormat::Rgba8888, static_cast<uint16_t>(entries));
+  if (made == nullptr || made->GetMemory() == nullptr) {
     LogFailure("AttachPalette", "no colour table", kSurfaceErrorNoMemory);
     return kSurfaceErrorNoMemory;
   }
+  RefPtr<SurfaceClut> table(made.Detach());
   if (!replay) {
     const int32_t rc = table->Write(palette.data);
     if (rc < 0) return rc;

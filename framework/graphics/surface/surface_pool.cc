@@ -15,14 +15,14 @@ constexpr uint32_t kAttributeRecording = 0x4000;
 constexpr uint32_t kAttributeOpenByName = 0x01000200;
 
 struct PoolNode : GlobalHeapObject {
-  PoolNode* next;
-  PoolNode* previous;
-  SurfacePool* pool;
+  PoolNode* next = nullptr;
+  PoolNode* previous = nullptr;
+  SurfacePool* pool = nullptr;
 };
 
 struct PoolList {
   Mutex mutex{"TovQelSurfacePoolList"};
-  PoolNode head{};
+  PoolNode head;
   size_t count = 0;
   PoolList() { head.next = head.previous = &head; }
 };
@@ -43,7 +43,9 @@ SurfacePool::SurfacePool(void* base, uint32_t size, const char* name,
     const auto start = (reinterpret_cast<uintptr_t>(base) + 15) & ~uintptr_t{15};
     const uintptr_t lost = start - reinterpret_cast<uintptr_t>(base);
     const size_t usable = size > lost ? size - lost : 0;
-    allocator_ = new PoolHeapAllocator(reinterpret_cast<void*>(start), usable, name, options);
+    GlobalPtr<PoolHeapAllocator> made_allocator =
+        MakeGlobal<PoolHeapAllocator>(reinterpret_cast<void*>(start), usable, name, options);
+    allocator_ = made_allocator ? made_allocator.Detach() : nullptr;
     if (allocator_ != nullptr) allocator_->SetHeapFlag(1);
   }
   if (kind == 1 || kind == 2) {
@@ -73,8 +75,9 @@ SurfacePool::SurfacePool(void* base, uint32_t size, const char* name,
   }
   PoolList& list = Pools();
   ScopedLock<Mutex> lock(list.mutex);
-  auto* node = new PoolNode();
-  if (node != nullptr) {
+  GlobalPtr<PoolNode> made = MakeGlobal<PoolNode>();
+  if (made != nullptr) {
+    PoolNode* node = made.Detach();
     node->pool = this;
     node->previous = list.head.previous;
     node->next = &list.head;

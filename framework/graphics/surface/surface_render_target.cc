@@ -38,9 +38,9 @@ SurfaceRenderTarget* SurfaceRenderTarget::Create(int16_t width, int16_t height,
                                                  int32_t buffer_count, int32_t depth_format,
                                                  int32_t depth_layout, void* memory,
                                                  int32_t usage) {
-  auto* target =
-      new SurfaceRenderTarget(width, height, color_format, layout, buffer_count, 1, usage);
-  if (target == nullptr) return nullptr;
+  GlobalPtr<SurfaceRenderTarget> made = MakeGlobal<SurfaceRenderTarget>(width, height, color_format, layout, buffer_count, 1, usage);
+  if (made == nullptr) return nullptr;
+  SurfaceRenderTarget* target = made.Detach();
   target->Build(depth_format, depth_layout, memory);
   return target;
 }

@@ -72,6 +72,7 @@ class SurfaceRenderTarget : public Surface {
   static TovRvxContext* GpuContext();
 
  protected:
+  friend class GlobalHeapAccess;
   SurfaceRenderTarget(int16_t width, int16_t height, int32_t color_format, int32_t layout,
                       int32_t buffer_count, int32_t mip_count, int32_t usage);
   void Build(int32_t depth_format, int32_t depth_layout, void* memory);

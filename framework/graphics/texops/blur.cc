@@ -40,8 +40,9 @@ SharedRef<QglTexture> Blur::NewTexture(int32_t width, int32_t height, int32_t fo
   QglContext* context = QglContext::Get();
   SharedRef<QglBufferAllocator> allocator;
   if (context != nullptr) context->GetDefaultAllocator(&allocator);
-  SharedRef<QglTexture> texture = MakeShared<QglTextureRef>(allocator);
-  if (!texture) return texture;
+  MustTest<SharedRef<QglTextureRef>> made = MakeShared<QglTextureRef>(allocator);
+  if (!made) return {};
+  SharedRef<QglTexture> texture = made.Take();
   (void)texture->InitFromPixels(width, height, format, levels, flags);
   texture->SetWrapU(kClampAddress);
   texture->SetWrapV(kClampAddress);
@@ -61,7 +62,10 @@ void Blur::MakeTextures(const SharedRef<QglTexture>& source) {
     levels_[i] = NewTexture(work_width >> (i + 2), work_height >> (i + 2), format,
                             source->GetLevelCount(), flags);
   }
-  if (!texture_ops_) texture_ops_ = MakeShared<TextureOps>();
+  if (!texture_ops_) {
+    // Without them the blur draws nothing (BuildLevels says so).
+    if (auto made = ShareGlobal(TextureOps::Create())) texture_ops_ = made.Take();
+  }
   QglContext* context = QglContext::Get();
   if (context == nullptr) return;
   uniform_instance_.Create(context, context->GetPatcherRef());

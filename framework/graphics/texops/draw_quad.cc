@@ -19,8 +19,9 @@ void MakeMesh(QglContext* context, const float vertices[4][4], QuadMesh* mesh) {
   SharedRef<QglBufferAllocator> allocator;
   context->GetDefaultAllocator(&allocator);
   constexpr uint32_t kBytes = sizeof(float) * 16;
-  SharedRef<QglBufferHolder> buffer = MakeShared<QglBufferHolder>(allocator, kBytes);
-  if (!buffer || buffer->Data() == nullptr) return;
+  MustTest<SharedRef<QglBufferHolder>> made = MakeShared<QglBufferHolder>(allocator, kBytes);
+  if (!made || made->Data() == nullptr) return;
+  SharedRef<QglBufferHolder> buffer = made.Take();
   std::memcpy(buffer->Data(), vertices, kBytes);
   Gpu().NotifyCpuWrite(buffer->Data(), kBytes);
   mesh->vertices = buffer;

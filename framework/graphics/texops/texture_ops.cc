@@ -34,14 +34,24 @@ bool NeedsFlippedQuad(const SharedRef<QglTexture>& first, const SharedRef<QglTex
   return first && HasRenderedFlag(first) && HasRenderedFlag(second);
 }
 
+GlobalPtr<TextureOps> TextureOps::Create() {
+  GlobalPtr<TextureOps> ops = MakeGlobal<TextureOps>();
+  if (ops == nullptr || !ops->IsWhole()) {
+    tovKernelPrintf("[ERROR]TextureOps::Create: no memory\n");
+    return nullptr;
+  }
+  return ops;
+}
+
 TextureOps::TextureOps() {
   QglContext* context = QglContext::Get();
-  programs_.reset(new TextureOpsProgramSet());
-  target_ = MakeShared<FramebufferObject>();
+  if (auto made = MakeGlobal<TextureOpsProgramSet>()) programs_ = made.Take();
+  if (auto made = MakeShared<FramebufferObject>()) target_ = made.Take();
   if (context == nullptr) {
     tovKernelPrintf("[ERROR]TextureOps::TextureOps: no GPU context\n");
     return;
   }
+  if (programs_ == nullptr) return;
   DrawQuad(&quads_, QuadPositions::kUnit, QuadTexCoords::kUnit);
   const SharedRef<TovRvxShaderPatcher*>& patcher = context->GetPatcherRef();
   CreateProgramPair(&vertex_, context, patcher, quads_.a.layout, nullptr, nullptr, nullptr);
@@ -53,9 +63,9 @@ TextureOps::TextureOps() {
 
   SharedRef<QglBufferAllocator> allocator;
   context->GetDefaultAllocator(&allocator);
-  bicubic_table_ = MakeShared<QglTextureRef>(allocator);
+  if (auto made = MakeShared<QglTextureRef>(allocator)) bicubic_table_ = made.Take();
   BuildBicubicWeightTable(bicubic_table_, kBicubicTableWidth, WeightTableChannels::kByte);
-  flip_texture_ = MakeShared<QglTextureRef>(allocator);
+  if (auto made = MakeShared<QglTextureRef>(allocator)) flip_texture_ = made.Take();
   MakeFlipTexture();
 }
 

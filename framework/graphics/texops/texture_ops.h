@@ -52,8 +52,10 @@ class TextureOps : public GlobalHeapObject {
   static constexpr uint32_t kBicubicTableWidth = 128;
   static constexpr int32_t kFlipTextureSize = 8;
 
-  // Needs the context (QglContext::Get) to exist.
-  TextureOps();
+  // A TextureOps with all its parts (programs, target record, tables), or
+  // nothing when the context (QglContext::Get) is missing or the heap has no
+  // room for one of them. A line says which.
+  [[nodiscard]] static GlobalPtr<TextureOps> Create();
   ~TextureOps();
   TextureOps(const TextureOps&) = delete;
   TextureOps& operator=(const TextureOps&) = delete;
@@ -91,6 +93,14 @@ class TextureOps : public GlobalHeapObject {
   const SharedRef<FramebufferObject>& TargetRecord() const { return target_; }
 
  private:
+  friend class GlobalHeapAccess;
+  // Makes what it can: the parts that find no room stay empty (Create
+  // refuses such an object).
+  TextureOps();
+  bool IsWhole() const {
+    return programs_ != nullptr && target_ && bicubic_table_ && flip_texture_;
+  }
+
   // The frame every single-pass operation shares; `set_values` stores the
   // fragment program's values and learns whether quad B was chosen.
   template <typename SetValues>

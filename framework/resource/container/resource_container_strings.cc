@@ -123,11 +123,12 @@ int32_t ResourceContainer::LoadStrings(int32_t locale, HeapAllocator* inflate_he
   uint32_t size = 0;
   uint8_t* owned = nullptr;
   QEL_CXML_RETURN_IF_FAILED(LoadStringSet(item, inflate_heap, &data, &size, &owned));
-  std::unique_ptr<CxmlDocument> set(new CxmlDocument());
-  if (set == nullptr) {
+  GlobalPtr<CxmlDocument> made = MakeGlobal<CxmlDocument>();
+  if (made == nullptr) {
     FreeBlock(owned);
     return kContainerErrorNoMemory;
   }
+  std::unique_ptr<CxmlDocument> set = made.Take();
   const int32_t rc = set->LoadFromMemory(data, size, false);
   if (rc < 0) {
     set.reset();

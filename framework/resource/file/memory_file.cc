@@ -22,7 +22,9 @@ using Hold = ScopedLock<RecursiveMutex>;
 }  // namespace
 
 SharedRef<MemoryFile> MemoryFile::CreateUnopened() {
-  return SharedRef<MemoryFile>::Adopt(new MemoryFile());
+  MustTest<SharedRef<MemoryFile>> made = MakeShared<MemoryFile>();
+  if (!made) return {};
+  return made.Take();
 }
 
 SharedRef<File> MemoryFile::CreateFromBuffer(SharedRef<MemBuffer> buffer, int32_t* status) {

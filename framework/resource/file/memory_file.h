@@ -66,6 +66,7 @@ class MemoryFile final : public File {
   [[nodiscard]] int32_t PollAsync(int64_t* result) override;
 
  private:
+  friend class GlobalHeapAccess;
   MemoryFile();
 
   // Leaves `value` as the completed operation's result.

@@ -67,13 +67,13 @@ int32_t HttpConnectionCache::Acquire(HttpConnectionCache* cache, const HttpConne
     return Fail("no connection", connection_id < 0 ? connection_id : kFileNoMemory);
   }
 
-  SharedRef<HttpConnectionEntry> entry =
-      SharedRef<HttpConnectionEntry>::Adopt(new HttpConnectionEntry());
-  if (!entry) {
+  MustTest<SharedRef<HttpConnectionEntry>> made = MakeShared<HttpConnectionEntry>();
+  if (!made) {
     (void)tovHttpDeleteConnection(connection_id);
     (void)tovHttpDeleteTemplate(template_id);
     return Fail("no entry", kFileNoMemory);
   }
+  SharedRef<HttpConnectionEntry> entry = made.Take();
   entry->key = key;
   entry->template_id = template_id;
   entry->connection_id = connection_id;

@@ -22,7 +22,11 @@ using CallHold = ScopedLock<RecursiveMutex>;
 
 }  // namespace
 
-SharedRef<HttpFile> HttpFile::Create() { return SharedRef<HttpFile>::Adopt(new HttpFile()); }
+SharedRef<HttpFile> HttpFile::Create() {
+  MustTest<SharedRef<HttpFile>> made = MakeShared<HttpFile>();
+  if (!made) return {};
+  return made.Take();
+}
 
 HttpFile::HttpFile()
     : state_lock_("TovQelHttpFileRwLock"), call_lock_("TovQelHttpFileCsLock") {}
@@ -90,10 +94,12 @@ int32_t HttpFile::CreateReader(const HttpFileOpenParams& params) {
   description.redirect = params.redirect;
   const uint32_t range_options = params.flags & kHttpRangeMask;
   if (range_options != 0) {
-    reader_ = new HttpRangeReader(description);
-    if (reader_ != nullptr) reader_->SetRangeOptions(range_options);
+    GlobalPtr<HttpRangeReader> range = MakeGlobal<HttpRangeReader>(description);
+    if (range) range->SetRangeOptions(range_options);
+    reader_ = range ? range.Detach() : nullptr;
   } else {
-    reader_ = new HttpReader(description);
+    GlobalPtr<HttpReader> plain = MakeGlobal<HttpReader>(description);
+    reader_ = plain ? plain.Detach() : nullptr;
   }
   return reader_ != nullptr ? kFileOk : Fail("Open", "no memory for a reader", kFileNoMemory);
 }
@@ -107,8 +113,8 @@ void HttpFile::ConfigureReader(const HttpFileOpenParams& params) {
                       params.settings[3]);
 }
 
-int32_t HttpFile::StartJob(uint32_t kind, FileIoThread* job) {
-  if (job == nullptr) {
+int32_t HttpFile::StartJob(uint32_t kind, GlobalPtr<FileIoThread> made) {
+  if (made == nullptr) {
     if (kind == kFileIoOpen) {
       // An open whose job cannot be made leaves no reader behind.
       RwLockWriteHold state(state_lock_);
@@ -116,6 +122,7 @@ int32_t HttpFile::StartJob(uint32_t kind, FileIoThread* job) {
     }
     return Fail("StartJob", "no memory for a job", kFileNoMemory);
   }
+  FileIoThread* job = made.Detach();
   {
     RwLockWriteHold state(state_lock_);
     job_ = job;
@@ -198,7 +205,8 @@ int32_t HttpFile::Open(const FileOpenParams* params) {
 int32_t HttpFile::OpenAsync(const FileOpenParams* params) {
   CallHold hold(call_lock_);
   QEL_FILE_RETURN_IF_FAILED(PrepareOpen(params));
-  return StartJob(kFileIoOpen, new FileIoCallThread(kFileIoOpen, reader_, &HttpReaderBase::Send));
+  return StartJob(kFileIoOpen,
+                  MakeGlobal<FileIoCallThread>(kFileIoOpen, reader_, &HttpReaderBase::Send));
 }
 
 int32_t HttpFile::Close() {
@@ -214,7 +222,8 @@ int32_t HttpFile::Close() {
 int32_t HttpFile::CloseAsync() {
   CallHold hold(call_lock_);
   QEL_FILE_RETURN_IF_FAILED(CheckReady());
-  return StartJob(kFileIoClose, new FileIoCallThread(kFileIoClose, reader_, &HttpReaderBase::Close));
+  return StartJob(kFileIoClose,
+                  MakeGlobal<FileIoCallThread>(kFileIoClose, reader_, &HttpReaderBase::Close));
 }
 
 bool HttpFile::IsOpened() {
@@ -239,7 +248,7 @@ int32_t HttpFile::ReadAsync(void* buffer, uint32_t count) {
   if (buffer == nullptr) return Fail("ReadAsync", "no buffer", kFileInvalidArgument);
   CallHold hold(call_lock_);
   QEL_FILE_RETURN_IF_FAILED(CheckReady());
-  return StartJob(kFileIoRead, new FileIoReadThread(reader_, buffer, count));
+  return StartJob(kFileIoRead, MakeGlobal<FileIoReadThread>(reader_, buffer, count));
 }
 
 int32_t HttpFile::Write(const void* buffer, uint32_t count) { return kFileNotPermitted; }
@@ -255,7 +264,7 @@ int64_t HttpFile::Seek(int64_t offset, int32_t origin) {
 int32_t HttpFile::SeekAsync(int64_t offset, int32_t origin) {
   CallHold hold(call_lock_);
   QEL_FILE_RETURN_IF_FAILED(CheckReady());
-  return StartJob(kFileIoSeek, new FileIoSeekThread(reader_, offset, origin));
+  return StartJob(kFileIoSeek, MakeGlobal<FileIoSeekThread>(reader_, offset, origin));
 }
 
 int32_t HttpFile::Sync() { return kFileNotPermitted; }

@@ -75,6 +75,7 @@ class HttpFile final : public File {
   uint32_t Options() const { return options_.load(); }
 
  private:
+  friend class GlobalHeapAccess;
   HttpFile();
 
   // The open record of kind 3, or null (with `rc` set).
@@ -88,9 +89,9 @@ class HttpFile final : public File {
   [[nodiscard]] int32_t PrepareOpen(const FileOpenParams* params);
   // The caller holds the state lock as a writer.
   void DeleteReaderLocked();
-  // Stores and starts `job` of `kind` (null: out of memory); a failed start
+  // Stores and starts the job of `kind` (empty: out of memory); a failed start
   // deletes it (and, for an open, the reader).
-  [[nodiscard]] int32_t StartJob(uint32_t kind, FileIoThread* job);
+  [[nodiscard]] int32_t StartJob(uint32_t kind, GlobalPtr<FileIoThread> made);
   // Joins the job, applies its outcome and hands its result out.
   [[nodiscard]] int32_t CompleteJob(int64_t* result);
   // The checks every read and seek starts with.

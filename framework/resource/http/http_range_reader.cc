@@ -33,11 +33,12 @@ HttpRangeReader::~HttpRangeReader() { (void)DropInner(); }
 bool HttpRangeReader::InstallInner(const HttpHeaderMap& headers, const char* method,
                                    const void* body, uint32_t body_length) {
   const HttpRequestDescription description = Describe(&headers, method, body, body_length);
-  auto* inner = new HttpReader(description);
-  if (inner == nullptr) {
+  GlobalPtr<HttpReader> made = MakeGlobal<HttpReader>(description);
+  if (made == nullptr) {
     (void)Fail("Send", "no memory for a request", kFileNoMemory);
     return false;
   }
+  HttpReader* inner = made.Detach();
   HandOn(inner);
   ScopedLock<Mutex> hold(inner_lock_);
   inner_ = inner;

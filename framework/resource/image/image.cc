@@ -29,11 +29,12 @@ SharedRef<Image> CreateInPlace(const void* data, uint32_t size, HeapAllocator* h
     if (detected != ImageFileFormat::Unknown) SetImageError(kImageErrorNotThisFormat);
     return {};
   }
-  auto* source = new Source(data, size);
-  if (source == nullptr) {
+  GlobalPtr<Source> made = MakeGlobal<Source>(data, size);
+  if (made == nullptr) {
     SetImageError(kImageErrorNoMemory);
     return {};
   }
+  Source* source = made.Detach();
   if (!source->HasMemory()) {
     delete source;
     SetImageError(kImageErrorNoMemory);
@@ -64,13 +65,12 @@ SharedRef<Image> Image::CreateFromMemory(const void* data, uint32_t size, HeapAl
     case ImageFileFormat::Tiff:
     case ImageFileFormat::Gif:
     case ImageFileFormat::Bmp: {
-      auto* source = new MemoryImageSource(data, size);
+      GlobalPtr<MemoryImageSource> source = MakeGlobal<MemoryImageSource>(data, size);
       if (source == nullptr || !source->HasMemory()) {
-        delete source;
         SetImageError(kImageErrorNoMemory);
         return {};
       }
-      return CreateFromSource(source, heap, format);
+      return CreateFromSource(source.Detach(), heap, format);
     }
     case ImageFileFormat::Pik:
       return CreateFromPikMemory(data, size, heap);
@@ -124,11 +124,13 @@ SharedRef<Image> Image::CreateFromFile(const SharedRef<File>& file, HeapAllocato
     case ImageFileFormat::Tiff:
     case ImageFileFormat::Gif:
     case ImageFileFormat::Bmp: {
-      auto* source = new FileImageSource(file, static_cast<uint64_t>(offset), size);
-      if (source == nullptr) {
+      GlobalPtr<FileImageSource> made =
+          MakeGlobal<FileImageSource>(file, static_cast<uint64_t>(offset), size);
+      if (made == nullptr) {
         SetImageError(kImageErrorNoMemory);
         return {};
       }
+      FileImageSource* source = made.Detach();
       return CreateFromSource(source, heap, format);
     }
     case ImageFileFormat::Pik:
@@ -158,12 +160,13 @@ SharedRef<Image> Image::CreateFromFile(const SharedRef<File>& file, HeapAllocato
 SharedRef<Image> Image::CreateFromSource(ImageSource* source, HeapAllocator* heap,
                                          int32_t format) {
   if (source == nullptr) return {};
-  auto* image = new Image(heap);
-  if (image == nullptr) {
+  GlobalPtr<Image> made = MakeGlobal<Image>(heap);
+  if (made == nullptr) {
     delete source;
     SetImageError(kImageErrorNoMemory);
     return {};
   }
+  Image* image = made.Detach();
   image->source_ = source;
   ImageInfo* info = nullptr;
   if (!source->Open(format, &info, &image->pixels_, &image->palette_) || info == nullptr) {
@@ -191,22 +194,18 @@ SharedRef<Image> Image::CreateConverted(const SharedRef<Image>& source,
     delete converter;
     return {};
   }
-  auto* image = new Image(source->GetHeap());
-  auto* info = new ImageInfo();
-  if (image == nullptr || info == nullptr) {
-    delete image;
-    delete info;
+  GlobalPtr<Image> image = MakeGlobal<Image>(source->GetHeap());
+  GlobalPtr<ImageInfo> made_info = MakeGlobal<ImageInfo>();
+  if (image == nullptr || made_info == nullptr) {
     delete converter;
     SetImageError(kImageErrorNoMemory);
     return {};
   }
+  ImageInfo* info = made_info.Detach();
   image->source_ = converter;
   image->info_ = info;
-  if (!converter->Apply(source, info, &image->pixels_, &image->palette_)) {
-    delete image;
-    return {};
-  }
-  SharedRef<Image> shared = SharedRef<Image>::Adopt(image);
+  if (!converter->Apply(source, info, &image->pixels_, &image->palette_)) return {};
+  SharedRef<Image> shared = SharedRef<Image>::Adopt(image.Detach());
   if (!shared) SetImageError(kImageErrorNoMemory);
   return shared;
 }

@@ -115,6 +115,7 @@ class Image : public GlobalHeapObject {
   void TakeDataBlock(void* data, uint32_t size, HeapAllocator* heap);
 
  private:
+  friend class GlobalHeapAccess;
   explicit Image(HeapAllocator* heap);
 
   ImageSource* source_ = nullptr;  // Owned.

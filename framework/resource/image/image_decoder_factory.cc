@@ -33,6 +33,17 @@ std::unique_ptr<ImageDecoder> Failed(std::unique_ptr<ImageDecoder> decoder, Imag
   return nullptr;
 }
 
+// The decoder, or nothing when the heap had no room for it or for its own
+// parts (it is deleted again).
+template <typename Decoder>
+std::unique_ptr<ImageDecoder> Whole(GlobalPtr<Decoder> decoder) {
+  if (decoder == nullptr) return nullptr;
+  if constexpr (requires { decoder->IsWhole(); }) {
+    if (!decoder->IsWhole()) return nullptr;
+  }
+  return decoder.Take();
+}
+
 }  // namespace
 
 std::unique_ptr<ImageDecoder> CreateImageDecoder(const SharedRef<MemBuffer>& head,
@@ -47,53 +58,54 @@ std::unique_ptr<ImageDecoder> CreateImageDecoder(const SharedRef<MemBuffer>& hea
     return nullptr;
   }
   std::unique_ptr<ImageDecoder> decoder;
-  ImageInfo* made = nullptr;
+  GlobalPtr<ImageInfo> made;
   switch (format) {
     case ImageFileFormat::Bmp:
-      decoder.reset(new BmpDecoder());
-      made = new BmpImageInfo();
+      decoder = Whole(MakeGlobal<BmpDecoder>());
+      made = MakeGlobal<BmpImageInfo>();
       break;
     case ImageFileFormat::Pik:
-      decoder.reset(new PikDecoder());
-      made = new ImageInfo();
+      decoder = Whole(MakeGlobal<PikDecoder>());
+      made = MakeGlobal<ImageInfo>();
       break;
     case ImageFileFormat::Png:
-      decoder.reset(new PngDecoder());
-      made = new ImageInfo();
+      decoder = Whole(MakeGlobal<PngDecoder>());
+      made = MakeGlobal<ImageInfo>();
       break;
     case ImageFileFormat::Jpeg: {
-      auto* jpeg = new JpegDecoder();
-      auto* jpeg_info = new JpegImageInfo();
-      if (jpeg != nullptr) jpeg->SetOwnInfo(jpeg_info);
-      decoder.reset(jpeg);
-      made = jpeg_info;
+      GlobalPtr<JpegDecoder> jpeg = MakeGlobal<JpegDecoder>();
+      GlobalPtr<JpegImageInfo> jpeg_info = MakeGlobal<JpegImageInfo>();
+      if (jpeg != nullptr && jpeg->IsWhole() && jpeg_info != nullptr) {
+        jpeg->SetOwnInfo(jpeg_info.Get());
+        decoder = jpeg.Take();
+        made = std::move(jpeg_info);
+      }
       break;
     }
     case ImageFileFormat::Tiff:
-      decoder.reset(new TiffDecoder());
-      made = new ImageInfo();
+      decoder = Whole(MakeGlobal<TiffDecoder>());
+      made = MakeGlobal<ImageInfo>();
       break;
     case ImageFileFormat::Gif:
-      decoder.reset(new GifDecoder());
-      made = new ImageInfo();
+      decoder = Whole(MakeGlobal<GifDecoder>());
+      made = MakeGlobal<ImageInfo>();
       break;
     case ImageFileFormat::Dds:
-      decoder.reset(new DdsDecoder());
-      made = new ImageInfo();
+      decoder = Whole(MakeGlobal<DdsDecoder>());
+      made = MakeGlobal<ImageInfo>();
       break;
     case ImageFileFormat::Rvt:
-      decoder.reset(new RvtDecoder());
-      made = new ImageInfo();
+      decoder = Whole(MakeGlobal<RvtDecoder>());
+      made = MakeGlobal<ImageInfo>();
       break;
     default:
       break;
   }
   if (decoder == nullptr || made == nullptr) {
-    delete made;
     SetImageError(kImageErrorNotThisFormat);
     return nullptr;
   }
-  *info = made;
+  *info = made.Detach();
   return decoder;
 }
 

@@ -42,8 +42,9 @@ class LinkedList {
   // Appends at the tail; false (and nothing appended) when the heap has no
   // room for the node.
   [[nodiscard]] bool PushBack(T value) {
-    Node* node = new Node(std::move(value));
-    if (node == nullptr) return false;
+    GlobalPtr<Node> made = MakeGlobal<Node>(std::move(value));
+    if (!made) return false;
+    Node* node = made.Detach();
     Link* tail = sentinel_.previous;
     node->previous = tail;
     node->next = &sentinel_;

@@ -10,6 +10,9 @@
 #include "framework/runtime/heap/heap_allocator_abort_hook.h"
 #include "platform/kernel/tov_kernel.h"
 
+// The sanitizers' stack trace, when the program runs under one.
+extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
+
 namespace qel {
 namespace {
 
@@ -110,10 +113,16 @@ void MemFill(void* destination, int value, size_t count) {
 
 void* GlobalHeapObject::operator new(size_t size) noexcept { return GlobalAlloc(size); }
 
-void* GlobalHeapObject::operator new[](size_t size) noexcept { return GlobalAlloc(size); }
-
 void GlobalHeapObject::operator delete(void* block) noexcept { GlobalFree(block); }
 
-void GlobalHeapObject::operator delete[](void* block) noexcept { GlobalFree(block); }
+namespace internal {
+
+void ReportUntestedResult(const char* type) {
+  tovKernelPrintf("[ERROR]MustTest: a result was used before it was tested (%s)\n", type);
+  if (&__sanitizer_print_stack_trace != nullptr) __sanitizer_print_stack_trace();
+  std::abort();
+}
+
+}  // namespace internal
 
 }  // namespace qel

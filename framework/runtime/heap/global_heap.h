@@ -15,8 +15,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "framework/runtime/forward.h"
+#include "framework/runtime/heap/global_ptr.h"
 
 namespace qel {
 
@@ -44,13 +48,47 @@ void MemCopy(void* destination, const void* source, size_t count);
 void MemFill(void* destination, int value, size_t count);
 
 // Base for framework classes whose objects live on the global heap: their
-// allocation operators go to GlobalAlloc and GlobalFree. A new-expression
-// yields null (and builds nothing) when the heap is exhausted.
+// allocation goes to GlobalAlloc and GlobalFree. Objects are made only by
+// MakeGlobal (global_ptr.h), which answers an empty result when the heap is
+// exhausted; operator new is private, so a bare new-expression does not
+// compile. The destructor is protected and not virtual: an object is
+// deleted as its own class (or through a base with a virtual destructor),
+// never as a GlobalHeapObject.
 struct GlobalHeapObject {
-  static void* operator new(size_t size) noexcept;
-  static void* operator new[](size_t size) noexcept;
   static void operator delete(void* block) noexcept;
-  static void operator delete[](void* block) noexcept;
+  static void* operator new[](size_t size) = delete;
+  static void operator delete[](void* block) = delete;
+
+ protected:
+  ~GlobalHeapObject() = default;
+
+ private:
+  friend class GlobalHeapAccess;
+
+  // Yields null (and the new-expression builds nothing) when the heap is
+  // exhausted.
+  static void* operator new(size_t size) noexcept;
 };
+
+// The new-expression behind MakeGlobal. A class made only through its own
+// Create keeps its constructors private and names this class its friend
+// (`friend class GlobalHeapAccess;`), so that MakeGlobal reaches them.
+class GlobalHeapAccess {
+ private:
+  template <typename T, typename... Args>
+  friend GlobalPtr<T> MakeGlobal(Args&&... args);
+
+  template <typename T, typename... Args>
+  static T* New(Args&&... args) {
+    return new T(std::forward<Args>(args)...);
+  }
+};
+
+template <typename T, typename... Args>
+GlobalPtr<T> MakeGlobal(Args&&... args) {
+  static_assert(std::is_base_of_v<GlobalHeapObject, T>,
+                "MakeGlobal makes objects of GlobalHeapObject classes");
+  return GlobalPtr<T>(std::unique_ptr<T>(GlobalHeapAccess::New<T>(std::forward<Args>(args)...)));
+}
 
 }  // namespace qel

@@ -34,13 +34,14 @@ JobQueue::JobQueue(const char* name, const JobQueueOptions* options)
   const JobQueueOptions defaults;
   const JobQueueOptions& chosen = options != nullptr ? *options : defaults;
   for (uint32_t i = 0; i < chosen.worker_count; ++i) {
-    auto* worker = new JobThread(chosen.priority, chosen.stack_size, name_.CStr(),
-                                 chosen.thread_options);
-    if (worker == nullptr) {
+    GlobalPtr<JobThread> made = MakeGlobal<JobThread>(chosen.priority, chosen.stack_size,
+                                                      name_.CStr(), chosen.thread_options);
+    if (!made) {
       tovKernelPrintf("[ERROR]JobQueue::JobQueue: no memory for a worker of \"%s\"\n",
                       name_.CStr());
       break;
     }
+    JobThread* worker = made.Detach();
     const int32_t rc = worker->Start();
     if (rc < 0) {
       tovKernelPrintf("[ERROR]JobQueue::JobQueue: worker %u of \"%s\" did not start: %08x\n", i,
@@ -180,11 +181,12 @@ JobQueue* JobQueue::CreateDefault(const JobQueueOptions* options) {
     ScopedLock<RecursiveMutex> lock(JobLock());
     if (Globals().default_queue != nullptr) return Globals().default_queue;
   }
-  auto* queue = new JobQueue(kDefaultName, options);
-  if (queue == nullptr) {
+  GlobalPtr<JobQueue> made = MakeGlobal<JobQueue>(kDefaultName, options);
+  if (!made) {
     tovKernelPrintf("[ERROR]JobQueue::CreateDefault: no memory for \"%s\"\n", kDefaultName);
     return nullptr;
   }
+  JobQueue* queue = made.Detach();
   ScopedLock<RecursiveMutex> lock(JobLock());
   Globals().default_queue = queue;
   return queue;

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "framework/runtime/forward.h"
+#include "framework/runtime/heap/global_heap.h"
 
 namespace qel {
 
@@ -184,10 +185,25 @@ class SharedRef {
   SharedControlBlock* block_ = nullptr;
 };
 
-// A new T on the heap its class allocates from, held by a new reference.
+// Shares what MakeGlobal (or a class's own Create) made. The result is empty
+// when `made` is, or when no control block can be allocated (the object is
+// then deleted); like MakeGlobal's, it must be tested before it is used.
+template <typename T>
+[[nodiscard]] MustTest<SharedRef<T>> ShareGlobal(GlobalPtr<T> made) {
+  T* object = made == nullptr ? nullptr : made.Detach();
+  return MustTest<SharedRef<T>>(SharedRef<T>::Adopt(object));
+}
+
+// A new T on the heap its class allocates from, held by a new reference: a
+// GlobalHeapObject class's on the global heap, where the result is empty
+// when the heap is exhausted.
 template <typename T, typename... Args>
-SharedRef<T> MakeShared(Args&&... args) {
-  return SharedRef<T>::Adopt(new T(std::forward<Args>(args)...));
+[[nodiscard]] MustTest<SharedRef<T>> MakeShared(Args&&... args) {
+  if constexpr (std::is_base_of_v<GlobalHeapObject, T>) {
+    return ShareGlobal(MakeGlobal<T>(std::forward<Args>(args)...));
+  } else {
+    return MustTest<SharedRef<T>>(SharedRef<T>::Adopt(new T(std::forward<Args>(args)...)));
+  }
 }
 
 // Holds a control block by its weak count: the block outlives the object until

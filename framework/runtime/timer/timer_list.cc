@@ -53,12 +53,13 @@ void TimerList::Destroy() {
 
 void TimerList::Add(const TimerCallbackRecord& record) {
   ScopedLock<RecursiveMutex> lock(mutex_);
-  Node* node = new Node();
-  if (node == nullptr) {
+  GlobalPtr<Node> made = MakeGlobal<Node>();
+  if (!made) {
     // The global heap is exhausted: the listener is not driven.
     tovKernelPrintf("[ERROR]TimerList::Add: no memory for a node\n");
     return;
   }
+  Node* node = made.Detach();
   node->listener = record.listener;
   node->a = record.a;
   node->b = record.b;

@@ -20,7 +20,9 @@ AnimationQueue* AnimationEntry::QueueFor(WidgetAnimation* animation, int32_t cha
     *result = kWidgetRefused;
     return nullptr;
   }
-  if (queue[channel] == nullptr) queue[channel].reset(new AnimationQueue());
+  if (queue[channel] == nullptr) {
+    if (auto made = MakeGlobal<AnimationQueue>()) queue[channel] = made.Take();
+  }
   if (queue[channel] == nullptr) {
     delete animation;
     *result = kWidgetNoMemory;

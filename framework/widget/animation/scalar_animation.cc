@@ -22,7 +22,9 @@ void ScalarAnimation::GetCurve(float* t0, float* t1) const {
 }
 
 void ScalarAnimation::SetCurve(float t0, float t1) {
-  if (curve == nullptr) curve.reset(new HermiteTangents<float>());
+  if (curve == nullptr) {
+    if (auto made = MakeGlobal<HermiteTangents<float>>()) curve = made.Take();
+  }
   if (curve == nullptr) return;
   curve->t0 = t0;
   curve->t1 = t1;

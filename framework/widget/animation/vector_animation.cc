@@ -46,7 +46,9 @@ void VectorAnimation::GetCurve(Vector4* t0, Vector4* t1) const {
 }
 
 void VectorAnimation::SetCurve(const Vector4& t0, const Vector4& t1) {
-  if (curve == nullptr) curve.reset(new HermiteTangents<Vector4>());
+  if (curve == nullptr) {
+    if (auto made = MakeGlobal<HermiteTangents<Vector4>>()) curve = made.Take();
+  }
   if (curve == nullptr) return;
   curve->t0 = t0;
   curve->t1 = t1;

@@ -22,9 +22,9 @@ uint32_t ActionOf(uint32_t mode) {
 }
 
 WidgetAnimation* MakeWait(WidgetBase* widget, float delay_ms) {
-  return new WidgetAnimation(
-      std::unique_ptr<Timer>(new Timer(0, kTimerModeOnce, kTimerRepeatForever, delay_ms, nullptr)),
-      widget, nullptr, nullptr, 0);
+  GlobalPtr<WidgetAnimation> made =
+      MakeGlobal<WidgetAnimation>(NewWidgetTimer(delay_ms), widget, nullptr, nullptr, 0);
+  return made ? made.Detach() : nullptr;
 }
 
 }  // namespace
@@ -44,7 +44,9 @@ int32_t WidgetBase::AddAnimation(uint32_t key, WidgetAnimation* animation, uint3
   }
   has_animations_ = 1;
   std::unique_ptr<AnimationEntry>& slot = animations_[static_cast<int32_t>(key)];
-  if (slot == nullptr) slot.reset(new AnimationEntry());
+  if (slot == nullptr) {
+    if (auto made = MakeGlobal<AnimationEntry>()) slot = made.Take();
+  }
   if (slot == nullptr) {
     // The global heap has no room: nothing is queued, and no empty entry
     // stays behind for the animation walks to meet.
@@ -71,6 +73,12 @@ int32_t WidgetBase::AddAnimation(uint32_t key, WidgetAnimation* animation, uint3
     return entry.PushFront(animation, channel);
   }
   return entry.PushBack(animation, channel);
+}
+
+int32_t WidgetBase::AddAnimation(uint32_t key, GlobalPtr<WidgetAnimation> animation,
+                                 uint32_t mode) {
+  if (animation == nullptr) return kWidgetNoMemory;
+  return AddAnimation(key, animation.Detach(), mode);
 }
 
 int32_t WidgetBase::AddAnimationDelayed(uint32_t key, WidgetAnimation* animation, uint32_t mode,

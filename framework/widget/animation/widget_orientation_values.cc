@@ -82,10 +82,12 @@ int32_t WidgetBase::SetOrientationValues(uint32_t property_key, const Orientatio
   } else {
     current = GetRotation(0, nullptr, Vector4(), 0);
   }
-  auto* animation = new OrientationAnimation(std::move(timer), this, end, user_word,
-                                             PropertyDescriptor::ForKey(property_key), current,
-                                             records, count);
-  (void)AddAnimationDelayed(NormaliseAnimationKey(key, property_key), animation, mode, delay_ms);
+  GlobalPtr<OrientationAnimation> animation = MakeGlobal<OrientationAnimation>(
+      std::move(timer), this, end, user_word, PropertyDescriptor::ForKey(property_key), current,
+      records, count);
+  if (animation == nullptr) return kWidgetNoMemory;
+  (void)AddAnimationDelayed(NormaliseAnimationKey(key, property_key), animation.Detach(), mode,
+                            delay_ms);
   return kWidgetOk;
 }
 
@@ -130,10 +132,11 @@ int32_t WidgetBase::AnimateDrawObj(uint8_t slot, uint32_t property_key, const Ve
   }
   const PropertyDescriptor* descriptor = DrawObjAnimation::DescriptorFor(property);
   if (descriptor == nullptr) return kWidgetRefused;
-  auto* animation =
-      new DrawObjAnimation(std::move(timer), this, descriptor, target, target, object);
-  animation->start = descriptor->getVector(animation);
-  (void)AddAnimation(slot + property_key, animation, mode);
+  GlobalPtr<DrawObjAnimation> animation =
+      MakeGlobal<DrawObjAnimation>(std::move(timer), this, descriptor, target, target, object);
+  if (animation == nullptr) return kWidgetNoMemory;
+  animation->start = descriptor->getVector(animation.Get());
+  (void)AddAnimation(slot + property_key, animation.Detach(), mode);
   return kWidgetOk;
 }
 
@@ -155,10 +158,11 @@ int32_t WidgetBase::AnimateTextureFrames(uint8_t slot, int32_t columns, int32_t 
                                                   std::max(1, rows)));
     return kWidgetOk;
   }
-  auto* animation = new FrameAnimation(std::move(timer), this, plane, columns, rows, first_frame,
-                                       last_frame, end, user_word);
+  GlobalPtr<FrameAnimation> animation = MakeGlobal<FrameAnimation>(
+      std::move(timer), this, plane, columns, rows, first_frame, last_frame, end, user_word);
+  if (animation == nullptr) return kWidgetNoMemory;
   animation->key = key;
-  (void)AddAnimationDelayed(key, animation, mode, delay_ms);
+  (void)AddAnimationDelayed(key, animation.Detach(), mode, delay_ms);
   return kWidgetOk;
 }
 

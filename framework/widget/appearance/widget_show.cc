@@ -6,6 +6,7 @@
 #include "framework/widget/animation/scalar_animation.h"
 #include "framework/widget/animation/vector_animation.h"
 #include "framework/widget/base/widget_base.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/transition/transition.h"
 #include "framework/widget/widget_result.h"
 
@@ -16,9 +17,7 @@ inline constexpr uint32_t kOwnFade = 0xFFFF;
 inline constexpr int32_t kTransitionDoneCallback = 0x0100FF01;
 inline constexpr float kFadeMs = 50.0f;
 
-std::unique_ptr<Timer> MakeTimer(float ms) {
-  return std::unique_ptr<Timer>(new Timer(0, kTimerModeOnce, kTimerRepeatForever, ms, nullptr));
-}
+std::unique_ptr<Timer> MakeTimer(float ms) { return NewWidgetTimer(ms); }
 
 // Style data may hold any float: NaN (which std::clamp lets through) counts as 0.
 float Clamp01(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
@@ -79,10 +78,12 @@ int32_t WidgetBase::AnimateShowRatio(std::unique_ptr<Timer> timer, uint32_t key,
     UpdateCumulativeShow(parent_ != nullptr ? parent_->cumulative_show_ratio_ : 1.0f);
     return kWidgetOk;
   }
-  auto* animation =
-      new ScalarAnimation(std::move(timer), this, nullptr, end, 0,
-                          PropertyDescriptor::ForKey(kKeyShowRatio), show_ratio_, Clamp01(target));
-  (void)AddAnimationDelayed(NormaliseAnimationKey(key, kKeyShowRatio), animation, mode, delay_ms);
+  GlobalPtr<ScalarAnimation> animation = MakeGlobal<ScalarAnimation>(
+      std::move(timer), this, nullptr, end, 0, PropertyDescriptor::ForKey(kKeyShowRatio),
+      show_ratio_, Clamp01(target));
+  if (animation == nullptr) return kWidgetNoMemory;
+  (void)AddAnimationDelayed(NormaliseAnimationKey(key, kKeyShowRatio), animation.Detach(), mode,
+                            delay_ms);
   return kWidgetOk;
 }
 
@@ -102,8 +103,10 @@ namespace {
 
 void RegisterTransitionCallback(WidgetBase& w, EventFunction callback, float end_ms) {
   if (callback == nullptr) return;
-  auto* wrapper = new EventFunctionCallback(callback, 0, kCallbackOwned);
-  if (wrapper == nullptr) return;
+  GlobalPtr<EventFunctionCallback> made =
+      MakeGlobal<EventFunctionCallback>(callback, 0, kCallbackOwned);
+  if (made == nullptr) return;
+  EventFunctionCallback* wrapper = made.Detach();
   (void)w.AddTimedCallback(kTransitionDoneCallback, wrapper, end_ms);
 }
 
@@ -165,9 +168,12 @@ int32_t WidgetBase::SetAlpha(std::unique_ptr<Timer> timer, uint32_t key, uint32_
     (void)StopAnimation(kKeyAlpha);
     return ApplyAlpha(alpha);
   }
-  auto* animation = new ScalarAnimation(std::move(timer), this, nullptr, end, user_word,
-                                        PropertyDescriptor::ForKey(kKeyAlpha), alpha_, alpha);
-  (void)AddAnimationDelayed(NormaliseAnimationKey(key, kKeyAlpha), animation, mode, delay_ms);
+  GlobalPtr<ScalarAnimation> animation =
+      MakeGlobal<ScalarAnimation>(std::move(timer), this, nullptr, end, user_word,
+                                  PropertyDescriptor::ForKey(kKeyAlpha), alpha_, alpha);
+  if (animation == nullptr) return kWidgetNoMemory;
+  (void)AddAnimationDelayed(NormaliseAnimationKey(key, kKeyAlpha), animation.Detach(), mode,
+                            delay_ms);
   return kWidgetOk;
 }
 

@@ -40,8 +40,9 @@ WidgetBase::WidgetBase(WidgetBase* parent, int32_t creation_flags)
     (void)SetParent(parent, nullptr);
   }
   (void)SetState(kWidgetStateInitialising, -1);
-  focus_scorer_.reset(
-      new FunctionCallback(&WidgetBase::ScoreFocusCandidate, reinterpret_cast<uintptr_t>(this)));
+  GlobalPtr<FunctionCallback> scorer = MakeGlobal<FunctionCallback>(
+      &WidgetBase::ScoreFocusCandidate, reinterpret_cast<uintptr_t>(this));
+  if (scorer) focus_scorer_ = scorer.Take();
   ++WidgetGlobals::WidgetCount();
 }
 

@@ -633,6 +633,10 @@ class WidgetBase : public EventHandler {
 
   // ---- Animations.
   [[nodiscard]] int32_t AddAnimation(uint32_t key, WidgetAnimation* animation, uint32_t mode);
+  // The same for an animation just made: one that found no room answers
+  // kWidgetNoMemory.
+  [[nodiscard]] int32_t AddAnimation(uint32_t key, GlobalPtr<WidgetAnimation> animation,
+                                     uint32_t mode);
   int32_t AddAnimationDelayed(uint32_t key, WidgetAnimation* animation, uint32_t mode,
                               float delay_ms);
   int32_t StopAnimation(uint32_t property_key);

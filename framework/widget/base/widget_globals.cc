@@ -63,7 +63,13 @@ void WidgetGlobals::ForgetWidget(WidgetBase* widget) {
 const LayoutRecord& DefaultLayoutRecord() { return G().default_record; }
 
 std::unique_ptr<Timer> NewWidgetTimer(float ms, uint32_t curve) {
-  return std::unique_ptr<Timer>(new Timer(curve, kTimerModeOnce, kTimerRepeatForever, ms, nullptr));
+  return TimerOrNone(curve, kTimerModeOnce, kTimerRepeatForever, ms, nullptr);
+}
+
+std::unique_ptr<Timer> TimerOrNone(uint32_t curve, uint32_t mode, int32_t repeat, float ms,
+                                   const float* params) {
+  GlobalPtr<Timer> made = MakeGlobal<Timer>(curve, mode, repeat, ms, params);
+  return made ? made.Take() : nullptr;
 }
 
 }  // namespace qel::widget

@@ -72,8 +72,12 @@ void ProcessPendingWidgetDeletes();
 // the list.
 void CountDownDetachedDeletions();
 // A one-shot timer of ms milliseconds on the curve, as the widget core
-// makes its own.
+// makes its own. Empty when the heap has no room: the change it would time
+// then happens at once.
 std::unique_ptr<Timer> NewWidgetTimer(float ms, uint32_t curve = 0);
+// Any timer, empty in the same way.
+std::unique_ptr<Timer> TimerOrNone(uint32_t curve, uint32_t mode, int32_t repeat, float ms,
+                                   const float* params);
 
 // The front panel's touch margin for this frame, then the draw objects
 // replaced during the last frame are let go.

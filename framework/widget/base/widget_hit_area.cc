@@ -12,7 +12,9 @@ bool IsZero3(const Vector4& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0
 Vector2 WidgetBase::SetHitArea(uint8_t mode, const Vector4& size, const Vector4& offset) {
   touch_area_kind_ = mode;
   if (!(IsZero3(size) && IsZero3(offset))) {
-    if (touch_area_ == nullptr) touch_area_.reset(new TouchArea());
+    if (touch_area_ == nullptr) {
+      if (auto made = MakeGlobal<TouchArea>()) touch_area_ = made.Take();
+    }
     if (touch_area_ != nullptr) {
       touch_area_->offset = offset;
       touch_area_->extent = size;

@@ -12,9 +12,7 @@
 namespace qel::widget {
 namespace {
 
-std::unique_ptr<Timer> MakeTimer(float ms) {
-  return std::unique_ptr<Timer>(new Timer(0, kTimerModeOnce, kTimerRepeatForever, ms, nullptr));
-}
+std::unique_ptr<Timer> MakeTimer(float ms) { return NewWidgetTimer(ms); }
 
 bool HasEnded(const Timer* timer) {
   return timer != nullptr && timer->GetState() == kTimerStateEnded;

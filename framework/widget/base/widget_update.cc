@@ -3,6 +3,7 @@
 #include "framework/widget/animation/vector_animation.h"
 #include "framework/widget/base/page_interface.h"
 #include "framework/widget/base/widget_base.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/environment/environment.h"
 
 namespace qel::widget {
@@ -128,9 +129,8 @@ void WidgetBase::StepOrientation() {
     pending_orientation_ = -1;
     if (IsScreen() && environment_ != nullptr) {
       const Timer& running = *orientation_timer_;
-      std::unique_ptr<Timer> timer(new Timer(running.GetCurve(), kTimerModeOnce,
-                                             kTimerRepeatForever, running.duration() * 1000.0f,
-                                             nullptr));
+      std::unique_ptr<Timer> timer =
+          NewWidgetTimer(running.duration() * 1000.0f, running.GetCurve());
       ResizeScreenToOrientation(orientation_, std::move(timer));
     }
   }
@@ -166,11 +166,12 @@ void WidgetBase::StepOrientation() {
       value = GetRotation(0, nullptr, Vector4(), 0);
     // The animation aims at the widget's own per-orientation record through
     // the retargeting of VectorAnimation::Step, blending with the transition.
-    std::unique_ptr<Timer> t(
-        new Timer(0, kTimerModeOnce, kTimerRepeatForever, remaining_ms, nullptr));
-    auto* animation = new VectorAnimation(std::move(t), this, nullptr, nullptr, 0,
-                                          PropertyDescriptor::ForKey(step.key), value, value);
-    (void)AddAnimation(step.key, animation, 0);
+    std::unique_ptr<Timer> t = NewWidgetTimer(remaining_ms);
+    GlobalPtr<VectorAnimation> animation =
+        MakeGlobal<VectorAnimation>(std::move(t), this, nullptr, nullptr, 0,
+                                    PropertyDescriptor::ForKey(step.key), value, value);
+    if (animation == nullptr) continue;  // no room: the record is taken at once next time
+    (void)AddAnimation(step.key, animation.Detach(), 0);
   }
 }
 

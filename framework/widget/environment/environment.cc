@@ -21,16 +21,22 @@ constexpr int16_t kHighlightSize = 8;
 constexpr int32_t kHighlightFormat = 4;
 constexpr uint16_t kHighlightDivMode = 3;
 
-template <typename T>
-SharedRef<ListenerTable> MakeSource(T* source) {
-  return SharedRef<ListenerTable>(SharedRef<T>::Adopt(source));
+// A new source, or an empty reference when the heap has no room.
+template <typename T, typename... Args>
+SharedRef<ListenerTable> MakeSource(Args... args) {
+  MustTest<SharedRef<T>> made = MakeShared<T>(args...);
+  if (!made) return SharedRef<ListenerTable>();
+  return SharedRef<ListenerTable>(made.Take());
 }
 
 // A white frame two pixels wide round a transparent 4 x 4 centre.
 Surface* CreateHighlightSurface() {
   SurfacePool* pool = GetDefaultSurfacePool();
   if (pool == nullptr) return nullptr;
-  auto* surface = new Surface(pool, kHighlightSize, kHighlightSize, kHighlightFormat, 1, 1, 1);
+  GlobalPtr<Surface> made =
+      MakeGlobal<Surface>(pool, kHighlightSize, kHighlightSize, kHighlightFormat, 1, 1, 1);
+  if (made == nullptr) return nullptr;
+  Surface* surface = made.Detach();
   surface->AddRef();
   auto* pixels = static_cast<uint32_t*>(surface->Lock(0));
   if (pixels == nullptr) {
@@ -77,8 +83,10 @@ Environment::Environment(const DisplayModeEntry* mode_table, int32_t mode_count,
     }
   }
   Reset();
-  screen_view_ = new ScreenView(GetDefaultScreenView());
-  screen_view_->autoDelete_ = 0;
+  if (GlobalPtr<ScreenView> made = MakeGlobal<ScreenView>(GetDefaultScreenView())) {
+    screen_view_ = made.Detach();
+    screen_view_->autoDelete_ = 0;
+  }
   current_mode_ = FindEntryById(mode_table_, mode_count_, selected_mode_id);
   // The flag triples of the four tables: (1, 1), (1, 0), (0, 1), (0, 0).
   static constexpr int32_t kFlagPairs[4][2] = {{1, 1}, {1, 0}, {0, 1}, {0, 0}};
@@ -91,17 +99,18 @@ Environment::Environment(const DisplayModeEntry* mode_table, int32_t mode_count,
       }
     }
   }
-  if (current_mode_ != nullptr) {
+  if (current_mode_ != nullptr && screen_view_ != nullptr) {
     screen_view_->screenRect_ = Rect(0.0f, 0.0f, static_cast<float>(current_mode_->screenWidth),
                                      static_cast<float>(current_mode_->screenHeight));
     screen_view_->visibleRect_ = Rect(0.0f, 0.0f, static_cast<float>(current_mode_->layoutWidth),
                                       static_cast<float>(current_mode_->layoutHeight));
   }
-  pad_source_ = MakeSource(new PadEventSource(this));
-  front_touch_source_ = MakeSource(new TouchEventSource(this, 0));
-  rear_touch_source_ = MakeSource(new TouchEventSource(this, 1));
-  motion_source_ = MakeSource(new MotionEventSource(this));
-  remote_source_ = MakeSource(new RemoteEventSource(this));
+  pad_source_ = MakeSource<PadEventSource>(this);
+  front_touch_source_ = MakeSource<TouchEventSource>(this, 0);
+  rear_touch_source_ = MakeSource<TouchEventSource>(this, 1);
+  motion_source_ = MakeSource<MotionEventSource>(this);
+  remote_source_ = MakeSource<RemoteEventSource>(this);
+  if (!IsWhole()) return;
   front_touch_registered_ = InputManager::AddListener(front_touch_source_) >= 0;
 
   const WidgetClassHooks& classes = EnvironmentHooks::WidgetClasses();
@@ -128,6 +137,19 @@ Environment::Environment(const DisplayModeEntry* mode_table, int32_t mode_count,
     plane->Hide(nullptr, 2, nullptr, 0.0f);
     if (highlight_surface_ != nullptr) (void)plane->SetSurface(highlight_surface_);
   }
+}
+
+bool Environment::IsWhole() const {
+  return screen_view_ != nullptr && pad_source_ && front_touch_source_ && rear_touch_source_ &&
+         motion_source_ && remote_source_;
+}
+
+GlobalPtr<Environment> Environment::Create(const DisplayModeEntry* mode_table, int32_t mode_count,
+                                           int32_t selected_mode_id) {
+  GlobalPtr<Environment> environment =
+      MakeGlobal<Environment>(mode_table, mode_count, selected_mode_id);
+  if (environment == nullptr || !environment->IsWhole()) return nullptr;
+  return environment;
 }
 
 Environment::~Environment() {

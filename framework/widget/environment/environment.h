@@ -104,8 +104,17 @@ struct PointerTouchState {
 
 class Environment : public GlobalHeapObject {
  public:
+  // An environment with its screen view and its five input sources, or
+  // nothing when the heap has no room for one of them (the half-made one,
+  // which built no widgets, is destroyed again).
+  [[nodiscard]] static GlobalPtr<Environment> Create(const DisplayModeEntry* mode_table,
+                                                     int32_t mode_count, int32_t selected_mode_id);
+  // Makes what it can: without its screen view or a source it builds no
+  // widgets (Create refuses it; it is safe to destroy).
   Environment(const DisplayModeEntry* mode_table, int32_t mode_count, int32_t selected_mode_id);
   virtual ~Environment();
+  // False for a half-made environment.
+  bool IsWhole() const;
   Environment(const Environment&) = delete;
   Environment& operator=(const Environment&) = delete;
 

@@ -180,7 +180,13 @@ int32_t Environment::AddRootWidget(PageInterface* page, int32_t layer, WidgetBas
   if (page == nullptr || layer < 0 || layer > kMaxLayer) return kWidgetRefused;
   WidgetBase*& root = layer_map_[layer];
   if (root == nullptr) {
-    root = new WidgetBase(nullptr);
+    GlobalPtr<WidgetBase> made_root = MakeGlobal<WidgetBase>(nullptr);
+    if (made_root == nullptr) {
+      // No room for the layer's root: the page stays where it was.
+      layer_map_.erase(layer);
+      return kWidgetNoMemory;
+    }
+    root = made_root.Detach();
     (void)root->SetScreen(root);
     (void)root->SetEnvironment(this);
     root->id_ = ResourceId(kRootWidgetName);

@@ -1,6 +1,7 @@
 #include "framework/widget/event/event_handler.h"
 
 #include "framework/runtime/timer/timer.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/event/widget_event.h"
 #include "framework/widget/widget_result.h"
 
@@ -8,10 +9,7 @@ namespace qel::widget {
 namespace {
 
 // A timed callback's timer: linear, one run.
-std::unique_ptr<Timer> MakeDelayTimer(float delay_ms) {
-  return std::unique_ptr<Timer>(
-      new Timer(0, kTimerModeOnce, kTimerRepeatForever, delay_ms, nullptr));
-}
+std::unique_ptr<Timer> MakeDelayTimer(float delay_ms) { return NewWidgetTimer(delay_ms); }
 
 void DeleteIfOwned(EventCallback* callback) {
   if (callback != nullptr && callback->IsOwned()) delete callback;
@@ -291,6 +289,11 @@ int32_t EventHandler::FireCallback(int32_t id, WidgetEvent* event) {
   return kWidgetOk;
 }
 
+int32_t EventHandler::AddCallback(int32_t id, GlobalPtr<EventCallback> callback, uint8_t replace) {
+  if (callback == nullptr) return kWidgetNoMemory;
+  return AddCallback(id, callback.Detach(), replace);
+}
+
 int32_t EventHandler::AddCallback(int32_t id, EventCallback* callback, uint8_t replace) {
   if (delete_countdown_ > 0) {
     DeleteIfOwned(callback);
@@ -306,13 +309,13 @@ int32_t EventHandler::AddCallback(int32_t id, EventCallback* callback, uint8_t r
     }
     return kWidgetOk;
   }
-  auto created = std::unique_ptr<CallbackList>(new CallbackList());
+  GlobalPtr<CallbackList> created = MakeGlobal<CallbackList>();
   if (created == nullptr) {
     DeleteIfOwned(callback);
     return kWidgetRefused;
   }
   (void)created->Append(callback);
-  callback_lists_.emplace(id, std::move(created));
+  callback_lists_.emplace(id, created.Take());
   return kWidgetOk;
 }
 
@@ -344,9 +347,9 @@ int32_t EventHandler::AddTimedCallback(int32_t id, EventCallback* callback, floa
   }
   if (AddCallback(id, callback, 1) < 0) return kWidgetRefused;
   timed_callbacks_.erase(id);
-  auto entry =
-      std::unique_ptr<TimedCallbackTimer>(new TimedCallbackTimer(MakeDelayTimer(delay_ms), id));
-  if (entry != nullptr) timed_callbacks_.emplace(id, std::move(entry));
+  GlobalPtr<TimedCallbackTimer> entry =
+      MakeGlobal<TimedCallbackTimer>(MakeDelayTimer(delay_ms), id);
+  if (entry != nullptr) timed_callbacks_.emplace(id, entry.Take());
   return kWidgetOk;
 }
 

@@ -81,6 +81,9 @@ class EventHandler : public GlobalHeapObject {
   // to the front. A duplicate is not added and still answers 0. While the
   // countdown runs: -1, and an owned callback is deleted.
   [[nodiscard]] int32_t AddCallback(int32_t id, EventCallback* callback, uint8_t replace);
+  // The same for a callback just made: one that found no room answers
+  // kWidgetNoMemory.
+  [[nodiscard]] int32_t AddCallback(int32_t id, GlobalPtr<EventCallback> callback, uint8_t replace);
   // A null callback removes all callbacks of the id (the list stays).
   [[nodiscard]] int32_t RemoveCallback(int32_t id, EventCallback* callback);
   // Removes the first callback whose function is `function`; null: all.

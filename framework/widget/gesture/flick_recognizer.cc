@@ -163,9 +163,11 @@ uint32_t FlickRecognizer::StepPointers(uint32_t tracked, uint32_t previous, int3
       if (!(params_.area.GetWidth() > 0.0f) || !(params_.area.GetHeight() > 0.0f)) {
         return kGestureGiveUp;
       }
-      motion_.reset(new DragMotion(params_.axisMode, static_cast<uint32_t>(params_.limitMode),
-                                   params_.area.GetWidth(), params_.area.GetHeight(), unit_,
-                                   params_.motionParamA, params_.motionParamB));
+      GlobalPtr<DragMotion> motion = MakeGlobal<DragMotion>(
+          params_.axisMode, static_cast<uint32_t>(params_.limitMode), params_.area.GetWidth(),
+          params_.area.GetHeight(), unit_, params_.motionParamA, params_.motionParamB);
+      if (motion == nullptr) return kGestureGiveUp;  // no room to follow the flick
+      motion_ = motion.Take();
       if (!motion_->IsValid()) return kGestureGiveUp;
       (void)motion_->Begin(start_x_, start_y_, x, y);
       flick_time_ = now;

@@ -207,11 +207,12 @@ uint32_t MultiFlickRecognizer::StepPointers(uint32_t tracked, uint32_t previous,
         ResetFlick();
         break;
       }
-      motion_.reset(new AltDragSpeedTracker(
+      GlobalPtr<AltDragSpeedTracker> motion = MakeGlobal<AltDragSpeedTracker>(
           params_.axisMode, static_cast<uint32_t>(params_.limitMode),
           Vector2(params_.area.GetWidth(), params_.area.GetHeight()),
-          Vector2(unit_, params_.motionParamA), params_.motionParamB));
-      if (!motion_->IsValid()) {
+          Vector2(unit_, params_.motionParamA), params_.motionParamB);
+      if (motion != nullptr) motion_ = motion.Take();  // none: given up below
+      if (motion_ == nullptr || !motion_->IsValid()) {
         ResetFlick();
         break;
       }

@@ -97,10 +97,11 @@ int32_t WidgetBase::SetAlign(uint32_t x, uint32_t y, uint32_t z, std::unique_ptr
     (void)StopAnimation(kKeyAlignOffset);
     return ApplyAlignOffset(o, kChangeFromSetter | kChangeAlignOffset);
   }
-  auto* animation =
-      new VectorAnimation(std::move(timer), this, nullptr, nullptr, 0,
-                          PropertyDescriptor::ForKey(kKeyAlignOffset), GetAlignOffset(0), o);
-  (void)AddAnimation(kKeyAlignOffset, animation, 2);
+  GlobalPtr<VectorAnimation> animation = MakeGlobal<VectorAnimation>(
+      std::move(timer), this, nullptr, nullptr, 0, PropertyDescriptor::ForKey(kKeyAlignOffset),
+      GetAlignOffset(0), o);
+  if (animation == nullptr) return kWidgetNoMemory;
+  (void)AddAnimation(kKeyAlignOffset, animation.Detach(), 2);
   return kWidgetOk;
 }
 
@@ -151,10 +152,11 @@ int32_t WidgetBase::SetOrigin(uint32_t x, uint32_t y, uint32_t z, std::unique_pt
     MarkTransformDirty(kLocalDirty);
     return kWidgetOk;
   }
-  auto* animation =
-      new VectorAnimation(std::move(timer), this, nullptr, nullptr, 0,
-                          PropertyDescriptor::ForKey(kKeyOriginOffset), GetOriginOffset(0), o);
-  (void)AddAnimation(kKeyOriginOffset, animation, 2);
+  GlobalPtr<VectorAnimation> animation = MakeGlobal<VectorAnimation>(
+      std::move(timer), this, nullptr, nullptr, 0, PropertyDescriptor::ForKey(kKeyOriginOffset),
+      GetOriginOffset(0), o);
+  if (animation == nullptr) return kWidgetNoMemory;
+  (void)AddAnimation(kKeyOriginOffset, animation.Detach(), 2);
   return kWidgetOk;
 }
 
@@ -192,10 +194,11 @@ int32_t WidgetBase::SetAnchor(uint32_t x, uint32_t y, uint32_t z, std::unique_pt
     MarkTransformDirty(kLocalDirty);
     return kWidgetOk;
   }
-  auto* animation =
-      new VectorAnimation(std::move(timer), this, nullptr, nullptr, 0,
-                          PropertyDescriptor::ForKey(kKeyAnchorOffset), GetAnchorOffset(0), o);
-  (void)AddAnimation(kKeyAnchorOffset, animation, 2);
+  GlobalPtr<VectorAnimation> animation = MakeGlobal<VectorAnimation>(
+      std::move(timer), this, nullptr, nullptr, 0, PropertyDescriptor::ForKey(kKeyAnchorOffset),
+      GetAnchorOffset(0), o);
+  if (animation == nullptr) return kWidgetNoMemory;
+  (void)AddAnimation(kKeyAnchorOffset, animation.Detach(), 2);
   return kWidgetOk;
 }
 
@@ -264,8 +267,8 @@ void WidgetBase::SetLayoutRecord(LayoutRecord* record) {
 
 LayoutRecord* WidgetBase::EnsureLayoutRecord() {
   if (layout_record_ == nullptr) {
-    auto* record = new LayoutRecord();
-    if (record != nullptr) SetLayoutRecord(record);
+    if (GlobalPtr<LayoutRecord> record = MakeGlobal<LayoutRecord>())
+      SetLayoutRecord(record.Detach());
   }
   return layout_record_;
 }

@@ -59,7 +59,9 @@ int32_t WidgetBase::SetOrientation(int8_t id, std::unique_ptr<Timer> timer, uint
   if (recursive != 0) {
     for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
       // A plain copy of the timer: duration, elapsed time, flags and value.
-      std::unique_ptr<Timer> copy(new Timer(*pending_orientation_timer_));
+      // Without room for the copy the child changes at once.
+      GlobalPtr<Timer> made = MakeGlobal<Timer>(*pending_orientation_timer_);
+      std::unique_ptr<Timer> copy = made ? made.Take() : nullptr;
       (void)child->SetOrientation(id, std::move(copy), recursive);
     }
   }

@@ -12,10 +12,17 @@ namespace {
 // default; their depth and face fields stay 0.
 constexpr uint32_t kDefaultRenderState = 0x1;
 
-DrawObj* CreatePlane() { return new PlaneObj(kDefaultRenderState); }
-DrawObj* CreateText() { return new TextObj(kDefaultRenderState); }
-DrawobjResource* CreatePlaneRecord() { return new PlaneobjResource(); }
-DrawobjResource* CreateTextRecord() { return new TextobjResource(); }
+// Each creator answers null when the heap has no room.
+template <typename T, typename... Args>
+T* Create(Args... args) {
+  GlobalPtr<T> made = MakeGlobal<T>(args...);
+  return made ? made.Detach() : nullptr;
+}
+
+DrawObj* CreatePlane() { return Create<PlaneObj>(kDefaultRenderState); }
+DrawObj* CreateText() { return Create<TextObj>(kDefaultRenderState); }
+DrawobjResource* CreatePlaneRecord() { return Create<PlaneobjResource>(); }
+DrawobjResource* CreateTextRecord() { return Create<TextobjResource>(); }
 
 const DrawObjClassRecord kPlaneobjClass{kPlaneobjResourceTypeName, &CreatePlane,
                                         &CreatePlaneRecord};

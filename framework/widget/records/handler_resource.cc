@@ -40,12 +40,13 @@ int32_t HandlerResource::BuildParamList(uint32_t flags) {
 int32_t HandlerResource::Apply() {
   if (widget_ == nullptr || plugin_ == nullptr) return kWidgetRefused;
   if (layouter_ != nullptr) {
-    auto* holder = new SimpleFunctionCallback(plugin_->FindHandlerFunction(layouter_),
-                                              reinterpret_cast<uintptr_t>(widget_));
+    GlobalPtr<SimpleFunctionCallback> holder = MakeGlobal<SimpleFunctionCallback>(
+        plugin_->FindHandlerFunction(layouter_), reinterpret_cast<uintptr_t>(widget_));
+    if (holder == nullptr) return kWidgetNoMemory;
     holder->state[0] |= kLayoutPending;
     holder->state[1] = 1;
     holder->stateFlags &= static_cast<uint8_t>(~0x3u);
-    widget_->layouter_function_.reset(holder);
+    widget_->layouter_function_ = holder.Take();
   }
   for (const HandlerBinding& binding : bindings_) {
     (void)AddBinding(binding.callbackId, binding.function);
@@ -55,9 +56,10 @@ int32_t HandlerResource::Apply() {
 
 int32_t HandlerResource::AddBinding(uint32_t callback_id, const char* function_name) {
   if (function_name == nullptr || widget_ == nullptr || plugin_ == nullptr) return kWidgetRefused;
-  auto* callback =
-      new EventFunctionCallback(plugin_->ResolveCallback(function_name), 0, kCallbackOwned);
-  (void)widget_->AddCallback(static_cast<int32_t>(callback_id), callback, 0);
+  GlobalPtr<EventFunctionCallback> callback =
+      MakeGlobal<EventFunctionCallback>(plugin_->ResolveCallback(function_name), 0, kCallbackOwned);
+  if (callback == nullptr) return kWidgetNoMemory;
+  (void)widget_->AddCallback(static_cast<int32_t>(callback_id), callback.Detach(), 0);
   return kWidgetOk;
 }
 

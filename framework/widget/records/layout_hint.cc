@@ -145,7 +145,9 @@ int32_t LayoutHint::ApplyElement(const CxmlElement& element) {
 }
 
 std::unique_ptr<Timer> LayoutHint::CopyTimer() const {
-  return timer_ != nullptr ? std::unique_ptr<Timer>(new Timer(*timer_)) : nullptr;
+  if (timer_ == nullptr) return nullptr;
+  GlobalPtr<Timer> made = MakeGlobal<Timer>(*timer_);
+  return made ? made.Take() : nullptr;
 }
 
 int32_t LayoutHint::ApplyToWidget() {

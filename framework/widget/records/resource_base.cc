@@ -14,7 +14,10 @@ int32_t ResourceBase::Apply() { return kWidgetOk; }
 int32_t ResourceBase::IsBound() { return kWidgetOk; }
 
 bool ResourceBase::BuildBaseParamList(uint32_t flags) {
-  if ((flags & kParamListRebuild) != 0) params_.reset(new ParamList());
+  if ((flags & kParamListRebuild) != 0) {
+    GlobalPtr<ParamList> made = MakeGlobal<ParamList>();
+    params_ = made ? made.Take() : nullptr;
+  }
   if (params_ == nullptr) return false;
   params_->SetTypeName(GetTypeName());
   params_->SetId(id_.name.CStr());

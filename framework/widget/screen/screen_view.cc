@@ -7,6 +7,7 @@
 #include "framework/graphics/surface/surface_render_target.h"
 #include "framework/runtime/input/touch_panel.h"
 #include "framework/widget/screen/graphics_backend.h"
+#include "framework/widget/widget_result.h"
 
 namespace qel::widget {
 namespace {
@@ -158,7 +159,13 @@ int32_t CreateDefaultScreenView(int32_t display_width, int32_t display_height,
                                 int32_t screen_height, int32_t display_mode) {
   Surface* display =
       GraphicsBackend::Get().CreateDisplaySurface(display_width, display_height, display_mode);
-  auto* view = new ScreenView(display);
+  GlobalPtr<ScreenView> made = MakeGlobal<ScreenView>(display);
+  if (made == nullptr) {
+    // The view there was (if any) stays the default.
+    if (display != nullptr) display->Release();
+    return kWidgetNoMemory;
+  }
+  ScreenView* view = made.Detach();
   view->displayWidth_ = display_width;
   view->displayHeight_ = display_height;
   view->displayWord_ = display_word;

@@ -31,7 +31,11 @@ bool ValidPointer(int32_t panel, int32_t pointer) {
   return panel >= 0 && panel < kTouchPanels && pointer >= 0 && pointer < kTouchPointers;
 }
 
-PointerLimits* SizeLimits() { return new PointerLimits(20, 20, 0, 1000, 1000, 1000); }
+// Empty when the heap has no room (the limits then clamp to nothing).
+std::unique_ptr<PointerLimits> SizeLimits() {
+  GlobalPtr<PointerLimits> made = MakeGlobal<PointerLimits>(20, 20, 0, 1000, 1000, 1000);
+  return made ? made.Take() : nullptr;
+}
 
 }  // namespace
 
@@ -54,10 +58,11 @@ void WidgetBase::SetTouchTrackMode(uint16_t mode) {
   one_pointer_mode_ = mode;
   if (one_pointer_limits_ != nullptr) return;
   if ((mode & kModeDrag) != 0) {
-    one_pointer_limits_.reset(
-        new PointerLimits(-10000, -10000, -10000, 10000, 10000, 10000));
+    GlobalPtr<PointerLimits> made =
+        MakeGlobal<PointerLimits>(-10000, -10000, -10000, 10000, 10000, 10000);
+    if (made) one_pointer_limits_ = made.Take();
   } else if ((mode & kModeResize) != 0) {
-    one_pointer_limits_.reset(SizeLimits());
+    one_pointer_limits_ = SizeLimits();
   }
 }
 
@@ -71,7 +76,7 @@ void WidgetBase::SetTwoPointerMode(uint16_t mode) {
   }
   two_pointer_mode_ = mode;
   if ((mode & kModeTurn) == 0) {
-    if (two_pointer_limits_ == nullptr) two_pointer_limits_.reset(SizeLimits());
+    if (two_pointer_limits_ == nullptr) two_pointer_limits_ = SizeLimits();
   } else if (two_pointer_limits_ != nullptr) {
     size_ = Vector4(two_pointer_limits_->max[0], two_pointer_limits_->max[1],
                     two_pointer_limits_->max[2], 0.0f);

@@ -35,9 +35,12 @@ constexpr uint32_t kHoldMs = 500;
 
 using ListenerRef = SharedRef<InputListener>;
 
-template <typename T>
-ListenerRef Adopt(T* listener) {
-  return ListenerRef(SharedRef<T>::Adopt(listener));
+// A new recognizer, or an empty reference when the heap has no room.
+template <typename T, typename... Args>
+ListenerRef Make(Args... args) {
+  MustTest<SharedRef<T>> made = MakeShared<T>(args...);
+  if (!made) return ListenerRef();
+  return ListenerRef(made.Take());
 }
 
 // Makes a new recognizer of the kind for (panel, pointer, id).
@@ -59,6 +62,7 @@ ListenerRef FindOrAttach(ListenerTable* source, int32_t panel, int32_t pointer, 
   if (ref.Get() == nullptr) {
     if (make == nullptr) return ListenerRef();
     ref = make(panel, pointer, id);
+    if (ref.Get() == nullptr) return ListenerRef();
   }
   if (source->Add(pointer, key, ref) != 0) return ListenerRef();
   return ref;
@@ -130,7 +134,7 @@ SharedRef<InputListener> WidgetBase::AttachTapRecognizer(int32_t panel, int32_t 
   ListenerRef ref = FindOrAttach(
       SourceFor(environment_, panel), panel, pointer, kTapListenerKey,
       reinterpret_cast<uintptr_t>(this), false,
-      [](int32_t p, int32_t i, uintptr_t id) { return Adopt(new TapRecognizer(p, i, id)); });
+      [](int32_t p, int32_t i, uintptr_t id) { return Make<TapRecognizer>(p, i, id); });
   if (auto* tap = static_cast<TapRecognizer*>(ref.Get()); tap != nullptr) {
     if (area != nullptr) tap->params_.area = *area;
     ApplyTapFlags(tap, flags);
@@ -143,7 +147,7 @@ SharedRef<InputListener> WidgetBase::AttachHoldRecognizer(int32_t panel, int32_t
   ListenerRef ref = FindOrAttach(
       SourceFor(environment_, panel), panel, pointer, kHoldListenerKey,
       reinterpret_cast<uintptr_t>(this), false,
-      [](int32_t p, int32_t i, uintptr_t id) { return Adopt(new HoldRecognizer(p, i, id)); });
+      [](int32_t p, int32_t i, uintptr_t id) { return Make<HoldRecognizer>(p, i, id); });
   if (auto* hold = static_cast<HoldRecognizer*>(ref.Get()); hold != nullptr) {
     if (area != nullptr) hold->params_.area = *area;
     ApplyHoldFlags(hold, flags);
@@ -162,16 +166,21 @@ SharedRef<InputListener> WidgetBase::AttachTouchTrackRecognizer(int32_t panel, i
       return FindOrAttach(source, panel, pointer, kTrackListenerKey, id, true, nullptr);
     }
   }
+  // Without room for the recognizer the widget is not tracked.
   ListenerRef made;
   if (panel == 0) {
-    auto* track = new TouchTrackRecognizer(panel, pointer, id);
+    MustTest<SharedRef<TouchTrackRecognizer>> track =
+        MakeShared<TouchTrackRecognizer>(panel, pointer, id);
+    if (!track) return ListenerRef();
     // Without taps or holds to tell apart, tracking starts at once.
     if ((gesture_flags_ & (kFlagTaps | kFlagHolds)) == 0) track->params_.startThreshold = 0.0f;
-    made = Adopt(track);
+    made = track.Take();
   } else {
-    made = Adopt(new TouchTrackRecognizerB(panel, pointer, id));
+    made = Make<TouchTrackRecognizerB>(panel, pointer, id);
   }
-  if (source->Add(pointer, kTrackListenerKey, made) != 0) return ListenerRef();
+  if (made.Get() == nullptr || source->Add(pointer, kTrackListenerKey, made) != 0) {
+    return ListenerRef();
+  }
   return made;
 }
 
@@ -179,11 +188,10 @@ SharedRef<InputListener> WidgetBase::AttachTwoPointerTrackRecognizer(int32_t pan
                                                                      int32_t pointer,
                                                                      uint32_t flags,
                                                                      const Rect* area) {
-  return FindOrAttach(SourceFor(environment_, panel), panel, pointer, kTwoPointerListenerKey,
-                      reinterpret_cast<uintptr_t>(this), true,
-                      [](int32_t p, int32_t i, uintptr_t id) {
-                        return Adopt(new TwoPointerTrackRecognizer(p, i, id));
-                      });
+  return FindOrAttach(
+      SourceFor(environment_, panel), panel, pointer, kTwoPointerListenerKey,
+      reinterpret_cast<uintptr_t>(this), true,
+      [](int32_t p, int32_t i, uintptr_t id) { return Make<TwoPointerTrackRecognizer>(p, i, id); });
 }
 
 SharedRef<InputListener> WidgetBase::AttachFlickRecognizer(int32_t panel, int32_t pointer,
@@ -191,8 +199,7 @@ SharedRef<InputListener> WidgetBase::AttachFlickRecognizer(int32_t panel, int32_
   ListenerRef ref = FindOrAttach(
       SourceFor(environment_, panel), panel, pointer, kFlickListenerKey,
       reinterpret_cast<uintptr_t>(this), panel == 1, [](int32_t p, int32_t i, uintptr_t id) {
-        return p == 0 ? Adopt(new FlickRecognizer(p, i, id))
-                      : Adopt(new MultiFlickRecognizer(p, i, id));
+        return p == 0 ? Make<FlickRecognizer>(p, i, id) : Make<MultiFlickRecognizer>(p, i, id);
       });
   auto* flick = static_cast<FlickRecognizer*>(ref.Get());
   if (flick == nullptr) return ref;
@@ -218,11 +225,10 @@ SharedRef<InputListener> WidgetBase::AttachFlickRecognizer(int32_t panel, int32_
 SharedRef<InputListener> WidgetBase::AttachTouchCaptureRecognizer(int32_t panel, int32_t pointer,
                                                                   uint32_t flags,
                                                                   const Rect* area) {
-  return FindOrAttach(SourceFor(environment_, panel), panel, pointer, kTouchCaptureListenerKey,
-                      reinterpret_cast<uintptr_t>(this), panel == 1,
-                      [](int32_t p, int32_t i, uintptr_t id) {
-                        return Adopt(new TouchCaptureRecognizer(p, i, id));
-                      });
+  return FindOrAttach(
+      SourceFor(environment_, panel), panel, pointer, kTouchCaptureListenerKey,
+      reinterpret_cast<uintptr_t>(this), panel == 1,
+      [](int32_t p, int32_t i, uintptr_t id) { return Make<TouchCaptureRecognizer>(p, i, id); });
 }
 
 SharedRef<InputListener> WidgetBase::AttachRecognizersWithParams(int32_t panel, int32_t pointer,
@@ -274,6 +280,7 @@ ListenerRef FindOrAttachPad(Environment* environment, int32_t port, int32_t key,
   ListenerRef ref = source->Find(port, key, id);
   if (ref.Get() != nullptr) return ref;
   ref = make(port, id);
+  if (ref.Get() == nullptr) return ListenerRef();  // no room for a recognizer
   ref->Poll();
   if (source->Add(port, key, ref) != 0) return ListenerRef();
   return ref;
@@ -284,7 +291,7 @@ ListenerRef FindOrAttachPad(Environment* environment, int32_t port, int32_t key,
 SharedRef<InputListener> WidgetBase::AttachPadTapRecognizer(int32_t port, uint32_t flags) {
   ListenerRef ref =
       FindOrAttachPad(environment_, port, kTapListenerKey, reinterpret_cast<uintptr_t>(this),
-                      [](int32_t p, uintptr_t id) { return Adopt(new PadTapRecognizer(p, id)); });
+                      [](int32_t p, uintptr_t id) { return Make<PadTapRecognizer>(p, id); });
   if (auto* tap = static_cast<PadTapRecognizer*>(ref.Get()); tap != nullptr) {
     ApplyTapFlags(tap, flags);
   }
@@ -294,7 +301,7 @@ SharedRef<InputListener> WidgetBase::AttachPadTapRecognizer(int32_t port, uint32
 SharedRef<InputListener> WidgetBase::AttachPadHoldRecognizer(int32_t port, uint32_t flags) {
   ListenerRef ref =
       FindOrAttachPad(environment_, port, kHoldListenerKey, reinterpret_cast<uintptr_t>(this),
-                      [](int32_t p, uintptr_t id) { return Adopt(new PadHoldRecognizer(p, id)); });
+                      [](int32_t p, uintptr_t id) { return Make<PadHoldRecognizer>(p, id); });
   if (auto* hold = static_cast<PadHoldRecognizer*>(ref.Get()); hold != nullptr) {
     ApplyHoldFlags(hold, flags);
   }

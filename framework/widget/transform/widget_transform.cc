@@ -202,9 +202,11 @@ int32_t WidgetBase::SetVectorProperty(uint32_t property_key, const Vector4& valu
                                       std::unique_ptr<Timer> timer, uint32_t key, float delay_ms,
                                       uint32_t mode, AnimationCallback end, uintptr_t user_word,
                                       const PropertyDescriptor* descriptor, const Vector4& start) {
-  auto* animation = new VectorAnimation(std::move(timer), this, nullptr, end, user_word, descriptor,
-                                        start, value);
-  return AddAnimationDelayed(NormaliseAnimationKey(key, property_key), animation, mode, delay_ms);
+  GlobalPtr<VectorAnimation> animation = MakeGlobal<VectorAnimation>(
+      std::move(timer), this, nullptr, end, user_word, descriptor, start, value);
+  if (animation == nullptr) return kWidgetNoMemory;
+  return AddAnimationDelayed(NormaliseAnimationKey(key, property_key), animation.Detach(), mode,
+                             delay_ms);
 }
 
 int32_t WidgetBase::SetPosition(const Vector4& value, std::unique_ptr<Timer> timer, uint32_t key,

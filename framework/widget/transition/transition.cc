@@ -7,6 +7,7 @@
 #include "framework/runtime/timer/curve_timer.h"
 #include "framework/runtime/timer/two_curve_timer.h"
 #include "framework/widget/base/widget_base.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/environment/environment.h"
 
 namespace qel::widget {
@@ -96,9 +97,8 @@ int32_t EdgeForm(uint32_t kind) {
   return static_cast<int32_t>((kind - 13) / 4);
 }
 
-std::unique_ptr<Timer> T(uint32_t curve, float ms) {
-  return std::unique_ptr<Timer>(new Timer(curve, kTimerModeOnce, kTimerRepeatForever, ms, nullptr));
-}
+// Empty when the heap has no room: the step then takes its value at once.
+std::unique_ptr<Timer> T(uint32_t curve, float ms) { return NewWidgetTimer(ms, curve); }
 
 // What the tables read of the widget when the transition starts.
 struct Start {
@@ -245,8 +245,8 @@ void InAnimated(uint32_t kind, Family family, Start& st, float d) {
       st.Scale(st.s * 0.4f);
       st.Scale(st.s, T(29, 0.6f * d), kKeyScaleX);
       const float spring = 0.035f;
-      st.Scale(st.s, std::unique_ptr<Timer>(new Timer(76, kTimerModeOnce, 0, d, &spring)),
-               kKeyScaleY);
+      GlobalPtr<Timer> bounce = MakeGlobal<Timer>(76, kTimerModeOnce, 0, d, &spring);
+      st.Scale(st.s, bounce ? bounce.Take() : nullptr, kKeyScaleY);
       break;
     }
     case kZoom:
@@ -338,10 +338,12 @@ void OutAnimated(uint32_t kind, Family family, Start& st, float d, float delay) 
       st.Position(p - Vector4(0.0f, SlideOffset(kind, st), 0.0f, 0.0f), T(7, d));
       break;
     case kPop: {
-      auto timer = std::make_unique<CurveTimer>();
-      (void)timer->Init(15, kTimerModeOnce, kTimerRepeatForever, nullptr, d);
-      (void)timer->SetCurve(7, nullptr);
-      st.Scale(st.s * 0.3f, std::move(timer), kKeyScale, delay, kReplace);
+      GlobalPtr<CurveTimer> timer = MakeGlobal<CurveTimer>();
+      if (timer != nullptr) {
+        (void)timer->Init(15, kTimerModeOnce, kTimerRepeatForever, nullptr, d);
+        (void)timer->SetCurve(7, nullptr);
+      }
+      st.Scale(st.s * 0.3f, timer ? timer.Take() : nullptr, kKeyScale, delay, kReplace);
       st.Alpha(0.0f, T(7, 0.3f * d), delay + 0.7f * d, kReplace);
       break;
     }
@@ -488,11 +490,13 @@ float Transition::PlayPose(WidgetBase* widget, int32_t from_pose, int32_t to_pos
     return 0.0f;
   }
   const float duration = immediate != 0 ? 0.0f : kPoseMs;
-  auto timer = std::make_unique<TwoCurveTimer>();
-  (void)timer->Init(30, kTimerModeOnce, kTimerRepeatForever, nullptr, duration);
-  (void)timer->CurveTimer::SetCurve(0, nullptr);
-  (void)timer->SetCurve(29, nullptr);
-  (void)w.SetPosition(pose_position(to), std::move(timer));
+  GlobalPtr<TwoCurveTimer> timer = MakeGlobal<TwoCurveTimer>();
+  if (timer != nullptr) {
+    (void)timer->Init(30, kTimerModeOnce, kTimerRepeatForever, nullptr, duration);
+    (void)timer->CurveTimer::SetCurve(0, nullptr);
+    (void)timer->SetCurve(29, nullptr);
+  }
+  (void)w.SetPosition(pose_position(to), timer ? timer.Take() : nullptr);
   (void)w.SetRotationQuat(pose_rotation(to), T(30, duration), kKeyQuaternion);
   (void)w.SetAlpha(T(21, 0.8f * duration), kKeyAlpha, 0, to.alpha);
   return 0.8f * duration;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/maths/vector4.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/base/widget_globals.h"
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ParseDirectbarLabel(text);
   {
     WidgetBase root;
-    auto* bar = new Directbar(&root, 0);
+    auto* bar = qel::NewForTest<Directbar>(&root, 0);
     (void)bar->SetSize(Vector4(100.0f, height, 0.0f, 0.0f));
     bar->ApplyType(type_word);
     (void)bar->SetDrawObjString(text.c_str(), kDirectbarPartLabel);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/classes/list_item/list_item.h"
 #include "framework/widget/classes/list_view/list_view.h"
@@ -97,7 +98,11 @@ void Step(ListView* list, qel::widget::Environment* environment,
       if (c & 1) {
         list->SetSectionHeaderSize(s, Vector2(960.0f, static_cast<float>(b)), c & 2, c & 4);
       } else {
-        auto* header = new qel::widget::WidgetBase(list->GetChildContainer());
+        // The steps may run the global heap out: without room there is no header.
+        qel::GlobalPtr<qel::widget::WidgetBase> made =
+            qel::MakeGlobal<qel::widget::WidgetBase>(list->GetChildContainer());
+        if (made == nullptr) break;
+        auto* header = made.Detach();
         (void)header->SetSize(Vector4(960.0f, static_cast<float>(b), 0.0f, 0.0f));
         list->SetSectionHeader(s, header, c & 2, c & 4);
         if (list->GetSection(s) == nullptr) header->Destroy();
@@ -123,7 +128,9 @@ void Step(ListView* list, qel::widget::Environment* environment,
       if (b & 1) {
         list->SetCellFactory(nullptr);
       } else {
-        list->SetHeaderFactory(c & 1 ? new qel::widget::ListHeaderFactory() : nullptr);
+        qel::GlobalPtr<qel::widget::ListHeaderFactory> factory =
+            c & 1 ? qel::MakeGlobal<qel::widget::ListHeaderFactory>() : nullptr;
+        list->SetHeaderFactory(factory == nullptr ? nullptr : factory.Detach());
       }
       break;
     default:
@@ -142,11 +149,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::SetVirtualClockForTesting(true);
   qel::FrameTimer::SetFrameStepForTesting(1.0f);
   {
-    auto environment = std::make_unique<qel::widget::Environment>(nullptr, 0, 1);
-    auto* page = new qel::widget::testing::FakePage(environment.get());
+    auto environment = qel::UniqueForTest<qel::widget::Environment>(nullptr, 0, 1);
+    auto* page = qel::NewForTest<qel::widget::testing::FakePage>(environment.get());
     qel::widget::testing::Frames frames(environment.get());
     frames.AddScreen(page);
-    auto* list = new ListView(page, 0);
+    auto* list = qel::NewForTest<ListView>(page, 0);
     (void)list->SetSize(Vector4(960.0f, 272.0f, 0.0f, 0.0f));
     const size_t records = std::min(size / kRecordBytes, kMaxRecords);
     for (size_t i = 0; i < records; ++i) {

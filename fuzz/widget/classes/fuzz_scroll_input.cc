@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/input/input_manager.h"
 #include "framework/runtime/input/touch_panel.h"
 #include "framework/runtime/timer/frame_timer.h"
@@ -40,7 +41,7 @@ constexpr size_t kMaxRecords = 256;
 
 ScrollView* View(qel::widget::WidgetBase* parent, float w, float h, const Vector4& box,
                  float y) {
-  auto* view = new ScrollView(parent, 0);
+  auto* view = qel::NewForTest<ScrollView>(parent, 0);
   (void)view->SetSize(Vector4(w, h, 10.0f, 0.0f));
   (void)view->SetPosition(Vector4(0.0f, y, 0.0f, 0.0f));
   view->SetManualViewBox(box);
@@ -69,10 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qel::TouchPanel::SetScreenMapping(0, 0, 960, 544);
   if (qel::InputManager::Init(qel::InputManagerParams{0}) != 0) return 0;
   {
-    auto environment = std::make_unique<qel::widget::Environment>(nullptr, 0, 1);
+    auto environment = qel::UniqueForTest<qel::widget::Environment>(nullptr, 0, 1);
     (void)environment->RegisterPadSource();
-    auto* page = new qel::widget::testing::FakePage(environment.get());
-    auto* camera = new qel::widget::testing::FakeCamera(page);
+    auto* page = qel::NewForTest<qel::widget::testing::FakePage>(environment.get());
+    auto* camera = qel::NewForTest<qel::widget::testing::FakeCamera>(page);
     camera->position_ = Vector4(0.0f, 0.0f, 1000.0f, 1.0f);
     (void)camera->ApplyRotationEuler(Vector4(0.0f, 3.1415927f, 0.0f, 0.0f), 0, 0);
     page->camera = camera;

@@ -17,6 +17,7 @@
 
 #include "framework/drawobj/text/text_queue.h"
 #include "framework/drawobj/text/text_system_testing.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/environment/environment.h"
 #include "framework/widget/web/ime/ime_client.h"
 #include "framework/widget/web/ime/ime_session.h"
@@ -89,15 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qel_test::FakeFontRasterizer fonts;
   qel::SetTextQueueForTesting(&queue);
   {
-    auto environment = std::make_unique<qel::widget::Environment>(nullptr, 0, 1);
-    auto* page = new qel::widget::testing::FakePage(environment.get());
+    auto environment = qel::UniqueForTest<qel::widget::Environment>(nullptr, 0, 1);
+    auto* page = qel::NewForTest<qel::widget::testing::FakePage>(environment.get());
     page->size_ = qel::Vector4(960.0f, 544.0f, 0.0f, 0.0f);
-    auto* camera = new qel::widget::testing::FakeCamera(page);
+    auto* camera = qel::NewForTest<qel::widget::testing::FakeCamera>(page);
     page->camera = camera;
     qel::widget::testing::Frames frames(environment.get());
     frames.AddScreen(page);
     ImeSession session;
-    auto* box = new TextBox(page, 0);
+    auto* box = qel::NewForTest<TextBox>(page, 0);
     box->set_ime_session(&session);
     box->selection_switches_ |= qel::widget::kTextEditEnabled;
     (void)box->SetSize(qel::Vector4(300.0f, 80.0f, 0.0f, 0.0f));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/runtime/heap/global_heap.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/web/map/map_command.h"
 #include "framework/widget/web/map/map_result.h"
 #include "framework/widget/web/map/map_script_bridge.h"
@@ -39,7 +40,7 @@ struct Scene {
     marker_store.resize(static_cast<size_t>(markers));
     nodes.resize(static_cast<size_t>(markers));
     for (int i = 0; i < markers; ++i) {
-      marker_store[i] = std::make_unique<MapMarker>();
+      marker_store[i] = qel::UniqueForTest<MapMarker>();
       (void)marker_store[i]->SetPopup(pick(0));
       (void)marker_store[i]->SetImage(pick(1));
       marker_store[i]->id = 1;  // ids differ between scenes otherwise

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/screen/ui_system.h"
 #include "framework/widget/web/engine/web_page_client.h"
 #include "framework/widget/web/webview_base/webview_base.h"
@@ -168,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CountingView view;
   qel::widget::WebPageClient client;
-  auto* web = new WebviewBase(nullptr, 0);
+  auto* web = qel::NewForTest<WebviewBase>(nullptr, 0);
   web->SetPageClient(&client);
   (void)web->OnViewCreated(&view);
   const int shown_before = handler.shown;

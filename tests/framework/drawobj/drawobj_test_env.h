@@ -10,14 +10,15 @@
 #include <memory>
 #include <vector>
 
+#include "framework/drawobj/base/draw_context_testing.h"
 #include "framework/graphics/arl/rvx/graph_mem.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
 #include "framework/graphics/arl/rvx/qgl_index_buffer.h"
 #include "framework/graphics/arl/rvx/qgl_vertex_buffer.h"
-#include "framework/drawobj/base/draw_context_testing.h"
 #include "framework/graphics/drawer/qgl_draw_record.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_pool.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/heap/heap_allocator.h"
 #include "tests/framework/graphics/fake_gpu_device.h"
 
@@ -75,10 +76,9 @@ class DrawObjTest : public testing::Test {
     GraphMem::Init(1 << 20, 0, false);
     ASSERT_GE(QglContext::Create(&params_), 0);
     region_.assign(8 << 20, 0);
-    pool_ = std::make_unique<SurfacePool>(region_.data(), 8 << 20, "TovQelTestPool", &no_abort_,
-                                          0);
+    pool_ = UniqueForTest<SurfacePool>(region_.data(), 8 << 20, "TovQelTestPool", &no_abort_, 0);
     SetDefaultSurfacePool(pool_.get());
-    auto drawer = MakeShared<RecordingDrawer>();
+    auto drawer = SharedForTest<RecordingDrawer>();
     drawer_ = drawer.Get();
     SetDrawContextForTesting(drawer);
   }
@@ -90,7 +90,7 @@ class DrawObjTest : public testing::Test {
     GraphMem::Term();
   }
   RefPtr<Surface> MakeSurface(int16_t w, int16_t h, int32_t format = 6) {
-    return RefPtr<Surface>(new Surface(pool_.get(), w, h, format, 1, 1, 1));
+    return RefPtr<Surface>(NewForTest<Surface>(pool_.get(), w, h, format, 1, 1, 1));
   }
 
   FakeGpuDevice gpu_;

@@ -18,6 +18,7 @@
 #include "framework/graphics/surface/surface_layout.h"
 #include "framework/graphics/surface/surface_pool.h"
 #include "framework/graphics/surface/surface_render_target.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "platform/gpu/gpu_testing.h"
 #include "platform/gpu/tov_rvx.h"
 #include "tests/framework/graphics/png_dump.h"
@@ -83,7 +84,7 @@ class GlFrameTest : public ::testing::Test {
     QglVertexLayout::Lookup(&layout_, context_->LayoutCache(), kTexturedKind, 0);
     pool_memory_ = GraphMem::Alloc(0, kPoolBytes, "TovQelTestImages", nullptr);
     ASSERT_NE(nullptr, pool_memory_);
-    pool_ = new SurfacePool(pool_memory_, kPoolBytes, "TovQelTestImagePool", nullptr, 0);
+    pool_ = NewForTest<SurfacePool>(pool_memory_, kPoolBytes, "TovQelTestImagePool", nullptr, 0);
   }
   void TearDown() override {
     context_->FlushScene();
@@ -146,8 +147,8 @@ class GlFrameTest : public ::testing::Test {
 
   // A vertex buffer of the textured layout; the test keeps it.
   const QglVertexBuffer* Stream(const std::vector<TexturedVertex>& vertices) {
-    streams_.push_back(MakeShared<QglVertexBuffer>(allocator_, layout_, vertices.data(),
-                                                   static_cast<uint32_t>(vertices.size())));
+    streams_.push_back(SharedForTest<QglVertexBuffer>(allocator_, layout_, vertices.data(),
+                                                      static_cast<uint32_t>(vertices.size())));
     return streams_.back().Get();
   }
 

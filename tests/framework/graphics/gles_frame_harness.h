@@ -17,6 +17,7 @@
 #include "framework/graphics/arl/rvx/qgl_vertex_layout.h"
 #include "framework/graphics/surface/surface_layout.h"
 #include "framework/graphics/surface/surface_render_target.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "platform/gpu/gpu_testing.h"
 #include "platform/gpu/tov_rvx.h"
 #include "tests/framework/graphics/test_bindings.h"
@@ -125,7 +126,7 @@ class GlesFrameHarness {
     QglVertexLayout::Lookup(&layout_, context_->LayoutCache(), 17, 0);
     CreateProgramPairDefault(&vertex_, context_, layout_);
     fragment_.CreateDefault(context_);
-    texture_ = SharedRef<QglTexture>::Adopt(new QglTextureRef(allocator_));
+    texture_ = SharedRef<QglTexture>::Adopt(NewForTest<QglTextureRef>(allocator_));
     texture_->Init(64, 64, 4, 1, 0, 0, 0);
     std::vector<uint32_t> texels(64 * 64, 0x80FFFFFF);
     (void)texture_->UploadLevel(0, 0, 0, 0, 0, texels.data());

@@ -6,6 +6,7 @@
 
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_pool.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 
 namespace qel::test {
 
@@ -14,7 +15,7 @@ namespace qel::test {
 // the one reference.
 template <typename Texel>
 Surface* MakeImage(SurfacePool* pool, int16_t w, int16_t h, Texel texel) {
-  auto* surface = new Surface(pool, w, h, 4, 1, 1, 1);
+  auto* surface = NewForTest<Surface>(pool, w, h, 4, 1, 1, 1);
   surface->AddRef();
   auto* memory = static_cast<uint8_t*>(surface->Lock(0));
   for (int16_t y = 0; y < h && memory != nullptr; ++y) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/input/touch_panel.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/base/camera_interface.h"
@@ -154,11 +155,11 @@ class PageTest : public WidgetTest {
   void SetUp() override {
     WidgetTest::SetUp();
     environment =
-        std::make_unique<Environment>(BuiltInScreenOrientations(), kBuiltInOrientationCount, 1);
-    page = new FakePage(environment.get());
+        UniqueForTest<Environment>(BuiltInScreenOrientations(), kBuiltInOrientationCount, 1);
+    page = NewForTest<FakePage>(environment.get());
     frames = std::make_unique<Frames>(environment.get());
     frames->AddScreen(page);
-    widget = new WidgetBase(page);
+    widget = NewForTest<WidgetBase>(page);
   }
   void TearDown() override {
     if (!frames->screens().empty()) delete page;
@@ -173,7 +174,8 @@ class PageTest : public WidgetTest {
 };
 
 inline std::unique_ptr<Timer> MakeTimer(float ms, uint32_t curve = 0) {
-  return std::unique_ptr<Timer>(new Timer(curve, kTimerModeOnce, kTimerRepeatForever, ms, nullptr));
+  return std::unique_ptr<Timer>(
+      NewForTest<Timer>(curve, kTimerModeOnce, kTimerRepeatForever, ms, nullptr));
 }
 
 // Every component within the tolerance.

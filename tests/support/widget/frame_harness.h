@@ -38,6 +38,7 @@
 #include "framework/graphics/surface/display_surface.h"
 #include "framework/graphics/surface/graphics_seams.h"
 #include "framework/resource/screen_orientation.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/input/input_manager.h"
 #include "framework/runtime/job/job_queue.h"
 #include "framework/runtime/timer/frame_timer.h"
@@ -122,7 +123,7 @@ class FrameHarness {
       (void)InputManager::Init(InputManagerParams{0});
       input_started_ = true;
     }
-    environment_ = std::make_unique<Environment>(table, kModeCount, options_.selected_mode_id);
+    environment_ = UniqueForTest<Environment>(table, kModeCount, options_.selected_mode_id);
     UiSystemSetEnvironment(environment_.get());
     if (options_.register_pad) (void)environment_->RegisterPadSource();
   }

@@ -27,6 +27,7 @@
 #include "framework/resource/cxml/cxml_document.h"
 #include "framework/resource/cxml/cxml_result.h"
 #include "framework/runtime/hash/sha1.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/class_pattern/widget_builder.h"
 #include "framework/widget/classes/widget_class_result.h"
 #include "framework/widget/environment/environment_hooks.h"
@@ -89,11 +90,11 @@ class TestPageBuilder {
                         PageInterface** out) {
     const WidgetClassHooks& hooks = EnvironmentHooks::WidgetClasses();
     PageInterface* page = hooks.create_page != nullptr ? hooks.create_page(environment_)
-                                                       : new FakePage(environment_);
+                                                       : NewForTest<FakePage>(environment_);
     if (page == nullptr) return kWidgetClassNoMemory;
     page->id_ = id;
     CameraInterface* camera =
-        hooks.create_camera != nullptr ? hooks.create_camera(page) : new FakeCamera(page);
+        hooks.create_camera != nullptr ? hooks.create_camera(page) : NewForTest<FakeCamera>(page);
     if (camera == nullptr) {
         Discard(page);
         return kWidgetClassNoMemory;

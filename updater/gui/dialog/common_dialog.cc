@@ -75,7 +75,9 @@ constexpr int32_t kTouchPanelFront = 0;
 ResourceId Id(uint32_t id) { return ResourceId("", id); }
 
 std::unique_ptr<qel::Timer> CurveTimer(uint32_t curve, float duration_ms) {
-  return std::make_unique<qel::Timer>(curve, qel::kTimerModeOnce, 0, duration_ms, nullptr);
+  qel::GlobalPtr<qel::Timer> made =
+      qel::MakeGlobal<qel::Timer>(curve, qel::kTimerModeOnce, 0, duration_ms, nullptr);
+  return made ? made.Take() : nullptr;
 }
 
 void SwitchBlendOff(qel::DrawObj* object) {
@@ -86,8 +88,10 @@ void SwitchBlendOff(qel::DrawObj* object) {
 
 qel::widget::EventFunctionCallback* MethodCallback(qel::widget::EventFunction function,
                                                    CommonDialog* dialog) {
-  return new qel::widget::EventFunctionCallback(function, reinterpret_cast<uintptr_t>(dialog),
-                                                qel::widget::kCallbackOwned);
+  qel::GlobalPtr<qel::widget::EventFunctionCallback> made =
+      qel::MakeGlobal<qel::widget::EventFunctionCallback>(
+          function, reinterpret_cast<uintptr_t>(dialog), qel::widget::kCallbackOwned);
+  return made ? made.Detach() : nullptr;
 }
 
 }  // namespace
@@ -190,8 +194,9 @@ void CommonDialog::Dismiss() {
 }
 
 int32_t CommonDialog::MakeDimPlane() {
-  auto* plane = new qel::widget::Plane(page_, 0);
-  if (plane == nullptr) return kGuiNoMemory;
+  qel::GlobalPtr<qel::widget::Plane> made = qel::MakeGlobal<qel::widget::Plane>(page_, 0);
+  if (made == nullptr) return kGuiNoMemory;
+  qel::widget::Plane* plane = made.Detach();
   dim_plane_ = plane;
   (void)plane->SetSize(page_->GetSize(0));
   if (background_mode_ == kDialogBackgroundDim) {
@@ -307,9 +312,10 @@ void CommonDialog::AttachScrollHandler(float ready_ms) {
     return;
   }
   auto* view = static_cast<qel::widget::ScrollViewBase*>(target);
-  auto handler = std::make_unique<DialogScrollHandler>(view);
-  DialogScrollHandler* installed = handler.get();
-  view->SetBarPresenter(std::move(handler));
+  qel::GlobalPtr<DialogScrollHandler> handler = qel::MakeGlobal<DialogScrollHandler>(view);
+  if (handler == nullptr) return;  // no room: the view keeps its own presenter
+  DialogScrollHandler* installed = handler.Get();
+  view->SetBarPresenter(handler.Take());
   installed->SetRenderMode(1);
   (void)dialog_->AddTimedCallback(kDialogAlignCallback,
                                   MethodCallback(&CommonDialog::OnAlignTime, this), ready_ms);
@@ -332,7 +338,7 @@ void CommonDialog::AttachButtons(const DialogType& type) {
       }
     }
     (void)button->AddCallback(qel::widget::kButtonCallbackDecide,
-                              new DialogButtonCallback(this, entry->result), 0);
+                              qel::MakeGlobal<DialogButtonCallback>(this, entry->result), 0);
   }
 }
 
@@ -553,8 +559,11 @@ void StartCommonDialogTimer(int32_t dialog_id, std::unique_ptr<DialogListener> l
                             float interval_ms) {
   CommonDialog* dialog = CommonDialog::Find(dialog_id);
   if (dialog == nullptr || dialog->GetDialogWidget() == nullptr) return;
-  (void)dialog->GetDialogWidget()->AddTimedCallback(
-      kDialogTimerCallback, new DialogTimerCallback(dialog_id, std::move(listener)), interval_ms);
+  qel::GlobalPtr<DialogTimerCallback> callback =
+      qel::MakeGlobal<DialogTimerCallback>(dialog_id, std::move(listener));
+  if (callback == nullptr) return;  // no room: the dialog has no timer
+  (void)dialog->GetDialogWidget()->AddTimedCallback(kDialogTimerCallback, callback.Detach(),
+                                                    interval_ms);
 }
 
 WidgetBase* GetCommonDialogPart(int32_t dialog_id, int32_t part) {

@@ -7,6 +7,7 @@
 #include "framework/runtime/timer/timer.h"
 #include "framework/widget/animation/widget_animation.h"
 #include "framework/widget/base/widget_base.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/event/event_callback.h"
 
@@ -34,7 +35,11 @@ PageOpenParam ScreenOpenParam::Make() const {
   param.fade = fade;
   param.fadeTimeMs = fadeTimeMs;
   param.transition = transition;
-  if (extraTimer != nullptr) param.extraTimer = std::make_unique<qel::Timer>(*extraTimer);
+  if (extraTimer != nullptr) {
+    // Without room for the copy the screen opens without the extra timing.
+    qel::GlobalPtr<qel::Timer> copy = qel::MakeGlobal<qel::Timer>(*extraTimer);
+    if (copy != nullptr) param.extraTimer = copy.Take();
+  }
   return param;
 }
 
@@ -50,9 +55,10 @@ int32_t Screen::Open() {
   if (page == nullptr) return 0;
   const auto word = reinterpret_cast<uintptr_t>(this);
   for (const int32_t id : {kScreenPageInitCallback, kScreenPressCallback, kScreenPressOutCallback}) {
-    auto* callback =
-        new qel::widget::EventFunctionCallback(&Screen::OnPageEvent, word, qel::widget::kCallbackOwned);
-    (void)page->AddCallback(id, callback, 0);
+    (void)page->AddCallback(id,
+                            qel::MakeGlobal<qel::widget::EventFunctionCallback>(
+                                &Screen::OnPageEvent, word, qel::widget::kCallbackOwned),
+                            0);
   }
   return 0;
 }
@@ -94,8 +100,9 @@ WidgetBase* Screen::FindWidget(const qel::ResourceId& id, int32_t mode) const {
 void Screen::Fade(float alpha, float duration_ms, float delay_ms, bool hidden_hook) {
   qel::widget::Page* page = GetPage();
   if (page == nullptr) return;
-  auto timer = std::make_unique<qel::Timer>(qel::kCurveLinear, qel::kTimerModeOnce, 0, duration_ms,
-                                            nullptr);
+  // Without room for the timer the fade is immediate.
+  std::unique_ptr<qel::Timer> timer =
+      qel::widget::TimerOrNone(qel::kCurveLinear, qel::kTimerModeOnce, 0, duration_ms, nullptr);
   // The animation's word carries the screen; bit 0 (free in an object's
   // address) says which hook ends it.
   const uintptr_t word = reinterpret_cast<uintptr_t>(this) | (hidden_hook ? 1u : 0u);

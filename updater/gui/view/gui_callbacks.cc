@@ -9,13 +9,14 @@
 #include "framework/widget/classes/busy_indicator/busyindicator.h"
 #include "framework/widget/classes/progress_bar/progressbar.h"
 #include "framework/widget/event/event_callback.h"
+#include "updater/gui/gui_result.h"
+#include "updater/gui/pages/busy_page.h"
 #include "updater/gui/pages/closing_dialogs.h"
 #include "updater/gui/pages/gui_state.h"
+#include "updater/gui/pages/progress_page.h"
 #include "updater/gui/pages/result_message.h"
 #include "updater/gui/pages/updater_ids.h"
 #include "updater/gui/pages/updater_pages.h"
-#include "updater/gui/pages/busy_page.h"
-#include "updater/gui/pages/progress_page.h"
 #include "updater/gui/view/gui_view.h"
 #include "updater/gui/view/power_tick_listener.h"
 #include "updater/gui/view/updater_main_job.h"
@@ -77,9 +78,17 @@ void OnPluginStart(qel::app::Plugin*) {
     }
   }
   state.stage = kGuiStageBusy;
-  auto* job = new UpdaterMainJob;
-  const qel::SharedRef<qel::Job> ref = qel::SharedRef<qel::Job>::Adopt(job, &DisposeMainJob);
-  if (qel::JobQueue* queue = qel::JobQueue::GetDefault()) (void)queue->Enqueue(ref);
+  // Without room for the job (or a queue to run it) the update ends at once
+  // with the out-of-memory code, as a failed run would.
+  qel::GlobalPtr<UpdaterMainJob> job = qel::MakeGlobal<UpdaterMainJob>();
+  qel::JobQueue* queue = qel::JobQueue::GetDefault();
+  if (job == nullptr || queue == nullptr) {
+    FinishUpdateJob(kGuiNoMemory);
+    return;
+  }
+  const qel::SharedRef<qel::Job> ref =
+      qel::SharedRef<qel::Job>::Adopt(job.Detach(), &DisposeMainJob);
+  if (!ref || queue->Enqueue(ref) < 0) FinishUpdateJob(kGuiNoMemory);
 }
 
 void OnPluginStop(qel::app::Plugin*) {
@@ -137,9 +146,13 @@ void ShowProgress() {
     state.remaining_ms = estimate;
     UpdateRemainingTime();
     (void)bar->SetMax(kProgressBarMaximum);
-    auto* callback = new qel::widget::EventFunctionCallback(UpdateProgressDisplay, 0,
+    // Without room for the callback the bar is not refreshed.
+    qel::GlobalPtr<qel::widget::EventFunctionCallback> callback =
+        qel::MakeGlobal<qel::widget::EventFunctionCallback>(UpdateProgressDisplay, 0,
                                                             qel::widget::kCallbackOwned);
-    (void)bar->AddTimedCallback(kProgressTimedCallback, callback, kProgressIntervalMs);
+    if (callback != nullptr) {
+      (void)bar->AddTimedCallback(kProgressTimedCallback, callback.Detach(), kProgressIntervalMs);
+    }
   }
   state.stage = kGuiStageProgress;
 }

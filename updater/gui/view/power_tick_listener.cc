@@ -5,6 +5,7 @@
 #include "framework/runtime/timer/easing.h"
 #include "framework/runtime/timer/timer.h"
 #include "framework/runtime/timer/timer_list.h"
+#include "framework/widget/base/widget_globals.h"
 #include "platform/processmgr/tov_processmgr.h"
 
 namespace updater::gui {
@@ -29,9 +30,10 @@ qel::RecursiveMutex& CallListMutex() {
 }
 
 PowerTickListener::PowerTickListener()
-    : qel::TimerListener(std::make_unique<qel::Timer>(qel::kCurveLinear, qel::kTimerModeLoop,
-                                                      qel::kTimerRepeatForever, kTickDurationMs,
-                                                      nullptr)) {
+    // Without room for its timer the listener is not ticked.
+    : qel::TimerListener(qel::widget::TimerOrNone(qel::kCurveLinear, qel::kTimerModeLoop,
+                                                  qel::kTimerRepeatForever, kTickDurationMs,
+                                                  nullptr)) {
   sentinel_.previous = &sentinel_;
   sentinel_.next = &sentinel_;
 }

@@ -22,8 +22,9 @@ using qel::widget::Page;
 Wizard* g_instance = nullptr;
 
 std::unique_ptr<qel::Timer> TransitionTimer(float duration_ms) {
-  return std::make_unique<qel::Timer>(kWizardTransitionCurve, qel::kTimerModeOnce, 0, duration_ms,
-                                      nullptr);
+  qel::GlobalPtr<qel::Timer> made = qel::MakeGlobal<qel::Timer>(
+      kWizardTransitionCurve, qel::kTimerModeOnce, 0, duration_ms, nullptr);
+  return made ? made.Take() : nullptr;
 }
 
 Quaternion Turn(float angle) { return Quaternion::FromEulerYXZ(Vector4(0.0f, angle, 0.0f, 0.0f)); }

@@ -22,10 +22,11 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/effects/params/bindings/table_shader_binding.h"
 #include "bench/framework/effects/params/bench_gpu_context.h"
+#include "framework/effects/params/bindings/table_shader_binding.h"
 #include "framework/graphics/arl/rvx/gpu_device.h"
 #include "framework/graphics/arl/rvx/program_instance.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/graphics/fake_gpu_device.h"
 
 namespace qel {
@@ -168,7 +169,7 @@ void BM_DrawTraffic_Bindings(benchmark::State& state) {
   if (context == nullptr) return;
   {
     const SharedRef<QglVertexLayout> layout = bench_context.Layout(2);
-    SharedRef<QglTexture> texture = MakeShared<QglTextureRef>(bench_context.Allocator());
+    SharedRef<QglTexture> texture = SharedForTest<QglTextureRef>(bench_context.Allocator());
     texture->InitFromPixels(4, 4, 4, 1, 0);
     const TextureSource map{texture, nullptr};
     BenchVpBinding vp;

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/framework/effects/params/bindings/plain_effect_program.h"
 #include "framework/effects/params/bindings/effect_programs.h"
 #include "framework/effects/params/bindings/particle_program_set.h"
 #include "framework/effects/params/objects/effect_textures.h"
@@ -23,8 +22,10 @@
 #include "framework/graphics/arl/rvx/qgl_context.h"
 #include "framework/graphics/surface/surface_layout.h"
 #include "framework/graphics/surface/surface_render_target.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "platform/gpu/gpu_testing.h"
 #include "platform/gpu/tov_rvx.h"
+#include "tests/framework/effects/params/bindings/plain_effect_program.h"
 
 namespace qel {
 namespace {
@@ -66,7 +67,7 @@ struct Layer {
     context->GetDefaultAllocator(&allocator);
     SharedRef<QglVertexLayout> corner;
     QglVertexLayout::Lookup(&corner, context->LayoutCache(), 4, 0);
-    set = new ParticleProgramSet();
+    set = NewForTest<ParticleProgramSet>();
     set->CreatePrograms(context, MakeParticleLayout(), corner);
     const std::vector<uint32_t> white(16, 0xFFFFFFFF);
     CreateEffectTextureB(&iridescence, allocator, 4, 4, white.data(), 0, 0);

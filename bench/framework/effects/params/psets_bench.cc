@@ -15,6 +15,7 @@
 #include "framework/effects/params/psets/groups/lit_group.h"
 #include "framework/effects/params/psets/groups/mov_group.h"
 #include "framework/effects/params/psets/psets.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ struct Scene {
 
   template <typename Group>
   void Add() {
-    auto group = std::make_unique<Group>(String());
-    auto set = std::make_unique<typename Group::ValuesType>(true);
+    auto group = qel::UniqueForTest<Group>(String());
+    auto set = qel::UniqueForTest<typename Group::ValuesType>(true);
     group->Bind(set.get());
     set->CopySlots(PsetsCopy::Current, PsetsCopy::Max);
     group->GetValues(String("k"), true)->Assign(*set);

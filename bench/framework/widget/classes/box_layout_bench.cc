@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/box/box.h"
 #include "framework/widget/classes/layouters/box_layouter.h"
 #include "framework/widget/classes/plane/plane.h"
@@ -36,14 +37,14 @@ float WidthOf(int i) { return 40.0f + static_cast<float>(i % 13); }
 
 struct BoxFixture {
   BoxFixture() {
-    page = std::make_unique<qel::widget::testing::FakePage>();
-    box = new Box(page.get(), 0);
+    page = qel::UniqueForTest<qel::widget::testing::FakePage>();
+    box = qel::NewForTest<Box>(page.get(), 0);
     box->SetLayoutType(qel::widget::kBoxLayoutVertical);
     BoxLayoutParams params;
     params.space = kSpace;
     box->SetLayoutParams(params);
     for (int i = 0; i < kChildren; ++i) {
-      auto* child = new Plane(box, 0);
+      auto* child = qel::NewForTest<Plane>(box, 0);
       (void)child->SetAdjust(0, 0, 0);
       (void)child->ApplySize(Vector4(WidthOf(i), HeightOf(i), 0.0f, 0.0f),
                              qel::widget::kChangeFromSetter | qel::widget::kChangeSize, 0);

@@ -20,6 +20,7 @@
 #include "framework/drawobj/pass/current_render_pass.h"
 #include "framework/drawobj/pass/render_state.h"
 #include "framework/effects/scene/effect_world_access.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/camera/camera.h"
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/classes/plane/plane.h"
@@ -52,9 +53,9 @@ using Bare = WidgetBase;
 template <class Widget>
 WidgetBase* Make(WidgetBase* parent) {
   if constexpr (std::is_same_v<Widget, Plane>) {
-    return new Plane(parent, 0);
+    return qel::NewForTest<Plane>(parent, 0);
   } else {
-    return new Widget(parent);
+    return qel::NewForTest<Widget>(parent);
   }
 }
 
@@ -65,8 +66,8 @@ struct WalkScene {
       qel::CreateEffectWorld();
       own_world = true;
     }
-    page = new Page(&harness.environment(), 1, -1);
-    camera = new Camera(page);
+    page = qel::NewForTest<Page>(&harness.environment(), 1, -1);
+    camera = qel::NewForTest<Camera>(page);
     pass = GetEffectSceneLists()->CreateState(qel::String("bench"), 0, 0, 1 << 20);
     std::vector<WidgetBase*> parents;
     for (int p = 0; p < kClipParents; ++p) {

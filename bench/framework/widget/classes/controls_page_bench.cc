@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/app_icon/app_icon_simple.h"
 #include "framework/widget/classes/image_slidebar/image_slidebar.h"
 #include "framework/widget/classes/plane_button/plane_button.h"
@@ -28,21 +29,21 @@ constexpr int kScriptFrames = 600;
 
 struct ControlsPage {
   ControlsPage() {
-    page = std::make_unique<qel::widget::testing::FakePage>();
+    page = qel::UniqueForTest<qel::widget::testing::FakePage>();
     for (int i = 0; i < kEach; ++i) {
       const float y = 250.0f - 10.0f * static_cast<float>(i);
-      auto* button = new PlaneButton(page.get(), 0);
+      auto* button = qel::NewForTest<PlaneButton>(page.get(), 0);
       (void)button->SetSize(Vector4(60, 30, 0, 0));
       (void)button->SetPosition(Vector4(-360, y, 0, 0));
-      auto* slidebar = new ImageSlidebar(page.get(), 0);
+      auto* slidebar = qel::NewForTest<ImageSlidebar>(page.get(), 0);
       (void)slidebar->SetSize(Vector4(200, 20, 0, 0));
       (void)slidebar->SetPosition(Vector4(-120, y, 0, 0));
       slidebars.push_back(slidebar);
-      auto* bar = new ProgressbarTouch(page.get(), 0);
+      auto* bar = qel::NewForTest<ProgressbarTouch>(page.get(), 0);
       (void)bar->SetSize(Vector4(200, 20, 0, 0));
       (void)bar->SetPosition(Vector4(120, y, 0, 0));
       bars.push_back(bar);
-      auto* icon = new AppIconSimple(page.get(), 0);
+      auto* icon = qel::NewForTest<AppIconSimple>(page.get(), 0);
       (void)icon->SetSize(Vector4(64, 64, 0, 0));
       (void)icon->SetPosition(Vector4(360, y, 0, 0));
       icon->SetEnableTap(true);

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+#include "bench/framework/widget/classes/scroll_bench_scene.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/classes/list_item/list_item.h"
 #include "framework/widget/classes/list_view/list_view.h"
@@ -25,7 +27,6 @@
 #include "framework/widget/classes/scroll_view_base/scroll_clock_testing.h"
 #include "framework/widget/classes/scroll_view_base/scroll_drag_tracker.h"
 #include "framework/widget/environment/environment.h"
-#include "bench/framework/widget/classes/scroll_bench_scene.h"
 #include "tests/framework/widget/widget_test_support.h"
 
 namespace {
@@ -82,7 +83,7 @@ void Use(benchmark::State& state, ScrollScene& scene, ScrollViewBase* view, Drag
 
 void BM_ListViewInUse(benchmark::State& state) {
   ScrollScene scene;
-  auto* list = new ListView(scene.page, 0);
+  auto* list = qel::NewForTest<ListView>(scene.page, 0);
   (void)list->SetSize(Vector4(960.0f, 544.0f, 0.0f, 0.0f));
   list->InsertSections(0, 1);
   list->SetCellSize(0, Vector4(960.0f, kItemHeight, 1.0f, 1.0f));
@@ -106,10 +107,10 @@ BENCHMARK(BM_ListViewInUse)->Iterations(600 * 10);
 
 void BM_ScrollViewOfListItems(benchmark::State& state) {
   ScrollScene scene;
-  auto* view = new ScrollView(scene.page, 0);
+  auto* view = qel::NewForTest<ScrollView>(scene.page, 0);
   (void)view->SetSize(Vector4(960.0f, 544.0f, 0.0f, 0.0f));
   for (int i = 0; i < kItems; ++i) {
-    auto* item = new qel::widget::ListItem(view->GetChildContainer(), -1);
+    auto* item = qel::NewForTest<qel::widget::ListItem>(view->GetChildContainer(), -1);
     (void)item->SetSize(Vector4(960.0f, kItemHeight, 0.0f, 0.0f));
     (void)item->SetPosition(
         Vector4(0.0f, 272.0f - kItemHeight * (0.5f + static_cast<float>(i)), 0.0f, 0.0f));
@@ -122,7 +123,7 @@ BENCHMARK(BM_ScrollViewOfListItems)->Iterations(600 * 10);
 
 void BM_InsertItemAtTheTopOfTenThousandIndividualHeights(benchmark::State& state) {
   ScrollScene scene;
-  auto* list = new ListView(scene.page, 0);
+  auto* list = qel::NewForTest<ListView>(scene.page, 0);
   (void)list->SetSize(Vector4(960.0f, 544.0f, 0.0f, 0.0f));
   list->InsertSections(0, 1);
   list->SetLayoutMode(0, qel::widget::kListLayoutIndividual);

@@ -13,6 +13,7 @@
 
 #include "bench/framework/widget/classes/harness_frames.h"
 #include "framework/graphics/surface/display_surface.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/busy_indicator/busyindicator.h"
 #include "framework/widget/classes/button/button.h"
 #include "framework/widget/classes/progress_bar/progressbar.h"
@@ -28,20 +29,20 @@ void BM_ProgressPageFrame(benchmark::State& state) {
   qel::DisplaySurface::SetContentReady(true);
   qel::widget::testing::FrameHarness harness;
   Environment& environment = harness.environment();
-  auto* page = new qel::widget::testing::FakePage(&environment);
+  auto* page = qel::NewForTest<qel::widget::testing::FakePage>(&environment);
   (void)environment.AddRootWidget(page, 0, nullptr);
-  auto* bar = new Progressbar(page, 0);
+  auto* bar = qel::NewForTest<Progressbar>(page, 0);
   (void)bar->SetSize(Vector4(600, 24, 0, 0));
   bar->CreateSignal();
   bar->CreateGlow();
   bar->glow_on_ = 1;
   bar->SetSignalAnim(true);
   (void)bar->SetMax(1000.0f);
-  auto* busy = new Busyindicator(page, 0);
+  auto* busy = qel::NewForTest<Busyindicator>(page, 0);
   (void)busy->SetSize(Vector4(60, 60, 0, 0));
   busy->Start();
   for (int i = 0; i < 2; ++i) {
-    auto* button = new Button(page, 0);
+    auto* button = qel::NewForTest<Button>(page, 0);
     (void)button->SetSize(Vector4(200, 50, 0, 0));
     button->SetHighlightPart(kButtonPartGlow);
   }
@@ -56,7 +57,7 @@ BENCHMARK(BM_ProgressPageFrame)->Unit(benchmark::kMicrosecond);
 Progressbar* g_bar = nullptr;
 
 void BM_ProgressSetValueAsync(benchmark::State& state) {
-  if (state.thread_index() == 0) g_bar = new Progressbar(nullptr, 0);
+  if (state.thread_index() == 0) g_bar = qel::NewForTest<Progressbar>(nullptr, 0);
   // Every thread waits for the bar at the start barrier of the loop.
   float v = static_cast<float>(state.thread_index());
   for (auto _ : state) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/classes/scroll_view_base/scroll_clock_testing.h"
 #include "framework/widget/classes/scroll_view_base/scroll_drag_tracker.h"
@@ -22,8 +23,8 @@ namespace qel::widget::bench {
 struct ScrollScene {
   ScrollScene() {
     FrameTimer::SetFrameStepForTesting(1.0f);
-    environment = std::make_unique<Environment>(nullptr, 0, 1);
-    page = new testing::FakePage(environment.get());
+    environment = UniqueForTest<Environment>(nullptr, 0, 1);
+    page = NewForTest<testing::FakePage>(environment.get());
   }
   ~ScrollScene() {
     RunTreeOperations();

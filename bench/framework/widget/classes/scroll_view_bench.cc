@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+#include "bench/framework/widget/classes/scroll_bench_scene.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/classes/scroll_view/scroll_view.h"
@@ -25,7 +27,6 @@
 #include "framework/widget/classes/scroll_view_base/scroll_drag_tracker.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_parent.h"
 #include "framework/widget/environment/environment.h"
-#include "bench/framework/widget/classes/scroll_bench_scene.h"
 #include "tests/framework/widget/widget_test_support.h"
 
 namespace {
@@ -45,7 +46,7 @@ constexpr int kPhase = 150;
 
 void AddRows(WidgetBase* container, float width) {
   for (int i = 0; i < kRows; ++i) {
-    auto* row = new WidgetBase(container);
+    auto* row = qel::NewForTest<WidgetBase>(container);
     (void)row->SetSize(Vector4(width, 40.0f, 0.0f, 0.0f));
     (void)row->SetPosition(Vector4(0.0f, 130.0f - 40.0f * static_cast<float>(i), 0.0f, 0.0f));
   }
@@ -53,7 +54,7 @@ void AddRows(WidgetBase* container, float width) {
 
 void BM_ScrollViewInUse(benchmark::State& state) {
   ScrollScene scene;
-  auto* view = new ScrollView(scene.page, 0);
+  auto* view = qel::NewForTest<ScrollView>(scene.page, 0);
   (void)view->SetSize(Vector4(400.0f, 300.0f, 0.0f, 0.0f));
   AddRows(view->GetChildContainer(), 400.0f);
   view->UpdateViewBox();
@@ -88,9 +89,9 @@ BENCHMARK(BM_ScrollViewInUse)->Iterations(600 * 10);
 
 void BM_StillContainerReference(benchmark::State& state) {
   ScrollScene scene;
-  auto* holder = new WidgetBase(scene.page);
+  auto* holder = qel::NewForTest<WidgetBase>(scene.page);
   (void)holder->SetSize(Vector4(400.0f, 300.0f, 0.0f, 0.0f));
-  auto* container = new WidgetBase(holder);
+  auto* container = qel::NewForTest<WidgetBase>(holder);
   AddRows(container, 400.0f);
   scene.Frame();
   TimeFramesWithPercentiles(state, [&] { scene.Frame(); });
@@ -99,13 +100,13 @@ BENCHMARK(BM_StillContainerReference)->Iterations(600 * 10);
 
 void BM_DragStepThroughThreeNestedViews(benchmark::State& state) {
   ScrollScene scene;
-  auto* outer = new ScrollView(scene.page, 0);
+  auto* outer = qel::NewForTest<ScrollView>(scene.page, 0);
   (void)outer->SetSize(Vector4(400.0f, 300.0f, 0.0f, 0.0f));
   outer->SetManualViewBox(Vector4(-200.0f, 150.0f, 200.0f, -4850.0f));
-  auto* middle = new ScrollView(outer->GetChildContainer(), 0);
+  auto* middle = qel::NewForTest<ScrollView>(outer->GetChildContainer(), 0);
   (void)middle->SetSize(Vector4(400.0f, 300.0f, 0.0f, 0.0f));
   middle->SetManualViewBox(Vector4(-200.0f, 150.0f, 200.0f, -2850.0f));
-  auto* inner = new ScrollView(middle->GetChildContainer(), 0);
+  auto* inner = qel::NewForTest<ScrollView>(middle->GetChildContainer(), 0);
   (void)inner->SetSize(Vector4(400.0f, 300.0f, 0.0f, 0.0f));
   inner->SetManualViewBox(Vector4(-200.0f, 150.0f, 200.0f, -850.0f));
   for (ScrollView* v : {outer, middle, inner}) v->UpdateViewBox();

@@ -12,6 +12,7 @@
 
 #include "bench/framework/widget/classes/harness_frames.h"
 #include "framework/graphics/surface/display_surface.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/check_box/check_box.h"
 #include "framework/widget/classes/num_spin/num_spin.h"
 #include "framework/widget/classes/radio_box/radio_box.h"
@@ -27,28 +28,28 @@ using qel::Vector4;
 
 struct ControlsPage {
   explicit ControlsPage(Environment& environment) {
-    page = new qel::widget::testing::FakePage(&environment);
+    page = qel::NewForTest<qel::widget::testing::FakePage>(&environment);
     (void)environment.AddRootWidget(page, 0, nullptr);
     for (int i = 0; i < 100; ++i) {
-      auto* box = new CheckBox(page, 0);
+      auto* box = qel::NewForTest<CheckBox>(page, 0);
       (void)box->SetSize(Vector4(40, 40, 0, 0));
       (void)box->SetPosition(Vector4(-450.0f + 45.0f * (i % 20), 250.0f - 45.0f * (i / 20), 0, 0));
       checks.push_back(box);
     }
     for (int b = 0; b < 6; ++b) {
-      auto* radio = new RadioBox(page, 0);
+      auto* radio = qel::NewForTest<RadioBox>(page, 0);
       (void)radio->SetPosition(Vector4(-400.0f + 160.0f * b, -50.0f, 0, 0));
-      auto* slider = new WidgetBase(radio);
+      auto* slider = qel::NewForTest<WidgetBase>(radio);
       radio->SetSlider(slider);
       for (int i = 0; i < 10; ++i) {
-        auto* button = new RadioButton(radio, 0);
+        auto* button = qel::NewForTest<RadioButton>(radio, 0);
         (void)button->SetSize(Vector4(140, 18, 0, 0));
         (void)button->SetPosition(Vector4(0, 90.0f - 20.0f * i, 0, 0));
         radios.push_back(button);
       }
     }
     for (int i = 0; i < 40; ++i) {
-      auto* spin = new NumSpin(page, 0);
+      auto* spin = qel::NewForTest<NumSpin>(page, 0);
       (void)spin->SetSize(Vector4(40, 120, 0, 0));
       (void)spin->SetPosition(Vector4(-450.0f + 45.0f * (i % 20), -200.0f - 130.0f * (i / 20), 0, 0));
       spin->set_digit_count(2);

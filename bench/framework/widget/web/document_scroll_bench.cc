@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/graphics/surface/surface_pool.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/heap/heap_allocator.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/web/document/document_widget.h"
@@ -33,8 +34,8 @@ struct HostPool {
   HostPool() : region(16u << 20) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     if (tovRvxInitialize() != 0) return;
-    pool = std::make_unique<qel::SurfacePool>(region.data(), static_cast<uint32_t>(region.size()),
-                                              "TovQelBenchDocumentPool", &options, 0);
+    pool = qel::UniqueForTest<qel::SurfacePool>(region.data(), static_cast<uint32_t>(region.size()),
+                                                "TovQelBenchDocumentPool", &options, 0);
     qel::SetDefaultSurfacePool(pool.get());
     ok = true;
   }
@@ -52,9 +53,9 @@ struct HostPool {
 // loaded as the engine loads a page and shown from its top.
 struct Scene {
   Scene() : document_view(&log, nullptr, kPageWidth, kPageHeight) {
-    viewport = new qel::widget::WidgetBase(nullptr);
+    viewport = qel::NewForTest<qel::widget::WidgetBase>(nullptr);
     (void)viewport->SetSize(qel::Vector4(960, 544, 0, 0));
-    document = new qel::widget::DocumentWidget(viewport, 0);
+    document = qel::NewForTest<qel::widget::DocumentWidget>(viewport, 0);
     qrt_test::StandInDocumentView* d = &document_view;
     ok = document->Attach(d, d->first_companion(), &d->surface_client, d->second_companion(),
                           &d->page_client) == 0 &&

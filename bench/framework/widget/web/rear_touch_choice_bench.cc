@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/environment/environment.h"
 #include "framework/widget/event/widget_event.h"
 #include "framework/widget/touch/scroll_view_registry.h"
@@ -63,21 +64,22 @@ Vector4 PlaceOf(int i) {
 struct Screens {
   Screens() {
     for (auto& page : pages) {
-      page = std::make_unique<qel::widget::testing::FakePage>(&environment);
-      auto* camera = new qel::widget::testing::FakeCamera(page.get());
+      page = qel::UniqueForTest<qel::widget::testing::FakePage>(&environment);
+      auto* camera = qel::NewForTest<qel::widget::testing::FakeCamera>(page.get());
       camera->position_ = Vector4(0.0f, 0.0f, 1000.0f, 1.0f);
       camera->MarkTransformDirty(kLocalDirty);
       page->camera = camera;
       environment.screens_.push_back(page.get());
     }
-    supplier = new ScrollViewSupplier(&environment, &registry);
+    supplier = qel::NewForTest<ScrollViewSupplier>(&environment, &registry);
     (void)supplier->SetParent(pages[1].get(), nullptr);
     supplier->touch_area_kind_ = 0;
     supplier->size_ = Vector4(960.0f, 544.0f, 0.0f, 0.0f);
     registry.supplier = supplier;
     for (int i = 0; i < kViews; ++i) {
       const Vector4 p = PlaceOf(i);
-      auto* view = new BenchScroll(pages[i < kViews / 2 ? 0 : 1].get(), p.x, p.y, p.z, p.w);
+      auto* view =
+          qel::NewForTest<BenchScroll>(pages[i < kViews / 2 ? 0 : 1].get(), p.x, p.y, p.z, p.w);
       (void)registry.scrollViews.PushBack(view);
       views.push_back(view);
     }

@@ -24,6 +24,7 @@
 #include "framework/drawobj/text/text_style.h"
 #include "framework/drawobj/text/text_system.h"
 #include "framework/drawobj/text/text_system_testing.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/web/text_box/text_box.h"
 
 namespace {
@@ -55,7 +56,7 @@ struct BoxFixture {
   BoxFixture() {
     qel::SetTextQueueForTesting(&queue);
     rasterizer.reset(qel::CreateTextRasterizer());
-    box = std::make_unique<qel::widget::TextBox>(nullptr, 0);
+    box = qel::UniqueForTest<qel::widget::TextBox>(nullptr, 0);
     box->SetMaxLength(0);
     if (box->SetSize(qel::Vector4(kBoxWidth, 200.0f, 0.0f, 0.0f)) < 0 ||
         box->SetAttributeFlag(13, true) < 0 ||  // word wrap

@@ -38,11 +38,12 @@ void CreateOfFormat(SharedRef<QglTexture>* out, const SharedRef<QglBufferAllocat
                     int32_t width, int32_t height, int32_t format, const void* texels,
                     uint32_t usage_flags, uint32_t mip_limit) {
   *out = nullptr;
-  SharedRef<QglTexture> texture = MakeShared<QglTextureRef>(store);
-  if (!texture) {
+  MustTest<SharedRef<QglTextureRef>> made = MakeShared<QglTextureRef>(store);
+  if (!made) {
     tovKernelPrintf("[ERROR]%s\n", "CreateEffectTexture: no memory for the texture");
     return;
   }
+  SharedRef<QglTexture> texture = made.Take();
   (void)texture->InitFromPixels(width, height, format, mip_limit, usage_flags);
   if (width > 0 && height > 0 && (!texture->GetStore() || texture->GetStore()->Data() == nullptr)) {
     tovKernelPrintf("[ERROR]%s: %08x\n", "CreateEffectTexture: no memory for the texels",
@@ -62,11 +63,12 @@ SharedRef<QglBufferAllocator> DefaultAllocator() {
 SharedRef<QglBufferHolder> Filled(const SharedRef<QglBufferAllocator>& allocator,
                                   const void* data, uint32_t bytes) {
   if (!allocator) return nullptr;
-  SharedRef<QglBufferHolder> block = MakeShared<QglBufferHolder>(allocator, bytes);
-  if (!block || block->Data() == nullptr) {
+  MustTest<SharedRef<QglBufferHolder>> made = MakeShared<QglBufferHolder>(allocator, bytes);
+  if (!made || made->Data() == nullptr) {
     tovKernelPrintf("[ERROR]%s: %08x\n", "particle quad: no GPU memory", bytes);
     return nullptr;
   }
+  SharedRef<QglBufferHolder> block = made.Take();
   std::memcpy(block->Data(), data, bytes);
   Gpu().NotifyCpuWrite(block->Data(), bytes);
   return block;
@@ -160,7 +162,9 @@ void AddHalf4Attribute(const SharedRef<QglVertexLayout>& layout, uint32_t id, ui
 }
 
 SharedRef<QglVertexLayout> MakeParticleLayout() {
-  SharedRef<QglVertexLayout> layout = MakeShared<QglVertexLayout>(kParticleStreamSlot);
+  // A layout that finds no room stays empty (AddFloat4 skips it).
+  MustTest<SharedRef<QglVertexLayout>> made = MakeShared<QglVertexLayout>(kParticleStreamSlot);
+  SharedRef<QglVertexLayout> layout = made ? made.Take() : nullptr;
   uint32_t offset = 0;
   AddFloat4(layout, 0, &offset);
   return layout;
@@ -175,7 +179,8 @@ SharedRef<QglIndexBuffer> MakeParticleQuadIndices(const SharedRef<QglBufferAlloc
   static constexpr uint16_t kIndices[6] = {0, 1, 2, 3, 4, 5};
   SharedRef<QglBufferHolder> block = Filled(allocator, kIndices, sizeof(kIndices));
   if (!block) return nullptr;
-  return MakeShared<QglIndexBuffer>(0, block);
+  MustTest<SharedRef<QglIndexBuffer>> made = MakeShared<QglIndexBuffer>(0, block);
+  return made ? made.Take() : nullptr;
 }
 
 }  // namespace qel

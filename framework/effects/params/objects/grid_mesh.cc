@@ -18,9 +18,10 @@ constexpr uint64_t kMaxBytes = 256u << 20;
 SharedRef<QglBufferHolder> TakeBlock(const SharedRef<QglBufferAllocator>& allocator,
                                      uint64_t bytes) {
   if (!allocator || bytes == 0 || bytes > kMaxBytes) return nullptr;
-  SharedRef<QglBufferHolder> block =
+  MustTest<SharedRef<QglBufferHolder>> made =
       MakeShared<QglBufferHolder>(allocator, static_cast<uint32_t>(bytes));
-  if (!block || block->Data() == nullptr) return nullptr;
+  if (!made || made->Data() == nullptr) return nullptr;
+  SharedRef<QglBufferHolder> block = made.Take();
   return block;
 }
 

@@ -25,7 +25,9 @@ struct QuadVertex {
 SharedRef<QglBufferHolder> TakeBlock(const SharedRef<QglBufferAllocator>& allocator,
                                      uint32_t bytes, const void* data, const char* what) {
   SharedRef<QglBufferHolder> block;
-  if (allocator) block = MakeShared<QglBufferHolder>(allocator, bytes);
+  if (allocator) {
+    if (auto made = MakeShared<QglBufferHolder>(allocator, bytes)) block = made.Take();
+  }
   if (!block || block->Data() == nullptr) {
     tovKernelPrintf("[ERROR]%s: %08x\n", what, bytes);
     return nullptr;

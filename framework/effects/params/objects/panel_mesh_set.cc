@@ -10,7 +10,9 @@ constexpr uint32_t kPanelStreamSlot = 0;
 }  // namespace
 
 SharedRef<QglVertexLayout> MakePanelLayout() {
-  SharedRef<QglVertexLayout> layout = MakeShared<QglVertexLayout>(kPanelStreamSlot);
+  // A layout that finds no room stays empty (AddHalf4Attribute skips it).
+  MustTest<SharedRef<QglVertexLayout>> made = MakeShared<QglVertexLayout>(kPanelStreamSlot);
+  SharedRef<QglVertexLayout> layout = made ? made.Take() : nullptr;
   uint32_t offset = 0;
   AddHalf4Attribute(layout, 0, &offset);
   AddHalf4Attribute(layout, 3, &offset);

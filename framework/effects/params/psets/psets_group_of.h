@@ -24,8 +24,9 @@ class PsetsGroupOf final : public PsetsGroup {
       return static_cast<Values*>(entry->value);
     }
     if (!create) return &default_values_;
-    Values* preset = new Values(false);
-    if (preset == nullptr) return &default_values_;
+    GlobalPtr<Values> made = MakeGlobal<Values>(false);
+    if (made == nullptr) return &default_values_;
+    Values* preset = made.Detach();
     PsetsValues** slot = presets_.FindOrInsert(key);
     if (slot == nullptr) {
       delete preset;

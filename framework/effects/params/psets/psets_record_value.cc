@@ -35,8 +35,9 @@ template <typename T>
 void PsetsRecordValue<T>::CreateRecord(PsetsValues* set, const char* name, uint32_t flags,
                                        const T& initial) {
   if (set == nullptr) return;
-  Record* record = new Record;
-  if (record == nullptr) return;
+  GlobalPtr<Record> made = MakeGlobal<Record>();
+  if (made == nullptr) return;
+  Record* record = made.Detach();
   record->name = name;
   record->flags = flags;
   for (auto& copy : record->copies) PsetsLanes<T>::Write(initial, copy);

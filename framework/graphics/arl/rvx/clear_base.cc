@@ -22,7 +22,9 @@ bool MakeFullScreenQuad(QglContext* context, SharedRef<QglVertexLayout>* layout,
   if (!*layout) return false;
   SharedRef<QglBufferAllocator> allocator;
   context->GetDefaultAllocator(&allocator);
-  *buffer = MakeShared<QglBufferHolder>(allocator, 4 * (*layout)->GetStride());
+  MustTest<SharedRef<QglBufferHolder>> made_buffer =
+      MakeShared<QglBufferHolder>(allocator, 4 * (*layout)->GetStride());
+  *buffer = made_buffer ? made_buffer.Take() : nullptr;
   if (!*buffer || (*buffer)->Data() == nullptr) return false;
   std::memcpy((*buffer)->Data(), kQuad, sizeof(kQuad));
   Gpu().NotifyCpuWrite((*buffer)->Data(), sizeof(kQuad));

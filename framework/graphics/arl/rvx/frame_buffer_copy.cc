@@ -43,11 +43,13 @@ void FrameBufferCopy::AliasBoundSurface(QglContext* context) {
     void* address = surface->Lock(b);
     surface->Unlock();
     if (address == nullptr || !measured) continue;
-    auto allocator = MakeShared<QglFixedMemoryAllocator>(address);
-    if (!allocator) continue;
-    SharedRef<QglBufferAllocator> as_base = allocator;
-    SharedRef<QglTexture> texture = MakeShared<QglTextureRef>(as_base);
-    if (!texture) continue;
+    MustTest<SharedRef<QglFixedMemoryAllocator>> made_allocator =
+        MakeShared<QglFixedMemoryAllocator>(address);
+    if (!made_allocator) continue;
+    SharedRef<QglBufferAllocator> as_base = made_allocator.Take();
+    MustTest<SharedRef<QglTextureRef>> made_texture = MakeShared<QglTextureRef>(as_base);
+    if (!made_texture) continue;
+    SharedRef<QglTexture> texture = made_texture.Take();
     (void)texture->InitFromPixels(size[0], size[1], format, 0, flags);
     textures_[b] = texture;
   }
@@ -59,7 +61,8 @@ void FrameBufferCopy::AliasBoundSurface(QglContext* context) {
 void FrameBufferCopy::CopyTexImage2D(QglContext* context) {
   AliasBoundSurface(context);
   if (initialised_ != 0) return;
-  target_ = MakeShared<FramebufferObject>();
+  MustTest<SharedRef<FramebufferObject>> made_target = MakeShared<FramebufferObject>();
+  target_ = made_target ? made_target.Take() : nullptr;
   (void)MakeFullScreenQuad(context, &layout_, &quad_);
   SharedRef<TovRvxShaderPatcher*> patcher = context->GetPatcherRef();
   CreateProgramPair(&vertex_, context, patcher, layout_, nullptr, nullptr, nullptr);

@@ -57,7 +57,8 @@ void BuildHeap(int32_t kind, uint32_t size, const char* name, void** base,
                SharedRef<GraphMemHeap>* heap) {
   *base = GraphMem::Alloc(kind, size, name, nullptr);
   if (*base == nullptr) return;
-  *heap = SharedRef<GraphMemHeap>::Adopt(new GraphMemHeap(*base, size, name));
+  MustTest<SharedRef<GraphMemHeap>> made_heap = MakeShared<GraphMemHeap>(*base, size, name);
+  *heap = made_heap ? made_heap.Take() : nullptr;
 }
 
 }  // namespace
@@ -106,13 +107,14 @@ void* GraphMem::Alloc(int32_t kind, uint32_t size, const char* name, GraphMemOpt
     (void)gpu.SysmemFreeBlock(block_id);
     return nullptr;
   }
-  auto* record = new GraphMemRecord();
-  if (record == nullptr) {
+  GlobalPtr<GraphMemRecord> made = MakeGlobal<GraphMemRecord>();
+  if (made == nullptr) {
     // Nothing may be left behind that the list does not know.
     Unmap(gpu, mapping_kind, base);
     (void)gpu.SysmemFreeBlock(block_id);
     return nullptr;
   }
+  GraphMemRecord* record = made.Detach();
   if (options != nullptr) options->out_offset = offset;
   record->base = base;
   record->name = String(name);

@@ -45,7 +45,6 @@ struct GraphMemOptions {
 class GraphMemHeap final : public HeapAllocator, public GlobalHeapObject {
  public:
   using HeapAllocator::HeapAllocator;
-  using GlobalHeapObject::operator new;
   using GlobalHeapObject::operator delete;
   ~GraphMemHeap() override = default;
 };

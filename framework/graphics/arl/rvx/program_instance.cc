@@ -17,7 +17,8 @@ void StageInstanceBase::ReleaseAll() {
 void StageInstanceBase::CreateRecord(QglContext* context,
                                      const SharedRef<TovRvxShaderPatcher*>& patcher,
                                      uint32_t kind, SharedRef<ShaderProgramRecord>* record) {
-  *record = MakeShared<ShaderProgramRecord>(kind);
+  MustTest<SharedRef<ShaderProgramRecord>> made_record = MakeShared<ShaderProgramRecord>(kind);
+  *record = made_record ? made_record.Take() : nullptr;
   if (*record && (*record)->GetProgramId() == 0) {
     (*record)->Register(MakeHostProgramPath(binding_->ProgramPath()), patcher,
                         binding_->ProgramData(), binding_->ProgramSize());
@@ -34,24 +35,37 @@ void StageInstanceBase::CreateRecord(QglContext* context,
 }
 
 void StageInstanceBase::Adopt(void* handle, const SharedRef<ShaderProgramRecord>& record) {
+  // The patcher added a reference for this call, which an entry already
+  // holding the program does not keep.
+  const auto release = [&] {
+    if (record->GetKind() == ShaderProgramRecord::kVertex) {
+      (void)Gpu().PatcherReleaseVertexProgram(record->GetPatcher(),
+                                              static_cast<TovRvxVertexProgram*>(handle));
+    } else {
+      (void)Gpu().PatcherReleaseFragmentProgram(record->GetPatcher(),
+                                                static_cast<TovRvxFragmentProgram*>(handle));
+    }
+  };
   for (PatchedEntry& entry : patched_) {
     if (entry.handle == handle) {
       current_ = entry.program.Get();
-      // The patcher added a reference for this call; the entry holds one.
-      if (record->GetKind() == ShaderProgramRecord::kVertex) {
-        (void)Gpu().PatcherReleaseVertexProgram(record->GetPatcher(),
-                                                static_cast<TovRvxVertexProgram*>(handle));
-      } else {
-        (void)Gpu().PatcherReleaseFragmentProgram(record->GetPatcher(),
-                                                  static_cast<TovRvxFragmentProgram*>(handle));
-      }
+      release();
       return;
     }
   }
-  auto made = MakeShared<PatchedProgram>(record, handle);
+  // Without room for the entry the program goes back (the entry's object
+  // gives it back itself once it exists) and none is current.
+  GlobalPtr<PatchedProgram> object = MakeGlobal<PatchedProgram>(record, handle);
+  if (object == nullptr) release();
+  MustTest<SharedRef<PatchedProgram>> made = ShareGlobal(std::move(object));
+  if (!made) {
+    tovKernelPrintf("[ERROR]StageInstanceBase::Adopt: no memory for a patched program\n");
+    current_ = nullptr;
+    return;
+  }
   if (patched_.size() == patched_.capacity()) patched_.reserve(patched_.size() + 10);
-  patched_.push_back({handle, made});
-  current_ = made.Get();
+  patched_.push_back({handle, made.Take()});
+  current_ = patched_.back().program.Get();
 }
 
 int32_t StageInstanceBase::Prepare(uint32_t use_bit, bool vertex) {

@@ -44,8 +44,9 @@ QglRingSizes QglContext::RingSizes(int32_t ring_buffer_size) {
 }
 
 int32_t QglContext::Create(const QglContextParams* params) {
-  auto* context = new QglContext();
-  if (context == nullptr) return Fail("no memory for the context", kQglErrorNoMemory);
+  GlobalPtr<QglContext> made = MakeGlobal<QglContext>();
+  if (made == nullptr) return Fail("no memory for the context", kQglErrorNoMemory);
+  QglContext* context = made.Detach();
   g_context = context;
   const QglContextParams defaults;
   const int32_t result = context->Init(params != nullptr ? *params : defaults);
@@ -82,9 +83,9 @@ int32_t QglContext::Init(const QglContextParams& params) {
   if (ring_block_ == nullptr) return Fail("ring buffer block", kQglErrorNoMemory);
   HeapAllocatorOptions no_abort{};
   no_abort.no_abort = 1;  // a failed ring is reported, not fatal
-  ring_heap_ = SharedRef<GraphMemHeap>::Adopt(
-      new GraphMemHeap(ring_block_, static_cast<size_t>(ring_size), "TovQelRvxRingBuffer",
-                       &no_abort));
+  MustTest<SharedRef<GraphMemHeap>> made_ring_heap = MakeShared<GraphMemHeap>(
+      ring_block_, static_cast<size_t>(ring_size), "TovQelRvxRingBuffer", &no_abort);
+  ring_heap_ = made_ring_heap ? made_ring_heap.Take() : nullptr;
   if (!ring_heap_) {
     Release();
     return Fail("ring heap", kQglErrorNoMemory);
@@ -156,28 +157,38 @@ int32_t QglContext::Init(const QglContextParams& params) {
     Release();
     return Fail("tovRvxPatcherCreate", rc);
   }
-  patcher_ = MakeShared<TovRvxShaderPatcher*>(patcher);
-  if (!patcher_) {
+  MustTest<SharedRef<TovRvxShaderPatcher*>> made_patcher =
+      MakeShared<TovRvxShaderPatcher*>(patcher);
+  if (!made_patcher) {
     (void)gpu.PatcherDestroy(patcher);
     Release();
     return Fail("patcher cell", kQglErrorNoMemory);
   }
+  patcher_ = made_patcher.Take();
 
   // 8-9. The data heap and the "default" allocator.
   data_heap_ = GraphMem::GetSystemHeap().Lock();
   if (params.mode != 4 && !data_heap_) data_heap_ = GraphMem::GetVideoHeap().Lock();
-  allocator_ = MakeShared<QglBufferAllocator>("default", WeakRef<GraphMemHeap>(data_heap_));
+  MustTest<SharedRef<QglBufferAllocator>> made_allocator =
+      MakeShared<QglBufferAllocator>("default", WeakRef<GraphMemHeap>(data_heap_));
+  allocator_ = made_allocator ? made_allocator.Take() : nullptr;
   if (!allocator_) {
     Release();
     return Fail("default allocator", kQglErrorNoMemory);
   }
 
   // 10-11. Owned objects; the sequential index buffer holds 0 .. 65535.
-  clear_ = new ClearBase();
-  auto indices = MakeShared<QglBufferHolder>(allocator_, kSequentialIndexBytes);
-  index_buffer_ = new QglIndexBuffer(0, indices);
-  render_target_pool_ = new QglRenderTargetPool();
-  frame_buffer_copy_ = new FrameBufferCopy();
+  GlobalPtr<ClearBase> made_clear = MakeGlobal<ClearBase>();
+  clear_ = made_clear ? made_clear.Detach() : nullptr;
+  MustTest<SharedRef<QglBufferHolder>> made_indices =
+      MakeShared<QglBufferHolder>(allocator_, kSequentialIndexBytes);
+  SharedRef<QglBufferHolder> indices = made_indices ? made_indices.Take() : nullptr;
+  GlobalPtr<QglIndexBuffer> made_index_buffer = MakeGlobal<QglIndexBuffer>(0, indices);
+  index_buffer_ = made_index_buffer ? made_index_buffer.Detach() : nullptr;
+  GlobalPtr<QglRenderTargetPool> made_render_target_pool = MakeGlobal<QglRenderTargetPool>();
+  render_target_pool_ = made_render_target_pool ? made_render_target_pool.Detach() : nullptr;
+  GlobalPtr<FrameBufferCopy> made_frame_buffer_copy = MakeGlobal<FrameBufferCopy>();
+  frame_buffer_copy_ = made_frame_buffer_copy ? made_frame_buffer_copy.Detach() : nullptr;
   // Without a data heap the allocator hands out no memory at all (mode 4
   // without a system heap); only a heap that fails is an error.
   const bool indices_missing = !indices || (data_heap_ && indices->Data() == nullptr);

@@ -217,6 +217,8 @@ class QglContext : public GlobalHeapObject {
   SharedRef<QglVertexLayout>* LayoutCache() { return &layout_cache_[0][0]; }
 
  private:
+  friend class GlobalHeapAccess;
+  friend struct std::default_delete<QglContext>;
   QglContext();
   ~QglContext();
   [[nodiscard]] int32_t Init(const QglContextParams& params);

@@ -7,8 +7,9 @@
 
 namespace qel {
 
-QglTexture::QglTexture(SharedRef<QglBufferAllocator> allocator, uint32_t word)
-    : store_(MakeShared<QglTextureStore>(std::move(allocator))), word_(word) {}
+QglTexture::QglTexture(SharedRef<QglBufferAllocator> allocator, uint32_t word) : word_(word) {
+  if (auto made = MakeShared<QglTextureStore>(std::move(allocator))) store_ = made.Take();
+}
 
 QglTexture::~QglTexture() {
   for (QglRecordSlot& slot : color_surfaces_) {

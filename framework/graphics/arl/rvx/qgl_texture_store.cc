@@ -103,7 +103,9 @@ void QglTextureStore::Init(int32_t format, uint32_t width, uint32_t height, uint
   // never run past the memory the store holds.
   if (!buffer_ || buffer_->Data() == nullptr || buffer_->Size() < needed) {
     buffer_ = nullptr;
-    buffer_ = MakeShared<QglBufferHolder>(allocator_, needed);
+    MustTest<SharedRef<QglBufferHolder>> made_buffer =
+        MakeShared<QglBufferHolder>(allocator_, needed);
+    buffer_ = made_buffer ? made_buffer.Take() : nullptr;
   }
 }
 

@@ -48,7 +48,8 @@ void QglVertexLayout::Lookup(SharedRef<QglVertexLayout>* out, SharedRef<QglVerte
   if (mode > 3 || kind >= kKinds) return;
   SharedRef<QglVertexLayout>& entry = cache[CacheSlot(kind, mode)];
   if (!entry) {
-    entry = MakeShared<QglVertexLayout>(mode);
+    MustTest<SharedRef<QglVertexLayout>> made_entry = MakeShared<QglVertexLayout>(mode);
+    entry = made_entry ? made_entry.Take() : nullptr;
     if (entry) entry->AddAttribute(kind, 0);
   }
   *out = entry;

@@ -198,15 +198,17 @@ bool BmpDecoder::ReadHeaderFrom(BmpStream* stream, ImageInfo* info, ImageBuffer*
 
 bool BmpDecoder::ReadHeader(const SharedRef<File>& file, uint64_t offset, uint32_t,
                             ImageInfo* info, ImageBuffer* pixels, ImageBuffer* palette) {
-  std::unique_ptr<BmpStream> stream(new BmpStream(file, offset));
-  return ReadHeaderFrom(stream.get(), info, pixels, palette);
+  GlobalPtr<BmpStream> stream = MakeGlobal<BmpStream>(file, offset);
+  if (stream == nullptr) return Failed(kImageErrorNoMemory);
+  return ReadHeaderFrom(stream.Get(), info, pixels, palette);
 }
 
 bool BmpDecoder::ReadHeaderFromMemory(const SharedRef<MemBuffer>& memory, ImageInfo* info,
                                       ImageBuffer* pixels, ImageBuffer* palette) {
   if (!memory) return false;
-  std::unique_ptr<BmpStream> stream(new BmpStream(memory));
-  return ReadHeaderFrom(stream.get(), info, pixels, palette);
+  GlobalPtr<BmpStream> stream = MakeGlobal<BmpStream>(memory);
+  if (stream == nullptr) return Failed(kImageErrorNoMemory);
+  return ReadHeaderFrom(stream.Get(), info, pixels, palette);
 }
 
 bool BmpDecoder::DecodeFrom(BmpStream* stream, ImageInfo* info, ImageBuffer* pixels,
@@ -278,16 +280,18 @@ bool BmpDecoder::Decode(const SharedRef<File>& file, uint64_t offset, uint32_t, 
                         ImageBuffer* pixels, ImageBuffer* palette, ImageCancelFunction cancel,
                         void* cancel_argument) {
   if (!file) return false;
-  std::unique_ptr<BmpStream> stream(new BmpStream(file, offset));
-  return DecodeFrom(stream.get(), info, pixels, palette, cancel, cancel_argument);
+  GlobalPtr<BmpStream> stream = MakeGlobal<BmpStream>(file, offset);
+  if (stream == nullptr) return Failed(kImageErrorNoMemory);
+  return DecodeFrom(stream.Get(), info, pixels, palette, cancel, cancel_argument);
 }
 
 bool BmpDecoder::DecodeFromMemory(const SharedRef<MemBuffer>& memory, ImageInfo* info,
                                   ImageBuffer* pixels, ImageBuffer* palette,
                                   ImageCancelFunction cancel, void* cancel_argument) {
   if (!memory || memory->ConstData() == nullptr || memory->Size() == 0) return false;
-  std::unique_ptr<BmpStream> stream(new BmpStream(memory));
-  return DecodeFrom(stream.get(), info, pixels, palette, cancel, cancel_argument);
+  GlobalPtr<BmpStream> stream = MakeGlobal<BmpStream>(memory);
+  if (stream == nullptr) return Failed(kImageErrorNoMemory);
+  return DecodeFrom(stream.Get(), info, pixels, palette, cancel, cancel_argument);
 }
 
 bool BmpDecoder::DecodeInPlace(const SharedRef<MemBuffer>&, ImageInfo*, ImageBuffer*,
@@ -307,12 +311,16 @@ bool BmpDecoder::BeginRowsFrom(std::unique_ptr<BmpStream> stream) {
 
 bool BmpDecoder::BeginRows(const SharedRef<File>& file, uint64_t offset, uint32_t, ImageInfo*) {
   if (!file) return false;
-  return BeginRowsFrom(std::unique_ptr<BmpStream>(new BmpStream(file, offset)));
+  GlobalPtr<BmpStream> stream = MakeGlobal<BmpStream>(file, offset);
+  if (stream == nullptr) return Failed(kImageErrorNoMemory);
+  return BeginRowsFrom(stream.Take());
 }
 
 bool BmpDecoder::BeginRowsFromMemory(const SharedRef<MemBuffer>& memory, ImageInfo*) {
   if (!memory) return false;
-  return BeginRowsFrom(std::unique_ptr<BmpStream>(new BmpStream(memory)));
+  GlobalPtr<BmpStream> stream = MakeGlobal<BmpStream>(memory);
+  if (stream == nullptr) return Failed(kImageErrorNoMemory);
+  return BeginRowsFrom(stream.Take());
 }
 
 bool BmpDecoder::EndRows() {

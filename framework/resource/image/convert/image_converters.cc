@@ -17,12 +17,10 @@ HeapAllocator* HeapOf(const SharedRef<Image>& image) {
   return image ? image->GetHeap() : nullptr;
 }
 
-SharedRef<Image> Converted(const SharedRef<Image>& image, PixelConverter* converter) {
-  if (!image) {
-    delete converter;
-    return {};
-  }
-  return Image::CreateConverted(image, converter);
+// A converter that found no room is CreateConverted's out-of-memory case.
+SharedRef<Image> Converted(const SharedRef<Image>& image, GlobalPtr<PixelConverter> converter) {
+  if (!image) return {};
+  return Image::CreateConverted(image, converter == nullptr ? nullptr : converter.Detach());
 }
 
 }  // namespace
@@ -32,36 +30,36 @@ SharedRef<Image> CreatePixelConverter(const SharedRef<Image>& image, int32_t tar
   HeapAllocator* heap = HeapOf(image);
   switch (target_format) {
     case PixelFormat::Rgba8888:
-      return Converted(image, new ToRgba8888Converter(heap, option));
+      return Converted(image, MakeGlobal<ToRgba8888Converter>(heap, option));
     case PixelFormat::Dxt1:
-      return Converted(image, new ToDxt1Converter(heap, option));
+      return Converted(image, MakeGlobal<ToDxt1Converter>(heap, option));
     case PixelFormat::Dxt3:
-      return Converted(image, new ToDxt3Converter(heap, option));
+      return Converted(image, MakeGlobal<ToDxt3Converter>(heap, option));
     case PixelFormat::Dxt5:
-      return Converted(image, new ToDxt5Converter(heap, option));
+      return Converted(image, MakeGlobal<ToDxt5Converter>(heap, option));
     default:
       return {};
   }
 }
 
 SharedRef<Image> CreateBorderConverter(const SharedRef<Image>& image, int32_t border) {
-  if (border == 0) return Converted(image, new CopyConverter(HeapOf(image)));
-  return Converted(image, new BorderConverter(HeapOf(image), border));
+  if (border == 0) return Converted(image, MakeGlobal<CopyConverter>(HeapOf(image)));
+  return Converted(image, MakeGlobal<BorderConverter>(HeapOf(image), border));
 }
 
 SharedRef<Image> CreateResizeConverter(const SharedRef<Image>& image, int32_t width,
                                        int32_t height, int32_t scale_mode) {
-  return Converted(image, new ResizeConverter(HeapOf(image), width, height, scale_mode));
+  return Converted(image, MakeGlobal<ResizeConverter>(HeapOf(image), width, height, scale_mode));
 }
 
 SharedRef<Image> CreateRotateConverter(const SharedRef<Image>& image, int32_t quarter_turns) {
-  if (quarter_turns == 0) return Converted(image, new CopyConverter(HeapOf(image)));
-  return Converted(image, new RotateConverter(HeapOf(image), quarter_turns));
+  if (quarter_turns == 0) return Converted(image, MakeGlobal<CopyConverter>(HeapOf(image)));
+  return Converted(image, MakeGlobal<RotateConverter>(HeapOf(image), quarter_turns));
 }
 
 SharedRef<Image> CreateFlipConverter(const SharedRef<Image>& image, int32_t mode) {
-  if (mode == 0) return Converted(image, new CopyConverter(HeapOf(image)));
-  return Converted(image, new FlipConverter(HeapOf(image), mode));
+  if (mode == 0) return Converted(image, MakeGlobal<CopyConverter>(HeapOf(image)));
+  return Converted(image, MakeGlobal<FlipConverter>(HeapOf(image), mode));
 }
 
 }  // namespace qel

@@ -140,8 +140,8 @@ void WritePalette(uint8_t* out, const ColorMapObject* map, int32_t transparent, 
 
 }  // namespace
 
-GifDecoder::GifDecoder()
-    : stream_(new ImageStream()), mutex_(std::make_unique<Mutex>("TovQelImageGifMutex")) {
+GifDecoder::GifDecoder() : mutex_(std::make_unique<Mutex>("TovQelImageGifMutex")) {
+  if (GlobalPtr<ImageStream> made = MakeGlobal<ImageStream>()) stream_ = made.Take();
   SetMode(DecodeMode::Whole);
 }
 

@@ -28,6 +28,8 @@ class GifDecoder final : public ImageDecoder {
  public:
   GifDecoder();
   ~GifDecoder() override;
+  // False when the heap had no room for the decoder's stream.
+  bool IsWhole() const { return stream_ != nullptr; }
 
   [[nodiscard]] bool Decode(const SharedRef<File>& file, uint64_t offset, uint32_t length,
                             ImageInfo* info, ImageBuffer* pixels, ImageBuffer* palette,

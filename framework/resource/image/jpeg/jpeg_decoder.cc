@@ -407,8 +407,8 @@ int32_t JpegDecoder::MapJpegError(int32_t message_code) {
   }
 }
 
-JpegDecoder::JpegDecoder()
-    : session_(new JpegSession()), mutex_(std::make_unique<Mutex>("TovQelImageJpgMutex")) {
+JpegDecoder::JpegDecoder() : mutex_(std::make_unique<Mutex>("TovQelImageJpgMutex")) {
+  if (GlobalPtr<JpegSession> made = MakeGlobal<JpegSession>()) session_ = made.Take();
   SetMode(DecodeMode::Whole);
 }
 

@@ -31,6 +31,8 @@ class JpegDecoder final : public ImageDecoder {
  public:
   JpegDecoder();
   ~JpegDecoder() override;
+  // False when the heap had no room for the decoder's session.
+  bool IsWhole() const { return session_ != nullptr; }
 
   [[nodiscard]] bool Decode(const SharedRef<File>& file, uint64_t offset, uint32_t length,
                             ImageInfo* info, ImageBuffer* pixels, ImageBuffer* palette,

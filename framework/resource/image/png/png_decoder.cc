@@ -125,11 +125,12 @@ bool PngDecoder::Failed(int32_t code) {
 std::unique_ptr<PngReader> PngDecoder::OpenReader(const SharedRef<File>& file, uint64_t offset,
                                                   uint32_t length,
                                                   const SharedRef<MemBuffer>& memory) {
-  std::unique_ptr<PngReader> reader(new PngReader());
-  if (reader == nullptr) {
+  GlobalPtr<PngReader> made = MakeGlobal<PngReader>();
+  if (made == nullptr) {
     Failed(kImageErrorNoMemory);
     return nullptr;
   }
+  std::unique_ptr<PngReader> reader = made.Take();
   if (memory) {
     reader->stream.SetMemory(memory->ConstData(), memory->Size());
   } else {

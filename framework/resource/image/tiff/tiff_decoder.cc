@@ -371,10 +371,10 @@ bool WriteColourMap(TIFF* tif, uint16_t bits, uint8_t* out) {
 
 }  // namespace
 
-TiffDecoder::TiffDecoder()
-    : stream_(new ImageStream()),
-      row_stream_(new ImageStream()),
-      mutex_(std::make_unique<Mutex>("TovQelImageTifMutex")) {}
+TiffDecoder::TiffDecoder() : mutex_(std::make_unique<Mutex>("TovQelImageTifMutex")) {
+  if (GlobalPtr<ImageStream> made = MakeGlobal<ImageStream>()) stream_ = made.Take();
+  if (GlobalPtr<ImageStream> made = MakeGlobal<ImageStream>()) row_stream_ = made.Take();
+}
 
 TiffDecoder::~TiffDecoder() {
   GlobalFree(strip_buffer_);

@@ -49,6 +49,8 @@ class TiffDecoder final : public ImageDecoder {
 
   TiffDecoder();
   ~TiffDecoder() override;
+  // False when the heap had no room for the decoder's streams.
+  bool IsWhole() const { return stream_ != nullptr && row_stream_ != nullptr; }
 
   [[nodiscard]] bool Decode(const SharedRef<File>& file, uint64_t offset, uint32_t length,
                             ImageInfo* info, ImageBuffer* pixels, ImageBuffer* palette,

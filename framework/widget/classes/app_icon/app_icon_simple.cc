@@ -7,6 +7,7 @@
 #include "framework/runtime/system_hooks.h"
 #include "framework/runtime/timer/timer.h"
 #include "framework/widget/animation/draw_obj_animation.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/app_icon/app_icon_simple_resource.h"
 #include "framework/widget/classes/class_pattern/draw_obj_entries.h"
 #include "framework/widget/classes/common/busy_state.h"
@@ -77,7 +78,8 @@ Surface* HighlightTexture() {
 }
 
 PlaneObj* AppendPlane(WidgetBase* widget, uint32_t render_state, uint8_t slot_id) {
-  return static_cast<PlaneObj*>(AppendDrawObjEntry(widget, new PlaneObj(render_state), slot_id));
+  return static_cast<PlaneObj*>(
+      AppendDrawObjEntry(widget, MakeGlobal<PlaneObj>(render_state), slot_id));
 }
 
 }  // namespace
@@ -196,8 +198,7 @@ void AppIconSimple::SetEnableTap(bool on) {
 
 void AppIconSimple::AnimateHighlight(float alpha, float duration_ms, uint32_t curve,
                                      uint32_t mode) {
-  auto timer = std::make_unique<Timer>(curve, kTimerModeOnce, kTimerRepeatForever, duration_ms,
-                                       nullptr);
+  auto timer = TimerOrNone(curve, kTimerModeOnce, kTimerRepeatForever, duration_ms, nullptr);
   (void)AnimateDrawObj(kAppIconPartHighlight, kDrawObjKeyColour,
                        Vector4(1.0f, 1.0f, 1.0f, alpha), std::move(timer), mode);
 }

@@ -46,9 +46,9 @@ Busyindicator::Busyindicator(WidgetBase* parent, int32_t creation_flags)
   accepted_mask_ |= kEventCustom;
   (void)draw_objects_.Reserve(10);
   for (uint8_t slot = 0; slot <= kBusyLastTrail; ++slot) {
-    auto* ball = new PlaneObj(kBallRenderState);
+    GlobalPtr<PlaneObj> ball = MakeGlobal<PlaneObj>(kBallRenderState);
     if (ball != nullptr) ball->SetColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
-    (void)AppendDrawObjEntry(this, ball, slot);
+    (void)AppendDrawObjEntry(this, std::move(ball), slot);
   }
   void* texture = nullptr;
   SystemHooks::GetTexture(&texture, ResourceId(kBusyTextureName).id);

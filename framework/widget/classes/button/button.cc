@@ -68,18 +68,18 @@ Button::~Button() = default;
 
 void Button::CreatePart(uint8_t slot_id) {
   if (WidgetBase::GetDrawObj(slot_id) != nullptr) return;
-  DrawObj* object = nullptr;
+  GlobalPtr<DrawObj> made;
   uint32_t low_bits = kDrawObjEntryDefault;
   switch (slot_id) {
     case kButtonPartBackground:
     case kButtonPartHighlight:
-      object = new PlaneObj(kButtonPartRenderState);
+      made = MakeGlobal<PlaneObj>(kButtonPartRenderState);
       break;
     case kButtonPartGlow:
-      object = new PlaneObj(kButtonGlowRenderState);
+      made = MakeGlobal<PlaneObj>(kButtonGlowRenderState);
       break;
     case kButtonPartLabel:
-      object = new TextObj(kButtonPartRenderState);
+      made = MakeGlobal<TextObj>(kButtonPartRenderState);
       low_bits = kLabelEntryBits;
       break;
     default:
@@ -87,7 +87,8 @@ void Button::CreatePart(uint8_t slot_id) {
       return;
   }
   // A part whose allocation fails is left out.
-  if (InsertDrawObjPart(this, object, slot_id, low_bits) == nullptr) return;
+  DrawObj* object = InsertDrawObjPart(this, std::move(made), slot_id, low_bits);
+  if (object == nullptr) return;
   if (slot_id == kButtonPartHighlight) {
     object->SetVisible(false);
   } else if (slot_id == kButtonPartGlow) {

@@ -20,7 +20,9 @@ void PlayButtonFrameStrip(WidgetBase* button, uint8_t slot_id, int32_t count, fl
   const float duration = frame_time_ms * static_cast<float>(count);
   std::unique_ptr<Timer> timer;
   if (duration > 0.0f) {
-    timer = std::make_unique<Timer>(0, kTimerModeOnce, kTimerRepeatForever, duration, nullptr);
+    GlobalPtr<Timer> made_timer =
+        MakeGlobal<Timer>(0, kTimerModeOnce, kTimerRepeatForever, duration, nullptr);
+    timer = made_timer ? made_timer.Take() : nullptr;
   }
   (void)button->AnimateTextureFrames(slot_id, 1, count, 0.0f, from, to, std::move(timer),
                                      kFramesMode);

@@ -44,9 +44,10 @@ inline ButtonMargins LayoutBlockMargins(const LayoutRecordData* record) {
 // its fields ("adjust_min_size" and the four margins), and the copy of
 // what they read into the block when the style is applied.
 inline LayoutRecord* NewLayoutBlock() {
-  auto* block = new LayoutRecord();
-  if (block != nullptr) block->refCount = 1;
-  return block;
+  GlobalPtr<LayoutRecord> block = MakeGlobal<LayoutRecord>();
+  if (block == nullptr) return nullptr;
+  block->refCount = 1;
+  return block.Detach();
 }
 
 inline void AddLayoutBlockKeys(ParamList* params, Vector4* min_size, float margins[4]) {

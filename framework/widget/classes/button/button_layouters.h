@@ -53,9 +53,10 @@ class ButtonIdleCallback final : public ButtonLayouterBase {
 // the placing kind. A layouter that cannot be made leaves the old one.
 template <class PlacingLayouter>
 void InstallButtonLayouter(WidgetBase* owner, int32_t style_type) {
-  LayouterObject* made = style_type == 0 ? static_cast<LayouterObject*>(new ButtonIdleCallback(owner))
-                                         : new PlacingLayouter(owner);
-  if (made != nullptr) owner->layouter_object_.reset(made);
+  GlobalPtr<LayouterObject> made =
+      style_type == 0 ? GlobalPtr<LayouterObject>(MakeGlobal<ButtonIdleCallback>(owner))
+                      : GlobalPtr<LayouterObject>(MakeGlobal<PlacingLayouter>(owner));
+  if (made != nullptr) owner->layouter_object_ = made.Take();
 }
 
 class ButtonRelayoutCallback final : public ButtonLayouterBase {

@@ -12,8 +12,9 @@ constexpr int32_t kScaleToTexture = 3;
 }  // namespace
 
 DrawObj* InsertOwnSizePlanePart(WidgetBase* button, uint8_t slot_id) {
-  auto* plane = new PlaneObj(kButtonPartRenderStateWord);
-  if (plane == nullptr) return nullptr;
+  GlobalPtr<PlaneObj> made = MakeGlobal<PlaneObj>(kButtonPartRenderStateWord);
+  if (made == nullptr) return nullptr;
+  PlaneObj* plane = made.Detach();
   plane->SetScaleMode(kScaleToTexture, kScaleToTexture);
   return InsertDrawObjPart(button, plane, slot_id, kDrawObjEntryOwned);
 }

@@ -6,6 +6,7 @@
 #include "framework/drawobj/text/text_obj.h"
 #include "framework/runtime/timer/timer.h"
 #include "framework/widget/animation/draw_obj_animation.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/button_base/button_base_records.h"
 #include "framework/widget/classes/common/input_control.h"
 #include "framework/widget/classes/common/part_accessors.h"
@@ -126,10 +127,11 @@ void ButtonBase::AddHighlightStep(const Vector4& start, float alpha, float durat
   if (descriptor == nullptr) return;
   Vector4 target = start;
   target.w = alpha;
-  auto* animation = new DrawObjAnimation(
-      std::make_unique<Timer>(curve, kTimerModeOnce, kTimerRepeatForever, duration_ms, nullptr),
-      this, descriptor, start, target, draw_objects_[index].ref);
-  if (animation == nullptr) return;
+  GlobalPtr<DrawObjAnimation> made = MakeGlobal<DrawObjAnimation>(
+      TimerOrNone(curve, kTimerModeOnce, kTimerRepeatForever, duration_ms, nullptr), this,
+      descriptor, start, target, draw_objects_[index].ref);
+  if (made == nullptr) return;
+  DrawObjAnimation* animation = made.Detach();
   animation->endCallback = end;
   (void)AddAnimation(kDrawObjKeyColour + slot, animation, mode);
 }

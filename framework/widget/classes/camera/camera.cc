@@ -151,7 +151,7 @@ void Camera::SetAngle(float angle, std::unique_ptr<Timer> timer) {
     target = angle + kTwoPi;
   }
   (void)AddAnimation(kKeyCameraAngle,
-                     new CameraAngleAnimator(std::move(timer), this, angle_, target), 1);
+                     MakeGlobal<CameraAngleAnimator>(std::move(timer), this, angle_, target), 1);
 }
 
 int32_t Camera::PrepareView(ScreenView* view) {

@@ -90,7 +90,11 @@ class Camera : public WidgetClass<Camera, CameraInterface> {
 
   static const char* StaticTypeName() { return kCameraTypeName; }
   // The environment's creation hook: a camera under the page.
-  static CameraInterface* Create(WidgetBase* parent) { return new Camera(parent); }
+  // Null when the heap has no room.
+  static CameraInterface* Create(WidgetBase* parent) {
+    GlobalPtr<Camera> made = MakeGlobal<Camera>(parent);
+    return made ? made.Detach() : nullptr;
+  }
 
   // CameraInterface.
   void UpdateProjection() override;

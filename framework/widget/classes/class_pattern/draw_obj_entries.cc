@@ -26,6 +26,16 @@ DrawObj* AppendDrawObjEntry(WidgetBase* widget, DrawObj* object, uint8_t slot_id
   return entry.drawObj();
 }
 
+DrawObj* AppendDrawObjEntry(WidgetBase* widget, GlobalPtr<DrawObj> made, uint8_t slot_id,
+                            uint32_t low_bits) {
+  return AppendDrawObjEntry(widget, made == nullptr ? nullptr : made.Detach(), slot_id, low_bits);
+}
+
+DrawObj* InsertDrawObjPart(WidgetBase* widget, GlobalPtr<DrawObj> made, uint8_t slot_id,
+                           uint32_t low_bits) {
+  return InsertDrawObjPart(widget, made == nullptr ? nullptr : made.Detach(), slot_id, low_bits);
+}
+
 DrawObj* InsertDrawObjPart(WidgetBase* widget, DrawObj* object, uint8_t slot_id,
                            uint32_t low_bits) {
   if (object == nullptr) return nullptr;

@@ -39,12 +39,17 @@ constexpr uint32_t DrawObjEntryFlags(uint8_t slot_id, uint32_t low_bits = kDrawO
 // object is then gone too).
 DrawObj* AppendDrawObjEntry(WidgetBase* widget, DrawObj* object, uint8_t slot_id,
                             uint32_t low_bits = kDrawObjEntryDefault);
+// The same for an object just made: one that found no room is null.
+DrawObj* AppendDrawObjEntry(WidgetBase* widget, GlobalPtr<DrawObj> made, uint8_t slot_id,
+                            uint32_t low_bits = kDrawObjEntryDefault);
 
 // The part form: an entry for `object` (taken over) inserted where its slot
 // id keeps the array in slot-id order. Answers the object, or null when
 // there is none (a null object, no control block, or no room: the object
 // is then gone and no entry was added).
 DrawObj* InsertDrawObjPart(WidgetBase* widget, DrawObj* object, uint8_t slot_id,
+                           uint32_t low_bits = kDrawObjEntryDefault);
+DrawObj* InsertDrawObjPart(WidgetBase* widget, GlobalPtr<DrawObj> made, uint8_t slot_id,
                            uint32_t low_bits = kDrawObjEntryDefault);
 
 }  // namespace qel::widget

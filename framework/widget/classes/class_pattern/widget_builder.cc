@@ -82,11 +82,12 @@ void KeepAttributeRecord(WidgetBase* widget, WidgetBaseResource* record,
   }
   (void)record->SetPlugin(plugin);
   (void)record->BindWidget(widget);
-  std::unique_ptr<WidgetOwnedObject> holder(new AttributeRecordHolder(record));
-  if (holder == nullptr) {
+  GlobalPtr<AttributeRecordHolder> made = MakeGlobal<AttributeRecordHolder>(record);
+  if (made == nullptr) {
     delete record;
     return;
   }
+  std::unique_ptr<WidgetOwnedObject> holder = made.Take();
   widget->aux_objects_[kAttributeRecordSlot] = std::move(holder);
   (void)record->BuildParamList(kParamListRebuild);
   (void)record->ApplyElement(element);
@@ -200,7 +201,10 @@ namespace {
 
 ResourceBase* MakeDocumentRecord(const char* name) {
   if (name == nullptr) return nullptr;
-  if (std::strcmp(name, kSoundTableResourceTypeName) == 0) return new SoundTableResource();
+  if (std::strcmp(name, kSoundTableResourceTypeName) == 0) {
+    GlobalPtr<SoundTableResource> made = MakeGlobal<SoundTableResource>();
+    return made ? made.Detach() : nullptr;
+  }
   if (!StartsWith(name, kStyleTypePrefix)) return nullptr;
   const WidgetClassMap& map = GetWidgetClassMap();
   const auto it = map.find(String(name + std::strlen(kStyleTypePrefix)));

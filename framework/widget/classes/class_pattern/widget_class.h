@@ -84,13 +84,22 @@ void RegisterWidgetClass(const WidgetClassDescription& description);
 CreateRecordFunction GenericRecordCreator(RecordKind kind);
 
 // The creators a class names in its description.
+// Null when the heap has no room for the widget, or for a part that the
+// class cannot do without (a class with such parts answers IsWhole): that
+// widget is deleted again, and leaves its parent as it does.
 template <class Widget>
 WidgetBase* CreateWidgetOf(WidgetBase* parent) {
-  return new Widget(parent, 0);
+  GlobalPtr<Widget> made = MakeGlobal<Widget>(parent, 0);
+  if (made == nullptr) return nullptr;
+  if constexpr (requires { made->IsWhole(); }) {
+    if (!made->IsWhole()) return nullptr;
+  }
+  return made.Detach();
 }
 template <class Record>
 ResourceBase* CreateRecordOf() {
-  return new Record();
+  GlobalPtr<Record> made = MakeGlobal<Record>();
+  return made ? made.Detach() : nullptr;
 }
 
 }  // namespace qel::widget

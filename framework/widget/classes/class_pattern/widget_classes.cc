@@ -39,7 +39,7 @@
 namespace qel::widget {
 namespace {
 
-WidgetBase* CreateHookPlane(WidgetBase* parent) { return new Plane(parent, 0); }
+WidgetBase* CreateHookPlane(WidgetBase* parent) { return CreateWidgetOf<Plane>(parent); }
 
 void (*g_text_class_registrar)() = nullptr;
 void (*g_rich_text_class_registrar)() = nullptr;

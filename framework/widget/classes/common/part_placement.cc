@@ -13,8 +13,9 @@ namespace {
 constexpr uint32_t kModeReplace = 2;
 
 std::unique_ptr<Timer> MotionTimer(const PartMotion& motion) {
-  return std::make_unique<Timer>(motion.curve, kTimerModeOnce, kTimerRepeatForever,
-                                 motion.duration_ms, nullptr);
+  GlobalPtr<Timer> made = MakeGlobal<Timer>(motion.curve, kTimerModeOnce, kTimerRepeatForever,
+                                            motion.duration_ms, nullptr);
+  return made ? made.Take() : nullptr;
 }
 
 }  // namespace

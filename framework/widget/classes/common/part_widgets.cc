@@ -94,7 +94,8 @@ void AddSliderGestures(WidgetBase* slider, EventFunction function, uintptr_t own
   for (uint32_t gesture :
        {kGestureTrackStart, kGestureTrackMove, kGestureTrackEnd, kGestureTrackSuspended}) {
     (void)slider->AddCallback(GestureCallbackId(gesture),
-                              new EventFunctionCallback(function, owner, kCallbackOwned), 0);
+                              MakeGlobal<EventFunctionCallback>(function, owner, kCallbackOwned),
+                              0);
   }
 }
 

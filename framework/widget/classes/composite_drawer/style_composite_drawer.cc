@@ -17,9 +17,16 @@ namespace {
 constexpr char kNoName[] = "";
 constexpr uint32_t kPlaneRenderState = 0x111;
 
+// Null when the heap has no room.
+template <typename T, typename... Args>
+T* Create(Args... args) {
+  GlobalPtr<T> made = MakeGlobal<T>(args...);
+  return made ? made.Detach() : nullptr;
+}
+
 DrawobjResource* MakeRecord(const CxmlElement& child) {
-  if (child.NameIs("planeobj")) return new PlaneobjResource();
-  if (child.NameIs("textobj")) return new TextobjResource();
+  if (child.NameIs("planeobj")) return Create<PlaneobjResource>();
+  if (child.NameIs("textobj")) return Create<TextobjResource>();
   return nullptr;
 }
 
@@ -28,8 +35,8 @@ DrawobjResource* MakeRecord(const CxmlElement& child) {
 DrawObj* MakeDrawObjFor(const DrawobjResource& record) {
   const char* type = record.GetTypeName();
   if (type == nullptr) return nullptr;
-  if (std::strcmp(type, kPlaneobjResourceTypeName) == 0) return new PlaneObj(kPlaneRenderState);
-  if (std::strcmp(type, kTextobjResourceTypeName) == 0) return new TextObj(kPlaneRenderState);
+  if (std::strcmp(type, kPlaneobjResourceTypeName) == 0) return Create<PlaneObj>(kPlaneRenderState);
+  if (std::strcmp(type, kTextobjResourceTypeName) == 0) return Create<TextObj>(kPlaneRenderState);
   return nullptr;
 }
 

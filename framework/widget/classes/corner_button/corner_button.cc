@@ -109,8 +109,10 @@ float CornerButton::HideAnimated(uint8_t immediate, float) {
 }
 
 float CornerButton::ArmTransitionEnd(float duration_ms, uintptr_t hidden) {
-  auto* callback = new EventFunctionCallback(&TransitionEnded, hidden, kCallbackOwned);
-  if (callback != nullptr) {
+  GlobalPtr<EventFunctionCallback> made =
+      MakeGlobal<EventFunctionCallback>(&TransitionEnded, hidden, kCallbackOwned);
+  if (made != nullptr) {
+    EventFunctionCallback* callback = made.Detach();
     (void)AddTimedCallback(kCornerButtonTransitionTimer, callback, duration_ms);
   }
   return duration_ms;

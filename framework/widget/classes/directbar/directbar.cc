@@ -8,6 +8,7 @@
 #include "framework/drawobj/plane/plane_obj.h"
 #include "framework/drawobj/text/text_obj.h"
 #include "framework/runtime/timer/timer.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/class_pattern/draw_obj_entries.h"
 #include "framework/widget/classes/common/part_accessors.h"
 #include "framework/widget/classes/directbar/directbar_label.h"
@@ -78,18 +79,19 @@ Directbar::Directbar(WidgetBase* parent, int32_t creation_flags)
   touch_capture_policy_ = kCaptureOnPress;
   (void)draw_objects_.Reserve(kDirectbarPartCount);
 
-  (void)AppendDrawObjEntry(this, new PlaneObj(kPartRenderState), kDirectbarPartBackground,
+  (void)AppendDrawObjEntry(this, MakeGlobal<PlaneObj>(kPartRenderState), kDirectbarPartBackground,
                            kPlaneEntryBits);
   for (uint8_t slot : {kDirectbarPartLabel, kDirectbarPartMarker}) {
-    SetLabelAlignment(DirectbarTextPart(AppendDrawObjEntry(this, new TextObj(kPartRenderState), slot,
-                                                kTextEntryBits)));
+    SetLabelAlignment(DirectbarTextPart(
+        AppendDrawObjEntry(this, MakeGlobal<TextObj>(kPartRenderState), slot, kTextEntryBits)));
   }
-  if (DrawObj* balloon = AppendDrawObjEntry(this, new PlaneObj(kPartRenderState),
+  if (DrawObj* balloon = AppendDrawObjEntry(this, MakeGlobal<PlaneObj>(kPartRenderState),
                                             kDirectbarPartBalloon, kPlaneEntryBits)) {
     balloon->SetColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
   }
-  if (TextObj* text = DirectbarTextPart(AppendDrawObjEntry(this, new TextObj(kPartRenderState),
-                                                kDirectbarPartBalloonText, kTextEntryBits))) {
+  if (TextObj* text =
+          DirectbarTextPart(AppendDrawObjEntry(this, MakeGlobal<TextObj>(kPartRenderState),
+                                               kDirectbarPartBalloonText, kTextEntryBits))) {
     (void)text->SetIntProperty(kTextAlignX, 1);
     (void)text->SetIntProperty(kTextAlignY, 1);
     (void)text->SetIntProperty(kTextAlign, 1);
@@ -101,7 +103,7 @@ Directbar::Directbar(WidgetBase* parent, int32_t creation_flags)
     (void)text->SetRangeColorStyle(kStyleFontColour, 0, 0, white);
     (void)text->SetRangeColorStyle(kStyleBackColour, 0, 0, clear);
   }
-  (void)AppendDrawObjEntry(this, new PlaneObj(kPartRenderState), kDirectbarPartLaunchButton,
+  (void)AppendDrawObjEntry(this, MakeGlobal<PlaneObj>(kPartRenderState), kDirectbarPartLaunchButton,
                            kPlaneEntryBits);
 
   ApplyType(kDirectbarDefaultType);
@@ -265,7 +267,9 @@ void Directbar::ShowBar(float duration_ms) {
   MoveToState(RestState(), duration_ms);
   std::unique_ptr<Timer> timer;
   if (duration_ms > 0.0f) {
-    timer = std::make_unique<Timer>(0, 0, kTimerRepeatForever, duration_ms, nullptr);
+    GlobalPtr<Timer> made_timer =
+        MakeGlobal<Timer>(0, 0, kTimerRepeatForever, duration_ms, nullptr);
+    timer = made_timer ? made_timer.Take() : nullptr;
   }
   if ((state_flags1_ & kFlag1ShownByTransition) == 0) {
     state_flags1_ |= kFlag1ShownByTransition;
@@ -278,7 +282,7 @@ void Directbar::HideBar(float duration_ms) {
   MoveToState(kDirectbarHidden, duration_ms);
   std::unique_ptr<Timer> timer;
   if (duration_ms > 0.0f) {
-    timer = std::make_unique<Timer>(0, 0, kTimerRepeatForever, duration_ms, nullptr);
+    timer = TimerOrNone(0, 0, kTimerRepeatForever, duration_ms, nullptr);
   }
   state_flags1_ &= static_cast<uint8_t>(~kFlag1ShownByTransition);
   (void)HideAnimated(1, timer != nullptr ? duration_ms : 0.0f);

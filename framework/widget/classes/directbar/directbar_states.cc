@@ -8,6 +8,7 @@
 #include "framework/drawobj/base/draw_obj.h"
 #include "framework/runtime/timer/timer.h"
 #include "framework/widget/animation/draw_obj_animation.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/directbar/directbar.h"
 
 namespace qel::widget {
@@ -41,7 +42,7 @@ struct PartLook {
 void Directbar::AnimatePart(uint8_t slot, uint32_t property_key, const Vector4& target,
                             uint32_t curve, float ms, uint32_t mode) {
   (void)AnimateDrawObj(slot, property_key, target,
-                       std::make_unique<Timer>(curve, 0, kTimerRepeatForever, ms, nullptr), mode);
+                       TimerOrNone(curve, 0, kTimerRepeatForever, ms, nullptr), mode);
 }
 
 void Directbar::AnimateToState(int32_t state, float duration_ms) {

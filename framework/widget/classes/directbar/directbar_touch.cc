@@ -11,6 +11,7 @@
 #include "framework/drawobj/text/text_obj.h"
 #include "framework/runtime/timer/timer.h"
 #include "framework/widget/animation/draw_obj_animation.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/directbar/directbar.h"
 #include "framework/widget/classes/directbar/directbar_parts.h"
 #include "framework/widget/environment/environment.h"
@@ -47,8 +48,7 @@ void Directbar::FadePart(uint8_t slot, uint32_t key, float alpha, float ms, uint
   Vector4 colour = part->GetColorVector();
   colour.w = alpha;
   (void)AnimateDrawObj(slot, key - slot, colour,
-                       std::make_unique<Timer>(kCurveLinear, 0, kTimerRepeatForever, ms, nullptr),
-                       mode);
+                       TimerOrNone(kCurveLinear, 0, kTimerRepeatForever, ms, nullptr), mode);
 }
 
 Vector2 Directbar::GetListMetrics() const {
@@ -102,11 +102,10 @@ void Directbar::SelectItem(int32_t index) {
     if (balloon != nullptr) {
       (void)FinishAnimation(kDirectbarBalloonPositionKey);
       balloon->SetSize(Vector4(kDirectbarBalloonSize, kDirectbarBalloonSize, 0.0f, 0.0f));
-      (void)AnimateDrawObj(kDirectbarPartBalloon, kDrawObjKeyPosition,
-                           Vector4(balloon_x, y, 0.0f, 0.0f),
-                           std::make_unique<Timer>(kCurveEaseOut, 0, kTimerRepeatForever,
-                                                   kBalloonFadeMs, nullptr),
-                           kModeReplace);
+      (void)AnimateDrawObj(
+          kDirectbarPartBalloon, kDrawObjKeyPosition, Vector4(balloon_x, y, 0.0f, 0.0f),
+          TimerOrNone(kCurveEaseOut, 0, kTimerRepeatForever, kBalloonFadeMs, nullptr),
+          kModeReplace);
     }
   } else if (TextObj* label = DirectbarTextPart(WidgetBase::GetDrawObj(kDirectbarPartLabel))) {
     const float selection[4] = {0.5f, 0.8f, 1.0f, 0.8f};

@@ -47,8 +47,13 @@ int32_t FileList::LiveCount() { return g_live_file_lists.load(); }
 FileList::FileList(WidgetBase* parent, int32_t creation_flags)
     : WidgetClass(parent, creation_flags) {
   g_live_file_lists.fetch_add(1);
-  SetCellFactory(new FileListCellFactory());
-  SetHeaderFactory(new FileListHeaderFactory());
+  // Without room for its own factories the list shows as a plain one.
+  if (GlobalPtr<FileListCellFactory> cells = MakeGlobal<FileListCellFactory>()) {
+    SetCellFactory(cells.Detach());
+  }
+  if (GlobalPtr<FileListHeaderFactory> headers = MakeGlobal<FileListHeaderFactory>()) {
+    SetHeaderFactory(headers.Detach());
+  }
 }
 
 FileList::~FileList() {

@@ -49,8 +49,9 @@ PlaneObj* PlanePart(WidgetBase* widget, uint8_t slot_id) {
 }
 
 std::unique_ptr<Timer> BarTimer(int32_t curve, float ms) {
-  return std::make_unique<Timer>(static_cast<uint32_t>(curve), kTimerModeOnce,
-                                 kTimerRepeatForever, ms, nullptr);
+  GlobalPtr<Timer> made = MakeGlobal<Timer>(static_cast<uint32_t>(curve), kTimerModeOnce,
+                                            kTimerRepeatForever, ms, nullptr);
+  return made ? made.Take() : nullptr;
 }
 
 }  // namespace
@@ -65,11 +66,11 @@ ImageSlidebar::ImageSlidebar(WidgetBase* parent, int32_t creation_flags)
   (void)draw_objects_.Reserve(2);
   // Every texture set on the parts repeats across a region wider than 1.
   for (uint8_t slot : {kImageSlidebarPartBase, kImageSlidebarPartBar}) {
-    auto* plane = new PlaneObj(0x111);
+    GlobalPtr<PlaneObj> plane = MakeGlobal<PlaneObj>(0x111);
     if (plane != nullptr) plane->SetRepeatU();
-    (void)AppendDrawObjEntry(this, plane, slot,
-                             slot == kImageSlidebarPartBase ? kDrawObjEntryDefault
-                                                            : kDrawObjEntryOwnSize);
+    (void)AppendDrawObjEntry(
+        this, std::move(plane), slot,
+        slot == kImageSlidebarPartBase ? kDrawObjEntryDefault : kDrawObjEntryOwnSize);
   }
   ClampIndex();
 }
@@ -192,8 +193,10 @@ void ImageSlidebar::SetPartTexRegion(uint8_t slot_id, const Vector4& region,
   const float* now = plane->GetTexRegion();
   const Vector4 start = now != nullptr ? Vector4(now[0], now[1], now[2], now[3])
                                        : Vector4(0.0f, 0.0f, 1.0f, 1.0f);
-  auto* animation = new ImageRegionAnimation(std::move(timer), this, plane, start, region);
-  if (animation == nullptr) return;
+  GlobalPtr<ImageRegionAnimation> made =
+      MakeGlobal<ImageRegionAnimation>(std::move(timer), this, plane, start, region);
+  if (made == nullptr) return;
+  ImageRegionAnimation* animation = made.Detach();
   (void)AddAnimation(kImageSlidebarRegionKey, animation, mode);
 }
 

@@ -80,14 +80,19 @@ void BoxLayouter::LayoutStack(int axis) {
 }
 
 BoxLayouter* CreateBoxLayouter(int32_t layout_type, Box* box) {
+  GlobalPtr<BoxLayouter> made;
   switch (layout_type) {
     case kBoxLayoutVertical:
-      return new BoxVerticalLayouter(box);
+      made = MakeGlobal<BoxVerticalLayouter>(box);
+      break;
     case kBoxLayoutHorizontal:
-      return new BoxHorizontalLayouter(box);
+      made = MakeGlobal<BoxHorizontalLayouter>(box);
+      break;
     default:
-      return new BoxFreeLayouter(box);
+      made = MakeGlobal<BoxFreeLayouter>(box);
+      break;
   }
+  return made ? made.Detach() : nullptr;
 }
 
 }  // namespace qel::widget

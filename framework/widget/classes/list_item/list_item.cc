@@ -44,7 +44,7 @@ ListItem::ListItem(WidgetBase* parent, int32_t creation_flags)
   touch_capture_policy_ = 1;
   state_flags0_ |= kListItemFlags0;
   if (creation_flags < 0 || (creation_flags & 0x01) != 0) {
-    (void)AppendDrawObjEntry(this, new PlaneObj(kBackgroundRenderState), 0);
+    (void)AppendDrawObjEntry(this, MakeGlobal<PlaneObj>(kBackgroundRenderState), 0);
   }
 }
 

@@ -7,8 +7,9 @@
 namespace qel::widget {
 
 WidgetBase* ListCellFactory::CreateCell(const ListCellRequest& request) {
-  auto* item = new ListItem(request.widget, -1);
-  if (item == nullptr) return nullptr;
+  GlobalPtr<ListItem> made = MakeGlobal<ListItem>(request.widget, -1);
+  if (made == nullptr) return nullptr;
+  ListItem* item = made.Detach();
   const ListSection* section =
       request.list != nullptr ? request.list->GetSection(request.section) : nullptr;
   (void)item->SetSize(section != nullptr ? section->cellSize : Vector4());

@@ -59,7 +59,7 @@ ListView::ListView(WidgetBase* parent, int32_t creation_flags)
   deceleration_rate_ = kListDecelerationRate;
   state_flags0_ |= kListFlags0;
   SetStretchEnabled(false);
-  cell_factory_.reset(new ListCellFactory());
+  if (auto made = MakeGlobal<ListCellFactory>()) cell_factory_ = made.Take();
 }
 
 ListView::~ListView() {
@@ -116,9 +116,9 @@ ListSection* ListView::GetSection(int32_t section) const {
 void ListView::InsertSections(int32_t index, int32_t count) {
   if (count < 1 || index < 0 || index > sections_.Count()) return;
   for (int32_t i = 0; i < count; ++i) {
-    SharedRef<ListSection> section =
-        SharedRef<ListSection>::Adopt(new ListSection(this, index + i, cell_size_initial_default_));
-    if (section.Get() == nullptr || sections_.Insert(index + i, section) < 0) break;
+    MustTest<SharedRef<ListSection>> section =
+        MakeShared<ListSection>(this, index + i, cell_size_initial_default_);
+    if (!section || sections_.Insert(index + i, section.Take()) < 0) break;
   }
   for (int32_t i = index; i < sections_.Count(); ++i) sections_[i]->index = i;
   RecomputeFirstHeader();
@@ -221,10 +221,14 @@ void ListView::SetLayoutMode(int32_t section, int32_t mode) {
   if (s == nullptr) return;
   if (mode < kListLayoutColumn || mode > kListLayoutIndividual) mode = kListLayoutColumn;
   if (mode == s->layoutMode) return;
-  s->layoutMode = mode;
   if (mode == kListLayoutIndividual) {
-    s->sizeTable.reset(new CellSizeTable(s->itemCount, s->cellSize.y));
+    // Without room for the size table the section keeps its mode.
+    GlobalPtr<CellSizeTable> table = MakeGlobal<CellSizeTable>(s->itemCount, s->cellSize.y);
+    if (table == nullptr) return;
+    s->layoutMode = mode;
+    s->sizeTable = table.Take();
   } else {
+    s->layoutMode = mode;
     s->sizeTable.reset();
   }
   Refresh();
@@ -348,7 +352,13 @@ void ListView::SetHeaderFactory(ListHeaderFactory* factory) {
 
 void ListView::SetCellFactory(ListCellFactory* factory) {
   // The old factory goes first: the cells it made are handed to the new one.
-  cell_factory_.reset(factory != nullptr ? factory : new ListCellFactory());
+  if (factory == nullptr) {
+    // Without room for a default factory the old one stays.
+    GlobalPtr<ListCellFactory> made = MakeGlobal<ListCellFactory>();
+    if (made == nullptr) return;
+    factory = made.Detach();
+  }
+  cell_factory_.reset(factory);
   ReleaseCellDrag(-1);
   dragged_cell_ = nullptr;
   for (SharedRef<ListSection>& s : sections_) DropSectionCells(s.Get(), 0, s->itemCount);
@@ -451,11 +461,12 @@ void ListView::SetViewMargin(const Vector2& margin, std::unique_ptr<Timer> timin
     return;
   }
   const Vector2 current = GetViewMargin(false);
-  auto* animation = new VectorAnimation(std::move(timing), this, nullptr, nullptr, 0,
-                                        &kViewMarginDescriptor,
-                                        Vector4(current.x, current.y, 0.0f, 0.0f),
-                                        Vector4(margin.x, margin.y, 0.0f, 0.0f));
-  (void)AddAnimation(kKeyViewMargin, animation, 2);
+  (void)AddAnimation(
+      kKeyViewMargin,
+      MakeGlobal<VectorAnimation>(std::move(timing), this, nullptr, nullptr, 0,
+                                  &kViewMarginDescriptor, Vector4(current.x, current.y, 0.0f, 0.0f),
+                                  Vector4(margin.x, margin.y, 0.0f, 0.0f)),
+      2);
 }
 
 void ListView::ApplyViewMargin(const Vector2& margin) {

@@ -66,6 +66,8 @@ class ListView : public WidgetClass<ListView, ScrollViewBase> {
  public:
   explicit ListView(WidgetBase* parent = nullptr, int32_t creation_flags = 0);
   ~ListView() override;
+  // False when the heap had no room for a part (see CreateWidgetOf).
+  bool IsWhole() const { return ScrollViewBase::IsWhole() && cell_factory_ != nullptr; }
 
   static const char* StaticTypeName() { return kListViewTypeName; }
   static const WidgetClassDescription& Description();

@@ -63,7 +63,9 @@ void ListView::SetDragLimits(ListCell* cell) {
   }
   w->SetTouchTrackMode(mode);
   if (w->one_pointer_limits_ == nullptr) {
-    w->one_pointer_limits_.reset(new PointerLimits(x_low, y_low, 0.0f, x_high, y_high, 0.0f));
+    if (auto made = MakeGlobal<PointerLimits>(x_low, y_low, 0.0f, x_high, y_high, 0.0f)) {
+      w->one_pointer_limits_ = made.Take();
+    }
     return;
   }
   PointerLimits& limits = *w->one_pointer_limits_;
@@ -148,8 +150,10 @@ void ListView::AutoScrollToDraggedCell(ListCell* cell) {
     centre = p.y;
   }
   if (-centre == now.y) return;
-  SetContentPosition(Vector2(now.x, -centre),
-                     new ScrollAnimation(this, kScrollAnimationOwn, 0, kAutoScrollMs));
+  // Without room for the animation the content moves at once.
+  GlobalPtr<ScrollAnimation> animation =
+      MakeGlobal<ScrollAnimation>(this, kScrollAnimationOwn, 0, kAutoScrollMs);
+  SetContentPosition(Vector2(now.x, -centre), animation ? animation.Detach() : nullptr);
 }
 
 bool ListView::MoveItem(int32_t section, int32_t from, int32_t* to) {

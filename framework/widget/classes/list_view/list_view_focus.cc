@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/list_item/list_item.h"
 #include "framework/widget/classes/list_view/list_view.h"
 #include "framework/widget/environment/environment.h"
@@ -140,7 +141,7 @@ bool ListView::ScrollByDirection(const Vector2& direction) {
     if (next.section < 0 || next == focus) return false;
   }
   ScrollToCell(next.section, next.index, kAlignCellVisible,
-               std::make_unique<Timer>(kFocusScrollCurve, 0, -1, snap_anim_time_, nullptr));
+               TimerOrNone(kFocusScrollCurve, 0, -1, snap_anim_time_, nullptr));
   return true;
 }
 

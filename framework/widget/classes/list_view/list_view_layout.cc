@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/list_item/list_item.h"
 #include "framework/widget/classes/list_view/list_view.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_parent.h"
@@ -294,8 +295,9 @@ void ListView::RealizeCells(ListSection* s, int32_t first, int32_t last) {
   const bool list_focused = (state_flags0_ & kFlag0Focused) != 0;
   for (int32_t i = first; i < last; ++i) {
     if (s->FindCell(i) >= 0) continue;
-    auto* cell = new ListCell();
-    if (cell == nullptr) return;
+    GlobalPtr<ListCell> made = MakeGlobal<ListCell>();
+    if (made == nullptr) return;
+    ListCell* cell = made.Detach();
     cell->section = s;
     cell->index = i;
     SharedRef<ListCell> ref = SharedRef<ListCell>::Adopt(cell);
@@ -395,7 +397,7 @@ void ListView::SendToTarget(ListCell* cell, bool animate) {
     const bool running = w->FindAnimation(kKeyPosition) != nullptr;
     if (running) (void)w->FinishAnimation(kKeyPosition);
     if (running || cell_size_change_depth_ == 0) {
-      timing.reset(new Timer(kCellGlideCurve, 0, -1, kCellGlideMs, nullptr));
+      timing = TimerOrNone(kCellGlideCurve, 0, -1, kCellGlideMs, nullptr);
     }
   }
   (void)w->SetPosition(Vector4(cell->target.x, cell->target.y, 0.0f, 0.0f), std::move(timing),

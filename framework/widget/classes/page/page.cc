@@ -63,9 +63,10 @@ Page::~Page() {
 }
 
 PageInterface* Page::CreateTopScreen(Environment* environment) {
-  auto* page = new Page(environment, 0, -1);
+  GlobalPtr<Page> page = MakeGlobal<Page>(environment, 0, -1);
+  if (page == nullptr) return nullptr;
   page->camera_clip_ = 0;
-  return page;
+  return page.Detach();
 }
 
 Page* Page::FromWidget(WidgetBase* widget) {
@@ -105,7 +106,9 @@ int32_t Page::AttachToScreen(int32_t priority) {
   if (screen_view_ == nullptr) {
     const ScreenView* from =
         environment_->screen_view_ != nullptr ? environment_->screen_view_ : GetDefaultScreenView();
-    screen_view_ = new ScreenView(from);
+    GlobalPtr<ScreenView> made = MakeGlobal<ScreenView>(from);
+    if (made == nullptr) return kWidgetNoMemory;
+    screen_view_ = made.Detach();
   }
   const int32_t id = environment_->current_mode_id_;
   if (id < 0) {

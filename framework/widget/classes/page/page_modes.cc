@@ -23,8 +23,9 @@ constexpr uint32_t kResizeMask = 0xFF02;
 bool IsEditMode(int32_t mode) { return mode == 2 || mode == 3; }
 
 WidgetBase* MakeEditPlane(WidgetBase* parent) {
-  auto* plane = new Plane(parent, 0);
-  if (plane == nullptr) return nullptr;  // the mode goes on without it
+  GlobalPtr<Plane> made = MakeGlobal<Plane>(parent, 0);
+  if (made == nullptr) return nullptr;  // the mode goes on without it
+  Plane* plane = made.Detach();
   plane->accepted_mask_ |= kTouchCategories;
   plane->state_flags1_ &= static_cast<uint8_t>(~kFlag1PageOverride);
   return plane;

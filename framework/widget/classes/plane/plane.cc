@@ -28,7 +28,7 @@ Plane::Plane(WidgetBase* parent, int32_t creation_flags) : WidgetClass(parent, c
   pre_hit_mode_ = 0;
   post_hit_mode_ = 0;
   // Without memory for the draw object the entry is still made, empty.
-  draw_obj_ = AppendDrawObjEntry(this, new PlaneObj(kPlaneRenderState), 0);
+  draw_obj_ = AppendDrawObjEntry(this, MakeGlobal<PlaneObj>(kPlaneRenderState), 0);
 }
 
 Plane::~Plane() {

@@ -81,7 +81,7 @@ void PlaneButton::CreatePart(uint8_t slot_id) {
   const uint32_t low_bits =
       slot_id == kPlaneButtonPartImage ? kDrawObjEntryOwnSize : kDrawObjEntryDefault;
   DrawObj* object =
-      InsertDrawObjPart(this, new PlaneObj(kPlaneButtonPartRenderState), slot_id, low_bits);
+      InsertDrawObjPart(this, MakeGlobal<PlaneObj>(kPlaneButtonPartRenderState), slot_id, low_bits);
   // A part whose allocation fails is left out.
   if (object == nullptr) return;
   if (slot_id == kPlaneButtonPartGlow) {

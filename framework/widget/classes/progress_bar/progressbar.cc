@@ -36,7 +36,8 @@ constexpr uint32_t kNotifyFlags = 0x110000;
 float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
 std::unique_ptr<Timer> NewTimer(uint32_t curve, uint32_t mode, float ms) {
-  return std::make_unique<Timer>(curve, mode, kTimerRepeatForever, ms, nullptr);
+  GlobalPtr<Timer> made = MakeGlobal<Timer>(curve, mode, kTimerRepeatForever, ms, nullptr);
+  return made ? made.Take() : nullptr;
 }
 
 
@@ -46,6 +47,13 @@ const WidgetClassDescription kProgressbarClass{
     &CreateWidgetOf<Progressbar>,
     {&CreateRecordOf<ProgressbarBaseResource>, nullptr, &CreateRecordOf<StyleProgressbar>,
      nullptr, nullptr}};
+
+// A part, or null when the heap has no room (the part is then left out).
+template <typename T>
+DrawObj* NewPart(uint32_t render_state) {
+  GlobalPtr<T> made = MakeGlobal<T>(render_state);
+  return made ? made.Detach() : nullptr;
+}
 
 }  // namespace
 
@@ -62,9 +70,9 @@ Progressbar::Progressbar(WidgetBase* parent, int32_t creation_flags)
   child_hit_block_ = 0;
   pre_hit_mode_ = 0;
   post_hit_mode_ = 0;
-  (void)AppendDrawObjEntry(this, new BarObj(kProgressPartRenderState), kProgressPartFore,
+  (void)AppendDrawObjEntry(this, MakeGlobal<BarObj>(kProgressPartRenderState), kProgressPartFore,
                            kDrawObjEntryOwnSize);
-  (void)AppendDrawObjEntry(this, new PlaneObj(kProgressPartRenderState), kProgressPartBase);
+  (void)AppendDrawObjEntry(this, MakeGlobal<PlaneObj>(kProgressPartRenderState), kProgressPartBase);
 }
 
 Progressbar::~Progressbar() = default;
@@ -92,15 +100,16 @@ void Progressbar::ShowPart(uint8_t slot, bool on) {
 
 void Progressbar::CreateBackBar() {
   if (WidgetBase::GetDrawObj(kProgressPartBack) != nullptr) return;
-  InsertPart(kProgressPartBack, new BarObj(kProgressPartRenderState),
+  InsertPart(kProgressPartBack, NewPart<BarObj>(kProgressPartRenderState),
              FindDrawObjEntry(kProgressPartFore));
   ShowPart(kProgressPartBack, bar_mode_ == 1);
 }
 
 void Progressbar::CreateSignal() {
   if (WidgetBase::GetDrawObj(kProgressPartSignal) != nullptr) return;
-  auto* signal = new ProgressSignalObj(kProgressPartRenderState);
-  if (signal == nullptr) return;
+  GlobalPtr<ProgressSignalObj> made = MakeGlobal<ProgressSignalObj>(kProgressPartRenderState);
+  if (made == nullptr) return;
+  ProgressSignalObj* signal = made.Detach();
   // Every texture set on it repeats across the bar as its region moves.
   signal->SetRepeatU();
   const int32_t fore = FindDrawObjEntry(kProgressPartFore);
@@ -111,13 +120,13 @@ void Progressbar::CreateSignal() {
 
 void Progressbar::CreateGlow() {
   if (WidgetBase::GetDrawObj(kProgressPartGlow) != nullptr) return;
-  InsertPart(kProgressPartGlow, new GlowObj(kProgressPartRenderState), draw_objects_.Count());
+  InsertPart(kProgressPartGlow, NewPart<GlowObj>(kProgressPartRenderState), draw_objects_.Count());
   ShowPart(kProgressPartGlow, glow_on_ != 0);
 }
 
 void Progressbar::CreateBaseShadow() {
   if (WidgetBase::GetDrawObj(kProgressPartBaseShadow) != nullptr) return;
-  InsertPart(kProgressPartBaseShadow, new PlaneObj(kProgressPartRenderState), 0);
+  InsertPart(kProgressPartBaseShadow, NewPart<PlaneObj>(kProgressPartRenderState), 0);
   ShowPart(kProgressPartBaseShadow, shadow_on_ != 0);
   LayoutBaseShadow();
 }
@@ -125,7 +134,7 @@ void Progressbar::CreateBaseShadow() {
 void Progressbar::CreateBarShadow() {
   if (WidgetBase::GetDrawObj(kProgressPartBarShadow) != nullptr) return;
   const int32_t base_shadow = FindDrawObjEntry(kProgressPartBaseShadow);
-  InsertPart(kProgressPartBarShadow, new PlaneObj(kProgressPartRenderState),
+  InsertPart(kProgressPartBarShadow, NewPart<PlaneObj>(kProgressPartRenderState),
              base_shadow < draw_objects_.Count() ? base_shadow + 1 : 0);
   ShowPart(kProgressPartBarShadow, shadow_on_ != 0);
   UpdateBar(0, false);
@@ -449,10 +458,11 @@ void Progressbar::UpdateBar(int32_t index, bool animate) {
   const float intensity = Clamp01(bar_size.x / std::max(hi.x - lo.x, 1.0f));
   glow->intensity = intensity;
   if (ratio_[index] != 1.0f) return;
-  auto* flare = new WidgetAnimation(NewTimer(kFlareCurve, kTimerModeOnce, kFlareMs), this,
-                                    &Progressbar::FlareStep, nullptr,
-                                    std::bit_cast<uint32_t>(intensity));
-  if (flare == nullptr) return;
+  GlobalPtr<WidgetAnimation> made = MakeGlobal<WidgetAnimation>(
+      NewTimer(kFlareCurve, kTimerModeOnce, kFlareMs), this, &Progressbar::FlareStep, nullptr,
+      std::bit_cast<uint32_t>(intensity));
+  if (made == nullptr) return;
+  WidgetAnimation* flare = made.Detach();
   if (animate) {
     (void)AddAnimationDelayed(kProgressFlareKey, flare, 0, anim_time_);
   } else {
@@ -538,9 +548,10 @@ void Progressbar::SetSignalAnim(bool on) {
   ShowPart(kProgressPartSignal, on);
   (void)FinishAnimation(kProgressSignalKey);
   if (!on) return;
-  auto* run = new WidgetAnimation(NewTimer(0, kTimerModeLoop, signal_anim_time_), this,
-                                  &Progressbar::SignalStep, nullptr, 0);
-  if (run == nullptr) return;
+  GlobalPtr<WidgetAnimation> made = MakeGlobal<WidgetAnimation>(
+      NewTimer(0, kTimerModeLoop, signal_anim_time_), this, &Progressbar::SignalStep, nullptr, 0);
+  if (made == nullptr) return;
+  WidgetAnimation* run = made.Detach();
   (void)AddAnimation(kProgressSignalKey, run, kModeReplace);
 }
 

@@ -7,6 +7,7 @@
 #include "framework/drawobj/plane/plane_obj.h"
 #include "framework/runtime/string/wstring.h"
 #include "framework/runtime/timer/timer.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/class_pattern/draw_obj_entries.h"
 #include "framework/widget/classes/progress_bar/progress_label_placement.h"
 #include "framework/widget/classes/progress_bar_touch/progressbar_touch_records.h"
@@ -70,7 +71,9 @@ ProgressbarTouch::ProgressbarTouch(WidgetBase* parent, int32_t creation_flags)
   touch_capture_policy_ = 0;
   sound_mask_ = (sound_mask_ & 0xFF000000u) | kSoundsBeginAndEnd;
 
-  slider_ = new ProgressbarTouchSlider(this, kSliderCreationFlags);
+  GlobalPtr<ProgressbarTouchSlider> made_slider =
+      MakeGlobal<ProgressbarTouchSlider>(this, kSliderCreationFlags);
+  slider_ = made_slider ? made_slider.Detach() : nullptr;
   if (slider_ == nullptr) return;
   slider_->accepted_mask_ |= kSliderCategories;
   slider_->touch_capture_policy_ = kCaptureOnPress;
@@ -78,8 +81,8 @@ ProgressbarTouch::ProgressbarTouch(WidgetBase* parent, int32_t creation_flags)
   for (int32_t id : {kSliderTrackStart, kSliderTrackMove, kSliderTrackEnd, kSliderTrackEndOther}) {
     (void)slider_->AddCallback(
         id,
-        new EventFunctionCallback(&OnSliderTracking, reinterpret_cast<uintptr_t>(this),
-                                  kCallbackOwned),
+        MakeGlobal<EventFunctionCallback>(&OnSliderTracking, reinterpret_cast<uintptr_t>(this),
+                                          kCallbackOwned),
         0);
   }
   UpdateSliderLimits();
@@ -215,7 +218,7 @@ int32_t ProgressbarTouch::SetSliderLabelMargin(float margin) {
 
 void ProgressbarTouch::CreateSliderGlow() {
   if (slider_ == nullptr || slider_->GetDrawObj(kProgressPartSliderGlow) != nullptr) return;
-  (void)AppendDrawObjEntry(slider_, new PlaneObj(kProgressPartRenderState),
+  (void)AppendDrawObjEntry(slider_, MakeGlobal<PlaneObj>(kProgressPartRenderState),
                            kProgressPartSliderGlow);
   ShowPart(kProgressPartSliderGlow, !slider_->capture_map_.empty());
 }
@@ -233,8 +236,8 @@ void ProgressbarTouch::UpdateSliderPosition(bool animate) {
     (void)slider_->SetPosition(target);
     return;
   }
-  auto timer = std::make_unique<Timer>(static_cast<uint32_t>(animation_curve()), kTimerModeOnce,
-                                       kTimerRepeatForever, animation_time(), nullptr);
+  auto timer = TimerOrNone(static_cast<uint32_t>(animation_curve()), kTimerModeOnce,
+                           kTimerRepeatForever, animation_time(), nullptr);
   (void)slider_->SetPosition(target, std::move(timer), kKeyPosition, 0.0f, kModeReplace);
 }
 
@@ -249,7 +252,9 @@ void ProgressbarTouch::UpdateSliderLimits() {
   const Vector4& o = origin_offset_;
   const float w = size_.x;
   if (slider_->one_pointer_limits_ == nullptr) {
-    slider_->one_pointer_limits_.reset(new PointerLimits(0, 0, 0, 0, 0, 0));
+    if (auto made = MakeGlobal<PointerLimits>(0, 0, 0, 0, 0, 0)) {
+      slider_->one_pointer_limits_ = made.Take();
+    }
     if (slider_->one_pointer_limits_ == nullptr) return;
   }
   PointerLimits& limits = *slider_->one_pointer_limits_;

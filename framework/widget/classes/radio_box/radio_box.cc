@@ -16,7 +16,9 @@ constexpr uint32_t kCurveEaseOut = 0x15;
 constexpr uint32_t kReplace = 2;
 
 std::unique_ptr<Timer> SliderTimer(uint32_t curve) {
-  return std::make_unique<Timer>(curve, kTimerModeOnce, kTimerRepeatForever, kSliderMs, nullptr);
+  GlobalPtr<Timer> made =
+      MakeGlobal<Timer>(curve, kTimerModeOnce, kTimerRepeatForever, kSliderMs, nullptr);
+  return made ? made.Take() : nullptr;
 }
 
 // Unchecks every radio button `depth` levels below `widget` (0: its

@@ -7,6 +7,7 @@
 
 #include "framework/drawobj/base/draw_obj.h"
 #include "framework/runtime/timer/frame_timer.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_base.h"
 #include "framework/widget/classes/scrollbar/scrollbar.h"
 
@@ -109,8 +110,7 @@ void ScrollBarPresenter::UpdateBar(Scrollbar* bar, float position, float total, 
                          position != bar->GetScrollPosition();
     if (changed || !was_visible) (void)bar->SetAlpha(nullptr, kKeyAlpha, 0, r);
     if (bar->FindAnimation(kKeyAlpha) == nullptr && bar->alpha_ != 0.0f) {
-      std::unique_ptr<Timer> timer(
-          new Timer(kFadeCurve, kTimerModeOnce, kTimerRepeatForever, d, nullptr));
+      std::unique_ptr<Timer> timer = NewWidgetTimer(d, kFadeCurve);
       (void)bar->SetAlpha(std::move(timer), kKeyAlpha, 2, 0.0f);
     }
   }

@@ -48,11 +48,11 @@ void ReplaceBar(ScrollViewBase* view, Scrollbar** field, Scrollbar* bar) {
   if (bar == nullptr) return;
   if (bar->parent_ != view) (void)bar->SetParent(view, nullptr);
   if (IsTouchBar(bar)) {
-    (void)bar->AddCallback(kBarDraggedCallback,
-                           new EventFunctionCallback(&OnBarDraggedCallback,
-                                                     reinterpret_cast<uintptr_t>(view),
-                                                     kCallbackOwned),
-                           0);
+    (void)bar->AddCallback(
+        kBarDraggedCallback,
+        MakeGlobal<EventFunctionCallback>(&OnBarDraggedCallback, reinterpret_cast<uintptr_t>(view),
+                                          kCallbackOwned),
+        0);
   }
 }
 
@@ -93,7 +93,9 @@ Scrollbar* ScrollViewBase::CreateDefaultBar(int32_t direction) {
       if (texture) thickness = direction == 0 ? texture->GetWidth() : texture->GetHeight();
     }
   } else {
-    bar = new Scrollbar(this, 0x3);
+    GlobalPtr<Scrollbar> made = MakeGlobal<Scrollbar>(this, 0x3);
+    if (made == nullptr) return nullptr;  // the view goes on without the bar
+    bar = made.Detach();
     (void)bar->SetPartColor(Vector4(0.0f, 0.0f, 0.0f, 0.5f), kBarPartSlider);
     (void)bar->SetPartColor(Vector4(0.0f, 0.0f, 0.0f, 0.0f), kBarPartTrack);
     (void)bar->SetMinSize(kDefaultSliderLength);

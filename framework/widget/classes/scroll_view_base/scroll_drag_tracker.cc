@@ -75,7 +75,9 @@ void ScrollDragTracker::ResetForTesting() {
 
 void ScrollDragTracker::AddView(ScrollViewBase* view) {
   if (views_.empty() && pass_listener_.Get() == nullptr) {
-    pass_listener_ = SharedRef<ScrollViewPassListener>::Adopt(new ScrollViewPassListener());
+    MustTest<SharedRef<ScrollViewPassListener>> made_pass_listener =
+        MakeShared<ScrollViewPassListener>();
+    pass_listener_ = made_pass_listener ? made_pass_listener.Take() : nullptr;
     (void)InputManager::AddListener(SharedRef<::qel::InputListener>(pass_listener_));
   }
   views_.push_back(view);
@@ -251,12 +253,14 @@ void ScrollDragTracker::AttachRecognizer(uint32_t axes) {
   Environment* env = outer->environment_;
   ListenerTable* table = env != nullptr ? env->TouchSource(0) : nullptr;
   if (table == nullptr) return;
-  auto* recognizer = new classes::FlickRecognizer(0, outer->tracked_pointer_,
-                                                  reinterpret_cast<uintptr_t>(outer));
+  // Without room for the recognizer the drag has no flick.
+  MustTest<SharedRef<classes::FlickRecognizer>> recognizer = MakeShared<classes::FlickRecognizer>(
+      0, outer->tracked_pointer_, reinterpret_cast<uintptr_t>(outer));
+  if (!recognizer) return;
   recognizer->axis_factors_ = axes == kAxisX   ? Vector2(1.0f, 0.0f)
                               : axes == kAxisY ? Vector2(0.0f, 1.0f)
                                                : Vector2(1.0f, 1.0f);
-  SharedRef<Listener> ref(SharedRef<classes::FlickRecognizer>::Adopt(recognizer));
+  SharedRef<Listener> ref(recognizer.Take());
   if (table->Add(outer->tracked_pointer_, kScrollFlickListenerKey, ref) == 0) {
     listenerRemovalPending = 1;
   }

@@ -119,7 +119,10 @@ void ScrollViewBase::StepMotion() {
       tracker.state == DragState::kDragging && tracker.external != 0) {
     const ClampResult r = ClampPosition(p, false);
     const float duration = ComputeSettleDuration(false, Length(r.delta));
-    auto* animation = new ScrollAnimation(this, kScrollAnimationOwn, 23, duration);
+    // Without room for the animation the content moves at once.
+    GlobalPtr<ScrollAnimation> made =
+        MakeGlobal<ScrollAnimation>(this, kScrollAnimationOwn, 23, duration);
+    ScrollAnimation* animation = made ? made.Detach() : nullptr;
     scroll_animation_ = animation;
     SetContentPosition(r.position, animation);
   }
@@ -131,7 +134,9 @@ void ScrollViewBase::ScrollTo(const Vector2& s, std::unique_ptr<Timer> timer,
   velocity_ = Vector2();
   ScrollAnimation* animation = nullptr;
   if (timer != nullptr) {
-    animation = new ScrollAnimation(this, kScrollAnimationScrollTo, *timer);
+    GlobalPtr<ScrollAnimation> made_animation =
+        MakeGlobal<ScrollAnimation>(this, kScrollAnimationScrollTo, *timer);
+    animation = made_animation ? made_animation.Detach() : nullptr;
     animation->settleAllowed = settle_allowed;
   }
   scroll_animation_ = animation;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/widget/base/camera_interface.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_base.h"
 #include "framework/widget/classes/scroll_view_base/text_box_flag_hook.h"
 #include "framework/widget/event/widget_event.h"
@@ -75,8 +76,7 @@ int32_t ScrollViewBase::OnObscuringChanged(WidgetEvent* event) {
     SetContentMetric(area);
     NoteCameraMoving();
     if (source != nullptr && !IsFlaggedTextBox(source)) {
-      std::unique_ptr<Timer> timer(
-          new Timer(kIntoViewCurve, kTimerModeOnce, kTimerRepeatForever, snap_anim_time_, nullptr));
+      std::unique_ptr<Timer> timer = NewWidgetTimer(snap_anim_time_, kIntoViewCurve);
       ScrollRectIntoUnobscuredArea(source->GetScreenRect(), std::move(timer));
     }
   } else if (code == 0x2008 && source != nullptr) {

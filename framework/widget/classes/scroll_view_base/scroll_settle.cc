@@ -128,8 +128,9 @@ void ScrollViewBase::StartSettleAnimation(const SnapResult& result) {
   if (pending_snap_id_ != -1 && pending_snap_id_ == result.snapId) {
     ScrollAnimation* animation = nullptr;
     if (pending_snap_duration_ > 0.0f) {
-      animation = new ScrollAnimation(this, kScrollAnimationOwn, pending_snap_curve_,
-                                      pending_snap_duration_);
+      GlobalPtr<ScrollAnimation> made_animation = MakeGlobal<ScrollAnimation>(
+          this, kScrollAnimationOwn, pending_snap_curve_, pending_snap_duration_);
+      animation = made_animation ? made_animation.Detach() : nullptr;
     }
     scroll_animation_ = animation;
     SetContentPosition(result.position, animation);
@@ -141,7 +142,9 @@ void ScrollViewBase::StartSettleAnimation(const SnapResult& result) {
     const float duration = snap_anim_time_ * factor * std::pow(std::max(length, 1.0f), 0.25f);
     ScrollAnimation* animation = nullptr;
     if (settle_jump_ == 0 && duration != 0.0f) {
-      animation = new ScrollAnimation(this, kScrollAnimationOwn, kSettleCurve, duration);
+      GlobalPtr<ScrollAnimation> made_animation =
+          MakeGlobal<ScrollAnimation>(this, kScrollAnimationOwn, kSettleCurve, duration);
+      animation = made_animation ? made_animation.Detach() : nullptr;
     }
     scroll_animation_ = animation;
     SetContentPosition(result.position, animation);

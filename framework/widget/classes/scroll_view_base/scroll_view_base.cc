@@ -69,18 +69,27 @@ ScrollViewBase::ScrollViewBase(WidgetBase* parent, int32_t creation_flags)
   post_hit_mode_ = 0;
   touch_capture_policy_ = 0;
   state_flags1_ |= kFlag1TouchClip;
-  layouter_function_ = std::make_unique<DeferredLayoutCall>(this, DeferredLayout::kContentAndBars);
-  if (creation_flags < 0 || (creation_flags & 0x1) != 0) {
-    (void)AppendDrawObjEntry(this, new PlaneObj(kPlaneRenderState), 0);
+  if (auto made = MakeGlobal<DeferredLayoutCall>(this, DeferredLayout::kContentAndBars)) {
+    layouter_function_ = made.Take();
   }
-  content_parent_ = new ScrollViewParent(this, 0x3);
+  if (creation_flags < 0 || (creation_flags & 0x1) != 0) {
+    (void)AppendDrawObjEntry(this, MakeGlobal<PlaneObj>(kPlaneRenderState), 0);
+  }
+  if (GlobalPtr<ScrollViewParent> made = MakeGlobal<ScrollViewParent>(this, 0x3)) {
+    content_parent_ = made.Detach();
+  }
+  // Without room for its content parent the view is not whole: its creator
+  // deletes it again, and nothing below has been linked anywhere.
+  if (content_parent_ == nullptr) return;
   content_parent_->accepted_mask_ |= kEventPanelTouch;
   content_parent_->relayout_filter_ |= kContentNotifyBits;
-  content_parent_->layouter_function_ =
-      std::make_unique<DeferredLayoutCall>(this, DeferredLayout::kContent);
+  if (auto made = MakeGlobal<DeferredLayoutCall>(this, DeferredLayout::kContent)) {
+    content_parent_->layouter_function_ = made.Take();
+  }
   SetVerticalBar(CreateDefaultBar(0));
   SetHorizontalBar(CreateDefaultBar(1));
-  SetBarPresenter(std::make_unique<ScrollBarPresenter>());
+  GlobalPtr<ScrollBarPresenter> presenter = MakeGlobal<ScrollBarPresenter>();
+  SetBarPresenter(presenter ? presenter.Take() : nullptr);
   // The scroll-view supplier of the text and web views registers through
   // the registry's factory; without one nothing is registered.
   (void)ScrollViewRegistry::Get().Register(this);
@@ -162,7 +171,8 @@ ContentStretch* ScrollViewBase::GetContentStretchTarget() {
 
 void ScrollViewBase::SetStretchEnabled(bool on) {
   if (on) {
-    stretch_hook_ = std::make_unique<ContentStretchNotifier>(this);
+    GlobalPtr<ContentStretchNotifier> made_stretch_hook = MakeGlobal<ContentStretchNotifier>(this);
+    stretch_hook_ = made_stretch_hook ? made_stretch_hook.Take() : nullptr;
     settle_time_divisor_ = 16.0f;
   } else {
     stretch_hook_.reset();

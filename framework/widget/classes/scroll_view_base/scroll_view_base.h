@@ -71,6 +71,9 @@ inline constexpr float kPadImpulseY = 800.0f;
 class ScrollViewBase : public WidgetClass<ScrollViewBase, WidgetBase>, public ScrollViewSlots {
  public:
   explicit ScrollViewBase(WidgetBase* parent = nullptr, int32_t creation_flags = -1);
+  // False when the heap had no room for the content parent (see
+  // CreateWidgetOf).
+  bool IsWhole() const { return content_parent_ != nullptr; }
   ~ScrollViewBase() override;
 
   static const char* StaticTypeName() { return kScrollViewBaseTypeName; }

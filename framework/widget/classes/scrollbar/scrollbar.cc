@@ -51,8 +51,9 @@ Scrollbar::Scrollbar(WidgetBase* parent, int32_t creation_flags)
   child_hit_block_ = 0;
   pre_hit_mode_ = 0;
   post_hit_mode_ = 0;
-  (void)AppendDrawObjEntry(this, new PlaneObj(kPlaneRenderState), 0);
-  slider_ = new ScrollbarSlider(this);
+  (void)AppendDrawObjEntry(this, MakeGlobal<PlaneObj>(kPlaneRenderState), 0);
+  GlobalPtr<ScrollbarSlider> made_slider = MakeGlobal<ScrollbarSlider>(this);
+  slider_ = made_slider ? made_slider.Detach() : nullptr;
   if (slider_ != nullptr && parts_.Resize(1, nullptr)) parts_[0] = slider_;
 }
 
@@ -119,7 +120,8 @@ int32_t Scrollbar::GetPartColor(Vector4* colour, int32_t part) {
 
 void Scrollbar::CreateSwitchedOffPart(WidgetBase* owner, uint8_t slot_id, uint32_t entry_flags) {
   if (owner == nullptr || owner->WidgetBase::GetDrawObj(slot_id) != nullptr) return;
-  DrawObj* part = AppendDrawObjEntry(owner, new PlaneObj(kPlaneRenderState), slot_id, entry_flags);
+  DrawObj* part =
+      AppendDrawObjEntry(owner, MakeGlobal<PlaneObj>(kPlaneRenderState), slot_id, entry_flags);
   if (part != nullptr) part->SetVisibleWithoutRedraw(false);
 }
 
@@ -236,8 +238,9 @@ void Scrollbar::UpdateSlider(bool animate) {
   position.w = 0.0f;
   std::unique_ptr<Timer> timer;
   if (animate) {
-    timer = std::make_unique<Timer>(animation_curve_, kTimerModeOnce, kTimerRepeatForever,
-                                    animation_time_, nullptr);
+    GlobalPtr<Timer> made_timer = MakeGlobal<Timer>(animation_curve_, kTimerModeOnce,
+                                                    kTimerRepeatForever, animation_time_, nullptr);
+    timer = made_timer ? made_timer.Take() : nullptr;
   }
   if (timer != nullptr) {
     (void)slider_->SetPosition(position, std::move(timer), kKeyPosition, 0.0f, kSliderMoveMode);

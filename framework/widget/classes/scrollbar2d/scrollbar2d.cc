@@ -7,6 +7,7 @@
 #include "framework/drawobj/base/draw_obj.h"
 #include "framework/drawobj/plane/plane_obj.h"
 #include "framework/runtime/timer/timer.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/class_pattern/draw_obj_entries.h"
 #include "framework/widget/classes/common/part_widgets.h"
 #include "framework/widget/classes/widget_class_result.h"
@@ -49,8 +50,9 @@ Scrollbar2d::Scrollbar2d(WidgetBase* parent, int32_t creation_flags)
   pre_hit_mode_ = 0;
   post_hit_mode_ = 0;
   touch_capture_policy_ = 0;
-  (void)AppendDrawObjEntry(this, new PlaneObj(kPlaneRenderState), 0);
-  slider_ = new Plane(this, 0x3);
+  (void)AppendDrawObjEntry(this, MakeGlobal<PlaneObj>(kPlaneRenderState), 0);
+  GlobalPtr<Plane> made_slider = MakeGlobal<Plane>(this, 0x3);
+  slider_ = made_slider ? made_slider.Detach() : nullptr;
   if (slider_ != nullptr) {
     slider_->accepted_mask_ |= kSliderInputCategories;
     slider_->touch_capture_policy_ = kCaptureOnPress;
@@ -172,8 +174,8 @@ void Scrollbar2d::UpdateSlider(bool animate) {
     limits->max[2] = origin.z;
   }
   if (animate) {
-    auto timer = std::make_unique<Timer>(animation_curve_, kTimerModeOnce, kTimerRepeatForever,
-                                         animation_time_, nullptr);
+    auto timer = TimerOrNone(animation_curve_, kTimerModeOnce, kTimerRepeatForever, animation_time_,
+                             nullptr);
     (void)slider_->SetPosition(position, std::move(timer), kKeyPosition, 0.0f, kSliderMoveMode);
   } else {
     (void)slider_->SetPosition(position);

@@ -44,8 +44,9 @@ const WidgetClassDescription kSlidebarClass{
      &CreateRecordOf<SoundSlidebar>}};
 
 std::unique_ptr<Timer> MoveTimer(int32_t curve, float time_ms) {
-  return std::make_unique<Timer>(static_cast<uint32_t>(curve), kTimerModeOnce,
-                                 kTimerRepeatForever, time_ms, nullptr);
+  GlobalPtr<Timer> made = MakeGlobal<Timer>(static_cast<uint32_t>(curve), kTimerModeOnce,
+                                            kTimerRepeatForever, time_ms, nullptr);
+  return made ? made.Take() : nullptr;
 }
 
 }  // namespace
@@ -73,8 +74,9 @@ Slidebar::Slidebar(WidgetBase* parent, int32_t creation_flags)
   pre_hit_mode_ = 0;
   post_hit_mode_ = 0;
   touch_capture_policy_ = 0;
-  (void)AppendDrawObjEntry(this, new PlaneObj(kPlaneRenderState), kSlidebarPartBase);
-  slider_ = new SlidebarSlider(this);
+  (void)AppendDrawObjEntry(this, MakeGlobal<PlaneObj>(kPlaneRenderState), kSlidebarPartBase);
+  GlobalPtr<SlidebarSlider> made_slider = MakeGlobal<SlidebarSlider>(this);
+  slider_ = made_slider ? made_slider.Detach() : nullptr;
   if (parts_.Resize(1 + kSlidebarLabelCount, nullptr)) parts_[0] = slider_;
   AddSliderGestures(slider_, &SliderGestureOf<Slidebar>, reinterpret_cast<uintptr_t>(this));
   UpdateSliderPosition(false);
@@ -140,14 +142,14 @@ int32_t Slidebar::SetDrawObjSurface(Surface* surface, uint8_t slot_id, uint8_t i
 void Slidebar::CreateBarFill() {
   if (WidgetBase::GetDrawObj(kSlidebarPartBar) != nullptr) return;
   // Slot-id order puts it right after the base.
-  (void)InsertDrawObjPart(this, new PlaneObj(kPlaneRenderState), kSlidebarPartBar,
+  (void)InsertDrawObjPart(this, MakeGlobal<PlaneObj>(kPlaneRenderState), kSlidebarPartBar,
                           kDrawObjEntryOwnSize);
   UpdateSliderPosition(false);
 }
 
 void Slidebar::CreateSliderGlow() {
   if (slider_ == nullptr || slider_->WidgetBase::GetDrawObj(kSlidebarPartGlow) != nullptr) return;
-  (void)AppendDrawObjEntry(slider_, new PlaneObj(kPlaneRenderState), kSlidebarPartGlow);
+  (void)AppendDrawObjEntry(slider_, MakeGlobal<PlaneObj>(kPlaneRenderState), kSlidebarPartGlow);
   slider_->ResizeDrawObjs();
   SetPartEnabled(kSlidebarPartGlow, finger_ >= 0);
 }

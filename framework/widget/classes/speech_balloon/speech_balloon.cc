@@ -45,7 +45,8 @@ void SpeechBalloon::OnAdjustFrame() {
 
 void SpeechBalloon::CreateShadowPart() {
   if (WidgetBase::GetDrawObj(kBalloonShadowSlot) != nullptr) return;
-  (void)InsertDrawObjPart(this, new PlaneObj(kBalloonShadowRenderState), kBalloonShadowSlot);
+  (void)InsertDrawObjPart(this, MakeGlobal<PlaneObj>(kBalloonShadowRenderState),
+                          kBalloonShadowSlot);
   WidgetBase::ResizeDrawObjs();
 }
 

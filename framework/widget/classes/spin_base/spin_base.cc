@@ -26,12 +26,12 @@ SpinBase::SpinBase(WidgetBase* parent, int32_t creation_flags)
     : WidgetClass(parent, creation_flags) {
   SetUpSpinInput(this, 0);
   (void)draw_objects_.Reserve(2);
-  if (DrawObj* background = AppendDrawObjEntry(this, new PlaneObj(kSpinPartRenderState),
+  if (DrawObj* background = AppendDrawObjEntry(this, MakeGlobal<PlaneObj>(kSpinPartRenderState),
                                                kSpinPartBackground)) {
     background->SetColor(Vector4(0.0f, 0.0f, 0.0f, 0.0f));
   }
-  DrawObj* label = AppendDrawObjEntry(this, new TextObj(kSpinPartRenderState), kSpinPartLabel,
-                                      kDrawObjEntryOwnSize);
+  DrawObj* label = AppendDrawObjEntry(this, MakeGlobal<TextObj>(kSpinPartRenderState),
+                                      kSpinPartLabel, kDrawObjEntryOwnSize);
   if (label != nullptr) PrepareSpinText(static_cast<TextObj*>(label), kLabelFontSize);
 }
 
@@ -79,7 +79,8 @@ void SpinBase::UpdateDisplay() {
     label->SetColor(Vector4(0.0f, 0.0f, 0.0f, 0.0f));
   }
   if (popup_ != nullptr) return;
-  popup_ = new SpinBasePopup(this);
+  GlobalPtr<SpinBasePopup> made_popup = MakeGlobal<SpinBasePopup>(this);
+  popup_ = made_popup ? made_popup.Detach() : nullptr;
   if (popup_ == nullptr) return;
   (void)popup_->SetSize(size_);
   if (active_on_click_ == 0) (void)popup_->SetString(text_.Data());

@@ -45,7 +45,7 @@ SpinBasePopup::SpinBasePopup(SpinBase* spin) : WidgetClass(spin, 0), spin_(spin)
   SetUpSpinInput(this, 1);
   (void)draw_objects_.Reserve(kSpinRowCount);
   for (int32_t slot = 0; slot < kSpinRowCount; ++slot) {
-    DrawObj* row = AppendDrawObjEntry(this, new TextObj(kSpinPartRenderState),
+    DrawObj* row = AppendDrawObjEntry(this, MakeGlobal<TextObj>(kSpinPartRenderState),
                                       static_cast<uint8_t>(slot), kDrawObjEntryOwnSize);
     if (row == nullptr) continue;
     row->SetColor(Vector4(0.0f, 0.0f, 0.0f, 0.0f));

@@ -63,15 +63,18 @@ void StateButtonBase::CreatePart(uint8_t slot_id) {
   DrawObj* object = nullptr;
   uint32_t low_bits = kDrawObjEntryDefault;
   if (slot_id == kStatePartLabel) {
-    object = new TextObj(kStateButtonPartRenderState);
+    GlobalPtr<TextObj> made_object = MakeGlobal<TextObj>(kStateButtonPartRenderState);
+    object = made_object ? made_object.Detach() : nullptr;
     low_bits = kDrawObjEntryOwnSize;
   } else {
-    object = new PlaneObj(kStateButtonPartRenderState);
+    GlobalPtr<PlaneObj> made_object = MakeGlobal<PlaneObj>(kStateButtonPartRenderState);
+    object = made_object ? made_object.Detach() : nullptr;
   }
   // A part whose allocation fails is left out.
   if (InsertDrawObjPart(this, object, slot_id, low_bits) == nullptr) return;
   if (slot_id == kStatePartLabel) {
-    layouter_object_ = std::make_unique<StateButtonLabelHook>(this);
+    GlobalPtr<StateButtonLabelHook> made_layouter_object = MakeGlobal<StateButtonLabelHook>(this);
+    layouter_object_ = made_layouter_object ? made_layouter_object.Take() : nullptr;
   }
 }
 
@@ -110,7 +113,9 @@ void StateButtonBase::ShowFrame(bool checked, float duration_ms) {
   const int32_t end = checked ? last : 0;
   std::unique_ptr<Timer> timer;
   if (duration_ms > 0.0f) {
-    timer = std::make_unique<Timer>(0, kTimerModeOnce, kTimerRepeatForever, duration_ms, nullptr);
+    GlobalPtr<Timer> made_timer =
+        MakeGlobal<Timer>(0, kTimerModeOnce, kTimerRepeatForever, duration_ms, nullptr);
+    timer = made_timer ? made_timer.Take() : nullptr;
   }
   (void)AnimateTextureFrames(kStatePartImage, 1, frame_num_, 0.0f, start, end, std::move(timer),
                              kFramesMode);

@@ -11,8 +11,9 @@ int32_t WebViewCore::CreateSubDocument(WebTextInput* text_input, EngineDocumentV
                                        DocumentSurfaceClient** surface_client,
                                        WebEngineCompanion* second_companion,
                                        DocumentPageClient** page_client) {
-  auto* document = new DocumentWidget(nullptr, 0);
-  if (document == nullptr) return kWebErrorNoObject;
+  GlobalPtr<DocumentWidget> made = MakeGlobal<DocumentWidget>(nullptr, 0);
+  if (made == nullptr) return kWebErrorNoObject;
+  DocumentWidget* document = made.Detach();
   if (document->Attach(view, first_companion, surface_client, second_companion, page_client) !=
       kWebOk) {
     // Nobody else would ever free a widget without a parent.

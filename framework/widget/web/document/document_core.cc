@@ -36,7 +36,8 @@ uint32_t ToExtent(float value) {
 
 }  // namespace
 
-DocumentCore::DocumentCore() : owned_background_object_(new WebBGObj(kRenderState)) {
+DocumentCore::DocumentCore() {
+  if (auto made = MakeGlobal<WebBGObj>(kRenderState)) owned_background_object_ = made.Take();
   background_object_ = owned_background_object_.get();
 }
 

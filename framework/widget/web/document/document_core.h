@@ -107,6 +107,8 @@ class DocumentCore : public DocumentSurfaceClient,
   DocumentHost* host() const { return host_; }
   WebObj* page_object() const { return page_object_; }
   WebBGObj* background_object() const { return background_object_; }
+  // False when the heap had no room for the core's own background object.
+  bool IsWhole() const { return owned_background_object_ != nullptr; }
   EngineDocumentView* engine_view() const { return engine_view_; }
 
  private:

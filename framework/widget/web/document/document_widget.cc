@@ -41,9 +41,10 @@ void MapPair(const DocumentTransform& transform, const Vector2& a, const Vector2
 }
 
 RefPtr<Surface> MakeCheckerTexture() {
-  RefPtr<Surface> surface(new Surface(GetDefaultSurfacePool(), DocumentWidget::kCheckerSize,
-                                      DocumentWidget::kCheckerSize, kCheckerFormat, kLinearLayout,
-                                      1, 1));
+  GlobalPtr<Surface> made =
+      MakeGlobal<Surface>(GetDefaultSurfacePool(), DocumentWidget::kCheckerSize,
+                          DocumentWidget::kCheckerSize, kCheckerFormat, kLinearLayout, 1, 1);
+  RefPtr<Surface> surface(made ? made.Detach() : nullptr);
   if (!surface) return surface;
   uint32_t texels[DocumentWidget::kCheckerSize * DocumentWidget::kCheckerSize];
   for (int32_t y = 0; y < DocumentWidget::kCheckerSize; ++y) {
@@ -89,18 +90,20 @@ int32_t DocumentWidget::Attach(EngineDocumentView* view, WebEngineCompanion* fir
   // The engine may hand a document widget a new document: the old core lets
   // go of its engine objects before the new one takes over.
   DropCore();
-  auto* core = new DocumentCore();
-  if (core == nullptr || first_companion == nullptr || second_companion == nullptr ||
-      parent_ == nullptr) {
-    delete core;
+  GlobalPtr<DocumentCore> made = MakeGlobal<DocumentCore>();
+  if (made == nullptr || !made->IsWhole() || first_companion == nullptr ||
+      second_companion == nullptr || parent_ == nullptr) {
     return kDocumentMissing;
   }
+  DocumentCore* core = made.Detach();
   core_ = core;
   const float pw = parent_->size_.x;
   const float ph = parent_->size_.y;
   Bounds4 bounds;
   bounds.Set(0.0f, 0.0f, pw, ph);
-  auto* page_object = new WebObj(WebObj::kRenderState);
+  GlobalPtr<WebObj> made_page = MakeGlobal<WebObj>(WebObj::kRenderState);
+  if (made_page == nullptr) return kDocumentMissing;
+  WebObj* page_object = made_page.Detach();
   return core_->Attach(this, bounds, bounds, static_cast<int32_t>(pw), static_cast<int32_t>(ph),
                        view, first_companion, surface_client, second_companion, page_client,
                        page_object, Vector2(pw, ph));
@@ -243,7 +246,9 @@ int32_t DocumentWidget::OnContentResized(const Vector2& content) {
   ResizeDrawObjs();
   (void)ScrollTo(keep);
   if (!two_pointer_limits_) {
-    two_pointer_limits_.reset(new PointerLimits(20.0f, 20.0f, 0.0f, 1000.0f, 1000.0f, 1000.0f));
+    if (auto made = MakeGlobal<PointerLimits>(20.0f, 20.0f, 0.0f, 1000.0f, 1000.0f, 1000.0f)) {
+      two_pointer_limits_ = made.Take();
+    }
   }
   if (PointerLimits* limits = two_pointer_limits_.get(); limits != nullptr) {
     if (parent_ != nullptr) {

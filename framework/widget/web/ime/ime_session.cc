@@ -9,6 +9,7 @@
 #include "framework/runtime/maths/rect.h"
 #include "framework/runtime/timer/timer.h"
 #include "framework/widget/base/camera_interface.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/environment/environment.h"
 #include "framework/widget/event/event_callback.h"
 #include "framework/widget/event/widget_event.h"
@@ -157,8 +158,8 @@ int32_t ImeSession::Open(TextBox* box) {
   }
   text_box_ = box;
   (void)box->AddCallback(kOnReadyCallback,
-                         new EventFunctionCallback(&OnBoxReady, reinterpret_cast<uintptr_t>(this),
-                                                   kCallbackOwned),
+                         MakeGlobal<EventFunctionCallback>(
+                             &OnBoxReady, reinterpret_cast<uintptr_t>(this), kCallbackOwned),
                          0);
   uint8_t mask = 0;
   (void)box->GetPasswordMode(&mask);
@@ -369,9 +370,11 @@ void ImeSession::RevealRange(uint32_t start, uint32_t count, uint32_t total) {
   if (start + count < total) {
     (void)text_box_->SetRangeFlag(kStyleMask, start + count, total - start - count, true);
   }
-  (void)text_box_->AddTimedCallback(
-      kImeRevealCallback, new EventFunctionCallback(&OnRevealOver, 0, kCallbackOwned),
-      kImeRevealMs);
+  // Without room for the callback the reveal is not timed.
+  GlobalPtr<EventFunctionCallback> reveal =
+      MakeGlobal<EventFunctionCallback>(&OnRevealOver, 0, kCallbackOwned);
+  if (reveal == nullptr) return;
+  (void)text_box_->AddTimedCallback(kImeRevealCallback, reveal.Detach(), kImeRevealMs);
 }
 
 void ImeSession::FollowPanel(const Vector4& r) {
@@ -388,18 +391,16 @@ void ImeSession::FollowPanel(const Vector4& r) {
   Vector4 target(p.x + s.x, p.y + s.y - (height - r.y - 32.0f) / 2.0f, s.z, s.w);
   target.x = 0.0f;
   target.y = std::clamp(target.y, std::min(r.y - height, 32.0f), 32.0f);
-  (void)camera->SetPosition(
-      target, std::make_unique<Timer>(kCurve, kTimerModeOnce, 1, kCameraMs, nullptr),
-      kKeyCameraPosition, 0.0f, kAnimationReplace);
+  (void)camera->SetPosition(target, TimerOrNone(kCurve, kTimerModeOnce, 1, kCameraMs, nullptr),
+                            kKeyCameraPosition, 0.0f, kAnimationReplace);
 }
 
 void ImeSession::RestoreCamera() {
   if (!IsZero(saved_camera_position_) && text_box_ != nullptr) {
     if (CameraInterface* camera = text_box_->GetScreenCamera()) {
-      (void)camera->SetPosition(
-          saved_camera_position_,
-          std::make_unique<Timer>(kCurve, kTimerModeOnce, 1, kCameraMs, nullptr),
-          kKeyCameraPosition, 0.0f, kAnimationReplace);
+      (void)camera->SetPosition(saved_camera_position_,
+                                TimerOrNone(kCurve, kTimerModeOnce, 1, kCameraMs, nullptr),
+                                kKeyCameraPosition, 0.0f, kAnimationReplace);
     }
   }
   saved_camera_position_ = Vector4();

@@ -97,12 +97,12 @@ int32_t JsDocument::Attach(EngineDocumentView* view, WebEngineCompanion* first_c
     delete core_;
     core_ = nullptr;
   }
-  auto* core = new DocumentCore();
-  if (core == nullptr || first_companion == nullptr || second_companion == nullptr ||
-      parent_ == nullptr) {
-    delete core;
+  GlobalPtr<DocumentCore> made_core = MakeGlobal<DocumentCore>();
+  if (made_core == nullptr || !made_core->IsWhole() || first_companion == nullptr ||
+      second_companion == nullptr || parent_ == nullptr) {
     return kMapMissingObject;
   }
+  DocumentCore* core = made_core.Detach();
   core_ = core;
   const float pw = parent_->size_.x;
   const float ph = parent_->size_.y;
@@ -110,10 +110,15 @@ int32_t JsDocument::Attach(EngineDocumentView* view, WebEngineCompanion* first_c
   view_size = Vector2(pw, ph);
   Bounds4 bounds;
   bounds.Set(0.0f, 0.0f, pw, ph);
-  if (background_ == nullptr) background_ = new MapBackground();
+  if (background_ == nullptr) {
+    if (GlobalPtr<MapBackground> made_background = MakeGlobal<MapBackground>()) {
+      background_ = made_background.Detach();
+    }
+  }
   if (background_ == nullptr) return kMapMissingObject;
-  auto* page_object = new MapObj(DocumentCore::kRenderState);
-  if (page_object == nullptr) return kMapMissingObject;
+  GlobalPtr<MapObj> made = MakeGlobal<MapObj>(DocumentCore::kRenderState);
+  if (made == nullptr) return kMapMissingObject;
+  MapObj* page_object = made.Detach();
   page_object_ = page_object;
   const int32_t rc = core_->Attach(this, bounds, bounds, static_cast<int32_t>(view_size.x),
                                    static_cast<int32_t>(view_size.y), view, first_companion,

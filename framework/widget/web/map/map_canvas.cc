@@ -30,11 +30,12 @@ uint32_t LoadStateValue(uint32_t state) {
 }  // namespace
 
 MapPageHost* CreateMapCanvas(Mapview* owner, MapCore* core) {
-  auto* canvas = new MapCanvas(owner, 0);
-  if (canvas == nullptr) {
+  GlobalPtr<MapCanvas> made = MakeGlobal<MapCanvas>(owner, 0);
+  if (made == nullptr) {
     MapLog("cannot make the map canvas", kMapMissingObject);
     return nullptr;
   }
+  MapCanvas* canvas = made.Detach();
   (void)canvas->SetCore(core);
   (void)canvas->SetAdjust(1, 1, 1);
   if (owner != nullptr) {
@@ -114,8 +115,9 @@ int32_t MapCanvas::CreateSubDocument(WebTextInput*, EngineDocumentView* view,
                                      DocumentSurfaceClient** surface_client,
                                      WebEngineCompanion* second_companion,
                                      DocumentPageClient** page_client) {
-  auto* document = new JsDocument(this, 0);
-  if (document == nullptr) return kMapNoDocument;
+  GlobalPtr<JsDocument> made = MakeGlobal<JsDocument>(this, 0);
+  if (made == nullptr) return kMapNoDocument;
+  JsDocument* document = made.Detach();
   const int32_t result = document->Attach(view, first_companion, surface_client,
                                           second_companion, page_client, map_target_);
   document->SetMaxSurfaceSize(Vector2(kMapDefaultWidth, kMapDefaultHeight));

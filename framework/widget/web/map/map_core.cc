@@ -75,7 +75,8 @@ void MapCore::Build(Mapview* owner) {
   queue_.SetOwner(this);
   lock_ = static_cast<Mutex*>(GlobalAlloc(sizeof(Mutex)));
   if (lock_ != nullptr) new (lock_) Mutex(kMapCoreName, 0);
-  bridge_ = new MapScriptBridge(this);
+  GlobalPtr<MapScriptBridge> made_bridge = MakeGlobal<MapScriptBridge>(this);
+  bridge_ = made_bridge ? made_bridge.Detach() : nullptr;
 }
 
 MapCore::~MapCore() {
@@ -165,11 +166,13 @@ MapListener* MapCore::GetMapListener() {
 
 void MapCore::OnPageEvent(const MapPageEvent& event) {
   switch (event.code) {
-    case 0:
+    case 0: {
       delete bridge_;
-      bridge_ = new MapScriptBridge(this);
+      GlobalPtr<MapScriptBridge> made_bridge = MakeGlobal<MapScriptBridge>(this);
+      bridge_ = made_bridge ? made_bridge.Detach() : nullptr;
       if (bridge_ != nullptr) (void)LoadPage(kMapPageUrl);
       break;
+    }
     case 2:
       if (!page_ready.load()) {
         if (MapListener* listener = GetMapListener()) listener->OnMapPageLoading(owner_);

@@ -40,7 +40,9 @@ void Mapview::Build(MapPageHost* page) {
     (void)SetSize(Vector4(kMapDefaultWidth, kMapDefaultHeight, size.z, size.w));
   }
   map_listener_ = nullptr;
-  map_core_ = page != nullptr ? new MapCore(this, page) : new MapCore(this);
+  GlobalPtr<MapCore> core =
+      page != nullptr ? MakeGlobal<MapCore>(this, page) : MakeGlobal<MapCore>(this);
+  map_core_ = core ? core.Detach() : nullptr;
   if (map_core_ == nullptr) MapLog("cannot make the map core", kMapMissingObject);
   MapContext& context = GetMapContext();
   context.last_view = this;

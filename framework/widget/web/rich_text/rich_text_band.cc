@@ -75,8 +75,9 @@ void RichText::CreateItemWidget(RichTextPlacedItem* item) {
   const Vector4 position(item->position.x, item->position.y, 0.0f, 0.0f);
   if (item->kind == kRichTextTextPiece) {
     auto* piece = static_cast<RichTextTextPiece*>(item);
-    auto* text = new Text(content_parent_, 0);
-    if (text == nullptr) return;  // no memory: the item stays without a widget
+    GlobalPtr<Text> made = MakeGlobal<Text>(content_parent_, 0);
+    if (made == nullptr) return;  // no memory: the item stays without a widget
+    Text* text = made.Detach();
     item->widget = text;
     (void)text->SetPosition(position);
     (void)text->SetAdjust(2, 2, 0);
@@ -93,8 +94,9 @@ void RichText::CreateItemWidget(RichTextPlacedItem* item) {
     (void)text->SetDrawObjString(piece->text.Data(), 0);
     return;
   }
-  auto* plane = new Plane(content_parent_, 0);
-  if (plane == nullptr) return;
+  GlobalPtr<Plane> made = MakeGlobal<Plane>(content_parent_, 0);
+  if (made == nullptr) return;
+  Plane* plane = made.Detach();
   item->widget = plane;
   (void)plane->SetPosition(position);
   (void)plane->SetSize(Vector4(item->size.x, item->size.y, 0.0f, 0.0f));
@@ -119,8 +121,10 @@ int32_t RichText::SetItemTexture(int32_t item_index, Surface* surface) {
 int32_t RichText::RequestItemTexture(int32_t item_index, TextureLoader* loader) {
   RichTextPlacedItem* item = Item(item_index);
   if (item == nullptr || item->widget == nullptr) return kRichTextBadItem;
-  (void)item->widget->AddCallback(kRichTextLinkResetCallbackId, new RichTextLinkResetCallback(), 0);
-  (void)item->widget->AddCallback(kRichTextLinkCallbackId, new RichTextLinkCallback(this), 0);
+  (void)item->widget->AddCallback(kRichTextLinkResetCallbackId,
+                                  MakeGlobal<RichTextLinkResetCallback>(), 0);
+  (void)item->widget->AddCallback(kRichTextLinkCallbackId, MakeGlobal<RichTextLinkCallback>(this),
+                                  0);
   return item->widget->SetDrawObjTextureAt(loader, 0, 0);
 }
 

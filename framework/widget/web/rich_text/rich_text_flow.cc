@@ -192,12 +192,13 @@ void RichTextFlow::TextReady() {
   for (uint32_t i = 0; i < lines; ++i) {
     const RichTextLineRecord line = measurer_->Line(i);
     const size_t count = characters(line);
-    auto* piece = new RichTextTextPiece();
-    if (piece == nullptr) {
+    GlobalPtr<RichTextTextPiece> made = MakeGlobal<RichTextTextPiece>();
+    if (made == nullptr) {
       pending_.clear();
       ++range_.cursor;
       return;
     }
+    RichTextTextPiece* piece = made.Detach();
     piece->size = Vector2(line.width, line.height);
     piece->ascent = line.ascent;
     piece->bold = run.bold;
@@ -244,8 +245,9 @@ bool RichTextFlow::FlowImage(const RichTextImageItem& image) {
   if (at_line_start_) pen_.x = image.indent;
   TrackGroup(image.group_id);
   line_centre_ = image.centred != 0;
-  auto* piece = new RichTextNamedPiece();
-  if (piece != nullptr) {
+  GlobalPtr<RichTextNamedPiece> made = MakeGlobal<RichTextNamedPiece>();
+  if (made != nullptr) {
+    RichTextNamedPiece* piece = made.Detach();
     piece->size = Vector2(width, height);
     piece->name = entry.name;
     if (Place(piece, false) == Placed::kRetry) return true;

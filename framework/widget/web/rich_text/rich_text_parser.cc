@@ -141,6 +141,13 @@ constexpr RichTextParser::TagHandler kTagHandlers[kRichTextTagCount] = {
     {"ul", &OpenUnordered, &CloseList},
 };
 
+// A new item, or null when the heap has no room (Append refuses null).
+template <typename T, typename... Args>
+T* New(Args... args) {
+  GlobalPtr<T> made = MakeGlobal<T>(args...);
+  return made ? made.Detach() : nullptr;
+}
+
 }  // namespace
 
 int32_t ReadSaturatedDigits(const char* text, int32_t* digits) {
@@ -205,13 +212,13 @@ bool RichTextParser::Append(RichTextItem* node) {
 }
 
 void RichTextParser::AppendLineBreak() {
-  (void)Append(new RichTextBreakItem());
+  (void)Append(New<RichTextBreakItem>());
   ClearLineState();
 }
 
 void RichTextParser::Flush() {
   if (pending_.empty()) return;
-  auto* run = new RichTextTextItem(style_.kind);
+  RichTextTextItem* run = New<RichTextTextItem>(style_.kind);
   if (run != nullptr) {
     *static_cast<RichTextTextItem*>(run) = static_cast<const RichTextTextItem&>(style_);
     run->text = WString(pending_.data(), static_cast<uint32_t>(pending_.size()));
@@ -282,8 +289,9 @@ void RichTextParser::AppendImage(const RichTextAttributeMap& attributes) {
   const float width = ReadLength(Attribute(attributes, "width"), reference_width_);
   const float height = ReadLength(Attribute(attributes, "height"), reference_height_);
   images_.push_back(RichTextImageSource{String(source), width, height});
-  auto* image = new RichTextImageItem();
-  if (image == nullptr) return;
+  GlobalPtr<RichTextImageItem> made = MakeGlobal<RichTextImageItem>();
+  if (made == nullptr) return;
+  RichTextImageItem* image = made.Detach();
   image->image_index = static_cast<int32_t>(images_.size()) - 1;
   if (!zero_image_size_) {
     image->width = width;
@@ -316,8 +324,9 @@ void RichTextParser::AppendListMarker() {
   } else {
     text = u"\u30FB ";
   }
-  auto* run = new RichTextTextItem(style_.kind);
-  if (run == nullptr) return;
+  GlobalPtr<RichTextTextItem> made = MakeGlobal<RichTextTextItem>(style_.kind);
+  if (made == nullptr) return;
+  RichTextTextItem* run = made.Detach();
   *static_cast<RichTextTextItem*>(run) = static_cast<const RichTextTextItem&>(style_);
   run->text = WString(text.data(), static_cast<uint32_t>(text.size()));
   run->bold = 0;
@@ -365,7 +374,7 @@ void RichTextParser::OpenNoBreak(const String& tag) {
 void RichTextParser::OpenTable() {
   Flush();
   if (table_ != nullptr) return;
-  auto* table = new RichTextTableItem();
+  RichTextTableItem* table = New<RichTextTableItem>();
   if (Append(table)) {
     table_ = table;
     row_ = 0;
@@ -378,15 +387,16 @@ void RichTextParser::CloseTable() {
   if (table_ == nullptr) return;
   table_->rows = row_;
   table_ = nullptr;
-  (void)Append(new RichTextTableEndItem());
+  (void)Append(New<RichTextTableEndItem>());
 }
 
 void RichTextParser::OpenCell(const RichTextAttributeMap& attributes) {
   Flush();
   if (table_ == nullptr) return;
   ClearLineState();
-  auto* cell = new RichTextCellItem();
-  if (cell == nullptr) return;
+  GlobalPtr<RichTextCellItem> made = MakeGlobal<RichTextCellItem>();
+  if (made == nullptr) return;
+  RichTextCellItem* cell = made.Detach();
   cell->width = ReadLength(Attribute(attributes, "width"), reference_width_);
   int32_t digits = 0;
   const int32_t n = ReadSaturatedDigits(Attribute(attributes, "colspan"), &digits);
@@ -399,7 +409,7 @@ void RichTextParser::OpenCell(const RichTextAttributeMap& attributes) {
 
 void RichTextParser::CloseCell() {
   Flush();
-  if (table_ != nullptr) (void)Append(new RichTextCellEndItem());
+  if (table_ != nullptr) (void)Append(New<RichTextCellEndItem>());
 }
 
 void RichTextParser::CloseRow() {

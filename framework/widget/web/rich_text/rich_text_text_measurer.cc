@@ -19,7 +19,8 @@ RichTextTextMeasurer::RichTextTextMeasurer(RichTextTextMeasurerFactory* factory,
                                            RichTextMeasureClient* client)
     : factory_(factory), client_(client) {
   if (owner == nullptr) return;
-  text_ = new Text(owner, 0);
+  GlobalPtr<Text> made_text = MakeGlobal<Text>(owner, 0);
+  text_ = made_text ? made_text.Detach() : nullptr;
   if (text_ == nullptr) return;
   if (text_->text_obj() == nullptr) {
     text_->Destroy();
@@ -28,10 +29,10 @@ RichTextTextMeasurer::RichTextTextMeasurer(RichTextTextMeasurerFactory* factory,
   }
   (void)text_->SetColor(Vector4(0.0f, 0.0f, 0.0f, 0.0f));
   (void)text_->SetAttributeFlag(kRichTextMeasureFlag, true);
-  (void)text_->AddCallback(
-      kRichTextMeasureReadyId,
-      new EventFunctionCallback(&OnTextReady, reinterpret_cast<uintptr_t>(client_), kCallbackOwned),
-      0);
+  (void)text_->AddCallback(kRichTextMeasureReadyId,
+                           MakeGlobal<EventFunctionCallback>(
+                               &OnTextReady, reinterpret_cast<uintptr_t>(client_), kCallbackOwned),
+                           0);
 }
 
 RichTextTextMeasurer::~RichTextTextMeasurer() {

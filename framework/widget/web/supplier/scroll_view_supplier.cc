@@ -6,7 +6,8 @@ namespace qel::widget {
 namespace {
 
 WidgetBase* MakeSupplier(Environment* environment, ScrollViewRegistry* registry) {
-  return new ScrollViewSupplier(environment, registry);
+  GlobalPtr<ScrollViewSupplier> made = MakeGlobal<ScrollViewSupplier>(environment, registry);
+  return made ? made.Detach() : nullptr;
 }
 
 }  // namespace

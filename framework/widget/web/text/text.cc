@@ -40,7 +40,7 @@ const WidgetClassDescription& Text::Description() { return kTextClass; }
 
 Text::Text(WidgetBase* parent, int32_t creation_flags) : WidgetClass(parent, creation_flags) {
   if (draw_objects_.Count() == 0) (void)draw_objects_.Reserve(1);
-  DrawObj* object = AppendDrawObjEntry(this, new TextObj(kTextRenderState), kTextSlotText,
+  DrawObj* object = AppendDrawObjEntry(this, MakeGlobal<TextObj>(kTextRenderState), kTextSlotText,
                                        kTextEntryFlags);
   // A text object without a layout counts as none: every text operation
   // would fail on it.
@@ -241,7 +241,8 @@ Vector4 Text::ComputeAnchorOffset(const Vector4& parent_size, const Vector4& cur
 
 int32_t Text::CreateBackgroundPlane() {
   if (background_plane_ != nullptr) return kTextWidgetAlreadyThere;
-  DrawObj* plane = AppendDrawObjEntry(this, new PlaneObj(kTextRenderState), kTextSlotBackground);
+  DrawObj* plane =
+      AppendDrawObjEntry(this, MakeGlobal<PlaneObj>(kTextRenderState), kTextSlotBackground);
   if (plane == nullptr) return kTextWidgetNoObject;
   background_plane_ = static_cast<PlaneObj*>(plane);
   if (!IsLayoutPending()) background_plane_->SetSize(size_);

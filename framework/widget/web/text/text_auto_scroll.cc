@@ -9,6 +9,7 @@
 #include "framework/drawobj/text/text_obj.h"
 #include "framework/runtime/timer/timer.h"
 #include "framework/widget/animation/widget_animation.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/web/text/text.h"
 
 namespace qel::widget {
@@ -82,10 +83,11 @@ void Text::StartAutoScroll() {
                          {kSecondPauseMs, nullptr},
                          {kFadeInMs, &Text::AutoScrollFadeStep}};
   for (const Step& step : steps) {
-    auto* animation = new WidgetAnimation(
-        std::make_unique<Timer>(0, kTimerModeOnce, kTimerRepeatForever, step.ms, nullptr), this,
-        step.function, nullptr, 0);
-    if (animation == nullptr) return;
+    GlobalPtr<WidgetAnimation> made = MakeGlobal<WidgetAnimation>(
+        TimerOrNone(0, kTimerModeOnce, kTimerRepeatForever, step.ms, nullptr), this, step.function,
+        nullptr, 0);
+    if (made == nullptr) return;
+    WidgetAnimation* animation = made.Detach();
     (void)AddAnimation(kAutoScrollStepKey, animation, 0);
   }
 }

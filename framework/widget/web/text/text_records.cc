@@ -62,7 +62,8 @@ StyleText::StyleText() {
   textobj_.ResetDefaults();
   AddDrawObjRecord("planeobj", &planeobj_, kTextSlotBackground);
   AddDrawObjRecord("textobj", &textobj_, kTextSlotText);
-  layout_ = new LayoutRecord();
+  GlobalPtr<LayoutRecord> made_layout = MakeGlobal<LayoutRecord>();
+  layout_ = made_layout ? made_layout.Detach() : nullptr;
   if (layout_ != nullptr) layout_->refCount = 1;
 }
 

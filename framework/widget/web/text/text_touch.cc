@@ -26,15 +26,13 @@ bool Text::MakeLinkStyles() {
   if (base_style_ != nullptr && link_style_ != nullptr && pressed_link_style_ != nullptr) {
     return true;
   }
-  auto* base = new TextStyle();
-  auto* link = new TextStyle();
-  auto* pressed = new TextStyle();
-  if (base == nullptr || link == nullptr || pressed == nullptr) {
-    delete base;
-    delete link;
-    delete pressed;
-    return false;
-  }
+  GlobalPtr<TextStyle> made_base = MakeGlobal<TextStyle>();
+  GlobalPtr<TextStyle> made_link = MakeGlobal<TextStyle>();
+  GlobalPtr<TextStyle> made_pressed = MakeGlobal<TextStyle>();
+  if (made_base == nullptr || made_link == nullptr || made_pressed == nullptr) return false;
+  TextStyle* base = made_base.Detach();
+  TextStyle* link = made_link.Detach();
+  TextStyle* pressed = made_pressed.Detach();
   (void)text_obj_->GetRangeTextStyle(0, base);
   *link = *base;
   *pressed = *base;
@@ -100,8 +98,9 @@ void Text::ClearLinks() {
 }
 
 void Text::AddLink(const TextLinkMatch& match, uint16_t kind) {
-  auto* link = new TextLink();
-  if (link == nullptr) return;
+  GlobalPtr<TextLink> made = MakeGlobal<TextLink>();
+  if (made == nullptr) return;
+  TextLink* link = made.Detach();
   link->start = match.start;
   link->length = match.length;
   link->kind = kind;

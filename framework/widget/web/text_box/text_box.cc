@@ -9,6 +9,7 @@
 #include "framework/graphics/surface/surface.h"
 #include "framework/runtime/timer/timer.h"
 #include "framework/widget/animation/draw_obj_animation.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/class_pattern/draw_obj_entries.h"
 #include "framework/widget/event/widget_event.h"
 #include "framework/widget/records/layout_hint.h"
@@ -219,7 +220,8 @@ int32_t TextBox::Draw(void* context) { return DrawParts(context, glow_plane_); }
 
 int32_t TextBox::CreateGlowPlane() {
   if (glow_plane_ != nullptr) return kTextWidgetAlreadyThere;
-  DrawObj* plane = AppendDrawObjEntry(this, new PlaneObj(kGlowRenderState), kTextBoxSlotGlow);
+  DrawObj* plane =
+      AppendDrawObjEntry(this, MakeGlobal<PlaneObj>(kGlowRenderState), kTextBoxSlotGlow);
   if (plane == nullptr) return kTextWidgetNoObject;
   glow_plane_ = static_cast<PlaneObj*>(plane);
   glow_plane_->SetSize(size_);
@@ -266,10 +268,9 @@ int32_t TextBox::OnTap() {
   if (result >= 0 || IsEditing()) return result;
   if (glow_plane_ != nullptr) {
     glow_plane_->SetColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
-    (void)AnimateDrawObj(kTextBoxSlotGlow, kGlowColourKey, Vector4(1.0f, 1.0f, 1.0f, 0.0f),
-                         std::make_unique<Timer>(kGlowFadeCurve, kTimerModeOnce,
-                                                 kTimerRepeatForever, kGlowFadeMs, nullptr),
-                         0);
+    (void)AnimateDrawObj(
+        kTextBoxSlotGlow, kGlowColourKey, Vector4(1.0f, 1.0f, 1.0f, 0.0f),
+        TimerOrNone(kGlowFadeCurve, kTimerModeOnce, kTimerRepeatForever, kGlowFadeMs, nullptr), 0);
   }
   (void)PlaySound(kTextBoxSoundTapped);
   FireNotify(kTextBoxCallbackTapped);

@@ -144,11 +144,11 @@ int32_t TextBox::AttachBar(Scrollbar* bar, Scrollbar** slot, int32_t scroll_type
   // A touch bar can be dragged: its drags move the text. A plain bar only
   // shows the position.
   if (IsTouchBar(bar)) {
-    (void)bar->AddCallback(kBarDraggedCallback,
-                           new EventFunctionCallback(DragFunctionFor(this, slot),
-                                                     reinterpret_cast<uintptr_t>(this),
-                                                     kCallbackOwned),
-                           0);
+    (void)bar->AddCallback(
+        kBarDraggedCallback,
+        MakeGlobal<EventFunctionCallback>(DragFunctionFor(this, slot),
+                                          reinterpret_cast<uintptr_t>(this), kCallbackOwned),
+        0);
   }
   ResizeDrawObjs();
   if (!IsLayoutPending()) UpdateScrollBars();

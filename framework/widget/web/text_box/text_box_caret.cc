@@ -13,6 +13,7 @@
 #include "framework/drawobj/text/text_obj.h"
 #include "framework/runtime/timer/timer.h"
 #include "framework/widget/animation/widget_animation.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_base.h"
 #include "framework/widget/classes/scrollbar/scrollbar.h"
 #include "framework/widget/web/text/text_widget_result.h"
@@ -31,7 +32,7 @@ constexpr float kFollowMs = 100.0f;
 constexpr float kCaretEdgeInset = 2.0f;
 
 std::unique_ptr<Timer> StepTimer(float ms) {
-  return std::make_unique<Timer>(0, kTimerModeOnce, kTimerRepeatForever, ms, nullptr);
+  return TimerOrNone(0, kTimerModeOnce, kTimerRepeatForever, ms, nullptr);
 }
 
 // The target of one axis: re-centre when the caret lies before the view's
@@ -73,8 +74,10 @@ void TextBox::StartCaretBlink() {
                          {kCaretHiddenMs, nullptr},
                          {kCaretFadeMs, &TextBox::CaretFadeIn}};
   for (const Step& step : steps) {
-    auto* animation = new WidgetAnimation(StepTimer(step.ms), this, step.function, nullptr, 0);
-    if (animation == nullptr) return;
+    GlobalPtr<WidgetAnimation> made =
+        MakeGlobal<WidgetAnimation>(StepTimer(step.ms), this, step.function, nullptr, 0);
+    if (made == nullptr) return;
+    WidgetAnimation* animation = made.Detach();
     (void)AddAnimation(kBlinkStepKey, animation, 0);
   }
 }
@@ -218,9 +221,10 @@ void TextBox::FollowCaret() {
     // The follow target lives where auto scroll keeps its distance: a box
     // never auto-scrolls while it is edited.
     auto_scroll_distance_ = t;
-    auto* animation = new WidgetAnimation(StepTimer(kFollowMs), this, &TextBox::CaretScrollStep,
-                                          nullptr, 0);
-    if (animation != nullptr) (void)AddAnimation(kTextBoxCaretFollowKey, animation, 0);
+    (void)AddAnimation(kTextBoxCaretFollowKey,
+                       MakeGlobal<WidgetAnimation>(StepTimer(kFollowMs), this,
+                                                   &TextBox::CaretScrollStep, nullptr, 0),
+                       0);
     return;
   }
   Vector4 q;

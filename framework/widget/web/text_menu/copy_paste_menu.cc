@@ -13,6 +13,7 @@
 #include "framework/runtime/timer/timer.h"
 #include "framework/widget/base/camera_interface.h"
 #include "framework/widget/base/widget_base.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/event/event_callback.h"
 #include "framework/widget/web/text/text.h"
 #include "framework/widget/web/text/text_widget_result.h"
@@ -77,7 +78,7 @@ constexpr ButtonRow kRows[] = {
 };
 
 std::unique_ptr<Timer> AnimationTimer() {
-  return std::make_unique<Timer>(kCurve, kTimerModeOnce, 1, kAnimationMs, nullptr);
+  return TimerOrNone(kCurve, kTimerModeOnce, 1, kAnimationMs, nullptr);
 }
 
 bool IsZero(const Vector4& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f && v.w == 0.0f; }
@@ -99,9 +100,10 @@ void OnDismiss(int32_t, EventHandler*, WidgetEvent*, uintptr_t word) {
 void OnBoxReady(int32_t, EventHandler*, WidgetEvent*, uintptr_t word) { MenuOf(word)->PlaceMenu(); }
 
 void Listen(WidgetBase* widget, int32_t id, EventFunction function, CopyPasteMenu* menu) {
-  auto* callback =
-      new EventFunctionCallback(function, reinterpret_cast<uintptr_t>(menu), kCallbackOwned);
-  (void)widget->AddCallback(id, callback, 0);
+  (void)widget->AddCallback(id,
+                            MakeGlobal<EventFunctionCallback>(
+                                function, reinterpret_cast<uintptr_t>(menu), kCallbackOwned),
+                            0);
 }
 
 WidgetBase* FindNamed(WidgetBase* root, const char* name) {

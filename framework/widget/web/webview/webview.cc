@@ -54,7 +54,11 @@ Webview::Webview(WidgetBase* parent, int32_t creation_flags)
   if ((accepted_mask_ & kFocusBit) == 0) SetFocusable(1);
   accepted_mask_ |= kWebviewCategories;
   mode_word_ = (mode_word_ & ~kModeWordLowBits) | 1u;
-  child_ = new WebviewBase(this, 0);
+  // Without room for its web view the frame is not whole: its creator
+  // deletes it again.
+  GlobalPtr<WebviewBase> made_child = MakeGlobal<WebviewBase>(this, 0);
+  if (made_child == nullptr || !made_child->IsWhole()) return;
+  child_ = made_child.Detach();
   (void)child_->SetAdjust(1, 1, 1);
   // The page's events come back through this frame; without it the title,
   // the address and the progress would never change.
@@ -95,9 +99,11 @@ int32_t Webview::BindPart(WidgetBase* widget, uint32_t kind, uint8_t owned) {
   }
   const PartCallback callback = CallbackOf(kind);
   if (callback.function != nullptr) {
-    auto* object = new EventFunctionCallback(callback.function, reinterpret_cast<uintptr_t>(this),
-                                             kCallbackOwned);
-    (void)widget->AddCallback(callback.id, object, 0);
+    (void)widget->AddCallback(
+        callback.id,
+        MakeGlobal<EventFunctionCallback>(callback.function, reinterpret_cast<uintptr_t>(this),
+                                          kCallbackOwned),
+        0);
   }
   return 0;
 }

@@ -40,6 +40,8 @@ inline constexpr int32_t kWebviewUrlEnteredCallback = 0x10000009;
 class Webview : public WidgetClass<Webview, WidgetBase>, public WebPageClient {
  public:
   Webview(WidgetBase* parent, int32_t creation_flags);
+  // False when the heap had no room for the web view (see CreateWidgetOf).
+  bool IsWhole() const { return child_ != nullptr; }
   ~Webview() override;
   Webview(const Webview&) = delete;
   Webview& operator=(const Webview&) = delete;

@@ -23,8 +23,13 @@ WebviewBase::WebviewBase(WidgetBase* parent, int32_t creation_flags)
   ime_bridge_ = GetImeEventBridge();
   dialog_handler_ = reinterpret_cast<WebDialogHandler*>(UiSystemGetWebViewParam());
   mode_word_ = (mode_word_ & ~kModeWordLowBits) | 1u;
-  focus_plane_ = new WebviewPlane(this);
-  pad_listener_ = SharedRef<WebviewPadListener>::Adopt(new WebviewPadListener(environment_));
+  GlobalPtr<WebviewPlane> made_focus_plane = MakeGlobal<WebviewPlane>(this);
+  focus_plane_ = made_focus_plane ? made_focus_plane.Detach() : nullptr;
+  MustTest<SharedRef<WebviewPadListener>> made_pad_listener =
+      MakeShared<WebviewPadListener>(environment_);
+  pad_listener_ = made_pad_listener ? made_pad_listener.Take() : nullptr;
+  // A half-made view is deleted again by its creator: nothing is registered.
+  if (!IsWhole()) return;
   const int32_t registered =
       InputManager::AddListener(SharedRef<::qel::InputListener>(pad_listener_));
   if (tovRegQueryA(registered) != kRegistryAskPlugins) plugin_permission_ = kPluginAlwaysAllowed;

@@ -81,6 +81,9 @@ class WebviewBase : public WidgetClass<WebviewBase, ScrollView>,
                     public WebTextAreaTarget {
  public:
   WebviewBase(WidgetBase* parent, int32_t creation_flags);
+  // False when the heap had no room for the focus plane or the pad listener
+  // (see CreateWidgetOf).
+  bool IsWhole() const { return focus_plane_ != nullptr && pad_listener_; }
   ~WebviewBase() override;
   WebviewBase(const WebviewBase&) = delete;
   WebviewBase& operator=(const WebviewBase&) = delete;

@@ -95,7 +95,10 @@ int32_t WebviewBase::CreateSubDocument(WebTextInput* text_input, EngineDocumentV
   DocumentWidget* document = GetDocumentWidget();
   if (document == nullptr) {
     WidgetBase* container = GetChildContainer();
-    if (container != nullptr) document = new DocumentWidget(container, 0);
+    if (container != nullptr) {
+      GlobalPtr<DocumentWidget> made = MakeGlobal<DocumentWidget>(container, 0);
+      document = made ? made.Detach() : nullptr;
+    }
   }
   if (document == nullptr) return kWebErrorNoObject;
   text_input_ = text_input;

@@ -79,7 +79,9 @@ void WebviewBase::OnTextAreaFocus(const char* text, uint32_t length, uint32_t /*
   if (WidgetBase* old = GetTextAreaWidget()) old->Destroy();
   WidgetBase* container = GetChildContainer();
   if (container == nullptr) return;
-  auto* placeholder = new WidgetBase(container, 0);
+  GlobalPtr<WidgetBase> made = MakeGlobal<WidgetBase>(container, 0);
+  if (made == nullptr) return;
+  WidgetBase* placeholder = made.Detach();
   placeholder->id_ = ResourceId(kTextAreaWidgetName);
   if (DocumentWidget* document = GetDocumentWidget()) {
     const PageCorners page = CornersOf(x, y, width, height);

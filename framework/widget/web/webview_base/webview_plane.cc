@@ -4,14 +4,13 @@
 
 #include "framework/runtime/maths/vector4.h"
 #include "framework/runtime/timer/timer.h"
+#include "framework/widget/base/widget_globals.h"
 
 namespace qel::widget {
 
 namespace {
 
-std::unique_ptr<Timer> FadeTimer(float ms) {
-  return std::unique_ptr<Timer>(new Timer(0, kTimerModeOnce, kTimerRepeatForever, ms, nullptr));
-}
+std::unique_ptr<Timer> FadeTimer(float ms) { return NewWidgetTimer(ms); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "framework/app/framework/plugin_jobs.h"
 #include "framework/app/plugin/plugin.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/job/job_queue.h"
 #include "framework/runtime/memory/shared_ref.h"
 #include "framework/runtime/sync/global_locks.h"
@@ -237,7 +238,7 @@ void UnloadByNameOnTheWorker(Plugin* plugin) {
   request->framework = Framework::GetInstance();
   request->name = plugin->GetName();
   request->unloaded = &OnUnloaded;
-  auto* job = new Job_PluginUnLoad(request);
+  auto* job = NewForTest<Job_PluginUnLoad>(request);
   (void)JobQueue::GetDefault()->Enqueue(
       SharedRef<Job>::Adopt(job, [](void* j) { delete static_cast<Job_PluginUnLoad*>(j); }));
 }
@@ -259,7 +260,7 @@ TEST_F(FrameworkTest, TearDownFreesDestroyedWidgetsThatAnUnloadJobWaitsFor) {
   const int32_t deleting = widget::WidgetGlobals::DeletingCount().load();
   // A page destroyed while no loop runs: the unload job (flag bit 4) waits
   // until it is freed, and only tear-down's wait can free it.
-  auto* page = new widget::Page(framework->GetEnvironment(), 1, -1);
+  auto* page = NewForTest<widget::Page>(framework->GetEnvironment(), 1, -1);
   page->Destroy();
   ASSERT_EQ(deleting + 1, widget::WidgetGlobals::DeletingCount().load());
   PluginInitParam param = Param("late");

@@ -10,6 +10,7 @@
 #include "framework/app/plugin/plugin.h"
 #include "framework/graphics/surface/display_surface.h"
 #include "framework/graphics/surface/render_hook_list.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/camera/camera.h"
 #include "framework/widget/classes/page/page.h"
@@ -209,7 +210,7 @@ TEST_F(PluginPagesTest, ClosingDestroysAtOnceOrAfterTheBusyTime) {
     param.transition = c.transition;
     if (c.extra_ms > 0.0f) {
       param.extraTimer =
-          std::make_unique<Timer>(0, kTimerModeOnce, kTimerRepeatForever, c.extra_ms, nullptr);
+          UniqueForTest<Timer>(0, kTimerModeOnce, kTimerRepeatForever, c.extra_ms, nullptr);
     }
     const float busy = ClosePageWidget(page, &param);
     (void)plugin_->GetPageList();
@@ -266,7 +267,7 @@ TEST(PageListTest, CapacityMovesInStepsOfTen) {
   PageList list;
   std::vector<std::unique_ptr<widget::WidgetBase>> pages;
   for (int i = 0; i < 31; ++i) {
-    pages.push_back(std::make_unique<widget::WidgetBase>());
+    pages.push_back(UniqueForTest<widget::WidgetBase>());
     (void)list.Insert(pages.back().get(), 1, 0);
   }
   EXPECT_EQ(31u, list.Count());

@@ -10,6 +10,7 @@
 #include "framework/drawobj/pass/current_render_pass.h"
 #include "framework/drawobj/pass/function_render_call.h"
 #include "framework/drawobj/pass/render_state.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/drawobj/drawobj_test_env.h"
 #include "tests/framework/drawobj/pass/replay_render_state.h"
 
@@ -95,7 +96,8 @@ TEST(SharedDrawObjRefTest, ReleaseDropsTheUseAndDisposesAtTheLast) {
     ~Counted() override { ++destroyed; }
   };
   destroyed = 0;
-  SharedDrawObjRef holder{SharedRef<DrawObj>(SharedRef<Counted>::Adopt(new Counted())), nullptr};
+  SharedDrawObjRef holder{SharedRef<DrawObj>(SharedRef<Counted>::Adopt(NewForTest<Counted>())),
+                          nullptr};
   SharedRef<DrawObj> other = holder.object;
   EXPECT_EQ(&holder, &holder.Release());
   EXPECT_EQ(nullptr, holder.object.Get());

@@ -12,6 +12,7 @@
 #include "framework/drawobj/text/text_result.h"
 #include "framework/drawobj/text/text_surface.h"
 #include "framework/graphics/surface/surface_clut.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/heap/heap_allocator.h"
 #include "tests/framework/drawobj/font/font_test_support.h"
 #include "tests/framework/drawobj/text/text_test_support.h"
@@ -74,7 +75,7 @@ class VyrRasterizerTest : public qel_test::TextCacheTest {
   }
 
   std::string fonts_[kVyrSlotCount];
-  std::unique_ptr<VyrRasterizer> rasterizer_ = std::make_unique<VyrRasterizer>();
+  std::unique_ptr<VyrRasterizer> rasterizer_ = UniqueForTest<VyrRasterizer>();
 };
 
 TEST_F(VyrRasterizerTest, NothingIsMeasuredBeforeAStyle) {
@@ -469,8 +470,8 @@ TEST_F(VyrRasterizerTest, ANewCacheGetsANewSharedPaletteWhenTheOldPoolIsGone) {
   }
   ASSERT_NE(nullptr, GetVyrFontSystem().shared_palette);
   cache_.reset();  // its pool goes first: the new one lies over the same memory
-  cache_ = std::make_unique<TextSurfaceCache>(memory_.data(), static_cast<uint32_t>(memory_.size()),
-                                              "TovQelTextSurfaceCache");
+  cache_ = UniqueForTest<TextSurfaceCache>(memory_.data(), static_cast<uint32_t>(memory_.size()),
+                                           "TovQelTextSurfaceCache");
   EXPECT_EQ(nullptr, GetVyrFontSystem().shared_palette->GetMemory());
   SurfaceHold hold;
   ASSERT_EQ(kTextOk, rasterizer_->DrawGlyphs(cache_.get(), 16, 28, &a, 1, 1, hold.slot()));

@@ -8,6 +8,7 @@
 #include "framework/drawobj/pass/render_state.h"
 #include "framework/graphics/arl/rvx/graph_mem.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/memory/shared_ref.h"
 #include "platform/kernel/debug_capture.h"
 #include "tests/framework/graphics/fake_gpu_device.h"
@@ -133,7 +134,7 @@ TEST_F(RenderStateReplayTest, AVirtualMemberCallsTheTargetsOverride) {
 }
 
 TEST_F(RenderStateReplayTest, BoundArgumentsAreCopiesHeldUntilTheRecordGoes) {
-  SharedRef<int> held = MakeShared<int>(42);
+  SharedRef<int> held = SharedForTest<int>(42);
   RenderState* pass = Make(0);
   int key = 3;
   EXPECT_EQ(pass->write_offset,
@@ -156,7 +157,7 @@ TEST_F(RenderStateReplayTest, BoundArgumentsAreCopiesHeldUntilTheRecordGoes) {
 TEST_F(RenderStateReplayTest, ARecordThatDoesNotFitTakesNoReferenceAndIsCounted) {
   using KeyedCall =
       RenderCall<Renderer, void (Renderer::*)(int&, const SharedRef<int>&), int, SharedRef<int>>;
-  SharedRef<int> held = MakeShared<int>(1);
+  SharedRef<int> held = SharedForTest<int>(1);
   RenderState* pass = Make(0, static_cast<int32_t>(sizeof(KeyedCall)));
   int key = 0;
   EXPECT_EQ(sizeof(KeyedCall),

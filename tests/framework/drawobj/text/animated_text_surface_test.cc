@@ -5,6 +5,7 @@
 #include "framework/drawobj/text/text_animation_clock.h"
 #include "framework/drawobj/text/text_result.h"
 #include "framework/graphics/surface/surface_pool.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/memory/ref_counted.h"
 #include "framework/runtime/thread/sleep.h"
 #include "platform/clock/clock.h"
@@ -23,7 +24,7 @@ class AnimatedTextSurfaceTest : public qel_test::TextCacheTest {
   }
   RefPtr<AnimatedTextSurface> Make(int32_t buffers) {
     return RefPtr<AnimatedTextSurface>(
-        new AnimatedTextSurface(cache_->pool(), 8, 8, pixel_format::kIndex8, buffers, 0));
+        NewForTest<AnimatedTextSurface>(cache_->pool(), 8, 8, pixel_format::kIndex8, buffers, 0));
   }
 };
 
@@ -94,7 +95,8 @@ TEST_F(AnimatedTextSurfaceTest, DurationsOutsideTheBuffersAreRefused) {
 }
 
 TEST_F(AnimatedTextSurfaceTest, AStillSurfaceTicksToNoEffect) {
-  RefPtr<TextSurface> surface(new TextSurface(cache_->pool(), 8, 8, pixel_format::kIndex4, 1, 1));
+  RefPtr<TextSurface> surface(
+      NewForTest<TextSurface>(cache_->pool(), 8, 8, pixel_format::kIndex4, 1, 1));
   EXPECT_EQ(kTextOk, surface->Tick());
   EXPECT_EQ(0, surface->GetCurrentBuffer());
   EXPECT_EQ(1, surface->IsTinted());

@@ -15,6 +15,7 @@
 #include "framework/drawobj/text/text_graphics.h"
 #include "framework/drawobj/text/text_layout.h"
 #include "framework/drawobj/text/text_result.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/drawobj/text/fake_font_rasterizer.h"
 #include "tests/framework/drawobj/text/text_test_support.h"
 
@@ -26,8 +27,8 @@ using RunSpans = std::vector<std::pair<uint32_t, uint32_t>>;
 class LayoutTest : public TextCacheTest {
  public:
   LayoutTest() {
-    graphics_ = new qel::TextGraphics(nullptr);
-    layout_ = std::make_unique<qel::TextLayout>(graphics_, nullptr);
+    graphics_ = qel::NewForTest<qel::TextGraphics>(nullptr);
+    layout_ = qel::UniqueForTest<qel::TextLayout>(graphics_, nullptr);
   }
   void TearDown() override {
     layout_.reset();

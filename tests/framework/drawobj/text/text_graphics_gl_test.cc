@@ -18,6 +18,7 @@
 #include "framework/drawobj/text/text_surface_cache.h"
 #include "framework/graphics/arl/rvx/graph_mem.h"
 #include "framework/graphics/drawer/basic_drawer.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/drawobj/font/font_test_support.h"
 #include "tests/framework/drawobj/text/text_test_support.h"
 #include "tests/framework/graphics/gl_frame_fixture.h"
@@ -46,8 +47,7 @@ class TextGraphicsGlTest : public test::GlFrameTest {
     ASSERT_EQ(kTextOk, VyrFontSystemInit(params));
     cache_memory_ = GraphMem::Alloc(0, kCacheBytes, "TovQelTextSurfaceMemory", nullptr);
     ASSERT_NE(nullptr, cache_memory_);
-    cache_ =
-        std::make_unique<TextSurfaceCache>(cache_memory_, kCacheBytes, "TovQelTextSurfaceCache");
+    cache_ = UniqueForTest<TextSurfaceCache>(cache_memory_, kCacheBytes, "TovQelTextSurfaceCache");
   }
   void TearDown() override {
     graphics_.reset();
@@ -61,8 +61,8 @@ class TextGraphicsGlTest : public test::GlFrameTest {
   std::string latin_;
   void* cache_memory_ = nullptr;
   std::unique_ptr<TextSurfaceCache> cache_;
-  std::unique_ptr<VyrRasterizer> rasterizer_ = std::make_unique<VyrRasterizer>();
-  std::unique_ptr<TextGraphics> graphics_ = std::make_unique<TextGraphics>(nullptr);
+  std::unique_ptr<VyrRasterizer> rasterizer_ = UniqueForTest<VyrRasterizer>();
+  std::unique_ptr<TextGraphics> graphics_ = UniqueForTest<TextGraphics>(nullptr);
   BasicDrawer drawer_;
 };
 

@@ -30,7 +30,7 @@ class RecordingSink : public TextDrawSink {
 
 class TextGraphicsTest : public qel_test::TextCacheTest {
  protected:
-  TextGraphicsTest() { graphics_ = std::make_unique<TextGraphics>(&lock_); }
+  TextGraphicsTest() { graphics_ = UniqueForTest<TextGraphics>(&lock_); }
   void TearDown() override {
     graphics_.reset();
     if (tinted_ != nullptr) tinted_->Release();
@@ -39,14 +39,14 @@ class TextGraphicsTest : public qel_test::TextCacheTest {
   }
   Surface* Tinted() {
     if (tinted_ == nullptr) {
-      tinted_ = new TextSurface(cache_->pool(), 40, 20, pixel_format::kIndex4, 1, 1);
+      tinted_ = NewForTest<TextSurface>(cache_->pool(), 40, 20, pixel_format::kIndex4, 1, 1);
       tinted_->AddRef();
     }
     return tinted_;
   }
   Surface* Coloured() {
     if (coloured_ == nullptr) {
-      coloured_ = new TextSurface(cache_->pool(), 40, 20, pixel_format::kIndex8, 1, 0);
+      coloured_ = NewForTest<TextSurface>(cache_->pool(), 40, 20, pixel_format::kIndex8, 1, 0);
       coloured_->AddRef();
     }
     return coloured_;
@@ -184,7 +184,7 @@ TEST_F(TextGraphicsTest, ClippingTheRunsImageAndBox) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    graphics_ = std::make_unique<TextGraphics>(&lock_);
+    graphics_ = UniqueForTest<TextGraphics>(&lock_);
     Window(c.window.x, c.window.y, c.window.width, c.window.height);
     TextGraphicsEntry* entry = Add(c.box, style, Tinted(), c.offset, c.width);
     ASSERT_EQ(kTextOk, graphics_->Update());
@@ -222,7 +222,7 @@ TEST_F(TextGraphicsTest, DrawKindsFollowShadowAndEmboss) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    graphics_ = std::make_unique<TextGraphics>(&lock_);
+    graphics_ = UniqueForTest<TextGraphics>(&lock_);
     Window(0, 0, 100, 50);
     auto style = MakeStyle(20.0f, c.flags);
     float shade[4];
@@ -359,7 +359,7 @@ TEST(TextUnitQuadTest, TheFirstDrawMakesItAndTheLastTextLetsItGo) {
   ASSERT_GE(QglContext::Create(&params), 0);
   {
     TextGraphics first(nullptr);
-    auto second = std::make_unique<TextGraphics>(nullptr);
+    auto second = UniqueForTest<TextGraphics>(nullptr);
     EXPECT_EQ(nullptr, TextUnitQuad::Get());
     RecordingSink sink;
     ASSERT_EQ(kTextOk, first.Draw(kIdentity, kWhite, &sink));
@@ -386,6 +386,7 @@ TEST(TextUnitQuadTest, TheFirstDrawMakesItAndTheLastTextLetsItGo) {
 #include "framework/drawobj/text/text_drawer_sink.h"
 #include "framework/graphics/drawer/drawer.h"
 #include "framework/graphics/drawer/qgl_draw_record.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 
 namespace qel {
 namespace {

@@ -8,6 +8,7 @@
 #include "framework/drawobj/text/text_graphics.h"
 #include "framework/drawobj/text/text_layout.h"
 #include "framework/drawobj/text/text_result.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/drawobj/text/layout_test_support.h"
 
 namespace qel {
@@ -66,7 +67,7 @@ TEST_F(QueryTest, SizesFollowTheAdjustFlags) {
   };
   const Case cases[] = {{false, false, 100, 50}, {true, false, 30, 50}, {true, true, 30, 20}};
   for (const Case& c : cases) {
-    layout_ = std::make_unique<TextLayout>(graphics_ = new TextGraphics(nullptr), nullptr);
+    layout_ = UniqueForTest<TextLayout>(graphics_ = NewForTest<TextGraphics>(nullptr), nullptr);
     SetBox(100, 50);
     SetFlag(9, c.adjust_x);
     SetFlag(10, c.adjust_y);

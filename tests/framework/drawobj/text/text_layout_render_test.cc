@@ -8,6 +8,7 @@
 #include "framework/drawobj/text/text_graphics.h"
 #include "framework/drawobj/text/text_layout.h"
 #include "framework/drawobj/text/text_result.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/drawobj/text/layout_test_support.h"
 
 namespace qel {
@@ -50,7 +51,7 @@ TEST_F(RenderStepTest, StringsOfTheRunsLeaveOutTheirClosingCharacter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fonts_.drawn.clear();
-    layout_ = std::make_unique<TextLayout>(graphics_ = new TextGraphics(nullptr), nullptr);
+    layout_ = UniqueForTest<TextLayout>(graphics_ = NewForTest<TextGraphics>(nullptr), nullptr);
     SetBox(100, 100);
     if (c.ellipsis) SetFlag(TextLayout::kFirstFlag + 6);
     ASSERT_GE(layout_->SetString(WString(c.text)), 0);
@@ -73,7 +74,7 @@ TEST_F(RenderStepTest, RunsNearTheWindowAreDrawnAndFarOnesAreNot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pitch);
     fonts_.drawn.clear();
-    layout_ = std::make_unique<TextLayout>(graphics_ = new TextGraphics(nullptr), nullptr);
+    layout_ = UniqueForTest<TextLayout>(graphics_ = NewForTest<TextGraphics>(nullptr), nullptr);
     SetBox(100, 300);
     SetVector(TextLayout::kVisibleSize, 100, 20);
     ASSERT_GE(layout_->SetFloatProperty(TextLayout::kLinePitch, c.pitch), 0);
@@ -92,7 +93,7 @@ TEST_F(RenderStepTest, CondensingShrinksTextToItsWindow) {
   const Case cases[] = {{100.0f, 0.5f, 200.0f}, {300.0f, 1.0f, 300.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.visible_width);
-    layout_ = std::make_unique<TextLayout>(graphics_ = new TextGraphics(nullptr), nullptr);
+    layout_ = UniqueForTest<TextLayout>(graphics_ = NewForTest<TextGraphics>(nullptr), nullptr);
     SetFlag(TextLayout::kFirstFlag + 2);
     SetVector(TextLayout::kVisibleSize, c.visible_width, 20);
     Lay(u"abcdefghijklmnopqrst");

@@ -6,6 +6,7 @@
 
 #include "framework/drawobj/text/text_graphics.h"
 #include "framework/drawobj/text/text_result.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/drawobj/text/layout_test_support.h"
 
 namespace qel {
@@ -87,7 +88,7 @@ TEST_F(LayoutTest, EachPropertyMarksItsWork) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TextLayout layout(new TextGraphics(nullptr), nullptr);
+    TextLayout layout(NewForTest<TextGraphics>(nullptr), nullptr);
     c.before(&layout);
     layout.ClearStateBits(0xFFFF);
     EXPECT_EQ(c.expected, c.set(&layout));
@@ -252,7 +253,7 @@ TEST_F(LayoutTest, AFailedStepDropsTheResultsButKeepsTheText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TextLayout layout(new TextGraphics(nullptr), nullptr);
+    TextLayout layout(NewForTest<TextGraphics>(nullptr), nullptr);
     ASSERT_GE(layout.SetString(WString(u"abcdef")), 0);
     ASSERT_GE(layout.SetPlaceholder(WString(u"hint")), 0);
     ASSERT_GE(layout.SetRangeFloatStyle(TextStyle::kFontSize, 1, 2, 30.0f), 0);

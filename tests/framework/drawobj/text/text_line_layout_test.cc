@@ -9,6 +9,7 @@
 #include "framework/drawobj/text/line_break_tables.h"
 #include "framework/drawobj/text/text_layout.h"
 #include "framework/drawobj/text/text_result.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/drawobj/text/layout_test_support.h"
 
 namespace qel {
@@ -115,10 +116,10 @@ TEST_F(LineLayoutTest, LinesAndRunsOfTheBreaker) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TearDown();
-    graphics_ = new TextGraphics(nullptr);
-    layout_ = std::make_unique<TextLayout>(graphics_, nullptr);
-    cache_ = std::make_unique<TextSurfaceCache>(memory_.data(), static_cast<uint32_t>(memory_.size()),
-                                                "TovQelTextSurfaceCache");
+    graphics_ = NewForTest<TextGraphics>(nullptr);
+    layout_ = UniqueForTest<TextLayout>(graphics_, nullptr);
+    cache_ = UniqueForTest<TextSurfaceCache>(memory_.data(), static_cast<uint32_t>(memory_.size()),
+                                             "TovQelTextSurfaceCache");
     ASSERT_GE(layout_->SetString(WString(c.text)), 0);
     c.setup(this);
     Lay(c.text);
@@ -301,7 +302,7 @@ TEST_F(LineLayoutTest, APlacementOnlyPassKeepsTheLinesAndMovesThem) {
 }
 
 TEST_F(LineLayoutTest, CachedMetricsMeasureACharacterOncePerFont) {
-  auto* source = new qel_test::FakeFontRasterizer();
+  auto* source = NewForTest<qel_test::FakeFontRasterizer>();
   GlyphMetricsCache cached(source);
   SetBox(100, 1000);
   SetFlag(13);
@@ -332,7 +333,7 @@ TEST_F(LineLayoutTest, CachedMetricsMeasureACharacterOncePerFont) {
 }
 
 TEST_F(LineLayoutTest, CachedMetricsPassFailuresOnAndKeepNothingOfThem) {
-  auto* source = new qel_test::FakeFontRasterizer();
+  auto* source = NewForTest<qel_test::FakeFontRasterizer>();
   GlyphMetricsCache cached(source);
   GlyphMetrics metrics;
   EXPECT_EQ(kTextOk, cached.GetGlyphMetrics(u'a', &metrics));  // no style: straight through

@@ -16,6 +16,7 @@
 #include "framework/drawobj/text/text_result.h"
 #include "framework/drawobj/text/text_surface_cache.h"
 #include "framework/drawobj/text/text_system_testing.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/drawobj/drawobj_test_env.h"
 #include "tests/framework/drawobj/pass/replay_render_state.h"
 #include "tests/framework/drawobj/text/fake_font_rasterizer.h"
@@ -28,8 +29,8 @@ class TextObjTest : public test::DrawObjTest {
   void SetUp() override {
     test::DrawObjTest::SetUp();
     cache_memory_.assign(1 << 20, 0);
-    cache_ = std::make_unique<TextSurfaceCache>(cache_memory_.data(), 1 << 20,
-                                                "TovQelTextSurfaceCache");
+    cache_ =
+        UniqueForTest<TextSurfaceCache>(cache_memory_.data(), 1 << 20, "TovQelTextSurfaceCache");
     SetTextQueueForTesting(&queue_);
   }
   void TearDown() override {

@@ -5,12 +5,13 @@
 #include <thread>
 
 #include "framework/drawobj/text/text_result.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 
 namespace qel {
 namespace {
 
 SharedRef<TextLayout> NewLayout(uint16_t state) {
-  auto layout = SharedRef<TextLayout>::Adopt(new TextLayout(nullptr, nullptr));
+  auto layout = SharedRef<TextLayout>::Adopt(NewForTest<TextLayout>(nullptr, nullptr));
   layout->SetStateBits(state);
   return layout;
 }

@@ -11,6 +11,7 @@
 #include "framework/drawobj/text/text_surface.h"
 #include "framework/drawobj/text/text_surface_cache_entry.h"
 #include "framework/graphics/surface/surface_pool.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/drawobj/text/text_test_support.h"
 
 namespace qel {
@@ -244,8 +245,8 @@ class FullTextSurfaceCacheTest : public TextSurfaceCacheTest {
   FullTextSurfaceCacheTest() { cache_ = MakeSmall(); }
   std::unique_ptr<TextSurfaceCache> MakeSmall() {
     cache_.reset();
-    return std::make_unique<TextSurfaceCache>(memory_.data(), 6 * 4096 + 2048,
-                                              "TovQelTextSurfaceCache");
+    return UniqueForTest<TextSurfaceCache>(memory_.data(), 6 * 4096 + 2048,
+                                           "TovQelTextSurfaceCache");
   }
   // Fills the pool with held surfaces of ids 1, 2, ...; answers how many fit.
   size_t Fill(std::vector<SurfaceHold>* holds, const SharedRef<TextStyle>& style) {

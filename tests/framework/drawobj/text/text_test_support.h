@@ -13,6 +13,7 @@
 #include "framework/drawobj/text/text_surface_cache.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_clut.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/memory/shared_ref.h"
 #include "tests/framework/graphics/fake_gpu_device.h"
 
@@ -20,7 +21,7 @@ namespace qel_test {
 
 // A counted style with the given size and flags.
 inline qel::SharedRef<qel::TextStyle> MakeStyle(float size, uint8_t flags = 0) {
-  auto style = qel::SharedRef<qel::TextStyle>::Adopt(new qel::TextStyle());
+  auto style = qel::SharedRef<qel::TextStyle>::Adopt(qel::NewForTest<qel::TextStyle>());
   EXPECT_EQ(0, style->SetFloat(qel::TextStyle::kFontSize, size));
   for (int32_t index = qel::TextStyle::kBold; index <= qel::TextStyle::kEmboss; ++index) {
     if ((flags >> (index - qel::TextStyle::kBold)) & 1) {
@@ -52,8 +53,8 @@ class SurfaceHold {
 class TextCacheTest : public testing::Test {
  protected:
   explicit TextCacheTest(uint32_t pool_bytes = 1 << 20) : memory_(pool_bytes, 0) {
-    cache_ = std::make_unique<qel::TextSurfaceCache>(memory_.data(), pool_bytes,
-                                                     "TovQelTextSurfaceCache");
+    cache_ = qel::UniqueForTest<qel::TextSurfaceCache>(memory_.data(), pool_bytes,
+                                                       "TovQelTextSurfaceCache");
     listed_before_ = qel::Surface::ListedCountForTesting();
   }
   void TearDown() override {

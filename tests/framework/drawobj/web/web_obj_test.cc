@@ -14,6 +14,7 @@
 #include "framework/drawobj/web/web_bg_obj.h"
 #include "framework/graphics/surface/surface_pool.h"
 #include "framework/graphics/surface/surface_result.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/drawobj/drawobj_test_env.h"
 
 namespace qel {
@@ -565,11 +566,11 @@ TEST_F(WebObjTest, AFailedResizeKeepsTheSizeTheSurfaceHas) {
     std::unique_ptr<WebObj> object;
     Surface* s = nullptr;
     if (c.map) {
-      auto map = std::make_unique<MapObj>(0x41);
+      auto map = UniqueForTest<MapObj>(0x41);
       s = SetUpPaintedMap(map.get());
       object = std::move(map);
     } else {
-      object = std::make_unique<WebObj>(WebObj::kRenderState);
+      object = UniqueForTest<WebObj>(WebObj::kRenderState);
       SetUpPage(object.get());
       s = object->GetPageSurface();
       std::vector<uint8_t> full = Solid(64, 32, 0x66);

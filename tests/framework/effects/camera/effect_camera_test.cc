@@ -6,6 +6,7 @@
 
 #include "framework/effects/camera/look_at_view.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 
 namespace qel {
@@ -30,7 +31,7 @@ TEST(ViewTransformTest, NewTransformIsTheIdentityPlacement) {
 
 TEST(LookAtViewTest, AimsTheSharedTransform) {
   LookAtView view;
-  view.transform = MakeShared<ViewTransform>();
+  view.transform = SharedForTest<ViewTransform>();
   view.LookAt(Vector4(0, 0, 5, 0), Vector4(0, 0, 0, 3), Vector4(0, 1, 0, 0));
   const ViewTransform& t = *view.transform;
   ExpectVector(t.matrix.Column(0), 1, 0, 0, 0);
@@ -53,7 +54,7 @@ TEST(LookAtViewTest, UpIsYOnlyForExactlyPlusY) {
   const Case cases[] = {{Vector4(0, 1, 0, 7), 1}, {Vector4(0, 2, 0, 0), 0}, {Vector4(0, 0, 1, 0), 0}};
   for (const Case& c : cases) {
     LookAtView view;
-    view.transform = MakeShared<ViewTransform>();
+    view.transform = SharedForTest<ViewTransform>();
     view.LookAt(Vector4(0, 0, 5, 9), Vector4(0, 0, 0, 0), c.up);
     EXPECT_EQ(view.up_is_y, c.up_is_y);
     ExpectVector(view.transform->position, 0, 0, 5, 1);

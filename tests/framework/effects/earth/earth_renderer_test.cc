@@ -12,6 +12,7 @@
 #include "framework/effects/panel/panel_packs.h"
 #include "framework/effects/params/constants/effect_paths.h"
 #include "framework/effects/scene/effect_scene_lists.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/clock_testing.h"
 #include "tests/framework/effects/earth/earth_start.h"
@@ -502,8 +503,8 @@ TEST(EarthStretchTest, LanesMeetGroundAt039AndSeaAt058) {
 }
 
 TEST_F(EarthRendererTest, WithoutAProgramSetTheSetUpFailsAndNothingIsDrawn) {
-  const SharedRef<EffectSceneLists> lists = MakeShared<EffectSceneLists>();
-  const SharedRef<EarthRenderer> broken = MakeShared<EarthRenderer>(nullptr);
+  const SharedRef<EffectSceneLists> lists = SharedForTest<EffectSceneLists>();
+  const SharedRef<EarthRenderer> broken = SharedForTest<EarthRenderer>(nullptr);
   broken->SetSources(start_.camera, nullptr, lists, nullptr);
   broken->Setup(EffectResourceRoot());
   EXPECT_EQ(nullptr, broken->EarthState());

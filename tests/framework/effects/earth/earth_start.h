@@ -7,6 +7,7 @@
 #include "framework/effects/earth/earth_renderer.h"
 #include "framework/effects/params/constants/effect_paths.h"
 #include "framework/effects/scene/effect_scene_lists.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/input/input_snapshot.h"
 
 namespace qel::test {
@@ -20,10 +21,10 @@ struct EarthStart {
   SharedRef<EarthRenderer> renderer;
 
   void Start(int32_t width = kWidth, int32_t height = kHeight) {
-    lists = MakeShared<EffectSceneLists>();
-    camera = MakeShared<EffectCamera>(EffectCamera::kWide);
+    lists = SharedForTest<EffectSceneLists>();
+    camera = SharedForTest<EffectCamera>(EffectCamera::kWide);
     camera->SetAspect(static_cast<float>(width) / static_cast<float>(height));
-    renderer = MakeShared<EarthRenderer>();
+    renderer = SharedForTest<EarthRenderer>();
     renderer->SetSources(camera, nullptr, lists, nullptr);
     renderer->Setup(EffectResourceRoot());
   }

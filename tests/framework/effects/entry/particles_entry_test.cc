@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/effects/entry/particles_fx.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "tests/framework/effects/entry/fake_entry_world.h"
 
@@ -90,7 +91,7 @@ TEST_F(ParticlesFxTest, TheEmitterIsScaledOnlyWhenPresent) {
     ParticlesFx::SetSecondPattern(1);
     EmitterMotion hold;
     hold.kind = EmitterMotion::kHold;
-    hold.timer = std::make_unique<Timer>(0, kTimerModeOnce, 0, 1000.0f, nullptr);
+    hold.timer = UniqueForTest<Timer>(0, kTimerModeOnce, 0, 1000.0f, nullptr);
     ParticlesFx::MotionQueue().Add(std::move(hold));
     ParticlesFx::Prepare();
     ExpectAt(c.appended, particles->ring[0]);
@@ -131,7 +132,7 @@ TEST(EmitterMotionTest, ARectangleWalkSplitsEachHalfByItsEdges) {
   walk.kind = EmitterMotion::kRectangle;
   walk.centre = Vector4(10, 20, 5, 0);
   walk.extent = Vector4(2, 1, 0, 0);  // f = 1/3
-  walk.timer = std::make_unique<Timer>(0, kTimerModeOnce, 0, 1000.0f, nullptr);
+  walk.timer = UniqueForTest<Timer>(0, kTimerModeOnce, 0, 1000.0f, nullptr);
   queue.Add(std::move(walk));
   std::vector<Vector4> seen;
   for (int i = 0; i < 10; ++i) {
@@ -151,7 +152,7 @@ TEST(EmitterMotionTest, ARectangleWalkSplitsEachHalfByItsEdges) {
 TEST(EmitterMotionTest, DegenerateMotionsGiveAPositionNotANumber) {
   FrameTimer::ResetForTesting();
   auto path_of = [](std::vector<EmitterPathKey> keys, bool loop) {
-    SharedRef<EmitterPath> path = MakeShared<EmitterPath>();
+    SharedRef<EmitterPath> path = SharedForTest<EmitterPath>();
     path->keys = std::move(keys);
     path->loop = loop;
     return path;
@@ -198,7 +199,7 @@ TEST(EmitterMotionTest, DegenerateMotionsGiveAPositionNotANumber) {
     m.centre = Vector4(100, 200, 300, 0);
     m.extent = c.extent;
     m.path = c.path;
-    m.timer = std::make_unique<Timer>(0, kTimerModeOnce, 0, 1000.0f, nullptr);
+    m.timer = UniqueForTest<Timer>(0, kTimerModeOnce, 0, 1000.0f, nullptr);
     queue.Add(std::move(m));
     Vector4 p;
     ASSERT_EQ(1, queue.Step(&p));
@@ -209,14 +210,14 @@ TEST(EmitterMotionTest, DegenerateMotionsGiveAPositionNotANumber) {
 TEST(EmitterMotionTest, APathWrapsAtItsEndWhateverTheFrameTime) {
   FrameTimer::ResetForTesting();
   FrameTimer::SetFrameStepForTesting(30.0f);  // the path ignores it
-  SharedRef<EmitterPath> path = MakeShared<EmitterPath>();
+  SharedRef<EmitterPath> path = SharedForTest<EmitterPath>();
   path->keys = {{{0, 0, 0, 0}, 2.0f, 0.0f}, {{2, 0, 0, 0}, 1.0f, 2.0f}};
   path->loop = true;
   EmitterMotionQueue queue;
   EmitterMotion m;
   m.kind = EmitterMotion::kPath;
   m.path = path;
-  m.timer = std::make_unique<Timer>(0, kTimerModeOnce, 0, 100000.0f, nullptr);
+  m.timer = UniqueForTest<Timer>(0, kTimerModeOnce, 0, 100000.0f, nullptr);
   queue.Add(std::move(m));
   Vector4 p;
   std::vector<float> xs;

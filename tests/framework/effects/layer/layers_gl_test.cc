@@ -17,6 +17,7 @@
 #include "framework/effects/layer/rect2env_layer.h"
 #include "framework/effects/texture/effect_texture_loader.h"
 #include "framework/graphics/arl/rvx/default_texture_makers.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/graphics/texops/texops_gl_fixture.h"
 #include "tools/image_writer/dds_writer.h"
 
@@ -47,7 +48,7 @@ class LayersGlTest : public test::TexopsGlFixture {
   void SetUp() override {
     TexopsGlFixture::SetUp();
     SetEffectTextureFileLoader(&LoadEffectTextureFile);
-    ops_shared_ = MakeShared<TextureOps>();
+    ops_shared_ = SharedForTest<TextureOps>();
   }
   void TearDown() override {
     ops_shared_ = nullptr;
@@ -151,7 +152,7 @@ TEST_F(LayersGlTest, CapturesOfOneColourApproachItByHalves) {
 
 TEST_F(LayersGlTest, RefractionCopyEqualsTheScreen) {
   Rect2envLayer layer;
-  const SharedRef<RefractionTextureHolder> holder = MakeShared<RefractionTextureHolder>();
+  const SharedRef<RefractionTextureHolder> holder = SharedForTest<RefractionTextureHolder>();
   layer.SetContext(nullptr, holder);
   Picture screen = Halves(kRed, kBlue);
   for (int32_t x = 0; x < kScreenW; ++x) {

@@ -14,6 +14,7 @@
 #include "framework/effects/params/constants/effect_paths.h"
 #include "framework/effects/texture/effect_texture_loader.h"
 #include "framework/graphics/arl/rvx/default_texture_makers.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 
 namespace qel {
@@ -143,8 +144,8 @@ TEST_F(LayersTest, ProbeSetOfTwoOrTen) {
 
 TEST_F(LayersTest, CubeMapLayerLoadsOnFirstUseOnly) {
   CubeMapLayer layer(false);
-  const SharedRef<EffectCamera> camera = MakeShared<EffectCamera>(0);
-  const SharedRef<RefractionTextureHolder> holder = MakeShared<RefractionTextureHolder>();
+  const SharedRef<EffectCamera> camera = SharedForTest<EffectCamera>(0);
+  const SharedRef<RefractionTextureHolder> holder = SharedForTest<RefractionTextureHolder>();
   layer.SetContext(camera, holder);
   layer.Load(String("vs0:data/internal/effects"));
   EXPECT_FALSE(layer.Loaded());
@@ -185,7 +186,7 @@ TEST_F(LayersTest, CubeMapLayerHandsOutThePairsAngularMaps) {
 }
 
 TEST_F(LayersTest, RefractionTextureIsTheDefaultUntilTheHolderHoldsOne) {
-  const SharedRef<RefractionTextureHolder> holder = MakeShared<RefractionTextureHolder>();
+  const SharedRef<RefractionTextureHolder> holder = SharedForTest<RefractionTextureHolder>();
   CubeMapLayer cube(false);
   BackgroundImageLayer image;
   Rect2envLayer rect;
@@ -252,7 +253,7 @@ TEST_F(LayersTest, BackgroundImageDrawRestoresDepthAndLeavesBlendingOff) {
 }
 
 TEST_F(LayersTest, Rect2envMapsAfterLoad) {
-  const SharedRef<TextureOps> ops = MakeShared<TextureOps>();
+  const SharedRef<TextureOps> ops = SharedForTest<TextureOps>();
   Rect2envLayer layer;
   layer.SetTextureOps(ops);
   const int64_t uses = ops.UseCount();

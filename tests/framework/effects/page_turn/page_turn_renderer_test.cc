@@ -9,6 +9,7 @@
 
 #include "framework/effects/params/constants/effect_paths.h"
 #include "framework/graphics/arl/rvx/qgl_texture_store.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/time/frame_counter.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 #include "tests/support/temp_unit.h"
@@ -30,7 +31,7 @@ class PageTurnRendererTest : public test::BindingFakeFixture {
     BindingFakeFixture::SetUp();
     gpu_.AddParameter("Tex", 4);
     gpu_.AddParameter("EmptyBackground", 11);
-    renderer_ = MakeShared<PageTurnRenderer>(EffectResourceRoot(), String());
+    renderer_ = SharedForTest<PageTurnRenderer>(EffectResourceRoot(), String());
   }
   void TearDown() override {
     renderer_ = nullptr;
@@ -114,7 +115,7 @@ TEST_F(PageTurnRendererTest, CornerImageComesFromTheWorldsOwnFolder) {
   unit.WriteFile("host0/w/page_turn/textures/page_corner.dds",
                  std::string(bytes.begin(), bytes.end()));
   const SharedRef<PageTurnRenderer> own =
-      MakeShared<PageTurnRenderer>(String("host0:/w"), String("host0:/w"));
+      SharedForTest<PageTurnRenderer>(String("host0:/w"), String("host0:/w"));
   ASSERT_TRUE(own->CornerTexture().texture);
   EXPECT_EQ(16, own->CornerTexture().texture->GetWidth());
   EXPECT_EQ(8, own->CornerTexture().texture->GetHeight());
@@ -172,7 +173,7 @@ TEST_F(PageTurnRendererTest, FrameDropsThePageTexturesAndIsHarmlessTwice) {
 TEST_F(PageTurnRendererTest, WithoutAProgramSetNothingIsMadeOnTheGpu) {
   gpu_.ClearCalls();
   const SharedRef<PageTurnRenderer> broken =
-      MakeShared<PageTurnRenderer>(EffectResourceRoot(), String(), nullptr);
+      SharedForTest<PageTurnRenderer>(EffectResourceRoot(), String(), nullptr);
   EXPECT_EQ(nullptr, broken->ProgramSet());
   EXPECT_FALSE(broken->CornerDistanceTexture().texture);
   EXPECT_FALSE(broken->CornerTexture().texture);

@@ -8,6 +8,7 @@
 #include "framework/effects/camera/effect_camera.h"
 #include "framework/effects/panel/glass_panel_renderer.h"
 #include "framework/effects/scene/effect_scene_lists.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/graphics/fake_gpu_device.h"
 
 namespace qel::test {
@@ -18,9 +19,9 @@ struct PanelRendererStart {
   SharedRef<GlassPanelRenderer> renderer;
 
   void Start() {
-    lists = MakeShared<EffectSceneLists>();
-    camera = MakeShared<EffectCamera>(EffectCamera::kWide);
-    renderer = MakeShared<GlassPanelRenderer>();
+    lists = SharedForTest<EffectSceneLists>();
+    camera = SharedForTest<EffectCamera>(EffectCamera::kWide);
+    renderer = SharedForTest<GlassPanelRenderer>();
     renderer->Attach(camera, camera, nullptr, lists);
     renderer->Init(String("host0:fx"));
   }

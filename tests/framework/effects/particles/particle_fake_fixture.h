@@ -9,6 +9,7 @@
 #include "framework/effects/camera/effect_camera.h"
 #include "framework/effects/particles/particle_render_resources.h"
 #include "framework/effects/particles/particle_system.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/time/frame_counter.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 
@@ -30,7 +31,7 @@ class ParticleFakeFixture : public BindingFakeFixture {
     gpu_.AddParameter("RadiusTex", 3);
     gpu_.AddParameter("GlareTex", 4);
     FrameCounter::Reset();
-    camera_ = MakeShared<EffectCamera>(EffectCamera::kWide);
+    camera_ = SharedForTest<EffectCamera>(EffectCamera::kWide);
     resources_ = CreateParticleRenderResources(String("host0:fx"), 1024, allocator_);
     ASSERT_TRUE(resources_);
   }
@@ -42,7 +43,7 @@ class ParticleFakeFixture : public BindingFakeFixture {
   }
 
   SharedRef<ParticleSystem> System(uint32_t count) {
-    return MakeShared<ParticleSystem>(String("neutrinos"), count, resources_, camera_);
+    return SharedForTest<ParticleSystem>(String("neutrinos"), count, resources_, camera_);
   }
   // Spawns one particle at `p` with velocity `v` and age rate `rate`
   // through the commands, all aimed at the last spawned particle.

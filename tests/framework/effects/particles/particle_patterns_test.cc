@@ -12,6 +12,7 @@
 #include "framework/effects/particles/particle_emit_math.h"
 #include "framework/effects/particles/particle_presets.h"
 #include "framework/effects/scene/effect_scene_lists.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/input/input_snapshot.h"
 #include "framework/runtime/time/elapsed_clock.h"
 #include "platform/clock/clock.h"
@@ -67,9 +68,9 @@ class ParticlePatternsTest : public test::ParticleFakeFixture {
     ParticleFakeFixture::SetUp();
     platform::SetVirtualClockForTesting(true);
     platform::Clock::Delay(100000000);  // room behind "now" for burst times
-    lists_ = MakeShared<EffectSceneLists>();
+    lists_ = SharedForTest<EffectSceneLists>();
     camera_->SetAspect(960.0f / 544.0f);
-    patterns_ = MakeShared<ParticlePatterns>();
+    patterns_ = SharedForTest<ParticlePatterns>();
     patterns_->Attach(camera_, lists_);
     patterns_->Init(String("vs0:data/internal/effects"), 1024, String("vs0:data/internal/effects"),
                     256);
@@ -318,8 +319,8 @@ TEST_F(ParticlePatternsTest, APatternThatGoesMarksItsPassDead) {
 }
 
 TEST(ParticlePatternsAloneTest, WithoutAGpuContextThePatternsEmitAndDrawNothing) {
-  const SharedRef<EffectSceneLists> lists = MakeShared<EffectSceneLists>();
-  const SharedRef<EffectCamera> camera = MakeShared<EffectCamera>(EffectCamera::kWide);
+  const SharedRef<EffectSceneLists> lists = SharedForTest<EffectSceneLists>();
+  const SharedRef<EffectCamera> camera = SharedForTest<EffectCamera>(EffectCamera::kWide);
   ParticlePatterns patterns;
   patterns.Attach(camera, lists);
   patterns.Init(String("vs0:fx"), 1024, String("vs0:fx"), 256);

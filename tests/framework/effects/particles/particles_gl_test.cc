@@ -12,6 +12,7 @@
 #include "framework/effects/particles/particle_render_resources.h"
 #include "framework/effects/particles/particle_system.h"
 #include "framework/effects/scene/effect_scene_lists.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/time/frame_counter.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/clock_testing.h"
@@ -34,7 +35,7 @@ class ParticlesGlTest : public test::GlFrameTest {
     // colour.
     test::WriteIridescentFile(unit_, "vs0/fx/particles/textures/proc_iridescent.dds", 16, true);
     FrameCounter::Reset();
-    camera_ = MakeShared<EffectCamera>(EffectCamera::kWide);
+    camera_ = SharedForTest<EffectCamera>(EffectCamera::kWide);
     camera_->SetAspect(static_cast<float>(kW) / kH);
     resources_ = CreateParticleRenderResources(String("vs0:fx"), 64, allocator_);
     ASSERT_TRUE(resources_);
@@ -52,7 +53,7 @@ class ParticlesGlTest : public test::GlFrameTest {
   // without the specular term, so that every sprite looks the same.
   SharedRef<ParticleSystem> Still(int n) {
     SharedRef<ParticleSystem> system =
-        MakeShared<ParticleSystem>(String("neutrinos"), 16, resources_, camera_);
+        SharedForTest<ParticleSystem>(String("neutrinos"), 16, resources_, camera_);
     const FocusValues focus(true);
     ReadFocusParams(focus, &system->Params().focus);
     FocusParams& f = system->Params().focus;
@@ -145,8 +146,8 @@ TEST_F(ParticlesGlTest, TwoRunsOnTheVirtualClockGiveTheSameFrames) {
   platform::SetVirtualClockForTesting(true);
   const auto run = [this] {
     FrameCounter::Reset();
-    const SharedRef<EffectSceneLists> lists = MakeShared<EffectSceneLists>();
-    const SharedRef<ParticlePatterns> patterns = MakeShared<ParticlePatterns>();
+    const SharedRef<EffectSceneLists> lists = SharedForTest<EffectSceneLists>();
+    const SharedRef<ParticlePatterns> patterns = SharedForTest<ParticlePatterns>();
     patterns->Attach(camera_, lists);
     patterns->Init(String("vs0:fx"), 1024, String("vs0:fx"), 256);
     std::vector<std::vector<uint32_t>> frames;

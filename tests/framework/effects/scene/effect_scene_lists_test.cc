@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/effects/scene/scene_test_passes.h"
 
 namespace qel {
@@ -195,7 +196,7 @@ TEST_F(EffectSceneListsTest, FrameStampsFollowTheFrameNumber) {
 }
 
 TEST_F(EffectSceneListsTest, FreedPassesDestroyTheRecordsTheyStillHold) {
-  SharedRef<Token> token = MakeShared<Token>();
+  SharedRef<Token> token = SharedForTest<Token>();
   {
     EffectSceneLists lists;
     RenderState* dying = lists.CreateState(String("dying"), 1, 0, 4096);

@@ -8,6 +8,7 @@
 #include "framework/effects/surface_list/widget_surface_list.h"
 #include "framework/graphics/arl/rvx/program_instance.h"
 #include "framework/graphics/texops/texture_ops_bindings.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/graphics/gl_frame_fixture.h"
 
 namespace qel {
@@ -66,7 +67,7 @@ TEST_F(WidgetSurfaceListGlTest, ASourceEntryCopiesItsSurfaceOverTheTarget) {
   Surface* widget = Target(16, 16);
   ClearTo(0, 0, 0, 1);
   context_->FlushScene();
-  auto* entry = new WidgetSurfaceEntry();
+  auto* entry = NewForTest<WidgetSurfaceEntry>();
   entry->target = RefPtr<Surface>(widget);
   entry->source = RefPtr<Surface>(source);
   entry->source_kind = WidgetSurfaceEntry::kSource;

@@ -9,6 +9,7 @@
 #include "framework/graphics/surface/surface_layout.h"
 #include "framework/graphics/surface/surface_pool.h"
 #include "framework/graphics/surface/surface_render_target.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 
 namespace qel {
@@ -29,8 +30,8 @@ class WidgetSurfaceListTest : public test::BindingFakeFixture {
   void SetUp() override {
     test::BindingFakeFixture::SetUp();
     region_.assign(1 << 20, 0);
-    pool_ = std::make_unique<SurfacePool>(region_.data(), 1 << 20, "TovQelTestPool", nullptr, 0);
-    WidgetSurfaceList::Global() = new WidgetSurfaceList();
+    pool_ = UniqueForTest<SurfacePool>(region_.data(), 1 << 20, "TovQelTestPool", nullptr, 0);
+    WidgetSurfaceList::Global() = NewForTest<WidgetSurfaceList>();
     WidgetSurfaceList::SetProgram(&program_);
     QuadMesh quad;
     QglVertexLayout::Lookup(&quad.layout, context_->LayoutCache(), 2, 0);
@@ -60,11 +61,11 @@ class WidgetSurfaceListTest : public test::BindingFakeFixture {
     return RefPtr<Surface>(target);
   }
   RefPtr<Surface> Image(int16_t w, int16_t h) {
-    return RefPtr<Surface>(new Surface(pool_.get(), w, h, 4, 1, 1, 1));
+    return RefPtr<Surface>(NewForTest<Surface>(pool_.get(), w, h, 4, 1, 1, 1));
   }
   WidgetSurfaceEntry* Add(const RefPtr<Surface>& target, uint32_t kind, uint32_t state,
                           const RefPtr<Surface>& source = RefPtr<Surface>()) {
-    auto* entry = new WidgetSurfaceEntry();
+    auto* entry = NewForTest<WidgetSurfaceEntry>();
     entry->target = target;
     entry->source = source;
     entry->source_kind = kind;

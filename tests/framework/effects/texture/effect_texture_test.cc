@@ -9,6 +9,7 @@
 #include "framework/graphics/arl/rvx/qgl_texture_store.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_pool.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 #include "tests/support/temp_unit.h"
 #include "tools/image_writer/dds_writer.h"
@@ -124,7 +125,7 @@ TEST_F(EffectTextureTest, TheRadialRampMeasuresTheDistanceFromTheCentre) {
 }
 
 TEST_F(EffectTextureTest, AFailedAllocationGivesAnEmptyReferenceAndNoSamplers) {
-  auto dead = MakeShared<QglBufferAllocator>("TovQelTestDead", WeakRef<GraphMemHeap>());
+  auto dead = SharedForTest<QglBufferAllocator>("TovQelTestDead", WeakRef<GraphMemHeap>());
   gpu_.ClearCalls();
   EXPECT_FALSE(CreateSolidColorTexture(dead, 1, 4, 4, 0));
   EXPECT_FALSE(CreateCheckerTexture(dead, 4, 4, 1, 1, 0));
@@ -136,7 +137,7 @@ TEST_F(EffectTextureTest, LoadingPlacesEachLevelsRowsAndSetsTheSamplers) {
   qrt::tools::DdsImage dds = MakeDds("rgba", 20, 4, 2);
   for (size_t i = 0; i < dds.data.size(); ++i) dds.data[i] = static_cast<uint8_t>(i * 7 + 1);
   const std::string path = WriteFile("two_levels.dds", WriteDds(dds));
-  SharedRef<QglTexture> t = MakeShared<QglTextureRef>(allocator_);
+  SharedRef<QglTexture> t = SharedForTest<QglTextureRef>(allocator_);
   gpu_.ClearCalls();
   ASSERT_TRUE(LoadTextureFile(t, String(path.c_str()), 0));
   EXPECT_EQ(20, t->GetWidth());
@@ -171,7 +172,7 @@ TEST_F(EffectTextureTest, FilesThatDoNotLoadAnswerFalse) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    SharedRef<QglTexture> t = MakeShared<QglTextureRef>(allocator_);
+    SharedRef<QglTexture> t = SharedForTest<QglTextureRef>(allocator_);
     gpu_.ClearCalls();
     EXPECT_EQ(c.result, LoadTextureFile(t, String(c.path.c_str()), 0));
     EXPECT_EQ(c.samplers, !Samplers().empty());
@@ -209,7 +210,7 @@ TEST_F(EffectTextureTest, AsASurfaceTheImageComesFromTheDefaultPool) {
   SetDefaultSurfacePool(&pool);
   (void)WriteFile("picture.dds", WriteDds(MakeDds("rgba", 8, 4, 1)));
   EffectTextureRef target;
-  target.texture = MakeShared<QglTextureRef>(allocator_);
+  target.texture = SharedForTest<QglTextureRef>(allocator_);
   SharedRef<QglTexture> held = target.texture;
   // The surface path opens files by their device path.
   LoadEffectTextureFile(&target, String("host0:/picture.dds"), true);

@@ -9,6 +9,7 @@
 
 #include "framework/effects/wave/effect_random.h"
 #include "framework/effects/wave/grid/wave_grid.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 
 namespace qel {
@@ -71,14 +72,14 @@ TEST_F(WaveInstanceTest, ItsValuesStartAtTheirDeclaredDefaults) {
 }
 
 TEST_F(WaveInstanceTest, TheSharedLayoutGoesWithAnyInstanceAndComesBack) {
-  auto* a = new WaveInstance(0, 32, 64);
-  auto* b = new WaveInstance(1, 32, 64);
+  auto* a = NewForTest<WaveInstance>(0, 32, 64);
+  auto* b = NewForTest<WaveInstance>(1, 32, 64);
   EXPECT_TRUE(WaveGrid::HasSharedVertexLayout());
   EXPECT_EQ(a->Mesh().layout.Get(), b->Mesh().layout.Get());
   delete a;
   EXPECT_FALSE(WaveGrid::HasSharedVertexLayout());
   EXPECT_TRUE(b->Ready()) << "the others keep working";
-  auto* c = new WaveInstance(2, 32, 64);
+  auto* c = NewForTest<WaveInstance>(2, 32, 64);
   EXPECT_TRUE(WaveGrid::HasSharedVertexLayout()) << "the next instance looks it up again";
   delete b;
   delete c;
@@ -87,8 +88,8 @@ TEST_F(WaveInstanceTest, TheSharedLayoutGoesWithAnyInstanceAndComesBack) {
 TEST_F(WaveInstanceTest, UnlinkingLeavesTheRestOfTheList) {
   WaveInstanceLinks head;
   head.MakeHead();
-  auto* a = new WaveInstance(0, 32, 64);
-  auto* b = new WaveInstance(1, 32, 64);
+  auto* a = NewForTest<WaveInstance>(0, 32, 64);
+  auto* b = NewForTest<WaveInstance>(1, 32, 64);
   head.InsertBefore(a);
   head.InsertBefore(b);
   EXPECT_EQ(a, head.next);
@@ -194,7 +195,7 @@ TEST_F(WaveInstanceTest, WithoutGpuMemoryAnInstanceIsNotReady) {
   // Take the graphics memory the textures would come from.
   std::vector<SharedRef<QglBufferHolder>> taken;
   for (int i = 0; i < 4096; ++i) {
-    SharedRef<QglBufferHolder> block = MakeShared<QglBufferHolder>(allocator_, 16384u);
+    SharedRef<QglBufferHolder> block = SharedForTest<QglBufferHolder>(allocator_, 16384u);
     if (!block || block->Data() == nullptr) break;
     taken.push_back(block);
   }

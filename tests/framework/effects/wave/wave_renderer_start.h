@@ -12,6 +12,7 @@
 #include "framework/effects/world/effect_world.h"
 #include "framework/effects/world/register_effect_world.h"
 #include "framework/graphics/surface/graphics_seams.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 
 namespace qel::test {
 
@@ -26,7 +27,7 @@ struct WaveRendererStart {
     RegisterEffectWorld();
     CreateEffectWorld();
     world = GetEffectWorld();
-    renderer = MakeShared<WaveRenderer>();
+    renderer = SharedForTest<WaveRenderer>();
     renderer->Attach(world->FrameCamera(), world->EnvLayer(), world->SceneLists(),
                      world->GetTextureOps(), world->TransformNode());
   }

@@ -13,6 +13,7 @@
 #include "framework/effects/world/effect_world_entry.h"
 #include "framework/effects/world/register_effect_world.h"
 #include "framework/graphics/surface/graphics_seams.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 
 namespace qel {
@@ -41,7 +42,7 @@ class NotingPanel final : public PanelRenderer {
 };
 
 const EffectRendererFactories kNotingFactories{
-    [] { return SharedRef<PanelRenderer>(MakeShared<NotingPanel>()); }};
+    [] { return SharedRef<PanelRenderer>(SharedForTest<NotingPanel>()); }};
 
 class EffectWorldTest : public test::BindingFakeFixture {
  protected:

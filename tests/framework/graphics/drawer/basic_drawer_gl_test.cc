@@ -9,6 +9,7 @@
 #include "framework/graphics/drawer/drawer_result.h"
 #include "framework/graphics/drawer/progress_signal_programs.h"
 #include "framework/graphics/drawer/qgl_draw_record.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/graphics/drawer/draw_requests.h"
 #include "tests/framework/graphics/gl_frame_fixture.h"
 
@@ -43,7 +44,7 @@ class BasicDrawerGlTest : public test::GlFrameTest {
     return test::StripRequest(kind, stream, textures, texture_count);
   }
 
-  std::unique_ptr<BasicDrawer> drawer_ = std::make_unique<BasicDrawer>();
+  std::unique_ptr<BasicDrawer> drawer_ = UniqueForTest<BasicDrawer>();
 };
 
 TEST_F(BasicDrawerGlTest, ARectangleIsTheDrawColourWhereItsStripIs) {

@@ -20,6 +20,7 @@
 #include "framework/graphics/surface/surface_pool.h"
 #include "framework/graphics/surface/surface_result.h"
 #include "framework/runtime/heap/global_heap.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/graphics/drawer/fake_draw_fixture.h"
 
 namespace qel {
@@ -75,7 +76,7 @@ class BasicDrawerTest : public test::FakeDrawTest {
   SharedRef<QglVertexLayout> other_layout_;
   std::vector<QglVertexBuffer> streams_;
   Surface* images_[2] = {};
-  std::unique_ptr<BasicDrawer> drawer_ = std::make_unique<BasicDrawer>();
+  std::unique_ptr<BasicDrawer> drawer_ = UniqueForTest<BasicDrawer>();
 };
 
 TEST_F(BasicDrawerTest, RequestsTakeTheRoutineOfTheirKindAndImages) {
@@ -122,7 +123,7 @@ TEST_F(BasicDrawerTest, RequestsTakeTheRoutineOfTheirKindAndImages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    drawer_ = std::make_unique<BasicDrawer>();
+    drawer_ = UniqueForTest<BasicDrawer>();
     gpu_.ClearCalls();
     Surface* textures[4] = {(c.images & 1) != 0 ? images_[0] : nullptr,
                             (c.images & 2) != 0 ? images_[1] : nullptr, nullptr, nullptr};
@@ -189,7 +190,7 @@ TEST_F(BasicDrawerTest, AFirstRequestWithoutAStreamCannotMakeItsPrograms) {
 }
 
 TEST_F(BasicDrawerTest, EveryStreamIsDrawnAndIndexBuffersServeKindZeroOnly) {
-  auto indices = MakeShared<QglBufferHolder>(allocator_, 64);
+  auto indices = SharedForTest<QglBufferHolder>(allocator_, 64);
   const QglIndexBuffer index_buffers[2] = {QglIndexBuffer(0, indices), QglIndexBuffer(0, indices)};
   QglDrawRecord request = Request(QglDrawRecord::kPlain);
   request.streamCount = 2;

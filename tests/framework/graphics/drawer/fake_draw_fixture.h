@@ -14,6 +14,7 @@
 #include "framework/graphics/arl/rvx/qgl_vertex_layout.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_pool.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/graphics/drawer/draw_requests.h"
 #include "tests/framework/graphics/fake_gpu_device.h"
 
@@ -34,7 +35,7 @@ class FakeDrawTest : public ::testing::Test {
     context_->GetDefaultAllocator(&allocator_);
     QglVertexLayout::Lookup(&layout_, context_->LayoutCache(), 17, 0);
     pool_memory_ = GraphMem::Alloc(0, 1u << 20, "TovQelTestImages", nullptr);
-    pool_ = new SurfacePool(pool_memory_, 1u << 20, "TovQelTestImagePool", nullptr, 0);
+    pool_ = NewForTest<SurfacePool>(pool_memory_, 1u << 20, "TovQelTestImagePool", nullptr, 0);
   }
   void TearDown() override {
     delete pool_;
@@ -47,7 +48,7 @@ class FakeDrawTest : public ::testing::Test {
 
   // An image of the pool, with the caller's reference.
   Surface* NewImage(int16_t w, int16_t h) {
-    auto* image = new Surface(pool_, w, h, 4, 1, 1, 1);
+    auto* image = NewForTest<Surface>(pool_, w, h, 4, 1, 1, 1);
     image->AddRef();
     return image;
   }

@@ -13,6 +13,7 @@
 #include "framework/graphics/drawer/qgl_draw_record.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_pool.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/graphics/drawer/fake_draw_fixture.h"
 
 namespace qel {
@@ -45,7 +46,7 @@ TEST_F(ProgramBindingsTest, ADualImageBindingLetsGoOfItsSecondImageFirst) {
     BasicDualImageFpBinding binding;
     for (auto [param, name] :
          {std::pair{&binding.texture0, "first"}, std::pair{&binding.texture1, "second"}}) {
-      auto* surface = new NamedSurface(name);
+      auto* surface = NewForTest<NamedSurface>(name);
       surface->AddRef();
       param->source.surface = surface;  // the binding holds the only reference
     }
@@ -74,7 +75,8 @@ TEST_F(ProgramBindingsTest, TheSignalDrawsWithTwoFloatOffsetsAndHoldsOneImage) {
 
   // With a texture and a surface both held, the texture's record is bound
   // and the surface is not prepared.
-  SharedRef<QglTexture> texture = SharedRef<QglTexture>::Adopt(new QglTextureRef(allocator_));
+  SharedRef<QglTexture> texture =
+      SharedRef<QglTexture>::Adopt(NewForTest<QglTextureRef>(allocator_));
   texture->Init(8, 8, 4, 1, 0, 0, 0);
   ProgressSignalFpBinding& fragment = drawer.GetPrograms()->fragment_binding;
   fragment.texture0.source.texture = texture;

@@ -6,6 +6,7 @@
 
 #include "framework/graphics/arl/rvx/graph_mem.h"
 #include "framework/graphics/surface/surface_pool.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "platform/gpu/gpu_testing.h"
 #include "tests/platform/gpu/gpu_fixture.h"
 
@@ -18,7 +19,7 @@ class GlSurfaceFixture : public platform::test::GpuContextTest {
     platform::SetGpuCheckForTesting(true);
     memory_ = GraphMem::Alloc(0, kPoolBytes, "TovQelTestSurfaces", nullptr);
     ASSERT_NE(nullptr, memory_);
-    pool_ = std::make_unique<SurfacePool>(memory_, kPoolBytes, "TovQelTestPool", nullptr, 0);
+    pool_ = UniqueForTest<SurfacePool>(memory_, kPoolBytes, "TovQelTestPool", nullptr, 0);
   }
   void TearDown() override {
     pool_ = nullptr;

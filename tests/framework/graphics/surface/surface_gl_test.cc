@@ -12,6 +12,7 @@
 #include "framework/graphics/surface/pixel_copy.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_pool.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/memory/ref_counted.h"
 #include "platform/gpu/gpu_testing.h"
 #include "platform/gpu/tov_rvx.h"
@@ -51,7 +52,7 @@ TEST_F(SurfaceGlTest, EveryLayoutReadsBackAsThePicture) {
                         Case{"tiled", 3, 96, 64}}) {
     SCOPED_TRACE(c.name);
     platform::DebugCapture capture;
-    RefPtr<Surface> surface(new Surface(pool_.get(), c.width, c.height, 4, c.layout, 1, 1));
+    RefPtr<Surface> surface(NewForTest<Surface>(pool_.get(), c.width, c.height, 4, c.layout, 1, 1));
     const std::vector<uint8_t> picture = Picture(c.width, c.height);
     auto* pixels = static_cast<uint8_t*>(surface->Lock(0));
     ASSERT_NE(nullptr, pixels);

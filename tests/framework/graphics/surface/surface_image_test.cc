@@ -15,6 +15,7 @@
 #include "framework/resource/file/memory_file.h"
 #include "framework/resource/image/image.h"
 #include "framework/resource/image/image_result.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/heap/heap_allocator.h"
 #include "framework/runtime/memory/ref_counted.h"
 #include "platform/kernel/debug_capture.h"
@@ -306,7 +307,8 @@ TEST_F(SurfaceImageTest, HookAndFactory) {
     int32_t w = 0;
     int32_t h = 0;
     image->GetOutputSize(&w, &h);
-    *out = RefPtr<Surface>(new Surface(pool, static_cast<int16_t>(w), static_cast<int16_t>(h), 4, 1, 1, 1));
+    *out = RefPtr<Surface>(
+        NewForTest<Surface>(pool, static_cast<int16_t>(w), static_cast<int16_t>(h), 4, 1, 1, 1));
   };
   o.factory_argument = &seen;
   RefPtr<Surface> surface;
@@ -368,7 +370,7 @@ TEST_F(SurfaceImageTest, DataOverTheSizeLimit) {
   o.size_limit_kib = 2;
   RefPtr<Surface> surface;
   EXPECT_EQ(kSurfaceErrorDecode, Create(data, &surface, &o));
-  auto file = SharedRef<File>(MakeShared<qel::testing::FakeSizedFile>(data));
+  auto file = SharedRef<File>(SharedForTest<qel::testing::FakeSizedFile>(data));
   EXPECT_EQ(kSurfaceErrorDecode, Surface::CreateFromFile(&surface, pool_.get(), file, &o));
   o.read_offset = 100;
   o.read_length = 2048;
@@ -380,7 +382,7 @@ TEST_F(SurfaceImageTest, FilesAreReadWholeAndTheirPartHandedOn) {
   const std::vector<uint8_t> bmp = PictureBmp(9, 7);
   bytes.insert(bytes.end(), bmp.begin(), bmp.end());
   bytes.resize(bytes.size() + 50, 0xDD);
-  auto file = SharedRef<File>(MakeShared<qel::testing::FakeSizedFile>(bytes));
+  auto file = SharedRef<File>(SharedForTest<qel::testing::FakeSizedFile>(bytes));
 
   struct Blocks {
     int taken = 0;
@@ -441,14 +443,14 @@ TEST_F(SurfaceImageTest, FileFailuresAnswerTheirOwnCodes) {
   EXPECT_EQ(0u, o.data_size);
 
   // A size the file cannot tell is the answer, not a success.
-  auto unsized = MakeShared<qel::testing::FakeSizedFile>(PictureBmp(4, 4));
+  auto unsized = SharedForTest<qel::testing::FakeSizedFile>(PictureBmp(4, 4));
   unsized->SetReportedSize(kFileNotOpen);
   EXPECT_EQ(kFileNotOpen, Surface::CreateFromFile(&surface, pool_.get(), SharedRef<File>(unsized), &o));
   EXPECT_EQ(kFileNotOpen, o.result);
   EXPECT_FALSE(surface);
 
   // A size that promises more than the file holds.
-  auto short_file = MakeShared<qel::testing::FakeSizedFile>(PictureBmp(4, 4));
+  auto short_file = SharedForTest<qel::testing::FakeSizedFile>(PictureBmp(4, 4));
   short_file->SetReportedSize(4000);
   EXPECT_EQ(kImageErrorShortRead,
             Surface::CreateFromFile(&surface, pool_.get(), SharedRef<File>(short_file), &o));

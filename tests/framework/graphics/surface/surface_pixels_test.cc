@@ -9,6 +9,7 @@
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_pool.h"
 #include "framework/graphics/surface/surface_result.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/memory/ref_counted.h"
 #include "tests/framework/graphics/surface/surface_fixture.h"
 
@@ -52,7 +53,7 @@ TEST_F(SurfacePixelsTest, RefusedArgumentsAndMissingMemory) {
 
   // An exhausted pool leaves the surface without memory.
   SurfacePool small(region_.data(), 1024, "TovQelSmallPool", &no_abort_, 0);
-  RefPtr<Surface> empty(new Surface(&small, 64, 64, 4, 1, 1, 1));
+  RefPtr<Surface> empty(NewForTest<Surface>(&small, 64, 64, 4, 1, 1, 1));
   ASSERT_EQ(nullptr, empty->GetPixelMemory());
   EXPECT_EQ(kSurfaceErrorNoMemory, empty->WritePixels(0, texels.data(), 0, 1, 0));
   EXPECT_EQ(kSurfaceErrorNoMemory, empty->PadLevelEdges(0, nullptr, 0));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/graphics/surface/surface.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/memory/ref_counted.h"
 #include "tests/framework/graphics/fake_gpu_device.h"
 
@@ -83,8 +84,8 @@ TEST_F(SurfacePoolTest, OffsetTablesAreNeverIndexedOutsideTheirEntries) {
 }
 
 TEST_F(SurfacePoolTest, DestroyingAPoolLeavesItsSurfacesWithoutMemory) {
-  auto* pool = new SurfacePool(region_.data(), 1 << 20, "TovQelTestPool", nullptr, 0);
-  RefPtr<Surface> surface(new Surface(pool, 16, 16, 4, 1, 1, 1));
+  auto* pool = NewForTest<SurfacePool>(region_.data(), 1 << 20, "TovQelTestPool", nullptr, 0);
+  RefPtr<Surface> surface(NewForTest<Surface>(pool, 16, 16, 4, 1, 1, 1));
   ASSERT_NE(nullptr, surface->GetPixelMemory());
   delete pool;
   EXPECT_EQ(nullptr, surface->GetPixelMemory());

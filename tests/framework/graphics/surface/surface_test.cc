@@ -7,6 +7,7 @@
 #include "framework/graphics/surface/surface_clut.h"
 #include "framework/graphics/surface/surface_pool.h"
 #include "framework/graphics/surface/surface_result.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/memory/ref_counted.h"
 #include "tests/framework/graphics/surface/surface_fixture.h"
 
@@ -215,7 +216,7 @@ TEST_F(SurfaceTest, ResizeToAnEmptySizeHoldsNoPixels) {
 
 TEST_F(SurfaceTest, ColourTablesWriteAndAttach) {
   RefPtr<Surface> surface = Make(8, 8, 22, 1, 2);
-  auto* table = new SurfaceClut(pool_.get(), 4, 256);
+  auto* table = NewForTest<SurfaceClut>(pool_.get(), 4, 256);
   EXPECT_EQ(1024u, table->GetTableSize());
   EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(table->GetMemory()) % 64);
   std::vector<uint8_t> colours(1024, 0x7E);

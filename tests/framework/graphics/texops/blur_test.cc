@@ -12,7 +12,9 @@
 #include "framework/graphics/texops/depth_of_field.h"
 #include "framework/graphics/texops/env_cube_face.h"
 #include "framework/graphics/texops/texture_ops.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/graphics/texops/texops_fixture.h"
+#include "tests/support/heap/exhaustion_sweep.h"
 
 namespace qel {
 namespace {
@@ -42,6 +44,26 @@ TEST(BlurSizeTest, NearestPowersOfTwoTieToTheSmaller) {
   const int32_t kCases[][2] = {{960, 1024}, {544, 512}, {768, 512}, {512, 512},
                                {1, 1},      {3, 2},     {0, 1},     {1000, 1024}};
   for (const auto& c : kCases) EXPECT_EQ(c[1], Blur::NearestPowerOfTwo(c[0])) << c[0];
+}
+
+// The first build makes the blur's textures and texture operations on the
+// global heap; with the heap running out a part that is missing makes the
+// blur draw nothing (a line says so), and the blur frees all it made.
+TEST_F(BlurTest, WithTheHeapRunningOutAFirstBuildDrawsOrSkipsAndLeavesNothing) {
+  constexpr int32_t kNotBuilt = -1;
+  const SharedRef<QglTexture> screen = Texture(960, 544);
+  qrt_test::ExhaustionSweep sweep;
+  sweep.path = [&] {
+    Blur blur;
+    blur.BuildLevels(screen, 960, 544);
+    blur.Draw(0.5f);
+    bool whole = blur.GetTextureOps() && blur.GetBlurredTexture();
+    for (int i = 0; i < 3; ++i) whole = whole && blur.GetLevel(i);
+    return whole ? 0 : kNotBuilt;
+  };
+  sweep.out_of_memory_codes = {kNotBuilt};
+  sweep.step = 256;
+  qrt_test::ExpectSweepPasses(sweep);
 }
 
 TEST_F(BlurTest, TheFirstBuildMakesTheChainOfAScreenCapture) {
@@ -201,7 +223,7 @@ void RecordingLoader(TextureSource* target, const String& path, bool as_surface)
   target->texture = nullptr;
   SharedRef<QglBufferAllocator> allocator;
   QglContext::Get()->GetDefaultAllocator(&allocator);
-  target->texture = MakeShared<QglTextureRef>(allocator);
+  target->texture = SharedForTest<QglTextureRef>(allocator);
   if (g_face_width > 0) target->texture->InitFromPixels(g_face_width, g_face_width, 4, 1, 0);
 }
 

@@ -10,6 +10,7 @@
 #include "framework/graphics/arl/rvx/read_file_to_array.h"
 #include "framework/graphics/texops/env_cube_face.h"
 #include "framework/resource/image/image.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/graphics/surface/image_fixtures.h"
 #include "tests/framework/graphics/texops/texops_gl_fixture.h"
 
@@ -24,7 +25,7 @@ void DecodingLoader(TextureSource* target, const String& path, bool) {
   target->texture = nullptr;
   SharedRef<QglBufferAllocator> allocator;
   QglContext::Get()->GetDefaultAllocator(&allocator);
-  target->texture = MakeShared<QglTextureRef>(allocator);
+  target->texture = SharedForTest<QglTextureRef>(allocator);
   std::vector<uint8_t> bytes;
   if (ReadFileToArray(&bytes, path, 1, 1) == 0) return;
   SharedRef<Image> image =

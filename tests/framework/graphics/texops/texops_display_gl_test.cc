@@ -16,6 +16,7 @@
 #include "framework/graphics/surface/graphics_start.h"
 #include "framework/graphics/texops/blur.h"
 #include "framework/graphics/texops/texture_ops.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "platform/display/display_testing.h"
 #include "tests/framework/graphics/gl_frame_fixture.h"
 #include "tests/framework/graphics/png_read.h"
@@ -57,7 +58,7 @@ class TexopsDisplayTest : public ::testing::Test {
     folder_ = fs::path(qrt_test::ProcessTempPath("qrt_texops_display"));
     fs::remove_all(folder_);
     platform::SetDisplaySinkForTesting("png:" + folder_.string());
-    ops_ = std::make_unique<TextureOps>();
+    ops_ = TakeForTest(TextureOps::Create());
   }
   void TearDown() override {
     ops_.reset();
@@ -80,7 +81,7 @@ class TexopsDisplayTest : public ::testing::Test {
   }
 
   SharedRef<QglTexture> Texture(int32_t w, int32_t h, uint32_t flags) {
-    SharedRef<QglTexture> texture = MakeShared<QglTextureRef>(allocator_);
+    SharedRef<QglTexture> texture = SharedForTest<QglTextureRef>(allocator_);
     texture->InitFromPixels(w, h, 4, 1, flags);
     return texture;
   }

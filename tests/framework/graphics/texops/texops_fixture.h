@@ -11,6 +11,7 @@
 #include "framework/graphics/arl/rvx/graph_mem.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
 #include "framework/graphics/arl/rvx/qgl_texture.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/graphics/fake_gpu_device.h"
 
 namespace qel::test {
@@ -47,7 +48,7 @@ class TexopsFakeFixture : public testing::Test {
 
   SharedRef<QglTexture> Texture(int32_t w, int32_t h, int32_t format = 4, uint32_t flags = 0,
                                 uint32_t levels = 1) {
-    SharedRef<QglTexture> texture = MakeShared<QglTextureRef>(allocator_);
+    SharedRef<QglTexture> texture = SharedForTest<QglTextureRef>(allocator_);
     texture->InitFromPixels(w, h, format, levels, flags);
     return texture;
   }

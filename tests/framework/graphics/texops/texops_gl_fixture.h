@@ -13,6 +13,7 @@
 
 #include "framework/graphics/arl/rvx/qgl_texture.h"
 #include "framework/graphics/texops/texture_ops.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "platform/gpu/gpu_testing.h"
 #include "tests/framework/graphics/gl_frame_fixture.h"
 
@@ -34,7 +35,7 @@ class TexopsGlFixture : public GlFrameTest {
   static void TearDownTestSuite() { StopGlContext(); }
   void SetUp() override {
     GlFrameTest::SetUp();
-    ops_ = std::make_unique<TextureOps>();
+    ops_ = TakeForTest(TextureOps::Create());
   }
   void TearDown() override {
     size_t count = 0;
@@ -57,7 +58,7 @@ class TexopsGlFixture : public GlFrameTest {
     return texture;
   }
   SharedRef<QglTexture> Empty(int32_t w, int32_t h, uint32_t flags = 0, uint32_t levels = 1) {
-    SharedRef<QglTexture> texture = MakeShared<QglTextureRef>(allocator_);
+    SharedRef<QglTexture> texture = SharedForTest<QglTextureRef>(allocator_);
     texture->InitFromPixels(w, h, 4, levels, flags);
     return texture;
   }

@@ -8,7 +8,9 @@
 
 #include "framework/graphics/arl/rvx/qgl_texture_store.h"
 #include "framework/graphics/texops/bicubic_weight_table.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/graphics/texops/texops_fixture.h"
+#include "tests/support/heap/exhaustion_sweep.h"
 
 namespace qel {
 namespace {
@@ -19,7 +21,7 @@ class TextureOpsTest : public test::TexopsFakeFixture {
  protected:
   void SetUp() override {
     TexopsFakeFixture::SetUp();
-    ops_ = std::make_unique<TextureOps>();
+    ops_ = TakeForTest(TextureOps::Create());
     gpu_.ClearCalls();
   }
   void TearDown() override {
@@ -47,7 +49,7 @@ TEST(BicubicWeightTableTest, ByteTableFiguresAndSymmetry) {
   SharedRef<QglBufferAllocator> allocator;
   QglContext::Get()->GetDefaultAllocator(&allocator);
   {
-    SharedRef<QglTexture> table = MakeShared<QglTextureRef>(allocator);
+    SharedRef<QglTexture> table = SharedForTest<QglTextureRef>(allocator);
     BuildBicubicWeightTable(table, 128, WeightTableChannels::kByte);
     ASSERT_EQ(128, table->GetWidth());
     ASSERT_EQ(1, table->GetHeight());
@@ -66,17 +68,17 @@ TEST(BicubicWeightTableTest, ByteTableFiguresAndSymmetry) {
       EXPECT_NEAR(a[3], b[2], 1);
     }
     // Width 1 writes the texel of x = 0 and reads no further than its level.
-    SharedRef<QglTexture> one = MakeShared<QglTextureRef>(allocator);
+    SharedRef<QglTexture> one = SharedForTest<QglTextureRef>(allocator);
     BuildBicubicWeightTable(one, 1, WeightTableChannels::kByte);
     EXPECT_EQ(0, std::memcmp(first, Texel(one, 0, 0), 4));
     // Width 0 leaves the texture as it was.
-    SharedRef<QglTexture> none = MakeShared<QglTextureRef>(allocator);
+    SharedRef<QglTexture> none = SharedForTest<QglTextureRef>(allocator);
     BuildBicubicWeightTable(none, 0, WeightTableChannels::kByte);
     EXPECT_EQ(-1, none->GetFormat());
     EXPECT_EQ(0, none->GetWidth());
     // The half-float table truncates: h1 = 1 exactly, g0 = 5/6 without the
     // rounding up that would give 0x3AAB.
-    SharedRef<QglTexture> half = MakeShared<QglTextureRef>(allocator);
+    SharedRef<QglTexture> half = SharedForTest<QglTextureRef>(allocator);
     BuildBicubicWeightTable(half, 128, WeightTableChannels::kHalfFloat);
     EXPECT_EQ(7, half->GetFormat());
     uint16_t halves[4];
@@ -110,7 +112,8 @@ TEST(BicubicWeightTableTest, HalfConversion) {
 }
 
 TEST_F(TextureOpsTest, ConstructionRegistersEveryProgramAndBuildsItsTextures) {
-  TextureOps ops;
+  const std::unique_ptr<TextureOps> made = TakeForTest(TextureOps::Create());
+  TextureOps& ops = *made;
   EXPECT_EQ(23u, Count("tovRvxPatcherRegisterProgram"));
   EXPECT_EQ(5u, ops.Programs().grid_normal.instance.GetOutputWord());
   EXPECT_EQ(1u, ops.Programs().grid_normal_8.instance.GetOutputWord());
@@ -439,6 +442,19 @@ TEST_F(TextureOpsTest, NeedsFlippedQuad) {
   EXPECT_FALSE(NeedsFlippedQuad(Texture(8, 8, 4, 0x200), Texture(8, 8, 4, 0)));
   EXPECT_FALSE(NeedsFlippedQuad(Texture(8, 8, 4, 0), Texture(8, 8, 4, 0x200)));
   EXPECT_FALSE(NeedsFlippedQuad(nullptr, Texture(8, 8, 4, 0x200)));
+}
+
+// The program set, target record and tables are each made on the global
+// heap; with the heap running out Create answers nothing (the constructor
+// used its program set unchecked and crashed), and whatever it had made is
+// freed again.
+TEST_F(TextureOpsTest, WithTheHeapRunningOutCreateAnswersNothingAndLeavesNothingBehind) {
+  constexpr int32_t kNothingMade = -1;
+  qrt_test::ExhaustionSweep sweep;
+  sweep.path = [] { return TextureOps::Create() ? 0 : kNothingMade; };
+  sweep.out_of_memory_codes = {kNothingMade};
+  sweep.step = 128;
+  qrt_test::ExpectSweepPasses(sweep);
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 
 #include "framework/resource/container/container_result.h"
 #include "framework/resource/container/container_sound_block.h"
-#include "framework/resource/cxml/cxml_result.h"
 #include "framework/resource/container/resource_container.h"
+#include "framework/resource/cxml/cxml_result.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "platform/sysmem/sysmem_testing.h"
 #include "platform/sysmem/tov_sysmem.h"
 #include "tests/framework/resource/container/container_fixture.h"
@@ -30,7 +31,7 @@ class ContainerSoundsTest : public ::testing::Test {
                                               const std::string& name = "c.rco") {
     const std::vector<uint8_t> bytes = fixture.Build();
     unit_.WriteFile("ud0/" + name, std::string(bytes.begin(), bytes.end()));
-    return std::make_unique<ResourceContainer>(("ud0:" + name).c_str(), ResourceContainerOptions{});
+    return UniqueForTest<ResourceContainer>(("ud0:" + name).c_str(), ResourceContainerOptions{});
   }
   static ContainerFixture Sounds() {
     ContainerFixture fixture;

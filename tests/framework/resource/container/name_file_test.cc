@@ -7,6 +7,7 @@
 
 #include "framework/resource/container/container_result.h"
 #include "framework/resource/container/resource_container.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/resource/container/container_fixture.h"
 #include "tests/support/temp_unit.h"
 #include "tools/container_compiler/name_file_writer.h"
@@ -77,7 +78,7 @@ class ContainerNameFileTest : public ::testing::Test {
     path.replace(path.find('/'), 1, ":/");
     ResourceContainerOptions options;
     options.flags = kContainerLoadNameFile;
-    return std::make_unique<ResourceContainer>(path.c_str(), options);
+    return UniqueForTest<ResourceContainer>(path.c_str(), options);
   }
 
   qrt_test::TempUnit unit_;

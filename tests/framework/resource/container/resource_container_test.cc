@@ -11,6 +11,7 @@
 #include "framework/resource/container/container_item_kinds.h"
 #include "framework/resource/container/container_result.h"
 #include "framework/resource/cxml/cxml_result.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/resource/container/container_fixture.h"
 #include "tests/support/temp_unit.h"
 
@@ -27,8 +28,8 @@ class ResourceContainerTest : public ::testing::Test {
  protected:
   std::unique_ptr<ResourceContainer> FromMemory(const ContainerFixture& fixture) {
     image_ = fixture.Build();
-    return std::make_unique<ResourceContainer>(image_.data(), static_cast<uint32_t>(image_.size()),
-                                               ResourceContainerOptions{});
+    return UniqueForTest<ResourceContainer>(image_.data(), static_cast<uint32_t>(image_.size()),
+                                            ResourceContainerOptions{});
   }
   std::unique_ptr<ResourceContainer> FromFile(const ContainerFixture& fixture,
                                               const char* relative = "ud0/res/c.rco",
@@ -39,7 +40,7 @@ class ResourceContainerTest : public ::testing::Test {
     path.replace(path.find('/'), 1, ":");
     ResourceContainerOptions options;
     options.flags = flags;
-    return std::make_unique<ResourceContainer>(path.c_str(), options);
+    return UniqueForTest<ResourceContainer>(path.c_str(), options);
   }
   // Every pair of (memory, file) containers, for checks that hold for both.
   std::vector<std::unique_ptr<ResourceContainer>> Both(const ContainerFixture& fixture) {

@@ -12,6 +12,7 @@
 
 #include "framework/resource/file/file.h"
 #include "framework/resource/file/file_result.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/memory/shared_ref.h"
 
 namespace qel::testing {
@@ -21,7 +22,7 @@ class CountingFile final : public File {
   explicit CountingFile(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
   static SharedRef<CountingFile> Make(std::vector<uint8_t> bytes) {
-    return MakeShared<CountingFile>(std::move(bytes));
+    return SharedForTest<CountingFile>(std::move(bytes));
   }
   // Bytes 0, 1, 2, ... modulo 251, so no power-of-two buffer size repeats
   // them.

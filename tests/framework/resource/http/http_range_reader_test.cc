@@ -6,11 +6,12 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "framework/resource/file/file.h"
 #include "framework/resource/file/file_result.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/resource/http/http_fixture.h"
 
 namespace qel {
@@ -40,7 +41,7 @@ class HttpRangeReaderTest : public testing::HttpDataTest {
  protected:
   std::unique_ptr<HttpRangeReader> Reader(const char* path, uint32_t options) {
     HttpTarget target(server_, path);
-    auto reader = std::make_unique<HttpRangeReader>(target.Describe());
+    auto reader = UniqueForTest<HttpRangeReader>(target.Describe());
     reader->SetRangeOptions(options);
     return reader;
   }

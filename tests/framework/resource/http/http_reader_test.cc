@@ -12,6 +12,7 @@
 
 #include "framework/resource/file/file.h"
 #include "framework/resource/file/file_result.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "platform/http/tov_http.h"
 #include "tests/framework/resource/http/http_fixture.h"
 
@@ -171,7 +172,7 @@ TEST_F(HttpReaderTest, BodyRedirectAndSettingsReachTheRequest) {
   HttpTarget target(server_, "/moved", "POST");
   target.body = "name=value";
   target.redirect = 1;
-  auto reader = std::make_unique<HttpReader>(target.Describe());
+  auto reader = UniqueForTest<HttpReader>(target.Describe());
   // The reader keeps a copy of the body.
   target.body.assign(10, 'x');
   ASSERT_EQ(kFileOk, reader->Send());

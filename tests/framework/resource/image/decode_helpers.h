@@ -18,6 +18,7 @@
 #include "framework/resource/image/image.h"
 #include "framework/resource/image/image_info.h"
 #include "framework/resource/image/image_result.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/resource/image/fake_sized_file.h"
 
 namespace qel::testing {
@@ -73,7 +74,7 @@ inline Decoded DecodeFile(const std::vector<uint8_t>& bytes, const ImageSetup& s
                           uint32_t prefix = 0, int32_t format = 0) {
   std::vector<uint8_t> file_bytes(prefix, 0xA5);
   file_bytes.insert(file_bytes.end(), bytes.begin(), bytes.end());
-  SharedRef<FakeSizedFile> file = MakeShared<FakeSizedFile>(file_bytes);
+  SharedRef<FakeSizedFile> file = SharedForTest<FakeSizedFile>(file_bytes);
   return CopyOut(Image::CreateFromFile(file, nullptr, format, prefix,
                                        static_cast<uint32_t>(bytes.size())),
                  setup);

@@ -10,6 +10,7 @@
 #include "framework/resource/image/image_info.h"
 #include "framework/resource/image/image_result.h"
 #include "framework/resource/image/pixel_format.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/resource/image/fake_sized_file.h"
 #include "tools/image_writer/bmp_writer.h"
 #include "tools/image_writer/pik_writer.h"
@@ -281,7 +282,7 @@ TEST(ImageCoreTest, APikFileIsReadWholeAndClosed) {
   std::vector<uint8_t> bytes(7, 0xEE);  // the image starts at offset 7
   const std::vector<uint8_t> pik = qrt::tools::WritePikImage(block);
   bytes.insert(bytes.end(), pik.begin(), pik.end());
-  SharedRef<FakeSizedFile> file = MakeShared<FakeSizedFile>(bytes);
+  SharedRef<FakeSizedFile> file = SharedForTest<FakeSizedFile>(bytes);
   SharedRef<Image> image =
       Image::CreateFromFile(file, nullptr, 0, 7, static_cast<uint32_t>(pik.size()));
   ASSERT_TRUE(image);
@@ -315,7 +316,7 @@ TEST(ImageCoreTest, ReadImageFileRefusesSizesItCannotTrust) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SharedRef<FakeSizedFile> fake = MakeShared<FakeSizedFile>(bytes);
+    SharedRef<FakeSizedFile> fake = SharedForTest<FakeSizedFile>(bytes);
     fake->SetReportedSize(c.reported);
     SharedRef<File> file = fake;
     void* data = nullptr;

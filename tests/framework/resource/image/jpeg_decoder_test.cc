@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 // libjpeg's header needs FILE and size_t declared before it.
-#include <cstddef>
-#include <cstdio>
-
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -23,6 +22,7 @@
 #include "framework/resource/image/image_result.h"
 #include "framework/resource/image/jpeg/jpeg_image_info.h"
 #include "framework/resource/image/pixel_format.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/memory/mem_buffer_view.h"
 #include "tests/framework/resource/image/decode_helpers.h"
 #include "tools/image_writer/library_writers.h"
@@ -382,7 +382,7 @@ TEST(JpegDecoderTest, AnEmptySourceIsBrokenData) {
   ImageInfo info;
   ImageBuffer pixels;
   ImageBuffer palette;
-  SharedRef<FakeSizedFile> file = MakeShared<FakeSizedFile>(std::vector<uint8_t>{});
+  SharedRef<FakeSizedFile> file = SharedForTest<FakeSizedFile>(std::vector<uint8_t>{});
   EXPECT_FALSE(decoder.ReadHeader(file, 0, 0, &info, &pixels, &palette));
   EXPECT_EQ(kImageErrorBrokenData, GetImageError());
 }

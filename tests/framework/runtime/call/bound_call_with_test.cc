@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "framework/runtime/heap/global_heap_testing.h"
+
 namespace qel {
 namespace {
 
@@ -17,11 +19,12 @@ intptr_t RectArea(Rect* bound, uintptr_t scale, uintptr_t, uintptr_t) {
 }
 
 TEST(BoundCallWithTest, InvokePassesTheBoundStorageAndTheArguments) {
-  std::unique_ptr<BoundCall> word(new BoundCall1(&SumWithWord, 100));
+  std::unique_ptr<BoundCall> word = UniqueForTest<BoundCall1>(&SumWithWord, 100);
   EXPECT_EQ(106, word->Invoke(1, 2, 3));
   EXPECT_EQ(100, word->Invoke());
 
-  std::unique_ptr<BoundCall> rect(new BoundCallRect(&RectArea, Rect(1.0f, 2.0f, 4.0f, 5.0f)));
+  std::unique_ptr<BoundCall> rect =
+      UniqueForTest<BoundCallRect>(&RectArea, Rect(1.0f, 2.0f, 4.0f, 5.0f));
   EXPECT_EQ(40, rect->Invoke(2));
 }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/memory/shared_ref.h"
 
 namespace qel {
@@ -39,8 +40,8 @@ TEST(LinkedListTest, AnEmptyListStaysAsItIs) {
 
 TEST(LinkedListTest, ListPopFrontReleasesTheFirstReference) {
   struct Item {};
-  SharedRef<Item> first = MakeShared<Item>();
-  SharedRef<Item> second = MakeShared<Item>();
+  SharedRef<Item> first = SharedForTest<Item>();
+  SharedRef<Item> second = SharedForTest<Item>();
   LinkedList<SharedRef<Item>> list;
   ASSERT_TRUE(list.PushBack(first));
   ASSERT_TRUE(list.PushBack(second));

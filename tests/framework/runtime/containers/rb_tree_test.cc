@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/memory/shared_ref.h"
 #include "framework/runtime/string/string.h"
 #include "tests/framework/runtime/string/string_alloc_probe.h"
@@ -135,15 +136,15 @@ struct Counted {
 TEST(RbTreeTest, ClearAndDestructionReleaseValues) {
   {
     RbTree<uint32_t, SharedRef<Counted>> tree;
-    SharedRef<Counted> kept = MakeShared<Counted>();
-    for (uint32_t k = 0; k < 20; ++k) ASSERT_NE(nullptr, tree.Insert(k, MakeShared<Counted>()));
+    SharedRef<Counted> kept = SharedForTest<Counted>();
+    for (uint32_t k = 0; k < 20; ++k) ASSERT_NE(nullptr, tree.Insert(k, SharedForTest<Counted>()));
     ASSERT_NE(nullptr, tree.Insert(100, kept));
     EXPECT_EQ(21, Counted::live);
     EXPECT_EQ(2u, kept.UseCount());
     tree.Clear();
     EXPECT_EQ(1, Counted::live);
     EXPECT_EQ(1u, kept.UseCount());
-    ASSERT_NE(nullptr, tree.Insert(1, MakeShared<Counted>()));
+    ASSERT_NE(nullptr, tree.Insert(1, SharedForTest<Counted>()));
   }
   EXPECT_EQ(0, Counted::live);
   // String keys free their buffers; a leak would show under the sanitizer.

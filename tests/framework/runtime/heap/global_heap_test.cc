@@ -127,14 +127,11 @@ struct Widget : GlobalHeapObject {
 
 TEST(GlobalHeapTest, GlobalHeapObjectsLiveOnTheGlobalHeap) {
   const uint32_t before = GetGlobalHeap()->GetFreeSize();
-  auto* one = new Widget();
-  auto* many = new Widget[3];
-  ASSERT_NE(one, nullptr);
-  ASSERT_NE(many, nullptr);
-  EXPECT_EQ(HeapAllocator::FromBlock(one), GetGlobalHeap());
+  GlobalPtr<Widget> one = MakeGlobal<Widget>();
+  ASSERT_TRUE(one);
+  EXPECT_EQ(HeapAllocator::FromBlock(one.Get()), GetGlobalHeap());
   EXPECT_LT(GetGlobalHeap()->GetFreeSize(), before);
-  delete one;
-  delete[] many;
+  one = nullptr;
   EXPECT_EQ(GetGlobalHeap()->GetFreeSize(), before);
 }
 

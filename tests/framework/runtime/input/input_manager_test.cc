@@ -1,3 +1,4 @@
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/input/input_manager.h"
 
 #include <functional>
@@ -41,7 +42,7 @@ class TestListener : public InputListener {
 };
 
 SharedRef<InputListener> Make(const char* name, int32_t kind) {
-  return MakeShared<TestListener>(name, kind);
+  return SharedForTest<TestListener>(name, kind);
 }
 
 TestListener& Of(const SharedRef<InputListener>& ref) { return *static_cast<TestListener*>(ref.Get()); }

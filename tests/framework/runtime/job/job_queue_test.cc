@@ -1,3 +1,4 @@
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/job/job_queue.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ class TestJob : public Job {
 
 SharedRef<TestJob> MakeJob(const char* name, EventLog* log, int32_t result = 0,
                            Gate* gate = nullptr) {
-  return MakeShared<TestJob>(name, log, result, gate);
+  return SharedForTest<TestJob>(name, log, result, gate);
 }
 
 // Waits in real time (the test clock is virtual) until the job's worker has
@@ -308,7 +309,7 @@ TEST(JobQueueTest, DestroyingAQueueOnItsUpdatingThreadFinishesItsJobs) {
 TEST(JobQueueTest, DestroyingAQueueElsewhereWaitsForTheUpdatingThread) {
   EventLog log;
   auto job = MakeJob("A", &log, 3);
-  auto* queue = new JobQueue("TovQelTestJobs", nullptr);
+  auto* queue = NewForTest<JobQueue>("TovQelTestJobs", nullptr);
   ASSERT_EQ(kJobOk, queue->Enqueue(job));
   queue->Update();  // this thread updates the queue
   std::atomic<bool> destroyed{false};

@@ -1,3 +1,4 @@
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/memory/shared_ref_array.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ struct Item {
 TEST(SharedRefArrayTest, ResizeAddsOneUsePerCopyOfTheFill) {
   std::vector<int> disposed;
   SharedRefArray<Item> array;
-  SharedRef<Item> fill = MakeShared<Item>(1, &disposed);
+  SharedRef<Item> fill = SharedForTest<Item>(1, &disposed);
   ASSERT_TRUE(array.Resize(1, fill));
   EXPECT_EQ(10, array.Capacity());
   ASSERT_TRUE(array.Resize(11, fill));
@@ -32,7 +33,7 @@ TEST(SharedRefArrayTest, ResizeAddsOneUsePerCopyOfTheFill) {
 TEST(SharedRefArrayTest, ShrinkingReleasesFromTheEndAndDisposesAtTheLastUse) {
   std::vector<int> disposed;
   SharedRefArray<Item> array;
-  for (int id = 0; id < 31; ++id) ASSERT_TRUE(array.PushBack(MakeShared<Item>(id, &disposed)));
+  for (int id = 0; id < 31; ++id) ASSERT_TRUE(array.PushBack(SharedForTest<Item>(id, &disposed)));
   EXPECT_EQ(40, array.Capacity());
   ASSERT_TRUE(array.Resize(5));
   EXPECT_EQ(20, array.Capacity());
@@ -45,7 +46,7 @@ TEST(SharedRefArrayTest, ShrinkingReleasesFromTheEndAndDisposesAtTheLastUse) {
 TEST(SharedRefArrayTest, SetAtGrowsWithEmptyEntriesAndKeepsTheSameObject) {
   std::vector<int> disposed;
   SharedRefArray<Item> array;
-  SharedRef<Item> a = MakeShared<Item>(1, &disposed);
+  SharedRef<Item> a = SharedForTest<Item>(1, &disposed);
   ASSERT_TRUE(array.SetAt(2, a));
   ASSERT_EQ(3, array.Count());
   EXPECT_FALSE(array[0]);
@@ -53,7 +54,7 @@ TEST(SharedRefArrayTest, SetAtGrowsWithEmptyEntriesAndKeepsTheSameObject) {
   EXPECT_EQ(2u, a.UseCount());
   ASSERT_TRUE(array.SetAt(2, a));
   EXPECT_EQ(2u, a.UseCount());
-  ASSERT_TRUE(array.SetAt(2, MakeShared<Item>(2, &disposed)));
+  ASSERT_TRUE(array.SetAt(2, SharedForTest<Item>(2, &disposed)));
   EXPECT_EQ(1u, a.UseCount());
   EXPECT_TRUE(disposed.empty());
   a.Reset();
@@ -64,7 +65,7 @@ TEST(SharedRefArrayTest, DestroyReleasesFromTheLastToTheFirst) {
   std::vector<int> disposed;
   {
     SharedRefArray<Item> array;
-    for (int id = 0; id < 4; ++id) ASSERT_TRUE(array.PushBack(MakeShared<Item>(id, &disposed)));
+    for (int id = 0; id < 4; ++id) ASSERT_TRUE(array.PushBack(SharedForTest<Item>(id, &disposed)));
     SharedRef<Item> kept = array[1];
     array.Destroy();
     EXPECT_EQ(0, array.Capacity());
@@ -76,7 +77,7 @@ TEST(SharedRefArrayTest, DestroyReleasesFromTheLastToTheFirst) {
 TEST(SharedRefArrayTest, EraseAndInsertKeepEveryUseAccounted) {
   std::vector<int> disposed;
   SharedRefArray<Item> array;
-  SharedRef<Item> probe = MakeShared<Item>(9, &disposed);
+  SharedRef<Item> probe = SharedForTest<Item>(9, &disposed);
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(array.PushBack(probe));
   EXPECT_EQ(6u, probe.UseCount());
   EXPECT_EQ(1, array.Insert(1, probe));

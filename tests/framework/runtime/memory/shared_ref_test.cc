@@ -1,3 +1,4 @@
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/memory/shared_ref.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ TEST(SharedRefTest, ComparesByObject) {
 }
 
 TEST(SharedRefTest, ConvertsToABaseAndBackSharingTheBlock) {
-  SharedRef<Derived> derived = MakeShared<Derived>();
+  SharedRef<Derived> derived = SharedForTest<Derived>();
   SharedRef<Tracked> base = derived;
   EXPECT_EQ(derived.ControlBlock(), base.ControlBlock());
   EXPECT_EQ(2u, base.UseCount());

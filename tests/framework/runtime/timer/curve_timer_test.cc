@@ -1,3 +1,4 @@
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/timer/curve_timer.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ TEST_F(CurveTimerTest, HeldTimerKeepsAllThreeValues) {
 }
 
 TEST_F(CurveTimerTest, ListenerEvaluatesByKindAndRewindClearsTheValues) {
-  auto owned = std::make_unique<TwoCurveTimer>();
+  auto owned = UniqueForTest<TwoCurveTimer>();
   TwoCurveTimer* timer = owned.get();
   timer->Init(kCurveLinear, kTimerModeOnce, -1, nullptr, 500.0f);
   timer->CurveTimer::SetCurve(21, nullptr);

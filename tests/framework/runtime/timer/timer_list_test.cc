@@ -1,3 +1,4 @@
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/timer/timer_list.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ class RecordingListener : public TimerListener {
   RecordingListener(std::string name, std::vector<std::string>* log, float duration_ms)
       : name_(std::move(name)), log_(log) {
     if (duration_ms >= 0.0f) {
-      auto timer = std::make_unique<Timer>();
+      auto timer = UniqueForTest<Timer>();
       timer->Init(kCurveLinear, kTimerModeOnce, kTimerRepeatForever, nullptr, duration_ms);
       SetTimer(std::move(timer));
     }
@@ -182,7 +183,7 @@ TEST_F(TimerListTest, AutoRewindRestartsAnEndedTimer) {
 
 TEST_F(TimerListTest, AutoRewindLeavesRestartingTimersAlone) {
   RecordingListener looping("loop", &log_, -1.0f);
-  auto timer = std::make_unique<Timer>();
+  auto timer = UniqueForTest<Timer>();
   timer->Init(kCurveLinear, kTimerModeLoop, kTimerRepeatForever, nullptr, 50.0f);
   looping.SetTimer(std::move(timer));
   list_.Add(Record(&looping, kTimerCallbackAutoRewind));

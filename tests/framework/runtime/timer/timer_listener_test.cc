@@ -1,3 +1,4 @@
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/timer/timer_listener.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ class CountingListener : public TimerListener {
 };
 
 std::unique_ptr<Timer> MakeTimer(uint32_t mode, float ms) {
-  auto timer = std::make_unique<Timer>();
+  auto timer = UniqueForTest<Timer>();
   timer->Init(kCurveLinear, mode, kTimerRepeatForever, nullptr, ms);
   return timer;
 }

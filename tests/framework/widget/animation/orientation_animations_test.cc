@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/drawobj/plane/plane_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/animation/draw_obj_animation.h"
 #include "framework/widget/animation/frame_animation.h"
 #include "framework/widget/widget_result.h"
@@ -21,7 +22,7 @@ class DrawObjAnimationTest : public testing::PageTest {
  protected:
   template <typename T>
   T* Add(uint8_t slot) {
-    SharedRef<T> object = MakeShared<T>(0x1u);
+    SharedRef<T> object = SharedForTest<T>(0x1u);
     EXPECT_LE(0, widget->draw_objects_.Insert(widget->LowerBoundDrawObjEntry(slot),
                                               DrawObjEntry{object, uint32_t{slot} << 3}));
     return object.Get();
@@ -105,7 +106,7 @@ TEST_F(DrawObjAnimationTest, AReplacedDrawObjectIsStillAliveForItsAnimations) {
   ASSERT_EQ(kWidgetOk, widget->AnimateTextureFrames(1, 4, 2, 0.0f, 0, 7, MakeTimer(200.0f), 0));
   ASSERT_EQ(kWidgetOk, widget->AnimateDrawObj(1, kDrawObjKeyColour, Vector4(1, 0, 0, 1),
                                               MakeTimer(200.0f), 0));
-  (void)widget->SetDrawObj(MakeShared<PlaneObj>(0x1u), 1);
+  (void)widget->SetDrawObj(SharedForTest<PlaneObj>(0x1u), 1);
   WidgetGlobals::DeferredReleases().clear();  // the frame's release list is emptied
   frames->Run(20);                            // the animations write the old plane
   EXPECT_EQ(nullptr, widget->FindAnimation(kDrawObjKeyColour + 1));

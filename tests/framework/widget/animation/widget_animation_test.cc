@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "framework/runtime/heap/global_heap.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/animation/animation_entry.h"
 #include "framework/widget/animation/scalar_animation.h"
 #include "framework/widget/animation/vector_animation.h"
@@ -19,9 +20,9 @@ using testing::Near;
 class AnimationTest : public testing::PageTest {
  protected:
   VectorAnimation* Position(float ms, const Vector4& target) {
-    return new VectorAnimation(MakeTimer(ms), widget, nullptr, nullptr, 0,
-                               PropertyDescriptor::ForKey(kKeyPosition), widget->GetPosition(0),
-                               target);
+    return NewForTest<VectorAnimation>(MakeTimer(ms), widget, nullptr, nullptr, 0,
+                                       PropertyDescriptor::ForKey(kKeyPosition),
+                                       widget->GetPosition(0), target);
   }
 };
 
@@ -222,10 +223,10 @@ TEST_F(AnimationTest, TheHandOverCarriesTheVelocityIntoChannelTwo) {
 
 TEST_F(AnimationTest, ChainingGivesTheNextAnimationItsTangents) {
   AnimationQueue queue;
-  auto* previous = new VectorAnimation(MakeTimer(100), widget, nullptr, nullptr, 0, nullptr,
-                                       Vector4(0, 0, 0, 0), Vector4(10, 0, 0, 0));
-  auto* next = new VectorAnimation(MakeTimer(100), widget, nullptr, nullptr, 0, nullptr,
-                                   Vector4(5, 5, 5, 5), Vector4(20, 10, 0, 0));
+  auto* previous = NewForTest<VectorAnimation>(MakeTimer(100), widget, nullptr, nullptr, 0, nullptr,
+                                               Vector4(0, 0, 0, 0), Vector4(10, 0, 0, 0));
+  auto* next = NewForTest<VectorAnimation>(MakeTimer(100), widget, nullptr, nullptr, 0, nullptr,
+                                           Vector4(5, 5, 5, 5), Vector4(20, 10, 0, 0));
   queue.PushBack(next);
   queue.ChainFrom(previous);
   ASSERT_NE(nullptr, next->curve);
@@ -253,7 +254,7 @@ TEST_F(AnimationTest, ALoopFlushAppliesAtMostSixInstantStepsPerCall) {
   steps = 0;
   AnimationQueue queue;
   for (int i = 0; i < 10; ++i) {
-    queue.PushBack(new WidgetAnimation(
+    queue.PushBack(NewForTest<WidgetAnimation>(
         MakeTimer(0), widget,
         [](Timer*, WidgetAnimation*, WidgetBase*, uintptr_t, uintptr_t) { ++steps; }, nullptr, 0));
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/widget/widget_test_support.h"
 
 namespace qel::widget {
@@ -15,7 +16,7 @@ class ShowTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    child = new WidgetBase(widget);
+    child = NewForTest<WidgetBase>(widget);
     completions = 0;
   }
   // A frame, then the events it posted.

@@ -5,6 +5,7 @@
 
 #include "framework/drawobj/base/draw_obj.h"
 #include "framework/graphics/surface/surface.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/environment/texture_loader.h"
 #include "framework/widget/event/event_callback.h"
 #include "framework/widget/records/sound_entry.h"
@@ -78,15 +79,16 @@ class DrawObjsTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    textured = new TexturedWidget(page);
+    textured = NewForTest<TexturedWidget>(page);
     Fired::calls.clear();
     for (int32_t id : {0x20080005, 0x20080006}) {
-      ASSERT_EQ(kWidgetOk, textured->AddCallback(
-                               id, new EventFunctionCallback(&Fired::Note, 0, kCallbackOwned), 0));
+      ASSERT_EQ(kWidgetOk,
+                textured->AddCallback(
+                    id, NewForTest<EventFunctionCallback>(&Fired::Note, 0, kCallbackOwned), 0));
     }
   }
   RecordingDrawObj* Add(WidgetBase* w, uint32_t flags, uint8_t slot) {
-    SharedRef<RecordingDrawObj> object = MakeShared<RecordingDrawObj>();
+    SharedRef<RecordingDrawObj> object = SharedForTest<RecordingDrawObj>();
     const int32_t at = w->LowerBoundDrawObjEntry(slot);
     EXPECT_LE(0, w->draw_objects_.Insert(at, DrawObjEntry{object, flags | (uint32_t{slot} << 3)}));
     return object.Get();
@@ -193,7 +195,7 @@ TEST_F(DrawObjsTest, AssignmentsNeedAnEnvironmentAndAnIndexBelowFour) {
   EXPECT_TRUE(environment->pending_textures_.empty());
   EXPECT_EQ(0, textured->pending_texture_count_);
   WidgetBase loose;
-  SharedRef<RecordingDrawObj> object = MakeShared<RecordingDrawObj>();
+  SharedRef<RecordingDrawObj> object = SharedForTest<RecordingDrawObj>();
   ASSERT_TRUE(loose.draw_objects_.PushBack(DrawObjEntry{object, 0}));
   EXPECT_EQ(kWidgetRefused, loose.SetDrawObjTexture(&loader, 0));
   EXPECT_EQ(0, loose.pending_texture_count_);

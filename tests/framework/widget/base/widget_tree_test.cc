@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/base/widget_base.h"
 #include "tests/framework/widget/widget_test_support.h"
 
@@ -25,7 +26,7 @@ class TreeTest : public testing::PageTest {
     (void)environment->event_queue().Clear();  // its init event named it
   }
   WidgetBase* Make(WidgetBase* parent, const char* name = nullptr) {
-    auto* w = new WidgetBase(parent);
+    auto* w = NewForTest<WidgetBase>(parent);
     if (name != nullptr) w->id_.FromName(name);
     return w;
   }
@@ -63,7 +64,7 @@ TEST_F(TreeTest, CountersFollowChildrenAndStayInRange) {
   WidgetBase* a = Make(page);
   WidgetBase* b = Make(a);
   b->SetFocusable(1);
-  WidgetBase* c = new WidgetBase(nullptr);
+  WidgetBase* c = NewForTest<WidgetBase>(nullptr);
   c->SetFocusable(1);
   ASSERT_EQ(0, c->SetParent(b, nullptr));
   // b counts for a and the page, c for b, a and the page.
@@ -183,7 +184,7 @@ struct IdLog {
   }
   void Listen(WidgetBase* w, int32_t id) {
     ASSERT_EQ(0, w->AddCallback(id,
-                                new EventFunctionCallback(
+                                NewForTest<EventFunctionCallback>(
                                     &Function, reinterpret_cast<uintptr_t>(this), kCallbackOwned),
                                 0));
   }
@@ -246,7 +247,7 @@ TEST_F(TreeTest, CumulativeShowRatioAndAlpha) {
   EXPECT_EQ(0, a->ApplyAlpha(0.5f));
   EXPECT_EQ(0, b->ApplyAlpha(0.4f));
   EXPECT_FLOAT_EQ(0.2f, b->cumulative_alpha_);
-  WidgetBase* c = new WidgetBase(nullptr);
+  WidgetBase* c = NewForTest<WidgetBase>(nullptr);
   ASSERT_EQ(0, c->ApplyAlpha(0.5f));
   c->ApplyShowRatio(0.5f);
   ASSERT_EQ(0, c->SetParent(b, nullptr));
@@ -289,7 +290,7 @@ TEST_F(TreeTest, InsertingIntoAWidgetBeingDeletedDestroysTheChild) {
   WidgetBase* parent = Make(page);
   parent->Destroy();
   parent->delete_countdown_ = 1;
-  WidgetBase* child = new WidgetBase(nullptr);
+  WidgetBase* child = NewForTest<WidgetBase>(nullptr);
   EXPECT_EQ(0, child->SetParent(parent, nullptr));
   EXPECT_EQ(kWidgetStateDestroyed, child->GetState());
   EXPECT_EQ(WidgetGlobals::DeletionDelay(), parent->delete_countdown_);
@@ -384,7 +385,7 @@ TEST_F(TreeTest, DirectDeletionStillLeavesTheDeletingCount) {
 }
 
 TEST_F(TreeTest, DrawModeOneEntersTheScreensSceneList) {
-  WidgetBase* w = new WidgetBase(nullptr);
+  WidgetBase* w = NewForTest<WidgetBase>(nullptr);
   w->draw_flags_ = 0x100;
   ASSERT_EQ(0, w->SetParent(page, nullptr));
   EXPECT_EQ(std::vector<WidgetBase*>{w}, page->scene);

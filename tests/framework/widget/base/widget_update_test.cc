@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/drawobj/base/draw_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/widget_result.h"
 #include "tests/framework/widget/widget_test_support.h"
 
@@ -39,7 +40,7 @@ class NamedDrawObj : public DrawObj {
 SharedRef<DrawObj> FakeDrawObj(const char* name) {
   static std::map<std::string, NamedDrawObj*>* objects = new std::map<std::string, NamedDrawObj*>();
   NamedDrawObj*& object = (*objects)[name];
-  if (object == nullptr) object = new NamedDrawObj(name);
+  if (object == nullptr) object = NewForTest<NamedDrawObj>(name);
   return SharedRef<DrawObj>::Adopt(object, [](void*) {});
 }
 
@@ -106,7 +107,7 @@ class DrawObjForwardingTest : public testing::PageTest {
     int released = 0;
   };
   Noting* Add(uint32_t flags, uint8_t slot) {
-    SharedRef<Noting> object = MakeShared<Noting>();
+    SharedRef<Noting> object = SharedForTest<Noting>();
     EXPECT_TRUE(widget->draw_objects_.PushBack(DrawObjEntry{object, flags | (slot << 3)}));
     return object.Get();
   }
@@ -134,7 +135,7 @@ TEST_F(DrawObjForwardingTest, ALayoutRunsWithRedrawSuppressed) {
       return 0;
     }
   };
-  widget->layouter_object_.reset(new Layouter());
+  widget->layouter_object_.reset(NewForTest<Layouter>());
   frames->Run(1);
   EXPECT_TRUE(suppressed_inside);
   EXPECT_FALSE(DrawObj::IsRedrawSuppressed());
@@ -170,7 +171,7 @@ TEST_F(UpdateTest, TheLayouterObjectRunsInsideARedrawBracket) {
       return 0;
     }
   };
-  widget->layouter_object_.reset(new Layouter());
+  widget->layouter_object_.reset(NewForTest<Layouter>());
   frames->Run(1);
   EXPECT_EQ((std::vector<std::string>{"begin", "layout", "end"}), DrawObjLog::calls);
 }
@@ -193,9 +194,9 @@ TEST_F(UpdateTest, TheUpdateRunsItsStepsInOrder) {
       return parent_ != nullptr && parent_->parent_ == nullptr ? "outer" : "inner";
     }
   };
-  auto* outer = new Probe(page);
-  (void)new Probe(outer);
-  outer->layouter_function_.reset(new SimpleFunctionCallback(
+  auto* outer = NewForTest<Probe>(page);
+  (void)NewForTest<Probe>(outer);
+  outer->layouter_function_.reset(NewForTest<SimpleFunctionCallback>(
       [](SimpleFunctionCallback*, uintptr_t, uintptr_t, uintptr_t, uintptr_t) -> int32_t {
         order.push_back("outer layouter");
         return 0;
@@ -226,9 +227,9 @@ TEST_F(UpdateTest, PlainWidgetsSkipOnlyTheirOwnEmptyHooks) {
       return WidgetBase::ApplySize(size, mask, record);
     }
   };
-  auto* plain = new WidgetBase(widget);
-  auto* counting = new Counting(plain);
-  auto* adjusted = new WidgetBase(plain);
+  auto* plain = NewForTest<WidgetBase>(widget);
+  auto* counting = NewForTest<Counting>(plain);
+  auto* adjusted = NewForTest<WidgetBase>(plain);
   EXPECT_TRUE(plain->IsPlainWidget());
   EXPECT_FALSE(counting->IsPlainWidget());
   EXPECT_FALSE(page->IsPlainWidget());
@@ -252,7 +253,7 @@ TEST_F(UpdateTest, ATimedCallbackArrivesThroughTheQueueAfterThirtyFrames) {
   raised = 0;
   ASSERT_EQ(0, widget->AddTimedCallback(
                    0x0100FF01,
-                   new EventFunctionCallback(
+                   NewForTest<EventFunctionCallback>(
                        [](int32_t, EventHandler*, WidgetEvent*, uintptr_t) { ++raised; }, 0,
                        kCallbackOwned),
                    500.0f));
@@ -266,8 +267,9 @@ TEST_F(UpdateTest, ATimedCallbackArrivesThroughTheQueueAfterThirtyFrames) {
   EXPECT_EQ(1, frames->Drain());
   EXPECT_EQ(1, raised);
   // A destroyed widget's timed callbacks stop with it.
-  ASSERT_EQ(0, widget->AddTimedCallback(
-                   0x02000000, new EventFunctionCallback(nullptr, 0, kCallbackOwned), 16.0f));
+  ASSERT_EQ(0,
+            widget->AddTimedCallback(
+                0x02000000, NewForTest<EventFunctionCallback>(nullptr, 0, kCallbackOwned), 16.0f));
   widget->Destroy();
   frames->Run();
   EXPECT_EQ(1, frames->Drain()) << "only the destroyed event";

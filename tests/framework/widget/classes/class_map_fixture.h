@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/resource/screen_orientation.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/class_pattern/widget_classes.h"
 #include "framework/widget/environment/environment.h"
 #include "tests/framework/widget/widget_test_support.h"
@@ -23,7 +24,7 @@ class ClassMapTest : public WidgetTest {
     GetWidgetClassMap().clear();
     RegisterWidgetClasses();
     environment =
-        std::make_unique<Environment>(BuiltInScreenOrientations(), kBuiltInOrientationCount, 1);
+        UniqueForTest<Environment>(BuiltInScreenOrientations(), kBuiltInOrientationCount, 1);
   }
   void TearDown() override {
     builder.reset();

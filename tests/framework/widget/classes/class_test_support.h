@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/drawobj/base/draw_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/environment/environment.h"
 #include "framework/widget/event/event_callback.h"
@@ -24,9 +25,9 @@ class CallbackRecorder {
  public:
   void Watch(WidgetBase* widget, std::initializer_list<int32_t> ids) {
     for (int32_t id : ids) {
-      (void)widget->AddCallback(id, new EventFunctionCallback(&Record,
-                                                              reinterpret_cast<uintptr_t>(this),
-                                                              kCallbackOwned),
+      (void)widget->AddCallback(id,
+                                NewForTest<EventFunctionCallback>(
+                                    &Record, reinterpret_cast<uintptr_t>(this), kCallbackOwned),
                                 0);
     }
   }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/environment/environment.h"
 #include "tests/framework/drawobj/drawobj_gl_env.h"
@@ -25,8 +26,8 @@ class PageFramesGlTest : public test::DrawObjGlTest {
     test::DrawObjGlTest::SetUp();
     FrameTimer::SetFrameStepForTesting(1.0f);
     environment_ =
-        std::make_unique<Environment>(BuiltInScreenOrientations(), kBuiltInOrientationCount, 1);
-    page_ = new FakePage(environment_.get());
+        UniqueForTest<Environment>(BuiltInScreenOrientations(), kBuiltInOrientationCount, 1);
+    page_ = NewForTest<FakePage>(environment_.get());
     frames_ = std::make_unique<Frames>(environment_.get());
     frames_->AddScreen(page_);
   }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/scroll_view_base/scroll_drag_tracker.h"
@@ -23,8 +24,8 @@ class ScriptedPageTest : public GestureTest {
  protected:
   void SetUp() override {
     GestureTest::SetUp();
-    page = new FakePage(environment.get());
-    auto* camera = new FakeCamera(page);
+    page = NewForTest<FakePage>(environment.get());
+    auto* camera = NewForTest<FakeCamera>(page);
     camera->position_ = Vector4(0.0f, 0.0f, 1000.0f, 1.0f);
     (void)camera->ApplyRotationEuler(Vector4(0.0f, 3.1415927f, 0.0f, 0.0f), 0, 0);
     page->camera = camera;

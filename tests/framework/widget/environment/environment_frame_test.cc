@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/base/widget_globals.h"
 #include "framework/widget/environment/environment.h"
 #include "framework/widget/environment/texture_loader.h"
@@ -34,11 +35,11 @@ class ModeChangeTest : public WidgetTest {
  protected:
   void SetUp() override {
     WidgetTest::SetUp();
-    environment = std::make_unique<Environment>(BuiltInScreenOrientations(),
-                                                kBuiltInOrientationCount, 1);
-    fixed = new FakePage(environment.get());
+    environment =
+        UniqueForTest<Environment>(BuiltInScreenOrientations(), kBuiltInOrientationCount, 1);
+    fixed = NewForTest<FakePage>(environment.get());
     fixed->entries.push_back(PageOrientationEntry{2, 0, 0});
-    animated = new FakePage(environment.get());
+    animated = NewForTest<FakePage>(environment.get());
     ASSERT_EQ(0, environment->AddRootWidget(fixed, 0, nullptr));
     ASSERT_EQ(0, environment->AddRootWidget(animated, 0, nullptr));
     environment->Update();
@@ -152,7 +153,7 @@ class EventRecorder : public WidgetBase {
 };
 
 TEST_F(ModeChangeTest, FlushPendingDropsEveryHeldEventAndIdlesOnceTheRootsHaveGone) {
-  auto* recorder = new EventRecorder(animated);
+  auto* recorder = NewForTest<EventRecorder>(animated);
   recorder->accepted_mask_ |= kEventCustom;
   const WidgetEvent custom =
       WidgetEvent::From(kEventCustom | 1, recorder, kEventPhaseDirect, 0, 0, 0, 0, 0);
@@ -202,10 +203,10 @@ TEST_F(ModeChangeTest, ADestroyedWidgetWithoutAParentIsFreedByTheUpdate) {
     SCOPED_TRACE(c.name);
     const int32_t deleting = WidgetGlobals::DeletingCount();
     bool freed = false;
-    auto* widget = new FreedFlag(nullptr, &freed);
+    auto* widget = NewForTest<FreedFlag>(nullptr, &freed);
     if (c.with_environment) (void)widget->SetEnvironment(environment.get());
     bool children_freed[2] = {false, false};
-    for (int i = 0; i < c.children; ++i) (void)new FreedFlag(widget, &children_freed[i]);
+    for (int i = 0; i < c.children; ++i) (void)NewForTest<FreedFlag>(widget, &children_freed[i]);
     widget->Destroy();
     EXPECT_EQ(deleting + 1 + c.children, WidgetGlobals::DeletingCount());
     environment->FlushPending();
@@ -221,7 +222,7 @@ TEST_F(ModeChangeTest, ADestroyedWidgetWithoutAParentIsFreedByTheUpdate) {
 TEST_F(ModeChangeTest, ADetachedWidgetDeletedByItsOwnerLeavesTheCountdownList) {
   const int32_t deleting = WidgetGlobals::DeletingCount();
   bool freed = false;
-  auto* widget = new FreedFlag(nullptr, &freed);
+  auto* widget = NewForTest<FreedFlag>(nullptr, &freed);
   (void)widget->SetEnvironment(environment.get());
   widget->Destroy();
   ASSERT_EQ(1u, WidgetGlobals::DetachedDeletions().size());
@@ -323,7 +324,7 @@ TEST_F(PendingTextureTest, AddRefusesWhatCannotTakeATexture) {
 
 TEST_F(PendingTextureTest, FindAndRemoveMatchWidgetIndexAndSubIndex) {
   FakeLoader a, b;
-  WidgetBase* other = new WidgetBase(page);
+  WidgetBase* other = NewForTest<WidgetBase>(page);
   ASSERT_EQ(0, environment->AddPendingTexture(widget, &a, 1, 0));
   ASSERT_EQ(0, environment->AddPendingTexture(widget, &b, 1, 1));
   ASSERT_EQ(0, environment->AddPendingTexture(other, &a, 1, 0));
@@ -348,7 +349,7 @@ TEST_F(PendingTextureTest, ChangesDuringProcessingWaitForItsEnd) {
   first.state = kTextureLoaderReady;
   second.state = kTextureLoaderReady;
   late.state = kTextureLoaderReady;
-  WidgetBase* other = new WidgetBase(page);
+  WidgetBase* other = NewForTest<WidgetBase>(page);
   ASSERT_EQ(0, environment->AddPendingTexture(widget, &first, 0, 0));
   ASSERT_EQ(0, environment->AddPendingTexture(other, &second, 0, 0));
   g_apply_result = -1;  // every entry stays, unless removed

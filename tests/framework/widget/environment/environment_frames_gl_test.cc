@@ -15,6 +15,7 @@
 #include "framework/graphics/surface/display_surface.h"
 #include "framework/graphics/surface/graphics_start.h"
 #include "framework/graphics/surface/surface_pool.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/screen/screen_view.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display_testing.h"
@@ -22,8 +23,8 @@
 #include "tests/framework/graphics/png_read.h"
 #include "tests/framework/graphics/updater_frame.h"
 #include "tests/framework/widget/widget_test_support.h"
-#include "tests/support/widget/frame_harness.h"
 #include "tests/support/temp_path.h"
+#include "tests/support/widget/frame_harness.h"
 
 namespace qel::widget {
 namespace {
@@ -80,7 +81,7 @@ TEST(EnvironmentFramesGlTest, OneHundredTwentyFramesFlipInTwoVirtualSecondsToPng
     const float clear[4] = {UpdaterFrame::kClear[0], UpdaterFrame::kClear[1],
                             UpdaterFrame::kClear[2], UpdaterFrame::kClear[3]};
     screen->clearColour_ = Vector4(clear[0], clear[1], clear[2], clear[3]);
-    auto* page = new DrawingPage(&harness.environment());
+    auto* page = NewForTest<DrawingPage>(&harness.environment());
     ASSERT_EQ(0, harness.environment().AddRootWidget(page, 0, nullptr));
     const uint64_t start = platform::Clock::NowUs();
     ASSERT_EQ(kFrames, harness.RunFrames(kFrames));

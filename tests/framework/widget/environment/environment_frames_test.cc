@@ -17,6 +17,7 @@
 #include "framework/graphics/surface/render_hook_list.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_pool.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/animation/animation_entry.h"
 #include "framework/widget/animation/animation_queue.h"
 #include "framework/widget/animation/widget_animation.h"
@@ -24,9 +25,11 @@
 #include "framework/widget/input/input_sources.h"
 #include "framework/widget/screen/graphics_backend.h"
 #include "framework/widget/screen/screen_view.h"
+#include "framework/widget/widget_result.h"
 #include "framework/widget/screen/ui_system.h"
 #include "platform/display/display_testing.h"
 #include "platform/input/input_feed.h"
+#include "tests/framework/runtime/heap/heap_allocator_abort_recorder.h"
 #include "tests/framework/widget/widget_test_support.h"
 #include "tests/support/temp_unit.h"
 #include "tests/support/widget/frame_harness.h"
@@ -127,7 +130,7 @@ class EnvironmentFramesTest : public ::testing::Test {
     g_log.clear();
   }
   LayerPage* Attach(FrameHarness& harness, int32_t layer) {
-    auto* page = new LayerPage(&harness.environment(), layer);
+    auto* page = NewForTest<LayerPage>(&harness.environment(), layer);
     EXPECT_EQ(0, harness.environment().AddRootWidget(page, layer, nullptr));
     return page;
   }
@@ -218,6 +221,17 @@ TEST_F(EnvironmentFramesTest, UiStartUpBuildsTheDisplaySurfaceAndTheDefaultView)
     EXPECT_FLOAT_EQ(c.width, made->visibleRect_.GetWidth());
     EXPECT_EQ(0, ScreenView::StackCount()) << "the view stack starts empty";
   }
+
+  // Without room for a new view (the old code wrote to it unchecked) the
+  // answer is the out-of-memory code and the old view stays the default.
+  ScreenView* kept = GetDefaultScreenView();
+  {
+    ScopedAbortRecorder aborts;
+    GlobalHeapFill fill;
+    EXPECT_EQ(kWidgetNoMemory, CreateDefaultScreenView(960, 544, 0, 480, 272, 0));
+  }
+  EXPECT_EQ(kept, GetDefaultScreenView());
+  EXPECT_EQ(kept->surface(), GetDisplaySurface());
 }
 
 // ---- Construction with the widget classes' hooks.
@@ -239,12 +253,14 @@ class FakeWidgetClasses {
   FakeWidgetClasses() {
     WidgetClassHooks hooks;
     hooks.create_page = [](Environment* environment) -> PageInterface* {
-      return new FakePage(environment);
+      return NewForTest<FakePage>(environment);
     };
     hooks.create_camera = [](WidgetBase* parent) -> CameraInterface* {
-      return new testing::FakeCamera(parent);
+      return NewForTest<testing::FakeCamera>(parent);
     };
-    hooks.create_plane = [](WidgetBase* parent) -> WidgetBase* { return new SurfacePlane(parent); };
+    hooks.create_plane = [](WidgetBase* parent) -> WidgetBase* {
+      return NewForTest<SurfacePlane>(parent);
+    };
     EnvironmentHooks::InstallWidgetClasses(hooks);
   }
   ~FakeWidgetClasses() { EnvironmentHooks::InstallWidgetClasses(WidgetClassHooks{}); }
@@ -332,9 +348,9 @@ TEST_F(EnvironmentFramesTest, TheHighlightFollowsTheFocusPulsesAndFadesOnAPage) 
   FrameTimer::SetFrameStepForTesting(1.0f);
   FakeWidgetClasses classes;
   Environment environment(BuiltInScreenOrientations(), kBuiltInOrientationCount, 1);
-  auto* page = new FakePage(&environment);
-  auto* first = new WidgetBase(page);
-  auto* second = new WidgetBase(page);
+  auto* page = NewForTest<FakePage>(&environment);
+  auto* first = NewForTest<WidgetBase>(page);
+  auto* second = NewForTest<WidgetBase>(page);
   ASSERT_EQ(0, first->SetPosition(Vector4(100, 50, 0, 1)));
   ASSERT_EQ(0, first->SetSize(Vector4(40, 20, 0, 0)));
   ASSERT_EQ(0, second->SetPosition(Vector4(-100, 0, 0, 1)));
@@ -465,10 +481,10 @@ class WaveEffects : public RecordingEffects {
 TEST_F(EnvironmentFramesTest, RenderLoadsTheCameraAndTheWaveSkipsTheNextClear) {
   WidgetClassHooks hooks;
   hooks.create_page = [](Environment* environment) -> PageInterface* {
-    return new FakePage(environment);
+    return NewForTest<FakePage>(environment);
   };
   hooks.create_camera = [](WidgetBase* parent) -> CameraInterface* {
-    return new DistinctCamera(parent);
+    return NewForTest<DistinctCamera>(parent);
   };
   EnvironmentHooks::InstallWidgetClasses(hooks);
   WaveEffects effects;
@@ -557,7 +573,7 @@ class ScriptedFramesTest : public EnvironmentFramesTest {
   }
   // A recorder under a page of layer 0, as the focus of slot 0.
   PadRecorder* FocusOnAPage(FrameHarness& harness) {
-    auto* focus = new PadRecorder(Attach(harness, 0));
+    auto* focus = NewForTest<PadRecorder>(Attach(harness, 0));
     focus->accepted_mask_ |= kEventPad;
     EXPECT_EQ(0, harness.environment().SetFocusWidget(focus, 0));
     return focus;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/environment/environment.h"
 #include "framework/widget/event/event_callback.h"
 #include "tests/framework/widget/widget_test_support.h"
@@ -55,7 +56,7 @@ class RoutingTest : public WidgetTest {
     WidgetTest::TearDown();
   }
   LayerPage* Attach(int32_t layer, int32_t answer) {
-    auto* page = new LayerPage(&environment, layer, answer, &log);
+    auto* page = NewForTest<LayerPage>(&environment, layer, answer, &log);
     EXPECT_EQ(0, environment.AddRootWidget(page, layer, nullptr));
     return page;
   }
@@ -92,7 +93,7 @@ TEST_F(RoutingTest, AllAnsweringZeroReachesTheBackmostScreen) {
 
 TEST_F(RoutingTest, ACameraTurnRotatesTheTouchForItsScreen) {
   LayerPage* page = Attach(0, 0);
-  auto* camera = new FakeCamera(page);
+  auto* camera = NewForTest<FakeCamera>(page);
   page->camera = camera;
   camera->SetAngle(static_cast<float>(M_PI / 2), nullptr);
   ASSERT_EQ(0, environment.event_queue().Post(Touch(0x43, 100, 0)));
@@ -107,10 +108,10 @@ TEST_F(RoutingTest, ACameraTurnRotatesTheTouchForItsScreen) {
 }
 
 TEST_F(RoutingTest, RouteOneGoesToTheFocusAndBubbles) {
-  auto* page = new FakePage(&environment);
+  auto* page = NewForTest<FakePage>(&environment);
   ASSERT_EQ(0, environment.AddRootWidget(page, 0, nullptr));
-  auto* parent = new Recorder(page);
-  auto* child = new Recorder(parent);
+  auto* parent = NewForTest<Recorder>(page);
+  auto* child = NewForTest<Recorder>(parent);
   child->accepted_mask_ |= kEventPad;
   parent->accepted_mask_ |= kEventPad;
   ASSERT_EQ(0, environment.SetFocusWidget(child, 0));
@@ -130,15 +131,21 @@ TEST_F(RoutingTest, RouteOneGoesToTheFocusAndBubbles) {
 }
 
 TEST_F(RoutingTest, DeferredCallbacksRunAtTheNextDispatch) {
-  auto* page = new FakePage(&environment);
+  auto* page = NewForTest<FakePage>(&environment);
   ASSERT_EQ(0, environment.AddRootWidget(page, 0, nullptr));
-  auto* w = new WidgetBase(page);
+  auto* w = NewForTest<WidgetBase>(page);
   int calls = 0;
   EventFunction callback = [](int32_t, EventHandler*, WidgetEvent*, uintptr_t word) {
     ++*reinterpret_cast<int*>(word);
   };
-  ASSERT_EQ(0, w->AddCallback(0x123, new EventFunctionCallback(callback, reinterpret_cast<uintptr_t>(&calls)), 0));
-  ASSERT_EQ(0, w->AddCallback(0x20000123, new EventFunctionCallback(callback, reinterpret_cast<uintptr_t>(&calls)), 0));
+  ASSERT_EQ(
+      0, w->AddCallback(
+             0x123,
+             NewForTest<EventFunctionCallback>(callback, reinterpret_cast<uintptr_t>(&calls)), 0));
+  ASSERT_EQ(
+      0, w->AddCallback(
+             0x20000123,
+             NewForTest<EventFunctionCallback>(callback, reinterpret_cast<uintptr_t>(&calls)), 0));
   WidgetEvent e;
   EXPECT_EQ(0, w->FireCallback(0x123, &e));
   EXPECT_EQ(0, calls) << "deferred";
@@ -152,16 +159,19 @@ TEST_F(RoutingTest, DeferredCallbacksRunAtTheNextDispatch) {
 // its parent, no Destroy) takes them with it: the dispatch must not call
 // into its memory, and the other widgets' events keep their order.
 TEST_F(RoutingTest, EventsAimedAtAFreedWidgetGoWithIt) {
-  auto* page = new FakePage(&environment);
+  auto* page = NewForTest<FakePage>(&environment);
   ASSERT_EQ(0, environment.AddRootWidget(page, 0, nullptr));
-  auto* holder = new WidgetBase(page);
-  auto* gone = new Recorder(holder);
-  auto* kept = new Recorder(page);
+  auto* holder = NewForTest<WidgetBase>(page);
+  auto* gone = NewForTest<Recorder>(holder);
+  auto* kept = NewForTest<Recorder>(page);
   int calls = 0;
   EventFunction callback = [](int32_t, EventHandler*, WidgetEvent*, uintptr_t word) {
     ++*reinterpret_cast<int*>(word);
   };
-  ASSERT_EQ(0, gone->AddCallback(0x123, new EventFunctionCallback(callback, reinterpret_cast<uintptr_t>(&calls)), 0));
+  ASSERT_EQ(
+      0, gone->AddCallback(
+             0x123,
+             NewForTest<EventFunctionCallback>(callback, reinterpret_cast<uintptr_t>(&calls)), 0));
   WidgetEvent fired;
   ASSERT_EQ(0, gone->FireCallback(0x123, &fired));  // deferred to the next dispatch
   for (auto [target, code] : {std::pair<WidgetBase*, uint32_t>{gone, 0x18u}, {kept, 0x19u},
@@ -182,8 +192,8 @@ TEST_F(RoutingTest, EventsAimedAtAFreedWidgetGoWithIt) {
 }
 
 TEST_F(RoutingTest, RootWidgetsPerLayer) {
-  auto* a = new FakePage(&environment);
-  auto* b = new FakePage(&environment);
+  auto* a = NewForTest<FakePage>(&environment);
+  auto* b = NewForTest<FakePage>(&environment);
   EXPECT_EQ(-1, environment.AddRootWidget(a, 65536, nullptr));
   EXPECT_EQ(-1, environment.AddRootWidget(nullptr, 0, nullptr));
   ASSERT_EQ(0, environment.AddRootWidget(a, 0, nullptr));
@@ -201,11 +211,11 @@ TEST_F(RoutingTest, RootWidgetsPerLayer) {
 }
 
 TEST_F(RoutingTest, WatcherKeysAndTranslation) {
-  auto* back = new FakePage(&environment);
-  auto* front = new FakePage(&environment);
+  auto* back = NewForTest<FakePage>(&environment);
+  auto* front = NewForTest<FakePage>(&environment);
   ASSERT_EQ(0, environment.AddRootWidget(back, 0, nullptr));
   ASSERT_EQ(0, environment.AddRootWidget(front, 0, nullptr));
-  auto* watcher = new Recorder(back);
+  auto* watcher = NewForTest<Recorder>(back);
   watcher->accepted_mask_ |= kEventTouch | kEventPanelTouch | kEventState;
   WatchEntry entry;
   EXPECT_EQ(1 * 256 + 255, environment.ComputeWatchKey(&entry, watcher, nullptr, 0))
@@ -233,9 +243,9 @@ TEST_F(RoutingTest, WatcherKeysAndTranslation) {
 }
 
 TEST_F(RoutingTest, HitLogAndRegions) {
-  auto* page = new FakePage(&environment);
+  auto* page = NewForTest<FakePage>(&environment);
   ASSERT_EQ(0, environment.AddRootWidget(page, 0, nullptr));
-  auto* w = new WidgetBase(page);
+  auto* w = NewForTest<WidgetBase>(page);
   HitRecord front_record;
   front_record.widget = w;
   front_record.hit = 7;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/input/touch_panel.h"
 #include "framework/widget/base/widget_globals.h"
 #include "framework/widget/environment/environment.h"
@@ -18,8 +19,8 @@ using testing::PageTest;
 class FocusTest : public PageTest {};
 
 TEST_F(FocusTest, ScoresByDirection) {
-  WidgetBase* left = new WidgetBase(page);
-  WidgetBase* right = new WidgetBase(page);
+  WidgetBase* left = NewForTest<WidgetBase>(page);
+  WidgetBase* right = NewForTest<WidgetBase>(page);
   widget->SetFocusable(1);
   left->SetFocusable(1);
   right->SetFocusable(1);
@@ -45,7 +46,7 @@ TEST_F(FocusTest, ScoresByDirection) {
 }
 
 TEST_F(FocusTest, SlotsAndTheirNotices) {
-  WidgetBase* other = new WidgetBase(page);
+  WidgetBase* other = NewForTest<WidgetBase>(page);
   EXPECT_EQ(-1, environment->SetFocusWidget(widget, 2));
   ASSERT_EQ(0, environment->SetFocusWidget(widget, -4)) << "a negative slot is slot 0";
   EXPECT_EQ(widget, environment->GetFocusWidget(7));

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/event/function_holders.h"
 #include "framework/widget/event/layout_pass.h"
@@ -35,8 +36,8 @@ class HandlerTest : public ::testing::Test {
     ASSERT_EQ(kWidgetOk,
               handler.AddCallback(
                   id,
-                  new EventFunctionCallback(&Recorder::Function,
-                                            reinterpret_cast<uintptr_t>(&recorder), kCallbackOwned),
+                  NewForTest<EventFunctionCallback>(
+                      &Recorder::Function, reinterpret_cast<uintptr_t>(&recorder), kCallbackOwned),
                   0));
   }
 
@@ -220,12 +221,12 @@ TEST_F(HandlerTest, ReplacePutsTheNewCallbackFirst) {
   Tag c{&order, 3};
   ASSERT_EQ(
       0, handler.AddCallback(9,
-                             new EventFunctionCallback(
+                             NewForTest<EventFunctionCallback>(
                                  &Tag::Function, reinterpret_cast<uintptr_t>(&a), kCallbackOwned),
                              0));
   ASSERT_EQ(
       0, handler.AddCallback(9,
-                             new EventFunctionCallback(
+                             NewForTest<EventFunctionCallback>(
                                  &Tag::Function, reinterpret_cast<uintptr_t>(&b), kCallbackOwned),
                              0));
   WidgetEvent event;
@@ -233,7 +234,7 @@ TEST_F(HandlerTest, ReplacePutsTheNewCallbackFirst) {
   EXPECT_EQ((std::vector<int>{1, 2}), order);
   ASSERT_EQ(
       0, handler.AddCallback(9,
-                             new EventFunctionCallback(
+                             NewForTest<EventFunctionCallback>(
                                  &Tag::Function, reinterpret_cast<uintptr_t>(&c), kCallbackOwned),
                              1));
   order.clear();
@@ -272,8 +273,8 @@ struct Reentrant {
 TEST_F(HandlerTest, ACallbackThatRemovesItselfStaysMarkedUntilTheWalkEnds) {
   EventHandler handler(kAllCategories);
   Reentrant r;
-  r.self = new EventFunctionCallback(&Reentrant::RemoveSelf, reinterpret_cast<uintptr_t>(&r),
-                                     kCallbackOwned);
+  r.self = NewForTest<EventFunctionCallback>(&Reentrant::RemoveSelf,
+                                             reinterpret_cast<uintptr_t>(&r), kCallbackOwned);
   ASSERT_EQ(0, handler.AddCallback(3, r.self, 0));
   Listen(handler, 3);
   WidgetEvent event;
@@ -291,8 +292,8 @@ TEST_F(HandlerTest, RemovingAnAbsentCallbackDuringAWalkIsRefused) {
   r.other = &stranger;
   ASSERT_EQ(0, handler.AddCallback(
                    3,
-                   new EventFunctionCallback(&Reentrant::RemoveAbsent,
-                                             reinterpret_cast<uintptr_t>(&r), kCallbackOwned),
+                   NewForTest<EventFunctionCallback>(
+                       &Reentrant::RemoveAbsent, reinterpret_cast<uintptr_t>(&r), kCallbackOwned),
                    0));
   WidgetEvent event;
   (void)handler.FireCallback(3, &event);
@@ -304,7 +305,8 @@ TEST_F(HandlerTest, SweepDeletesOnlyOwnedCallbacks) {
   EventFunctionCallback kept(&Recorder::Function, 0);  // outlives the list
   CallbackList list;
   ASSERT_EQ(0, list.Append(&kept));
-  ASSERT_EQ(0, list.Append(new EventFunctionCallback(&Recorder::Function, 0, kCallbackOwned)));
+  ASSERT_EQ(0,
+            list.Append(NewForTest<EventFunctionCallback>(&Recorder::Function, 0, kCallbackOwned)));
   kept.flags |= kCallbackRemoved;
   EXPECT_EQ(0, list.Sweep());
   EXPECT_EQ(1u, list.count());
@@ -318,8 +320,8 @@ TEST_F(HandlerTest, SweepDeletesOnlyOwnedCallbacks) {
 TEST_F(HandlerTest, NestedFiringsOfOneIdFreeNothingWhileTheOuterWalkRuns) {
   EventHandler handler(kAllCategories);
   Reentrant r;
-  r.self = new EventFunctionCallback(&Reentrant::FireAgain, reinterpret_cast<uintptr_t>(&r),
-                                     kCallbackOwned);
+  r.self = NewForTest<EventFunctionCallback>(&Reentrant::FireAgain, reinterpret_cast<uintptr_t>(&r),
+                                             kCallbackOwned);
   ASSERT_EQ(0, handler.AddCallback(4, r.self, 0));
   Listen(handler, 4);
   WidgetEvent event;
@@ -346,10 +348,11 @@ TEST_F(HandlerTest, ACountdownRefusesRegistrationAndFiringButDestroyedEvents) {
   EventHandler handler(kAllCategories);
   Listen(handler, 0x80002);
   handler.delete_countdown_ = 2;
-  EXPECT_EQ(-1, handler.AddCallback(1, new EventFunctionCallback(nullptr, 0, kCallbackOwned), 0));
-  EXPECT_EQ(-1,
-            handler.AddTimedCallback(kCallbackOneShot | 1,
-                                     new EventFunctionCallback(nullptr, 0, kCallbackOwned), 10.0f));
+  EXPECT_EQ(
+      -1, handler.AddCallback(1, NewForTest<EventFunctionCallback>(nullptr, 0, kCallbackOwned), 0));
+  EXPECT_EQ(-1, handler.AddTimedCallback(
+                    kCallbackOneShot | 1,
+                    NewForTest<EventFunctionCallback>(nullptr, 0, kCallbackOwned), 10.0f));
   EXPECT_EQ(-1, handler.RemoveCallback(0x80002, nullptr));
   EXPECT_EQ(-1, handler.RemoveCallbackByFunction(0x80002, nullptr));
   EXPECT_EQ(-1, handler.RemoveTimedCallback(1));
@@ -381,7 +384,7 @@ TEST_F(HandlerTest, AOneShotTimedCallbackFiresOnceAfterItsDelay) {
   constexpr int32_t kId = 0x0100FF01;
   ASSERT_EQ(0, handler.AddTimedCallback(
                    kId,
-                   new EventFunctionCallback(
+                   NewForTest<EventFunctionCallback>(
                        &Recorder::Function, reinterpret_cast<uintptr_t>(&recorder), kCallbackOwned),
                    500.0f));
   EXPECT_EQ(0, RunTimers(handler, queue, 29));
@@ -402,7 +405,7 @@ TEST_F(HandlerTest, ARepeatingTimedCallbackFiresUntilRemoved) {
   constexpr int32_t kId = 0x02000000;
   ASSERT_EQ(0, handler.AddTimedCallback(
                    kId,
-                   new EventFunctionCallback(
+                   NewForTest<EventFunctionCallback>(
                        &Recorder::Function, reinterpret_cast<uintptr_t>(&recorder), kCallbackOwned),
                    100.0f));
   EXPECT_EQ(3, RunTimers(handler, queue, 18)) << "100 ms is 6 frames";
@@ -416,7 +419,7 @@ TEST_F(HandlerTest, WithoutAQueueATimedCallbackRaisesNothing) {
   WidgetEventQueue queue(4);
   ASSERT_EQ(0, handler.AddTimedCallback(
                    0x01000000,
-                   new EventFunctionCallback(
+                   NewForTest<EventFunctionCallback>(
                        &Recorder::Function, reinterpret_cast<uintptr_t>(&recorder), kCallbackOwned),
                    16.0f));
   EXPECT_EQ(0, RunTimers(handler, queue, 5));
@@ -429,11 +432,11 @@ TEST_F(HandlerTest, AnEntryWithoutTimedBitsDoesNotStopTheWalk) {
   handler.event_queue_ = &queue;
   // Plain id 1 sorts before the one-shot id: once it has ended it rests in
   // the map, and the walk still reaches the entries behind it.
-  ASSERT_EQ(
-      0, handler.AddTimedCallback(1, new EventFunctionCallback(nullptr, 0, kCallbackOwned), 16.0f));
+  ASSERT_EQ(0, handler.AddTimedCallback(
+                   1, NewForTest<EventFunctionCallback>(nullptr, 0, kCallbackOwned), 16.0f));
   ASSERT_EQ(0, handler.AddTimedCallback(
                    0x01000002,
-                   new EventFunctionCallback(
+                   NewForTest<EventFunctionCallback>(
                        &Recorder::Function, reinterpret_cast<uintptr_t>(&recorder), kCallbackOwned),
                    100.0f));
   EXPECT_EQ(2, RunTimers(handler, queue, 8));

@@ -3,14 +3,16 @@
 // virtual clock. The recognizers take the settings a widget's attachment
 // gives them: distances and speeds at their defaults, either axis, the
 // whole 960 x 544 screen as the area. One gesture unit is 8.75 pixels.
+#include "framework/widget/gesture/flick_recognizer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/time/elapsed_clock.h"
-#include "framework/widget/gesture/flick_recognizer.h"
 #include "framework/widget/gesture/multi_flick_recognizer.h"
 #include "framework/widget/gesture/touch_capture_recognizer.h"
 #include "framework/widget/gesture/touch_track_recognizer_b.h"
@@ -85,7 +87,7 @@ FlickParams AttachedParams() {
 class FlickTest : public GestureTest {
  protected:
   SharedRef<Listener> AttachFlick(int32_t pointer) {
-    auto* flick = new FlickRecognizer(0, pointer, id());
+    auto* flick = NewForTest<FlickRecognizer>(0, pointer, id());
     const FlickParams p = AttachedParams();
     flick->SetFlickParams(&p);
     flick_ = flick;
@@ -362,7 +364,7 @@ TEST_P(MultiFlickTest, TwoFingersFlickTogether) {
   const uint64_t origin = platform::Clock::NowUs();
   Script(TwoFingers(100, c.frames, 100, 100, c.dx1, c.dy1, 100, 300, c.dx2, c.dy2, 700));
   RearUntil(25, origin);
-  auto* multi = AttachRear(new MultiFlickRecognizer(1, 0, id()), kFlickListenerKey, 0x3);
+  auto* multi = AttachRear(NewForTest<MultiFlickRecognizer>(1, 0, id()), kFlickListenerKey, 0x3);
   FlickParams p = AttachedParams();
   multi->SetFlickParams(&p);
   RearUntil(900, origin);
@@ -393,7 +395,7 @@ TEST_F(RearTest, AFingerThatWentDownLongBeforeItMovesDoesNotJoin) {
   }
   Script(script + Line(1000, "back", {}));
   RearUntil(25, origin);
-  auto* multi = AttachRear(new MultiFlickRecognizer(1, 0, id()), kFlickListenerKey, 0x1);
+  auto* multi = AttachRear(NewForTest<MultiFlickRecognizer>(1, 0, id()), kFlickListenerKey, 0x1);
   FlickParams p = AttachedParams();
   multi->SetFlickParams(&p);
   RearUntil(1100, origin);
@@ -404,7 +406,7 @@ TEST_F(RearTest, AStepAgainInTheSameFrameMeasuresNoSpeed) {
   const uint64_t origin = platform::Clock::NowUs();
   Script(TwoFingers(100, 16, 100, 100, 45, 0, 100, 300, 45, 0, 700));
   RearUntil(25, origin);
-  auto* multi = AttachRear(new MultiFlickRecognizer(1, 0, id()), kFlickListenerKey, 0x3);
+  auto* multi = AttachRear(NewForTest<MultiFlickRecognizer>(1, 0, id()), kFlickListenerKey, 0x3);
   FlickParams p = AttachedParams();
   multi->SetFlickParams(&p);
   bool started = false;
@@ -443,7 +445,7 @@ TEST_F(RearTest, TheRearTrackerFollowsOneFastFingerOnly) {
     const uint64_t origin = platform::Clock::NowUs();
     Script(c.script);
     RearUntil(25, origin);
-    auto* track = AttachRear(new TouchTrackRecognizerB(1, 0, id()), kTrackListenerKey, 0x3);
+    auto* track = AttachRear(NewForTest<TouchTrackRecognizerB>(1, 0, id()), kTrackListenerKey, 0x3);
     float a = 0, b = 0, cc = 0, d = 0;
     RearUntil(230, origin);
     if (!c.codes.empty()) {

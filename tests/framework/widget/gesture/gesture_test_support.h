@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/input/input_manager.h"
 #include "framework/runtime/input/touch_panel.h"
 #include "framework/runtime/memory/shared_ref.h"
@@ -67,10 +68,10 @@ class GestureTest : public ScriptedInputTest {
     TouchPanel::SetScreenSize(960, 544);
     TouchPanel::SetScreenMapping(0, 0, 960, 544);
     ASSERT_EQ(0, InputManager::Init(InputManagerParams{0}));
-    environment = std::make_unique<Environment>(nullptr, 0, 1);
+    environment = UniqueForTest<Environment>(nullptr, 0, 1);
     ASSERT_EQ(0, environment->RegisterPadSource());
     GestureRecognizer::ResetTouchDistanceUnitForTesting();
-    widget = std::make_unique<WidgetBase>(nullptr);
+    widget = UniqueForTest<WidgetBase>(nullptr);
     // The first update sees the start of the panels' report streams.
     Frame();
     gestures.clear();

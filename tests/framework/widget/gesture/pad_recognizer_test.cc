@@ -3,6 +3,7 @@
 // at a time; times are the system time of each frame.
 #include <gtest/gtest.h>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/gesture/pad_hold_recognizer.h"
 #include "framework/widget/gesture/pad_tap_recognizer.h"
 #include "framework/widget/input/listener_table.h"
@@ -85,7 +86,7 @@ class PadTapTest : public PadTest, public ::testing::WithParamInterface<PadCase>
 
 TEST_P(PadTapTest, Taps) {
   const PadCase& c = GetParam();
-  auto ref = Attach(pad(), 0, kTapListenerKey, new PadTapRecognizer(0, id()));
+  auto ref = Attach(pad(), 0, kTapListenerKey, NewForTest<PadTapRecognizer>(0, id()));
   static_cast<PadTapRecognizer*>(ref.Get())->wanted_taps_ = c.setting;
   Script(c.script);
   RunUntil(900);
@@ -121,7 +122,7 @@ class PadHoldTest : public PadTest, public ::testing::WithParamInterface<PadCase
 
 TEST_P(PadHoldTest, Holds) {
   const PadCase& c = GetParam();
-  auto ref = Attach(pad(), 0, kHoldListenerKey, new PadHoldRecognizer(0, id()));
+  auto ref = Attach(pad(), 0, kHoldListenerKey, NewForTest<PadHoldRecognizer>(0, id()));
   auto* hold = static_cast<PadHoldRecognizer*>(ref.Get());
   hold->repeat_ = static_cast<uint8_t>(c.setting);
   hold->params_.holdTime = c.setting != 0 ? 300 : 500;
@@ -145,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(PadTest, AHoldWithoutRepeatCallsThePadSourcesHook) {
-  auto ref = Attach(pad(), 0, kHoldListenerKey, new PadHoldRecognizer(0, id()));
+  auto ref = Attach(pad(), 0, kHoldListenerKey, NewForTest<PadHoldRecognizer>(0, id()));
   Script("20ms pad face1\n");
   RunUntil(540);
   EXPECT_FALSE(pad().channel(0).empty());
@@ -171,7 +172,7 @@ TEST_F(PadTest, AHeldButtonThatChangesEndsTheHold) {
   hold.state_ = 2;
   ASSERT_EQ(0, pad().Add(0, kHoldListenerKey,
                          SharedRef<Listener>(SharedRef<PadHoldRecognizer>::Adopt(
-                             new PadHoldRecognizer(0, id())))));
+                             NewForTest<PadHoldRecognizer>(0, id())))));
   auto ref = pad().Find(0, kHoldListenerKey, 0);
   auto* holding = static_cast<PadHoldRecognizer*>(ref.Get());
   holding->state_ = 2;

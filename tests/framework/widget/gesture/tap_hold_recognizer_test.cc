@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/event/listener_id_map.h"
 #include "framework/widget/gesture/hold_recognizer.h"
 #include "framework/widget/gesture/tap_recognizer.h"
@@ -125,7 +126,7 @@ TEST_F(GestureTest, DefaultsAndSetParameters) {
 TEST_F(GestureTest, EmitFindsTheWidgetThenTheChannelsDefaultTarget) {
   TapRecognizer loose(0, 3, id());
   EXPECT_EQ(-1, loose.Emit(0, 1, 2, 3, 4)) << "no table";
-  auto ref = Attach(front(), 3, kTapListenerKey, new TapRecognizer(1, 3, id()));
+  auto ref = Attach(front(), 3, kTapListenerKey, NewForTest<TapRecognizer>(1, 3, id()));
   auto* tap = static_cast<TapRecognizer*>(ref.Get());
   ASSERT_EQ(0, tap->Emit(kGestureLongPress, -5, 7, 8, 9));
   WidgetBase other(nullptr);
@@ -160,7 +161,7 @@ TEST_F(GestureTest, EmitFindsTheWidgetThenTheChannelsDefaultTarget) {
 }
 
 TEST_F(GestureTest, ARecognizerWhoseWidgetIsGoneLeavesItsChannels) {
-  auto ref = Attach(front(), 0, kTapListenerKey, new TapRecognizer(0, 0, id()));
+  auto ref = Attach(front(), 0, kTapListenerKey, NewForTest<TapRecognizer>(0, 0, id()));
   Frame();
   EXPECT_EQ(1, ref->channel_count_);
   ListenerIdMap::Erase(id());
@@ -200,7 +201,7 @@ class TapTest : public GestureTest, public ::testing::WithParamInterface<TapCase
 
 TEST_P(TapTest, Taps) {
   const TapCase& c = GetParam();
-  auto ref = Attach(front(), 0, kTapListenerKey, new TapRecognizer(0, 0, id()));
+  auto ref = Attach(front(), 0, kTapListenerKey, NewForTest<TapRecognizer>(0, 0, id()));
   static_cast<TapRecognizer*>(ref.Get())->wanted_taps_ = c.wanted;
   Script(c.script);
   RunUntil(c.until_ms);
@@ -264,7 +265,7 @@ TEST_F(GestureTest, InsideTheTapAreaTheFirstPressIsNotCancelled) {
   // The area in centred units round the press at (10, 82).
   TapParams params;
   params.area = Rect(30, 82, 80, 40);
-  auto ref = Attach(front(), 0, kTapListenerKey, new TapRecognizer(0, 0, id()));
+  auto ref = Attach(front(), 0, kTapListenerKey, NewForTest<TapRecognizer>(0, 0, id()));
   auto* tap = static_cast<TapRecognizer*>(ref.Get());
   tap->SetParameters(&params);
   tap->wanted_taps_ = 0;
@@ -278,8 +279,8 @@ TEST_F(GestureTest, InsideTheTapAreaTheFirstPressIsNotCancelled) {
 }
 
 TEST_F(GestureTest, TheTapGivesUpWhenAnotherListenerCapturesItsPointer) {
-  auto ref = Attach(front(), 0, kTapListenerKey, new TapRecognizer(0, 0, id()));
-  auto capturer = SharedRef<Listener>(SharedRef<Capturer>::Adopt(new Capturer(id())));
+  auto ref = Attach(front(), 0, kTapListenerKey, NewForTest<TapRecognizer>(0, 0, id()));
+  auto capturer = SharedRef<Listener>(SharedRef<Capturer>::Adopt(NewForTest<Capturer>(id())));
   Script("20ms touch front 1:490,200\n120ms touch front\n");
   Frames(2);
   ASSERT_EQ(0, front().Add(0, kTouchCaptureListenerKey, capturer));
@@ -291,7 +292,7 @@ TEST_F(GestureTest, TheTapGivesUpWhenAnotherListenerCapturesItsPointer) {
 TEST_F(GestureTest, ARecognizerAddedInTheFrameOfItsTouchStepsInThatFrame) {
   Script("20ms touch front 1:490,200\n");
   RunUntil(30);
-  auto ref = Attach(front(), 0, kTapListenerKey, new TapRecognizer(0, 0, id()));
+  auto ref = Attach(front(), 0, kTapListenerKey, NewForTest<TapRecognizer>(0, 0, id()));
   // The environment's pass after each event it delivers.
   front().Dispatch(&InputManager::GetRecord(), 1);
   EXPECT_EQ(1, static_cast<TapRecognizer*>(ref.Get())->state_);
@@ -311,7 +312,7 @@ class HoldTest : public GestureTest, public ::testing::WithParamInterface<HoldCa
 
 TEST_P(HoldTest, Holds) {
   const HoldCase& c = GetParam();
-  auto ref = Attach(front(), 0, kHoldListenerKey, new HoldRecognizer(0, 0, id()));
+  auto ref = Attach(front(), 0, kHoldListenerKey, NewForTest<HoldRecognizer>(0, 0, id()));
   auto* hold = static_cast<HoldRecognizer*>(ref.Get());
   hold->repeat_ = c.repeat ? 1 : 0;
   hold->params_.holdTime = c.hold_ms;
@@ -353,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(GestureTest, AHoldDestroyedWhileHoldingTellsItsEnd) {
-  auto ref = Attach(front(), 0, kHoldListenerKey, new HoldRecognizer(0, 0, id()));
+  auto ref = Attach(front(), 0, kHoldListenerKey, NewForTest<HoldRecognizer>(0, 0, id()));
   auto* hold = static_cast<HoldRecognizer*>(ref.Get());
   hold->repeat_ = 1;
   hold->params_.holdTime = 300;
@@ -372,8 +373,8 @@ TEST_F(GestureTest, AHoldDestroyedWhileHoldingTellsItsEnd) {
 }
 
 TEST_F(GestureTest, ARecognizerThatOutlivesItsTablePostsNothing) {
-  auto table = std::make_unique<ListenerTable>(0, environment.get());
-  auto ref = Attach(*table, 0, kHoldListenerKey, new HoldRecognizer(0, 0, id()));
+  auto table = UniqueForTest<ListenerTable>(0, environment.get());
+  auto ref = Attach(*table, 0, kHoldListenerKey, NewForTest<HoldRecognizer>(0, 0, id()));
   static_cast<HoldRecognizer*>(ref.Get())->state_ = 2;  // holding: its destructor tells the end
   table.reset();
   EXPECT_EQ(nullptr, ref->owner_);
@@ -385,7 +386,7 @@ TEST_F(GestureTest, ARecognizerThatOutlivesItsTablePostsNothing) {
 TEST_F(GestureTest, TheHoldAreaKeepsAMovedPressHeld) {
   HoldParams params;
   params.area = Rect(30, 82, 80, 40);
-  auto ref = Attach(front(), 0, kHoldListenerKey, new HoldRecognizer(0, 0, id()));
+  auto ref = Attach(front(), 0, kHoldListenerKey, NewForTest<HoldRecognizer>(0, 0, id()));
   ref->SetParameters(&params);
   Script("20ms touch front 1:490,200\n100ms touch front 1:540,200\n");
   RunUntil(600);
@@ -393,8 +394,8 @@ TEST_F(GestureTest, TheHoldAreaKeepsAMovedPressHeld) {
 }
 
 TEST_F(GestureTest, TheHoldGivesUpWhenAnotherListenerCapturesItsPointer) {
-  auto ref = Attach(front(), 0, kHoldListenerKey, new HoldRecognizer(0, 0, id()));
-  auto capturer = SharedRef<Listener>(SharedRef<Capturer>::Adopt(new Capturer(id())));
+  auto ref = Attach(front(), 0, kHoldListenerKey, NewForTest<HoldRecognizer>(0, 0, id()));
+  auto capturer = SharedRef<Listener>(SharedRef<Capturer>::Adopt(NewForTest<Capturer>(id())));
   Script("20ms touch front 1:490,200\n");
   Frames(2);
   ASSERT_EQ(0, front().Add(0, kTouchCaptureListenerKey, capturer));

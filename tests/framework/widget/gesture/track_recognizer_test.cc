@@ -9,6 +9,7 @@
 
 #include <bit>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/gesture/hold_recognizer.h"
 #include "framework/widget/gesture/tap_recognizer.h"
 #include "framework/widget/gesture/touch_track_recognizer.h"
@@ -45,13 +46,14 @@ class TrackTest : public GestureTest {
   }
   // A one-pointer recognizer on the pointer, in this frame.
   SharedRef<Listener> Track(int32_t pointer, float threshold) {
-    auto ref = Attach(front(), pointer, kTrackListenerKey, new TouchTrackRecognizer(0, pointer, id()));
+    auto ref = Attach(front(), pointer, kTrackListenerKey,
+                      NewForTest<TouchTrackRecognizer>(0, pointer, id()));
     static_cast<TouchTrackRecognizer*>(ref.Get())->params_.startThreshold = threshold;
     PassForNewListeners();
     return ref;
   }
   SharedRef<Listener> MakeCapturer() {
-    return SharedRef<Listener>(SharedRef<Capturer>::Adopt(new Capturer(id())));
+    return SharedRef<Listener>(SharedRef<Capturer>::Adopt(NewForTest<Capturer>(id())));
   }
 };
 
@@ -146,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TrackTest, ClaimingThePointerRemovesItsTapAndHold) {
   Script("20ms touch front 1:490,200\n90ms touch front\n");
   RunUntil(30);
-  auto tap = Attach(front(), 0, kTapListenerKey, new TapRecognizer(0, 0, id()));
-  auto hold = Attach(front(), 0, kHoldListenerKey, new HoldRecognizer(0, 0, id()));
+  auto tap = Attach(front(), 0, kTapListenerKey, NewForTest<TapRecognizer>(0, 0, id()));
+  auto hold = Attach(front(), 0, kHoldListenerKey, NewForTest<HoldRecognizer>(0, 0, id()));
   auto track = Track(0, 0.0f);
   RunUntil(70);
   ASSERT_EQ((std::vector<uint32_t>{kGestureTrackStart, kGestureTrackMove}), FoldedCodes());
@@ -164,7 +166,7 @@ TEST_F(TrackTest, WhenTheFollowedPointerEndsTheNextIsFollowedAtOnce) {
       "20ms touch front 1:100,100 2:200,100 3:300,100 4:400,100 5:500,100 6:600,100\n"
       "190ms touch front 1:100,100 3:300,100 4:400,100 5:500,100 6:600,100\n");
   RunUntil(30);
-  auto ref = Attach(front(), 1, kTrackListenerKey, new TouchTrackRecognizer(0, 1, id()));
+  auto ref = Attach(front(), 1, kTrackListenerKey, NewForTest<TouchTrackRecognizer>(0, 1, id()));
   static_cast<TouchTrackRecognizer*>(ref.Get())->params_.startThreshold = 0.0f;
   ASSERT_EQ(0, front().Add(2, kTrackListenerKey, ref));
   ASSERT_EQ(0, front().Add(5, kTrackListenerKey, ref));
@@ -242,7 +244,8 @@ TEST_F(TrackTest, TwoPointersStartTogetherAndEndWhenOneGoes) {
       "20ms touch front 1:100,100\n100ms touch front 1:100,100 2:300,100\n"
       "190ms touch front 2:300,100\n255ms touch front 2:300,100 3:500,100\n350ms touch front\n");
   RunUntil(30);
-  auto ref = Attach(front(), 0, kTwoPointerListenerKey, new TwoPointerTrackRecognizer(0, 0, id()));
+  auto ref =
+      Attach(front(), 0, kTwoPointerListenerKey, NewForTest<TwoPointerTrackRecognizer>(0, 0, id()));
   auto* two = static_cast<TwoPointerTrackRecognizer*>(ref.Get());
   PassForNewListeners();
   RunUntil(90);
@@ -278,7 +281,8 @@ TEST_F(TrackTest, AReplacedPointerOrAnEndedCaptureResumesTwoPointerTracking) {
       "20ms touch front 1:100,100 2:300,100 3:500,100\n"
       "100ms touch front 1:100,100 3:500,100\n");
   RunUntil(30);
-  auto ref = Attach(front(), 0, kTwoPointerListenerKey, new TwoPointerTrackRecognizer(0, 0, id()));
+  auto ref =
+      Attach(front(), 0, kTwoPointerListenerKey, NewForTest<TwoPointerTrackRecognizer>(0, 0, id()));
   ASSERT_EQ(0, front().Add(1, kTwoPointerListenerKey, ref));
   ASSERT_EQ(0, front().Add(2, kTwoPointerListenerKey, ref));
   PassForNewListeners();

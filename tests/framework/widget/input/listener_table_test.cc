@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/event/listener_id_map.h"
 
 namespace qel::widget {
@@ -38,7 +39,8 @@ class HookTable : public ListenerTable {
 };
 
 SharedRef<Listener> Make(std::vector<int>* log, int key, uint32_t answer = 0) {
-  return SharedRef<Listener>(SharedRef<LoggingListener>::Adopt(new LoggingListener(log, key, answer)));
+  return SharedRef<Listener>(
+      SharedRef<LoggingListener>::Adopt(NewForTest<LoggingListener>(log, key, answer)));
 }
 
 TEST(ListenerTableTest, FindNthSetBit) {
@@ -115,7 +117,7 @@ TEST(ListenerTableTest, AddRemoveFind) {
 TEST(ListenerTableTest, OnlyPendingDispatchSkipsEverythingWithoutPendingChannels) {
   HookTable table;
   std::vector<int> log;
-  auto listener = SharedRef<LoggingListener>::Adopt(new LoggingListener(&log, 1, 0));
+  auto listener = SharedRef<LoggingListener>::Adopt(NewForTest<LoggingListener>(&log, 1, 0));
   ASSERT_EQ(0, table.Add(1, 10, SharedRef<Listener>(listener)));
   table.Dispatch(nullptr, 0);
   EXPECT_EQ(1u, log.size());

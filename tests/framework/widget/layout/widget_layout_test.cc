@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/widget/widget_test_support.h"
 
 namespace qel::widget {
@@ -99,7 +100,7 @@ TEST_F(LayoutTest, AdjustedSizesFollowTheParent) {
 }
 
 TEST_F(LayoutTest, LayoutRecordResizesOnlyOnChange) {
-  auto* counting = new CountingWidget(page);
+  auto* counting = NewForTest<CountingWidget>(page);
   LayoutRecordData data;
   EXPECT_EQ(-1, counting->UpdateLayoutRecordData(data)) << "no record yet";
   LayoutRecord* record = counting->EnsureLayoutRecord();
@@ -116,7 +117,7 @@ TEST_F(LayoutTest, LayoutRecordResizesOnlyOnChange) {
   EXPECT_EQ(2.5f, record->values[2]);
   EXPECT_EQ(0u, record->word) << "the second word stays";
   // Shared between two widgets by its count.
-  auto* other = new CountingWidget(page);
+  auto* other = NewForTest<CountingWidget>(page);
   other->SetLayoutRecord(record);
   EXPECT_EQ(2u, record->refCount);
   delete other;
@@ -129,7 +130,7 @@ TEST_F(LayoutTest, ApplyingAnOrientationAtOnce) {
   widget->orientation_positions_.records.reset(
       new OrientationRecord[2]{positions[0], positions[1]});
   widget->orientation_positions_.count = 2;
-  page->layouter_function_.reset(new SimpleFunctionCallback(nullptr, 1));
+  page->layouter_function_.reset(NewForTest<SimpleFunctionCallback>(nullptr, 1));
   ASSERT_EQ(0, page->SetAdjust(4, 4, 0));
   ASSERT_EQ(0, page->ApplyOrientation(2, 1, 1));
   EXPECT_EQ(2, page->orientation_);
@@ -164,7 +165,7 @@ TEST_F(LayoutTest, APageWithoutALayoutForTheModeAppliesNothing) {
 }
 
 TEST_F(LayoutTest, ATimedOrientationRunsThroughTheWidgetUpdate) {
-  page->layouter_function_.reset(new SimpleFunctionCallback(nullptr, 1));
+  page->layouter_function_.reset(NewForTest<SimpleFunctionCallback>(nullptr, 1));
   ASSERT_EQ(0, page->SetOrientation(2, MakeTimer(100), 1));
   EXPECT_EQ(2, page->pending_orientation_);
   EXPECT_EQ(2, widget->pending_orientation_) << "children get a copy of the timer";

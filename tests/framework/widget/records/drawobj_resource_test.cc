@@ -8,6 +8,7 @@
 
 #include "framework/drawobj/base/draw_obj.h"
 #include "framework/drawobj/plane/plane_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/records/planeobj_resource.h"
 #include "framework/widget/records/textobj_resource.h"
 #include "framework/widget/widget_result.h"
@@ -39,7 +40,7 @@ class NotingPlane : public PlaneObj {
 
 TEST(DrawobjResourceTest, ATargetIsKeptOnceAndLeavesWhenItIsDestroyed) {
   DrawobjResource record;
-  auto* object = new DrawObj(0);
+  auto* object = NewForTest<DrawObj>(0);
   EXPECT_EQ(kWidgetOk, record.AddTarget(object));
   EXPECT_EQ(kWidgetOk, record.AddTarget(object));
   EXPECT_EQ(1u, record.TargetCount());
@@ -50,9 +51,9 @@ TEST(DrawobjResourceTest, ATargetIsKeptOnceAndLeavesWhenItIsDestroyed) {
 }
 
 TEST(DrawobjResourceTest, ARecordThatGoesTakesOnlyItsOwnListener) {
-  auto* first = new DrawobjResource();
+  auto* first = NewForTest<DrawobjResource>();
   DrawobjResource second;
-  auto* object = new DrawObj(0);
+  auto* object = NewForTest<DrawObj>(0);
   ASSERT_EQ(kWidgetOk, first->AddTarget(object));
   ASSERT_EQ(kWidgetOk, second.AddTarget(object));
   delete first;
@@ -69,7 +70,7 @@ TEST(DrawobjResourceTest, AnObjectWithBothListenersTakenIsNotAdded) {
   DrawobjResource a;
   DrawobjResource b;
   DrawobjResource c;
-  auto* object = new DrawObj(0);
+  auto* object = NewForTest<DrawObj>(0);
   ASSERT_EQ(kWidgetOk, a.AddTarget(object));
   ASSERT_EQ(kWidgetOk, b.AddTarget(object));
   EXPECT_EQ(kWidgetRefused, c.AddTarget(object));

@@ -6,6 +6,7 @@
 
 #include "framework/resource/file/file.h"
 #include "framework/runtime/hash/sha1.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/records/resource_base.h"
 #include "framework/widget/widget_result.h"
@@ -394,7 +395,7 @@ TEST_F(ParamListTest, AShortWriteEndsTheElementWithItsResult) {
     list.SetTypeName("t");
     list.SetId("r");
     list.Add("v", &value, kParamInt);
-    auto file = MakeShared<testing::TextSinkFile>(c.failing);
+    auto file = SharedForTest<testing::TextSinkFile>(c.failing);
     EXPECT_EQ(c.result, list.Serialize(SharedRef<File>(file), kSerializeClosed, 0, 0)) << c.failing;
     EXPECT_EQ(c.kept, file->text) << "what was written stays";
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/drawobj/base/draw_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/records/destroy_callbacks.h"
 #include "framework/widget/records/drawobj_resource.h"
@@ -38,7 +39,7 @@ int CountOf(const WidgetBase& widget, DestroyCallbackFunction function, const vo
 TEST(RecordTeardownTest, AnAttributeRecordRegisteredTwiceRemovesOnlyTheFirstEntry) {
   WidgetBase widget(nullptr);
   AppendDestroyCallback(&widget, &Unrelated, 7);
-  auto* record = new WidgetBaseResource();
+  auto* record = NewForTest<WidgetBaseResource>();
   ASSERT_EQ(0, record->BindWidget(&widget));
   // The widget registered the record twice (the builder hooks it in).
   for (int i = 0; i < 2; ++i) {
@@ -58,7 +59,7 @@ TEST(RecordTeardownTest, AnAttributeRecordRegisteredTwiceRemovesOnlyTheFirstEntr
 
 TEST(RecordTeardownTest, AStyleRecordOnThreeWidgetsRemovesOneEntryFromEach) {
   WidgetBase a(nullptr), b(nullptr), c(nullptr);
-  auto* style = new StyleWidget();
+  auto* style = NewForTest<StyleWidget>();
   for (WidgetBase* w : {&a, &b, &c}) {
     AppendDestroyCallback(w, &Unrelated, 1);
     ASSERT_EQ(0, style->AddTarget(w));
@@ -75,9 +76,9 @@ TEST(RecordTeardownTest, AStyleRecordOnThreeWidgetsRemovesOneEntryFromEach) {
 
 TEST(RecordTeardownTest, HandlerAndSoundRecordsLetGoOfTheirWidgets) {
   WidgetBase widget(nullptr);
-  auto* handler = new HandlerResource();
+  auto* handler = NewForTest<HandlerResource>();
   ASSERT_EQ(0, handler->BindWidget(&widget));
-  auto* sounds = new SoundTableResource();  // no entries ever added
+  auto* sounds = NewForTest<SoundTableResource>();  // no entries ever added
   ASSERT_EQ(0, sounds->AddTarget(&widget));
   EXPECT_EQ(2u, Entries(widget).size());
   delete handler;
@@ -91,9 +92,9 @@ TEST(RecordTeardownTest, ADrawObjectRecordEmptiesOnlyItsOwnListener) {
   struct Plain : DrawObj {
     Plain() : DrawObj(0x41) {}
   };
-  auto object = std::make_unique<Plain>();
-  auto* first = new DrawobjResource();
-  auto* second = new DrawobjResource();
+  auto object = UniqueForTest<Plain>();
+  auto* first = NewForTest<DrawobjResource>();
+  auto* second = NewForTest<DrawobjResource>();
   ASSERT_EQ(0, first->AddTarget(object.get()));
   ASSERT_EQ(0, second->AddTarget(object.get()));
   delete first;

@@ -1,5 +1,3 @@
-#include "framework/widget/records/resource_record_registry.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,9 +5,11 @@
 
 #include "framework/drawobj/plane/plane_obj.h"
 #include "framework/drawobj/text/text_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/records/class_tables.h"
 #include "framework/widget/records/drawobj_resource.h"
 #include "framework/widget/records/handler_resource.h"
+#include "framework/widget/records/resource_record_registry.h"
 #include "framework/widget/records/sound_table_resource.h"
 #include "framework/widget/records/style_widget.h"
 #include "framework/widget/widget_result.h"
@@ -31,8 +31,8 @@ class Noted : public ResourceBase {
 TEST(RecordRegistryTest, ReplacingARecordDestroysTheEarlierOne) {
   std::vector<std::string> gone;
   ResourceRecordRegistry registry;
-  auto* a = new Noted(&gone, "a");
-  auto* b = new Noted(&gone, "b");
+  auto* a = NewForTest<Noted>(&gone, "a");
+  auto* b = NewForTest<Noted>(&gone, "b");
   registry.Register("style_widget", ResourceId("", 5), a);
   registry.Register("style_widget", ResourceId("", 5), a);
   EXPECT_TRUE(gone.empty()) << "the record already held is kept";
@@ -47,14 +47,15 @@ TEST(RecordRegistryTest, FindAnyTypeGoesByTypeName) {
   std::vector<std::string> gone;
   {
     ResourceRecordRegistry registry;
-    auto* layout = new Noted(&gone, "layout 7");
-    auto* handler = new Noted(&gone, "handler 7");
-    auto* style = new Noted(&gone, "style 7");
+    auto* layout = NewForTest<Noted>(&gone, "layout 7");
+    auto* handler = NewForTest<Noted>(&gone, "handler 7");
+    auto* style = NewForTest<Noted>(&gone, "style 7");
     registry.Register("style_widget", ResourceId("", 7), style);
     registry.Register("layout_hint", ResourceId("", 7), layout);
     registry.Register("handler", ResourceId("", 7), handler);
-    registry.Register("handler", ResourceId("", 0x80000000u), new Noted(&gone, "handler top"));
-    registry.Register("handler", ResourceId("", 2), new Noted(&gone, "handler 2"));
+    registry.Register("handler", ResourceId("", 0x80000000u),
+                      NewForTest<Noted>(&gone, "handler top"));
+    registry.Register("handler", ResourceId("", 2), NewForTest<Noted>(&gone, "handler 2"));
     EXPECT_EQ(handler, registry.FindAnyType(ResourceId("", 7)));
     EXPECT_EQ(nullptr, registry.FindAnyType(ResourceId("", 8)));
     registry.named()[String("page")] = 1;
@@ -67,9 +68,9 @@ TEST(RecordRegistryTest, FindAnyTypeGoesByTypeName) {
 
 TEST(RecordRegistryTest, HandlerAndSoundRecordsShareTheirTypeName) {
   ResourceRecordRegistry registry;
-  auto* sounds = new SoundTableResource();
+  auto* sounds = NewForTest<SoundTableResource>();
   registry.Register(sounds->GetTypeName(), ResourceId("", 3), sounds);
-  auto* handler = new HandlerResource();
+  auto* handler = NewForTest<HandlerResource>();
   registry.Register(handler->GetTypeName(), ResourceId("", 3), handler);
   EXPECT_EQ(handler, registry.Find("handler", ResourceId("", 3)));  // the sound table is gone
 }

@@ -14,6 +14,7 @@
 #include "framework/drawobj/text/text_obj.h"
 #include "framework/drawobj/text/text_style.h"
 #include "framework/drawobj/text/text_system_testing.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/widget_result.h"
 #include "tests/framework/widget/records/records_test_support.h"
 
@@ -31,7 +32,7 @@ constexpr int32_t kNoRender = 17;
 // A text object holding a five-character text, so that "the whole text"
 // has characters at both ends.
 std::unique_ptr<TextObj> MakeText(const char16_t* text = u"Hello") {
-  auto object = std::make_unique<TextObj>(0x1);
+  auto object = UniqueForTest<TextObj>(0x1);
   const WString string(text);
   EXPECT_GE(object->SetString(&string), 0);
   return object;

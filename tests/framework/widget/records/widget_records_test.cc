@@ -8,6 +8,7 @@
 #include "framework/drawobj/text/text_obj.h"
 #include "framework/drawobj/text/text_style.h"
 #include "framework/runtime/hash/sha1.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/event/callback_list.h"
 #include "framework/widget/records/destroy_callbacks.h"
 #include "framework/widget/records/handler_resource.h"
@@ -65,7 +66,7 @@ class RecordsTest : public testing::PageTest {
   // A new draw object of the class in the widget's slot.
   template <typename T>
   T* AddDrawObj(WidgetBase* w, uint8_t slot) {
-    SharedRef<T> object = MakeShared<T>(0x1u);
+    SharedRef<T> object = SharedForTest<T>(0x1u);
     EXPECT_LE(0, w->draw_objects_.Insert(w->LowerBoundDrawObjEntry(slot),
                                          DrawObjEntry{object, uint32_t{slot} << 3}));
     return object.Get();
@@ -77,7 +78,7 @@ class RecordsTest : public testing::PageTest {
 // ---- WidgetBaseResource.
 
 TEST_F(RecordsTest, AttributeRecordHandsTexturesAndTextsToTheSlots) {
-  auto* w = new SlotWidget(page);
+  auto* w = NewForTest<SlotWidget>(page);
   WidgetBaseResource record;
   record.texture_refs_.push_back(SlotReference{"icon", 2, ResourceId("", 0)});
   record.string_refs_.push_back(SlotReference{"label", 3, ResourceId("", 0)});
@@ -299,7 +300,7 @@ TEST_F(RecordsTest, HintRefusesMoreOrientationsThanAListHolds) {
 }
 
 TEST_F(RecordsTest, ADestroyedWidgetUnbindsItsRecords) {
-  auto* w = new WidgetBase(page);
+  auto* w = NewForTest<WidgetBase>(page);
   LayoutHint hint;
   HandlerResource handler;
   ASSERT_EQ(kWidgetOk, hint.BindWidget(w));
@@ -386,7 +387,7 @@ TEST_F(RecordsTest, AStyleDressesTheTextObjectOfItsTextRecordsSlot) {
   for (const Case c :
        {Case{"a text object in the slot", true}, Case{"a plane in the slot", false}}) {
     SCOPED_TRACE(c.what);
-    auto* w = new WidgetBase(page);
+    auto* w = NewForTest<WidgetBase>(page);
     PlaneObj* back = AddPlane(w, 1);
     DrawObj* slot2 = c.text_in_slot ? static_cast<DrawObj*>(AddDrawObj<TextObj>(w, 2))
                                     : static_cast<DrawObj*>(AddPlane(w, 2));
@@ -452,7 +453,7 @@ TEST_F(RecordsTest, AStyleFollowsTheDrawObjectOfEachRecordsOwnSlot) {
 }
 
 TEST_F(RecordsTest, DestroyingATargetRemovesItFromItsStyles) {
-  auto* w = new WidgetBase(page);
+  auto* w = NewForTest<WidgetBase>(page);
   AddPlane(w, 1);
   PlaneStyle first;
   PlaneStyle second;
@@ -465,7 +466,7 @@ TEST_F(RecordsTest, DestroyingATargetRemovesItFromItsStyles) {
 }
 
 TEST_F(RecordsTest, AStyleThatGoesLeavesNoCallbackBehind) {
-  auto* style = new PlaneStyle();
+  auto* style = NewForTest<PlaneStyle>();
   ASSERT_EQ(kWidgetOk, style->AddTarget(widget));
   delete style;
   EXPECT_EQ(0, widget->destroy_callbacks_.Count());
@@ -623,8 +624,8 @@ TEST_F(RecordsTest, SoundTablesResolveThroughThePluginAndPlay) {
 }
 
 TEST_F(RecordsTest, ASoundTableThatGoesClearsItsWidgets) {
-  auto* sounds = new ButtonSounds();
-  auto* other = new WidgetBase(page);
+  auto* sounds = NewForTest<ButtonSounds>();
+  auto* other = NewForTest<WidgetBase>(page);
   ASSERT_EQ(kWidgetOk, sounds->AddTarget(widget));
   ASSERT_EQ(kWidgetOk, sounds->AddTarget(other));
   ASSERT_EQ(kWidgetOk, sounds->Apply());

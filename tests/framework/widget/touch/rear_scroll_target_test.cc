@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/touch/scroll_view_registry.h"
 #include "tests/framework/widget/widget_test_support.h"
 
@@ -34,18 +35,18 @@ class RearScrollTest : public testing::PageTest {
   void SetUp() override {
     PageTest::SetUp();
     page->camera = CameraAt(page);
-    supplier = new FakeScroll(page, 0.0f, 0.0f, 960.0f, 544.0f);
+    supplier = NewForTest<FakeScroll>(page, 0.0f, 0.0f, 960.0f, 544.0f);
     registry.supplier = supplier;
     environment->screens_.push_back(page);
   }
   FakeCamera* CameraAt(WidgetBase* parent) {
-    auto* camera = new FakeCamera(parent);
+    auto* camera = NewForTest<FakeCamera>(parent);
     camera->position_ = Vector4(0.0f, 0.0f, 1000.0f, 1.0f);
     camera->MarkTransformDirty(kLocalDirty);
     return camera;
   }
   FakeScroll* Add(WidgetBase* parent, float x, float y, float w, float h) {
-    auto* s = new FakeScroll(parent, x, y, w, h);
+    auto* s = NewForTest<FakeScroll>(parent, x, y, w, h);
     EXPECT_TRUE(registry.scrollViews.PushBack(s));
     return s;
   }
@@ -58,8 +59,8 @@ TEST_F(RearScrollTest, TheInnerOfTwoNestedScrollViewsWins) {
   for (bool outer_first : {true, false}) {
     SCOPED_TRACE(outer_first);
     registry.scrollViews.Destroy();
-    auto* outer = new FakeScroll(page, 0, 0, 400, 300);
-    auto* inner = new FakeScroll(outer, 0, 0, 200, 100);
+    auto* outer = NewForTest<FakeScroll>(page, 0, 0, 400, 300);
+    auto* inner = NewForTest<FakeScroll>(outer, 0, 0, 200, 100);
     EXPECT_TRUE(registry.scrollViews.PushBack(outer_first ? outer : inner));
     EXPECT_TRUE(registry.scrollViews.PushBack(outer_first ? inner : outer));
     EXPECT_EQ(inner, ChooseRearScrollTarget(&registry));
@@ -112,7 +113,7 @@ TEST_F(RearScrollTest, ACandidateMustTakeRearTouchesAndBeShownAndFree) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     registry.scrollViews.Destroy();
-    auto* parent = new WidgetBase(page);
+    auto* parent = NewForTest<WidgetBase>(page);
     FakeScroll* s = Add(parent, 0, 0, 200, 100);
     ASSERT_EQ(s, ChooseRearScrollTarget(&registry));
     environment->camera_ = page->camera;
@@ -124,7 +125,7 @@ TEST_F(RearScrollTest, ACandidateMustTakeRearTouchesAndBeShownAndFree) {
 }
 
 TEST_F(RearScrollTest, TheRestrictionWidgetAndItsInsideStillTake) {
-  auto* holder = new WidgetBase(page);
+  auto* holder = NewForTest<WidgetBase>(page);
   FakeScroll* s = Add(holder, 0, 0, 200, 100);
   environment->touch_restriction_widget_ = holder;
   EXPECT_EQ(s, ChooseRearScrollTarget(&registry));
@@ -143,13 +144,13 @@ TEST_F(RearScrollTest, AnOverlapOfExactly16IsTooSmall) {
 
 TEST_F(RearScrollTest, LaterScreensAndLaterSubtreesLieAbove) {
   // Two containers in child order, each with a scroll view.
-  auto* back = new WidgetBase(page);
-  auto* front = new WidgetBase(page);
+  auto* back = NewForTest<WidgetBase>(page);
+  auto* front = NewForTest<WidgetBase>(page);
   FakeScroll* in_front = Add(front, 0, 0, 100, 100);
   FakeScroll* in_back = Add(back, 0, 0, 300, 300);
   EXPECT_EQ(in_front, ChooseRearScrollTarget(&registry)) << "whatever the overlap";
   // A second screen after the first.
-  auto* top = new FakePage(environment.get());
+  auto* top = NewForTest<FakePage>(environment.get());
   top->camera = CameraAt(top);
   environment->screens_.push_back(top);
   FakeScroll* on_top = Add(top, 0, 0, 50, 50);
@@ -169,10 +170,10 @@ TEST_F(RearScrollTest, TheSupplierLivesWhileAScrollViewIsRegistered) {
   EXPECT_EQ(-1, own.Register(widget)) << "no factory: no supplier";
   own.factory = [](Environment*, ScrollViewRegistry*) -> WidgetBase* {
     ++made;
-    return new WidgetBase(nullptr);
+    return NewForTest<WidgetBase>(nullptr);
   };
-  auto* a = new FakeScroll(page, 0, 0, 10, 10);
-  auto* b = new FakeScroll(page, 0, 0, 10, 10);
+  auto* a = NewForTest<FakeScroll>(page, 0, 0, 10, 10);
+  auto* b = NewForTest<FakeScroll>(page, 0, 0, 10, 10);
   ASSERT_EQ(0, own.Register(a));
   ASSERT_EQ(0, own.Register(b));
   EXPECT_EQ(1, made);

@@ -7,6 +7,7 @@
 // handler, which drags the widget in its plane.
 #include <gtest/gtest.h>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/screen/ui_system.h"
 #include "tests/framework/widget/gesture/gesture_test_support.h"
 #include "tests/framework/widget/widget_test_support.h"
@@ -18,14 +19,14 @@ class ScriptedDragTest : public testing::GestureTest {
  protected:
   void SetUp() override {
     GestureTest::SetUp();
-    page = new testing::FakePage(environment.get());
-    auto* camera = new testing::FakeCamera(page);
+    page = NewForTest<testing::FakePage>(environment.get());
+    auto* camera = NewForTest<testing::FakeCamera>(page);
     camera->position_ = Vector4(0.0f, 0.0f, 1000.0f, 1.0f);
     (void)camera->ApplyRotationEuler(Vector4(0.0f, 3.1415927f, 0.0f, 0.0f), 0, 0);
     page->camera = camera;
     ASSERT_EQ(0, environment->AddRootWidget(page, 0, nullptr));
     environment->RebuildDrawOrder();
-    dragged = new WidgetBase(page);
+    dragged = NewForTest<WidgetBase>(page);
     dragged->accepted_mask_ |= kEventTouch | kEventPanelTouch;
     dragged->size_ = Vector4(200.0f, 200.0f, 10.0f, 0.0f);
     dragged->pre_hit_mode_ = 0;  // a box test, as a button

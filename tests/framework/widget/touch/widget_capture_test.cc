@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/gesture/flick_recognizer.h"
 #include "framework/widget/gesture/hold_recognizer.h"
 #include "framework/widget/gesture/multi_flick_recognizer.h"
@@ -17,6 +18,7 @@
 #include "framework/widget/gesture/touch_track_recognizer_b.h"
 #include "framework/widget/gesture/two_pointer_track_recognizer.h"
 #include "framework/widget/input/listener_table.h"
+#include "tests/framework/runtime/heap/heap_allocator_abort_recorder.h"
 #include "tests/framework/widget/gesture/gesture_test_support.h"
 #include "tests/framework/widget/widget_test_support.h"
 
@@ -136,11 +138,11 @@ class CaptureTest : public testing::GestureTest {
  protected:
   void SetUp() override {
     GestureTest::SetUp();
-    page = new FakePage(environment.get());
-    camera = new FakeCamera(page);
+    page = NewForTest<FakePage>(environment.get());
+    camera = NewForTest<FakeCamera>(page);
     page->camera = camera;
-    a = new Recorder(page);
-    b = new Recorder(page);
+    a = NewForTest<Recorder>(page);
+    b = NewForTest<Recorder>(page);
     (void)Queued();  // their state events
   }
   void TearDown() override {
@@ -329,7 +331,8 @@ TEST_F(CaptureTest, TheAttachSettingsOfEachKind) {
 
 TEST_F(CaptureTest, ARecognizerAttachesUnderItsKeyOnlyOncePerChannel) {
   // Another widget's listener holds the key on the channel: nothing attaches.
-  auto other = Attach(front(), 4, kTapListenerKey, new TapRecognizer(0, 4, reinterpret_cast<uintptr_t>(b)));
+  auto other = Attach(front(), 4, kTapListenerKey,
+                      NewForTest<TapRecognizer>(0, 4, reinterpret_cast<uintptr_t>(b)));
   EXPECT_EQ(nullptr, a->AttachTapRecognizer(0, 4, 0x01, nullptr).Get());
   EXPECT_EQ(nullptr, a->AttachTapRecognizer(2, 4, 0x01, nullptr).Get()) << "no such panel";
 }
@@ -371,6 +374,46 @@ TEST_F(CaptureTest, TrackingAndCaptureRecognizersByPanel) {
   EXPECT_EQ(r0.Get(), a->AttachTouchCaptureRecognizer(1, 5, 0x80, nullptr).Get());
   auto two = a->AttachTwoPointerTrackRecognizer(0, 0, 0x20, nullptr);
   EXPECT_EQ(two.Get(), a->AttachTwoPointerTrackRecognizer(0, 4, 0x20, nullptr).Get());
+}
+
+// With the global heap exhausted no recognizer can be made: every attach
+// answers an empty reference and adds nothing (the track recognizer was
+// written to unchecked, and a pad recognizer polled unchecked), and a
+// capture goes on without its recognizers.
+TEST_F(CaptureTest, WithTheHeapExhaustedNoRecognizerIsAttachedAndNothingCrashes) {
+  a->SetGestureFlags(0x01 | 0x04 | 0x10 | 0x20 | 0x40, 1);
+  {
+    ScopedAbortRecorder aborts;
+    GlobalHeapFill fill;
+    struct Case {
+      const char* name;
+      SharedRef<InputListener> (*attach)(WidgetBase* w);
+    };
+    const Case kCases[] = {
+        {"tap", [](WidgetBase* w) { return w->AttachTapRecognizer(0, 6, 0x01, nullptr); }},
+        {"hold", [](WidgetBase* w) { return w->AttachHoldRecognizer(0, 6, 0x04, nullptr); }},
+        {"front track",
+         [](WidgetBase* w) { return w->AttachTouchTrackRecognizer(0, 6, 0x10, nullptr); }},
+        {"rear track",
+         [](WidgetBase* w) { return w->AttachTouchTrackRecognizer(1, 6, 0x10, nullptr); }},
+        {"two pointers",
+         [](WidgetBase* w) { return w->AttachTwoPointerTrackRecognizer(0, 6, 0x20, nullptr); }},
+        {"flick", [](WidgetBase* w) { return w->AttachFlickRecognizer(0, 6, 0x40, nullptr); }},
+        {"capture",
+         [](WidgetBase* w) { return w->AttachTouchCaptureRecognizer(0, 6, 0x80, nullptr); }},
+        {"pad tap", [](WidgetBase* w) { return w->AttachPadTapRecognizer(0, 0x01); }},
+        {"pad hold", [](WidgetBase* w) { return w->AttachPadHoldRecognizer(0, 0x04); }},
+    };
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(nullptr, c.attach(a).Get());
+    }
+    (void)a->CaptureTouch(0, 7, 0);
+    EXPECT_EQ(nullptr, On(front(), 7, kTrackListenerKey));
+    (void)a->ReleaseTouchCapture(0, 7, 0);
+  }
+  EXPECT_NE(nullptr, a->AttachTouchTrackRecognizer(0, 6, 0x10, nullptr).Get())
+      << "with room again the recognizer is made";
 }
 
 TEST_F(CaptureTest, AttachWithParametersFindsTheKeyOfTheHighestFlag) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/base/touch_area.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/environment/environment_records.h"
@@ -33,7 +34,7 @@ class HitTestTest : public WidgetTest {
  protected:
   void SetUp() override {
     WidgetTest::SetUp();
-    widget = std::make_unique<WidgetBase>(nullptr);
+    widget = UniqueForTest<WidgetBase>(nullptr);
     ASSERT_EQ(0, widget->SetSize(Vector4(100, 50, 10, 0)));
   }
   std::unique_ptr<WidgetBase> widget;
@@ -158,7 +159,7 @@ TEST_F(HitTestTest, TheBoxTurnsAndMovesWithTheWidget) {
             0);
 
   // The touch area's offset moves the box within the widget's frame.
-  widget->touch_area_.reset(new TouchArea());
+  widget->touch_area_.reset(NewForTest<TouchArea>());
   widget->touch_area_->offset = Vector4(0, 100, 0, 0);
   EXPECT_EQ(1, widget->HitTestBox(Vector4(100, 50, 10, 0), t + Vector4(-100, 40, -100, 0),
                                   t + Vector4(-99, 41, 100, 0), &record));
@@ -234,7 +235,7 @@ TEST_F(HitTestTest, GatesComeBeforeAnyGeometry) {
 }
 
 TEST_F(HitTestTest, TheTouchAreaOffsetMovesTheSphere) {
-  widget->touch_area_.reset(new TouchArea());
+  widget->touch_area_.reset(NewForTest<TouchArea>());
   widget->touch_area_->offset = Vector4(200, 0, 0, 0);
   WidgetEvent down = TouchEvent(0x21);
   EXPECT_EQ(1, widget->HitTest(1, &down, 0xFFF0, Point(210, 5, 100), Point(210, 5, -100), nullptr));

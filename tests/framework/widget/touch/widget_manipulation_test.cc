@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/gesture/gesture_codes.h"
 #include "framework/widget/touch/manipulation_geometry.h"
 #include "tests/framework/widget/widget_test_support.h"
@@ -25,7 +26,7 @@ class ManipulationTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    camera = new FakeCamera(page);
+    camera = NewForTest<FakeCamera>(page);
     camera->position_ = Vector4(0.0f, 0.0f, 1000.0f, 1.0f);
     (void)camera->ApplyRotationEuler(Vector4(0.0f, kHalfTurn, 0.0f, 0.0f), 0, 0);
     camera->MarkTransformDirty(kLocalDirty);
@@ -112,13 +113,13 @@ TEST_F(ManipulationTest, DragInThePlaneSnapsAndStopsAtTheLimits) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    WidgetBase* w = new WidgetBase(page);
+    WidgetBase* w = NewForTest<WidgetBase>(page);
     w->size_ = Vector4(100.0f, 50.0f, 0.0f, 0.0f);
     w->SetTouchTrackMode(0x110);
     w->snap_grid_[0] = c.snap_x;
     if (c.limit > 0.0f) {
       w->one_pointer_limits_.reset(
-          new PointerLimits(-c.limit, -c.limit, -c.limit, c.limit, c.limit, c.limit));
+          NewForTest<PointerLimits>(-c.limit, -c.limit, -c.limit, c.limit, c.limit, c.limit));
     }
     Press(w, 0, 30.0f, 10.0f);
     WidgetEvent start = Gesture(kGestureTrackStart, 0);
@@ -210,7 +211,7 @@ TEST_F(ManipulationTest, AResizeFollowsTheGrabbedPoint) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    WidgetBase* w = new WidgetBase(page);
+    WidgetBase* w = NewForTest<WidgetBase>(page);
     w->size_ = Vector4(100.0f, 50.0f, 0.0f, 0.0f);
     w->SetTouchTrackMode(0x200);
     ManipulationRecord* record = w->BeginManipulation(Press(w, 0, 30.0f, 10.0f));
@@ -256,7 +257,7 @@ TEST_F(ManipulationTest, ResizeSubModes) {
                          {0x20F, Vector4(160, 70, 7, 0)}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.mode);
-    WidgetBase* w = new WidgetBase(page);
+    WidgetBase* w = NewForTest<WidgetBase>(page);
     w->size_ = Vector4(100.0f, 50.0f, 9.0f, 0.0f);
     w->SetTouchTrackMode(c.mode);
     ManipulationRecord* record = w->BeginManipulation(Press(w, 0, 10.0f, 5.0f));
@@ -326,7 +327,7 @@ TEST_F(TwoPointerTest, TheTurnOfThePairTurnsTheWidgetOnlyInATurningMode) {
                          {0x200, Vector4(0, 0, 0, 0), Vector4(-50, 50, 0, 1)}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.mode);
-    WidgetBase* w = new WidgetBase(page);
+    WidgetBase* w = NewForTest<WidgetBase>(page);
     w->SetTouchTrackMode(0x110);
     w->SetTwoPointerMode(0x200);  // the size limits
     w->SetTwoPointerMode(c.mode);
@@ -362,7 +363,7 @@ TEST_F(TwoPointerTest, ASecondWidgetCannotTakeTheStateMidGesture) {
   widget->SetTouchTrackMode(0x110);
   widget->SetTwoPointerMode(0x200);
   Begin(widget, 0, 1);
-  WidgetBase* other = new WidgetBase(page);
+  WidgetBase* other = NewForTest<WidgetBase>(page);
   other->size_ = Vector4(100.0f, 50.0f, 0.0f, 0.0f);
   other->SetTouchTrackMode(0x110);
   other->SetTwoPointerMode(0x200);
@@ -385,7 +386,7 @@ TEST_F(TwoPointerTest, EndingEitherRecordLeavesTheOtherDragging) {
   constexpr Case kCases[] = {{"the second ends", false, 0}, {"the first ends", true, 1}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    WidgetBase* w = new WidgetBase(page);
+    WidgetBase* w = NewForTest<WidgetBase>(page);
     w->size_ = Vector4(100.0f, 50.0f, 0.0f, 0.0f);
     w->SetTouchTrackMode(0x110);
     w->SetTwoPointerMode(0x200);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/base/widget_globals.h"
 #include "framework/widget/environment/environment.h"
@@ -69,7 +70,7 @@ class TouchTargetTest : public PageTest {
   // children. With `touch` it takes touches (and so gets the touch margin).
   Recorder* Make(WidgetBase* parent, const Vector4& position, const Vector4& size,
                  bool touch = false) {
-    auto* w = new Recorder(parent);
+    auto* w = NewForTest<Recorder>(parent);
     EXPECT_EQ(0, w->SetSize(size));
     EXPECT_EQ(0, w->SetPosition(position));
     w->pre_hit_mode_ = 0;
@@ -233,7 +234,7 @@ TEST_F(TouchTargetTest, AMarginHitIsKeptAsTheCandidateAndScoredAgainstLaterHits)
     SCOPED_TRACE(c.name);
     candidate.Clear();
     // Added before the margin widget, so tried after it; hit at its centre.
-    Recorder* sibling = new Recorder(nullptr);
+    Recorder* sibling = NewForTest<Recorder>(nullptr);
     ASSERT_EQ(0, sibling->SetSize(c.size));
     ASSERT_EQ(0, sibling->SetPosition(Vector4(0, 20, 0, 1)));
     sibling->pre_hit_mode_ = 0;
@@ -417,7 +418,7 @@ class TouchDispatchTest : public TouchTargetTest {
  protected:
   void SetUp() override {
     TouchTargetTest::SetUp();
-    camera = std::make_unique<FakeCamera>(nullptr);
+    camera = UniqueForTest<FakeCamera>(nullptr);
     page->camera = camera.get();
     // The page as the one screen the dispatch offers touches to.
     environment->screens_.push_back(page);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/animation/animation_entry.h"
 #include "framework/widget/animation/vector_animation.h"
 #include "framework/widget/transform/look_rotation.h"
@@ -65,7 +66,7 @@ TEST_F(RotationTest, TheThreeAxisOrders) {
 }
 
 TEST_F(RotationTest, RelativeRotationAgainstAnotherWidget) {
-  WidgetBase* other = new WidgetBase(page);
+  WidgetBase* other = NewForTest<WidgetBase>(page);
   ASSERT_EQ(0, other->SetRotation(Vector4(0, 0, 0.5f, 0), 0));
   ASSERT_EQ(0, widget->SetRotation(Vector4(0, 0, 1.25f, 0), 0));
   EXPECT_TRUE(
@@ -105,7 +106,7 @@ TEST_F(RotationTest, LookRotationCases) {
 }
 
 TEST_F(RotationTest, RotateTowardAnotherWidget) {
-  WidgetBase* target = new WidgetBase(page);
+  WidgetBase* target = NewForTest<WidgetBase>(page);
   ASSERT_EQ(0, target->SetPosition(Vector4(10, 0, 0, 1)));
   ASSERT_EQ(0, widget->ApplyRotationEuler(Vector4(0, 0, 0.2f, 0), 0, 0));
   ASSERT_EQ(0, widget->RotateToward(target, Vector4(), nullptr, Vector4()));
@@ -114,9 +115,9 @@ TEST_F(RotationTest, RotateTowardAnotherWidget) {
   EXPECT_EQ(-1, widget->RotateToward(nullptr, Vector4(), nullptr, Vector4()));
   // A target at the widget's own place gives no direction: refused, and the
   // rotation stays.
-  WidgetBase* same = new WidgetBase(page);
+  WidgetBase* same = NewForTest<WidgetBase>(page);
   EXPECT_EQ(-1, widget->RotateToward(same, Vector4(), nullptr, Vector4()));
-  WidgetBase* above = new WidgetBase(page);
+  WidgetBase* above = NewForTest<WidgetBase>(page);
   ASSERT_EQ(0, above->SetPosition(Vector4(0, 4, 0, 1)));
   EXPECT_EQ(-1, widget->RotateToward(above, Vector4(), nullptr, Vector4()))
       << "an up vector along forward";

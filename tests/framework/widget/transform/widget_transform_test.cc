@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/animation/animation_entry.h"
 #include "framework/widget/animation/vector_animation.h"
 #include "tests/framework/widget/widget_test_support.h"
@@ -34,7 +35,7 @@ class TransformTest : public testing::PageTest {
   void SetUp() override {
     PageTest::SetUp();
     parent = widget;
-    child = new WidgetBase(parent);
+    child = NewForTest<WidgetBase>(parent);
   }
 
   WidgetBase* parent = nullptr;
@@ -173,7 +174,7 @@ TEST_F(TransformTest, AlignedPositionAndPointConversion) {
   child->align_offset_ = Vector4(1, 2, 0, 0);
   child->MarkTransformDirty(kLocalDirty);
   EXPECT_TRUE(Near(Vector4(12, -1, 0, 1), child->GetPosition(0)));
-  WidgetBase* other = new WidgetBase(parent);
+  WidgetBase* other = NewForTest<WidgetBase>(parent);
   ASSERT_EQ(0, other->SetAnchor(0, 0, 0));
   ASSERT_EQ(0, other->SetPosition(Vector4(0, 5, 0, 1)));
   EXPECT_TRUE(Near(Vector4(12, -3, 0, 1), child->GetPosition(0, other, Vector4(3, 0, 0, 0))));
@@ -219,7 +220,7 @@ TEST_F(TransformTest, SetterKeyWordsAndRefusal) {
 }
 
 TEST_F(TransformTest, EqualValuesChangeNothing) {
-  parent->layouter_function_.reset(new SimpleFunctionCallback(nullptr, 1));
+  parent->layouter_function_.reset(NewForTest<SimpleFunctionCallback>(nullptr, 1));
   ASSERT_EQ(0, child->SetScale(Vector4(2, 2, 2, 0)));
   EXPECT_NE(0, parent->layouter_function_->state[0] & kLayoutPending);
   parent->layouter_function_->state[0] = 0;
@@ -231,8 +232,8 @@ TEST_F(TransformTest, EqualValuesChangeNothing) {
 }
 
 TEST_F(TransformTest, ChangeMasksRequestLayoutByTheFilter) {
-  parent->layouter_function_.reset(new SimpleFunctionCallback(nullptr, 1));
-  child->layouter_function_.reset(new SimpleFunctionCallback(nullptr, 1));
+  parent->layouter_function_.reset(NewForTest<SimpleFunctionCallback>(nullptr, 1));
+  child->layouter_function_.reset(NewForTest<SimpleFunctionCallback>(nullptr, 1));
   struct Case {
     uint32_t mask;
     bool parent_pending;

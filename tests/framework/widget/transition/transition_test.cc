@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "framework/drawobj/base/draw_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/widget_result.h"
 #include "tests/framework/widget/widget_test_support.h"
 
@@ -26,7 +27,7 @@ class TransitionTest : public testing::PageTest {
   void RunMs(float ms) { frames->Run(static_cast<int>(std::ceil(ms / kFrameMs)) + 1); }
   Vector4 P() { return widget->GetPosition(0); }
   void AddBlendingPlane() {
-    SharedRef<DrawObj> plane = MakeShared<DrawObj>(0x1u);
+    SharedRef<DrawObj> plane = SharedForTest<DrawObj>(0x1u);
     ASSERT_TRUE(widget->draw_objects_.PushBack(DrawObjEntry{plane, 0}));
   }
 };
@@ -53,7 +54,7 @@ TEST_F(TransitionTest, EveryKindLastsItsTime) {
       {28, 400, 400},
   };
   for (const Case& c : cases) {
-    auto* w = new WidgetBase(page);
+    auto* w = NewForTest<WidgetBase>(page);
     EXPECT_EQ(c.in, Transition::StartIn(w, c.kind, 0, 0, 0.0f)) << c.kind;
     EXPECT_EQ(c.out + 50.0f, Transition::StartOut(w, c.kind, 0, 0, 50.0f)) << c.kind;
     w->Destroy();
@@ -140,8 +141,8 @@ TEST_F(TransitionTest, DefaultInComesFromBehindAndFadesOnlyWhenItBlends) {
 
 TEST_F(TransitionTest, KindTwoIsKindFourteen) {
   for (uint8_t immediate : {0, 1}) {
-    auto* a = new WidgetBase(page);
-    auto* b = new WidgetBase(page);
+    auto* a = NewForTest<WidgetBase>(page);
+    auto* b = NewForTest<WidgetBase>(page);
     for (WidgetBase* w : {a, b}) ASSERT_EQ(kWidgetOk, w->SetPosition(Vector4(5, 6, 7, 0)));
     EXPECT_EQ(Transition::StartIn(a, 2, 0, immediate, 0.0f),
               Transition::StartIn(b, 14, 0, immediate, 0.0f));
@@ -193,7 +194,7 @@ TEST_F(TransitionTest, EdgeKindsOutGoOffTheirEdge) {
     EXPECT_TRUE(Near(c.end, P(), 1e-2f)) << c.kind;
     EXPECT_EQ(0.0f, widget->alpha_) << c.kind;
     // The at-once form ends in the same place.
-    auto* w = new WidgetBase(page);
+    auto* w = NewForTest<WidgetBase>(page);
     ASSERT_EQ(kWidgetOk, w->SetPosition(Vector4(10.0f, 20.0f, 30.0f, 0.0f)));
     EXPECT_EQ(0.0f, Transition::StartOut(w, c.kind, 0, 1, 0.0f));
     EXPECT_TRUE(Near(c.end, w->GetPosition(0), 1e-3f)) << c.kind;
@@ -237,7 +238,7 @@ TEST_F(TransitionTest, SlidesOutStartAtOnceAndEndAfterTheDelay) {
 }
 
 TEST_F(TransitionTest, DeletionAtTheEndKeepsInputLocked) {
-  auto* w = new WidgetBase(page);
+  auto* w = NewForTest<WidgetBase>(page);
   (void)w->SetAlpha(nullptr, kKeyAlpha, 0, 1.0f);
   EXPECT_EQ(0.0f, Transition::StartOut(w, 12, 1, 1, 0.0f));
   EXPECT_EQ(0.0f, w->alpha_);

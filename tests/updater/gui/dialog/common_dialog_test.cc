@@ -9,8 +9,9 @@
 
 #include "framework/app/page/page_list.h"
 #include "framework/drawobj/base/draw_obj.h"
-#include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/display_surface.h"
+#include "framework/graphics/surface/surface.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/busy_indicator/busyindicator.h"
 #include "framework/widget/classes/button_base/button_base.h"
@@ -76,7 +77,7 @@ int32_t PagePriority(qel::app::Plugin* plugin, const WidgetBase* page) {
 
 // The length of a widget's kind-0 entrance and exit.
 float TransitionTime(GuiFixture* fixture, bool in) {
-  auto* scratch = new qel::widget::Plane(nullptr, 0);
+  auto* scratch = qel::NewForTest<qel::widget::Plane>(nullptr, 0);
   const float time = in ? qel::widget::Transition::StartIn(scratch, 0, 0, 0, 0.0f)
                         : qel::widget::Transition::StartOut(scratch, 0, 0, 0, 0.0f);
   delete scratch;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/classes/plane/plane.h"
@@ -46,7 +47,7 @@ class DialogFramesGlTest : public testing::PngFramesTest {
     EXPECT_NE(nullptr, page);
     if (page != nullptr && page != white_page_) {
       white_page_ = page;
-      auto* white = new qel::widget::Plane(page, 0);
+      auto* white = qel::NewForTest<qel::widget::Plane>(page, 0);
       EXPECT_EQ(0, white->SetSize(qel::Vector4(960.0f, 544.0f, 0.0f, 0.0f)));
       white->SetColor(qel::Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     }

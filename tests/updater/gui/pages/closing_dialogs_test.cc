@@ -5,10 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/classes/button_base/button_base.h"
-#include "framework/widget/event/widget_event.h"
 #include "framework/widget/event/event_callback.h"
+#include "framework/widget/event/widget_event.h"
 #include "tests/updater/gui/pages/pages_test_support.h"
 #include "updater/gui/dialog/common_dialog.h"
 #include "updater/gui/dialog/dialog_types.h"
@@ -180,7 +181,7 @@ TEST(ClosingDialogsRunTest, EachDialogStopsTheProgressUpdate) {
     ASSERT_NE(nullptr, bar);
     int calls = 0;
     ASSERT_EQ(0, bar->AddTimedCallback(kProgressTimedCallback,
-                                       new qel::widget::EventFunctionCallback(
+                                       qel::NewForTest<qel::widget::EventFunctionCallback>(
                                            &CountCall, reinterpret_cast<uintptr_t>(&calls),
                                            qel::widget::kCallbackOwned),
                                        kProgressIntervalMs));

@@ -14,6 +14,7 @@
 #include "framework/resource/container/resource_container.h"
 #include "framework/resource/cxml/cxml_attribute.h"
 #include "framework/runtime/hash/sha1.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/updater/gui/gui_test_support.h"
 #include "updater/gui/pages/updater_ids.h"
 
@@ -63,7 +64,7 @@ const std::vector<Text>& Texts() {
 class UpdaterResourceTest : public ::testing::Test {
  protected:
   UpdaterResourceTest()
-      : container_(std::make_unique<qel::ResourceContainer>(
+      : container_(qel::UniqueForTest<qel::ResourceContainer>(
             kUpdaterResource, kUpdaterResource_size, qel::ResourceContainerOptions{})) {}
 
   std::vector<qel::CxmlElement> Children(int32_t table) const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/job/job.h"
 #include "framework/runtime/job/job_queue.h"
 #include "framework/runtime/job/job_slots.h"
@@ -157,7 +158,7 @@ TEST(ScreenTest, OnShownNotifiesThenStartsThePendingJobOnce) {
 
   std::atomic<int> runs{0};
   qel::JobSlots slots;
-  screen.SetPendingJob(qel::SharedRef<qel::Job>::Adopt(new CountingJob(&runs)),
+  screen.SetPendingJob(qel::SharedRef<qel::Job>::Adopt(qel::NewForTest<CountingJob>(&runs)),
                        qel::JobQueue::GetDefault(), &slots, 2);
   EXPECT_TRUE(screen.HasPendingJob());
   screen.OnShown();

@@ -15,6 +15,7 @@
 #include "framework/graphics/arl/rvx/qgl_context.h"
 #include "framework/graphics/arl/rvx/qgl_texture.h"
 #include "framework/graphics/arl/rvx/qgl_vertex_layout.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/graphics/fake_gpu_device.h"
 
 namespace qel::test {
@@ -37,7 +38,7 @@ class BindingFakeFixture : public testing::Test {
   }
 
   SharedRef<QglTexture> Texture(int32_t w = 4, int32_t h = 4) {
-    SharedRef<QglTexture> texture = MakeShared<QglTextureRef>(allocator_);
+    SharedRef<QglTexture> texture = SharedForTest<QglTextureRef>(allocator_);
     texture->InitFromPixels(w, h, 4, 1, 0);
     return texture;
   }

@@ -13,6 +13,7 @@
 #include "framework/graphics/arl/rvx/gpu_device.h"
 #include "framework/graphics/arl/rvx/program_instance.h"
 #include "framework/graphics/arl/rvx/qgl_texture.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "platform/gpu/program_store.h"
 #include "tests/framework/effects/params/bindings/gl_program_interface.h"
 #include "tests/framework/graphics/gl_frame_fixture.h"
@@ -50,7 +51,7 @@ class EnvLayerProgramsGlTest : public test::GlFrameTest {
 
   // A w x h texture whose left half is `left` and right half `right`.
   SharedRef<QglTexture> Halves(int32_t w, int32_t h, uint32_t left, uint32_t right) {
-    SharedRef<QglTexture> texture = MakeShared<QglTextureRef>(allocator_);
+    SharedRef<QglTexture> texture = SharedForTest<QglTextureRef>(allocator_);
     texture->InitFromPixels(w, h, 4, 1, 0);
     const uint32_t row = texture->GetStore()->GetRowLength();
     std::vector<uint32_t> texels(size_t{row} * h, 0);

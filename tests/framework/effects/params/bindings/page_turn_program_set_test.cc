@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 #include "tests/framework/effects/params/bindings/interface_ops.h"
 
@@ -40,7 +41,7 @@ class PageTurnProgramSetTest : public test::BindingFakeFixture {
 
 TEST_F(PageTurnProgramSetTest, EveryInterfaceOperationSetsTheRowOfItsNameOrNothing) {
   DeclareAll();
-  auto set = std::make_unique<PageTurnProgramSet>();
+  auto set = UniqueForTest<PageTurnProgramSet>();
   CreatePages(set.get());
   const SharedRef<QglTexture> texture = Texture();
   const auto& v = test::PageTurnVertexOps();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/effects/params/bindings/panel_program_set.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 
 namespace qel {
@@ -597,7 +598,7 @@ TEST_F(PanelBindingsTest, SamplerCachesHoldOneReferenceAndGiveItBackWhenDestroye
   Declare("qel/cg/drawobj/panel/panel_glass.fp");
   const SharedRef<QglTexture> a = Texture();
   const SharedRef<QglTexture> b = Texture();
-  auto* surface = new TestSurface();
+  auto* surface = NewForTest<TestSurface>();
   surface->AddRef();
   {
     auto binding = std::make_unique<PanelGlassFpBinding>();
@@ -684,8 +685,8 @@ TEST_F(PanelBindingsTest, DestroyingAFragmentBindingLetsGoOfItsLastSamplerFirst)
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.path);
     Declare(c.path);
-    auto* first = new NamedSurface("first");
-    auto* second = new NamedSurface("second");
+    auto* first = NewForTest<NamedSurface>("first");
+    auto* second = NewForTest<NamedSurface>("second");
     first->AddRef();
     second->AddRef();
     std::unique_ptr<ShaderBinding> binding = c.make();
@@ -706,7 +707,7 @@ TEST_F(PanelBindingsTest, DestroyingAFragmentBindingLetsGoOfItsLastSamplerFirst)
 // ---- The program set -------------------------------------------------------
 
 TEST_F(PanelBindingsTest, TheSetHoldsTheTwentyOnePairsInOrderEachInstanceBehindItsBinding) {
-  auto set = std::make_unique<PanelProgramSet>();
+  auto set = UniqueForTest<PanelProgramSet>();
   const std::vector<std::pair<const ShaderBinding*, const StageInstanceBase*>> pairs = {
       {&set->panel_glass_border.binding, &set->panel_glass_border.instance},
       {&set->panel_glass_top.binding, &set->panel_glass_top.instance},

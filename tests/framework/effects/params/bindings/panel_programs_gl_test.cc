@@ -15,6 +15,7 @@
 #include "framework/effects/params/objects/panel_vertex_functions.h"
 #include "framework/graphics/arl/rvx/gpu_device.h"
 #include "framework/graphics/arl/rvx/qgl_texture.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "platform/gpu/program_store.h"
 #include "tests/framework/effects/params/bindings/gl_program_interface.h"
 #include "tests/framework/graphics/gl_frame_fixture.h"
@@ -49,7 +50,7 @@ class PanelProgramsGlTest : public test::GlFrameTest {
     panel_layout_ = MakePanelLayout();
     QglVertexLayout::Lookup(&bubble_layout_, context_->LayoutCache(), 23, 0);
     QglVertexLayout::Lookup(&quad_layout_, context_->LayoutCache(), 2, 0);
-    set_ = std::make_unique<PanelProgramSet>();
+    set_ = UniqueForTest<PanelProgramSet>();
     PanelProgramSet &s = *set_;
     for (VertexProgramInstance *v :
          {&s.panel_glass_border.instance, &s.panel_glass_top.instance,
@@ -86,7 +87,7 @@ class PanelProgramsGlTest : public test::GlFrameTest {
   }
 
   SharedRef<QglTexture> Solid(uint32_t word) {
-    SharedRef<QglTexture> texture = MakeShared<QglTextureRef>(allocator_);
+    SharedRef<QglTexture> texture = SharedForTest<QglTextureRef>(allocator_);
     texture->InitFromPixels(4, 4, 4, 1, 0);
     const std::vector<uint32_t> texels(size_t{texture->GetStore()->GetRowLength()} * 4, word);
     EXPECT_EQ(1, texture->UploadLevel(0, 4, 4, 4, 0, texels.data()));

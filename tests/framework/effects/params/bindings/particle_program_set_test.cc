@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/effects/params/objects/effect_textures.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 #include "tests/framework/effects/params/bindings/interface_ops.h"
 
@@ -94,7 +95,7 @@ TEST_F(ParticleProgramSetTest, VertexProgramsStreamAParticlePerInstanceAndTheCor
 }
 
 TEST_F(ParticleProgramSetTest, ASetWhoseProgramsWereNeverCreatedReleasesOnlyItsEmptyCaches) {
-  auto set = std::make_unique<ParticleProgramSet>();
+  auto set = UniqueForTest<ParticleProgramSet>();
   ParticlesVertexParams* v = &set->particles_vp;
   v->SetIridescentTex(TextureSource{Texture(), nullptr});  // no handle: nothing held
   EXPECT_FALSE(set->particles_vp.Param<ParticlesVpBinding::Row("IridescentTex")>().source.texture);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/graphics/arl/rvx/program_instance.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 
 namespace qel {
@@ -237,7 +238,7 @@ TEST_F(TableShaderBindingTest, TextureReferences) {
   // Bound: the texture object wins over a surface; a surface without a
   // current texture record binds nothing.
   instance_.Bind();
-  auto* surface = new NamedSurface("surface");
+  auto* surface = NewForTest<NamedSurface>("surface");
   surface->AddRef();
   gpu_.ClearCalls();
   binding_.SetMap(TextureSource{b, surface});
@@ -259,9 +260,9 @@ TEST_F(TableShaderBindingTest, DestructionLetsGoOfTheLastTextureFirstSurfaceBefo
     VertexProgramInstance instance(&binding);
     CreateProgramPairDefault(&instance, context_, layout_);
     for (auto [row, name] : {std::pair{0, "map"}, std::pair{1, "detail"}}) {
-      auto* surface = new NamedSurface(std::string(name) + " surface");
+      auto* surface = NewForTest<NamedSurface>(std::string(name) + " surface");
       auto texture = SharedRef<QglTexture>::Adopt(
-          new NamedTexture(allocator_, std::string(name) + " texture"));
+          NewForTest<NamedTexture>(allocator_, std::string(name) + " texture"));
       const TextureSource source{texture, surface};
       if (row == 0) binding.SetMap(source); else binding.SetDetail(source);
       // The binding holds the only references now.

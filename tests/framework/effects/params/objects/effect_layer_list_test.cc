@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 
 namespace qel {
@@ -48,7 +49,7 @@ class NotingLayer final : public EffectLayer, public GlobalHeapObject {
 class EffectLayerListTest : public test::BindingFakeFixture {
  protected:
   SharedRef<EffectLayer> Layer(const char* name) {
-    return SharedRef<EffectLayer>(MakeShared<NotingLayer>(name, &log_));
+    return SharedRef<EffectLayer>(SharedForTest<NotingLayer>(name, &log_));
   }
   // Every forwarded operation once.
   void CallAll(EffectLayerList* list, EffectTextureRef* texture) {
@@ -101,7 +102,7 @@ TEST_F(EffectLayerListTest, LoadAndContextReachEveryChildTheRestOnlyTheCurrent) 
   list.SetCurrent(-1);
   log_.clear();
   list.Load(String("sa0:effects"));
-  SharedRef<RefractionTextureHolder> holder = MakeShared<RefractionTextureHolder>();
+  SharedRef<RefractionTextureHolder> holder = SharedForTest<RefractionTextureHolder>();
   list.SetContext(nullptr, holder);
   EXPECT_EQ((std::vector<std::string>{"a load sa0:effects", "b load sa0:effects", "a context 2",
                                       "b context 2"}),
@@ -147,8 +148,8 @@ class SelfDroppingLayer final : public EffectLayer, public GlobalHeapObject {
 
 TEST_F(EffectLayerListTest, AChildReleasedDuringAForwardedCallLivesUntilItReturns) {
   bool alive = false;
-  auto* list = new EffectLayerList();
-  auto layer = MakeShared<SelfDroppingLayer>(list, &alive);
+  auto* list = NewForTest<EffectLayerList>();
+  auto layer = SharedForTest<SelfDroppingLayer>(list, &alive);
   SelfDroppingLayer* raw = layer.Get();
   ASSERT_TRUE(list->AddChild(SharedRef<EffectLayer>(layer)));
   layer = nullptr;  // the list holds the only reference

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "framework/graphics/arl/rvx/qgl_texture_store.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 #include "tests/framework/effects/params/objects/texture_texels.h"
 
@@ -49,7 +50,7 @@ TEST_F(EffectTexturesTest, EachFormatTakesItsTexelsRowByRow) {
 }
 
 TEST_F(EffectTexturesTest, NoMemoryGivesAnEmptyReference) {
-  auto dead = MakeShared<QglBufferAllocator>("TovQelTestDead", WeakRef<GraphMemHeap>());
+  auto dead = SharedForTest<QglBufferAllocator>("TovQelTestDead", WeakRef<GraphMemHeap>());
   SharedRef<QglTexture> t;
   const uint8_t texels[4] = {};
   CreateEffectTexture(&t, dead, 2, 2, texels, 0, 0);

@@ -8,6 +8,7 @@
 #include "framework/effects/params/objects/grid_mesh.h"
 #include "framework/graphics/arl/rvx/program_instance.h"
 #include "framework/graphics/arl/rvx/qgl_texture.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "platform/gpu/gpu_testing.h"
 #include "tests/framework/graphics/gl_frame_fixture.h"
 
@@ -43,7 +44,7 @@ TEST_F(GridMeshGlTest, ASixtyFourBySixtyFourGridUnderFaceModeOneCoversItsSquare)
                                              Vector4(0, 0, 1, 0), Vector4(-0.5f, -0.5f, 0, 1));
   vp.SetMVP(place);
   vp.SetColor(Vector4(0, 1, 0, 1));
-  SharedRef<QglTexture> white = MakeShared<QglTextureRef>(allocator_);
+  SharedRef<QglTexture> white = SharedForTest<QglTextureRef>(allocator_);
   white->InitFromPixels(4, 4, 4, 1, 0);
   const std::vector<uint32_t> texels(size_t{white->GetStore()->GetRowLength()} * 4, 0xFFFFFFFF);
   ASSERT_EQ(1, white->UploadLevel(0, 4, 4, 4, 0, texels.data()));

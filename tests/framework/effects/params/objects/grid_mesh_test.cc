@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/effects/params/objects/grid_indices.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 
 namespace qel {
@@ -226,7 +227,7 @@ TEST_F(GridMeshTest, AssignmentSharesAndReleasesBuffers) {
 }
 
 TEST_F(GridMeshTest, NoGpuMemoryGivesAnEmptyMesh) {
-  auto dead = MakeShared<QglBufferAllocator>("TovQelTestDead", WeakRef<GraphMemHeap>());
+  auto dead = SharedForTest<QglBufferAllocator>("TovQelTestDead", WeakRef<GraphMemHeap>());
   GridMesh mesh = GridMesh::Build(64, 64, Kind(23), dead);
   EXPECT_TRUE(mesh.IsEmpty());
   EXPECT_TRUE(GridMesh::Build(64, 64, nullptr, allocator_).IsEmpty()) << "no layout";

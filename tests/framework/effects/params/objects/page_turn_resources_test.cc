@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/graphics/arl/rvx/qgl_texture_store.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 
 namespace qel {
@@ -65,7 +66,7 @@ TEST_F(PageTurnResourcesTest, ARebuildLetsTheOldBuffersGo) {
 }
 
 TEST_F(PageTurnResourcesTest, WithoutMemoryTheMembersAreEmpty) {
-  auto dead = MakeShared<QglBufferAllocator>("TovQelTestDead", WeakRef<GraphMemHeap>());
+  auto dead = SharedForTest<QglBufferAllocator>("TovQelTestDead", WeakRef<GraphMemHeap>());
   QuadVertexBuffers quads;
   BuildQuadVertexBuffers(&quads, QuadMapping::kUnit, QuadMapping::kUnit);
   BuildQuadVertexBuffers(&quads, dead, QuadMapping::kUnit, QuadMapping::kUnit);

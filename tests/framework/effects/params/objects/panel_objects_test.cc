@@ -14,6 +14,7 @@
 #include "framework/effects/params/objects/panel_mesh_set.h"
 #include "framework/effects/params/objects/panel_support.h"
 #include "framework/effects/params/objects/panel_vertex_functions.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 
 namespace qel {
@@ -364,7 +365,7 @@ TEST_F(PanelRenderCallTest, EveryKindCallsItsMemberWithItsArgumentsInKeyOrder) {
 TEST_F(PanelRenderCallTest, AQueuedRecordHoldsItsTextureAndSurfaceUntilDestroyed) {
   RenderState* pass = Pass();
   const SharedRef<QglTexture> texture = Texture();
-  auto* surface = new TestSurface();
+  auto* surface = NewForTest<TestSurface>();
   surface->AddRef();
   PanelDrawRecord panel;
   panel.texture.Set(texture, surface);
@@ -405,7 +406,7 @@ TEST_F(PanelRenderCallTest, AQueuedRecordHoldsItsTextureAndSurfaceUntilDestroyed
 }
 
 TEST(HeldTextureTest, CopiesAndAssignmentsCountTheirReferences) {
-  auto* surface = new TestSurface();
+  auto* surface = NewForTest<TestSurface>();
   surface->AddRef();
   {
     HeldTexture a;

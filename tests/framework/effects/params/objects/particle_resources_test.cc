@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/graphics/surface/surface.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/string/string_result.h"
 
 namespace qel {
@@ -29,7 +30,7 @@ class GoneSurface final : public Surface {
 };
 
 SharedRef<QglTexture> Named(const char* name) {
-  return SharedRef<QglTexture>::Adopt(new GoneTexture(name));
+  return SharedRef<QglTexture>::Adopt(NewForTest<GoneTexture>(name));
 }
 
 TEST(ParticleResourcesTest, DestructionLetsTheTexturesGoLastFieldFirst) {
@@ -39,7 +40,7 @@ TEST(ParticleResourcesTest, DestructionLetsTheTexturesGoLastFieldFirst) {
     resources.iridescence = Named("iridescence");
     resources.radius = Named("radius");
     resources.rotations.texture = Named("rotation texture");
-    auto* surface = new GoneSurface();
+    auto* surface = NewForTest<GoneSurface>();
     surface->AddRef();
     resources.rotations.surface = surface;
     resources.atanRamp = Named("ramp");

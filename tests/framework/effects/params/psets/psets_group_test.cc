@@ -9,6 +9,7 @@
 #include "framework/effects/params/psets/groups/emit_group.h"
 #include "framework/effects/params/psets/groups/material_group.h"
 #include "framework/effects/params/psets/groups/sky_group.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/effects/params/psets/psets_test_values.h"
 
 namespace qel {
@@ -174,7 +175,7 @@ TEST(PsetsGroupTest, BindingToAnotherGroupMovesTheSet) {
 
 TEST(PsetsGroupTest, ASetDestroyedFirstUnbindsItself) {
   TestGroup group{String()};
-  auto set = std::make_unique<TestValues>(true);
+  auto set = UniqueForTest<TestValues>(true);
   TestValues other(true);
   group.Bind(set.get());
   group.Bind(&other);

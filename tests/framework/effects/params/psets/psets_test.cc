@@ -10,6 +10,7 @@
 #include "framework/effects/params/psets/groups/glare_group.h"
 #include "framework/effects/params/psets/groups/lit_group.h"
 #include "framework/effects/params/psets/groups/material_group.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 
 namespace qel {
 namespace {
@@ -130,8 +131,8 @@ TEST_F(PsetsTest, APinnedKeyIsReappliedEveryFrameAndHoldsTransitions) {
 }
 
 TEST(PsetsLifetimeTest, EitherSideMayDieFirst) {
-  auto material = std::make_unique<MaterialGroup>(String());
-  auto fog = std::make_unique<FogGroup>(String());
+  auto material = UniqueForTest<MaterialGroup>(String());
+  auto fog = UniqueForTest<FogGroup>(String());
   {
     Psets psets(String("A"));
     psets.AddGroup(material.get());

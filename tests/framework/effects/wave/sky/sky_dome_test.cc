@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/effects/camera/effect_camera.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/maths/refined_reciprocal.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 
@@ -26,7 +27,7 @@ class SkyDomeTest : public test::BindingFakeFixture {
     BindingFakeFixture::SetUp();
     for (const char* name : kParams) gpu_.AddParameter(name, -1);
     gpu_.AddParameter("WaveNorTex", 15);
-    camera_ = MakeShared<EffectCamera>(EffectCamera::kWide);
+    camera_ = SharedForTest<EffectCamera>(EffectCamera::kWide);
   }
   void TearDown() override {
     camera_ = nullptr;

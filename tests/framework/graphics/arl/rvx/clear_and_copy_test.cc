@@ -11,6 +11,7 @@
 #include "framework/graphics/arl/rvx/qgl_fixed_memory_allocator.h"
 #include "framework/graphics/surface/surface_layout.h"
 #include "framework/graphics/surface/surface_render_target.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/time/frame_counter.h"
 #include "platform/gpu/gpu_testing.h"
 #include "tests/framework/graphics/fake_gpu_device.h"
@@ -170,7 +171,7 @@ TEST_F(ClearAndCopyTest, ACopyLeavesViewportTargetsAndScenesAsTheyWere) {
   context_->SetViewport(viewport);
   SharedRef<QglBufferAllocator> allocator;
   context_->GetDefaultAllocator(&allocator);
-  auto texture = SharedRef<QglTexture>::Adopt(new QglTextureRef(allocator));
+  auto texture = SharedRef<QglTexture>::Adopt(NewForTest<QglTextureRef>(allocator));
   texture->Init(8, 4, 4, 1, 0, 0, 0);
   const uint32_t viewport_depth = context_->GetViewportDepth();
   const uint32_t target_depth = context_->GetTargetDepth();
@@ -203,7 +204,7 @@ TEST_F(ClearAndCopyGlTest, ClearingFillsTheTargetAndTheCopyScalesItIntoATexture)
   EXPECT_TRUE(test::Near(test::Rgba(0, 128, 255, 255), At(cleared, 32, 0, 0)));
   EXPECT_TRUE(test::Near(test::Rgba(0, 128, 255, 255), At(cleared, 32, 31, 15)));
 
-  auto texture = SharedRef<QglTexture>::Adopt(new QglTextureRef(allocator_));
+  auto texture = SharedRef<QglTexture>::Adopt(NewForTest<QglTextureRef>(allocator_));
   texture->Init(8, 8, 4, 1, 0, 0, 0);
   context_->BindTarget(texture);
   EXPECT_FALSE(context_->SceneOpen());

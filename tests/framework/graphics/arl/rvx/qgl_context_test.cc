@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/kernel/debug_capture.h"
-
 #include "framework/graphics/arl/rvx/default_texture_makers.h"
 #include "framework/graphics/arl/rvx/qgl_index_buffer.h"
+#include "framework/runtime/heap/global_heap_testing.h"
+#include "platform/kernel/debug_capture.h"
 #include "tests/framework/graphics/fake_gpu_device.h"
 
 namespace qel {
@@ -22,12 +22,12 @@ std::vector<MakerCall> g_maker_calls;
 SharedRef<QglTexture> Solid(SharedRef<QglBufferAllocator> allocator, uint32_t colour, int32_t w,
                             int32_t h, uint32_t) {
   g_maker_calls.push_back({colour, w, h, false, allocator.Get()});
-  return SharedRef<QglTexture>::Adopt(new QglTextureRef(allocator));
+  return SharedRef<QglTexture>::Adopt(NewForTest<QglTextureRef>(allocator));
 }
 SharedRef<QglTexture> Noise(SharedRef<QglBufferAllocator> allocator, int32_t w, int32_t h,
                             uint32_t) {
   g_maker_calls.push_back({0, w, h, true, allocator.Get()});
-  return SharedRef<QglTexture>::Adopt(new QglTextureRef(allocator));
+  return SharedRef<QglTexture>::Adopt(NewForTest<QglTextureRef>(allocator));
 }
 
 class QglContextTest : public testing::Test {

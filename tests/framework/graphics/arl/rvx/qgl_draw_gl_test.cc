@@ -16,6 +16,7 @@
 #include "framework/graphics/arl/rvx/qgl_vertex_layout.h"
 #include "framework/graphics/surface/surface_layout.h"
 #include "framework/graphics/surface/surface_render_target.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "platform/gpu/gpu_testing.h"
 #include "platform/gpu/tov_rvx.h"
 #include "tests/framework/graphics/gl_frame_fixture.h"
@@ -70,7 +71,7 @@ class QglDrawGlTest : public testing::Test {
   }
 
   SharedRef<QglTexture> SolidTexture(uint32_t colour, int32_t w, int32_t h) {
-    auto texture = SharedRef<QglTexture>::Adopt(new QglTextureRef(allocator_));
+    auto texture = SharedRef<QglTexture>::Adopt(NewForTest<QglTextureRef>(allocator_));
     texture->Init(w, h, 4, 1, 0, 0, 0);
     std::vector<uint32_t> texels(static_cast<size_t>(texture->GetStore()->GetRowLength()) * h,
                                  colour);
@@ -347,7 +348,7 @@ TEST_F(QglDrawGlTest, RegionClipAndClipRectangleNarrowTheDrawing) {
 }
 
 TEST_F(QglDrawGlTest, TextureLevelsAreRenderTargetsThatProgramsSample) {
-  auto texture = SharedRef<QglTexture>::Adopt(new QglTextureRef(allocator_));
+  auto texture = SharedRef<QglTexture>::Adopt(NewForTest<QglTextureRef>(allocator_));
   texture->Init(64, 32, 4, 0, 0, 0, 0x100);
   ASSERT_EQ(6u, texture->GetLevelCount());
   FramebufferObject fbo;

@@ -14,6 +14,7 @@
 #include "framework/graphics/arl/rvx/qgl_vertex_layout.h"
 #include "framework/graphics/surface/surface_render_target.h"
 #include "framework/graphics/surface/surface_result.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/time/frame_counter.h"
 #include "platform/kernel/debug_capture.h"
 #include "tests/framework/graphics/fake_gpu_device.h"
@@ -105,7 +106,7 @@ class QglFakeContextTest : public testing::Test {
 TEST_F(QglFakeContextTest, TargetLevelsSizeViewportScissorAndScene) {
   SharedRef<QglBufferAllocator> allocator;
   context_->GetDefaultAllocator(&allocator);
-  auto texture = SharedRef<QglTexture>::Adopt(new QglTextureRef(allocator));
+  auto texture = SharedRef<QglTexture>::Adopt(NewForTest<QglTextureRef>(allocator));
   texture->Init(256, 128, 4, 0, 0, 0, 0x100);
   FramebufferObject fbo;
   context_->PushTargetLevel(&fbo, texture, 2, FramebufferObject::kColor);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/graphics/fake_gpu_device.h"
 
 namespace qel {
@@ -11,14 +12,14 @@ class QglTextureTest : public testing::Test {
  protected:
   void SetUp() override {
     GraphMem::Init(1 << 20, 0, false);
-    allocator_ = MakeShared<QglBufferAllocator>("default", GraphMem::GetSystemHeap());
+    allocator_ = SharedForTest<QglBufferAllocator>("default", GraphMem::GetSystemHeap());
   }
   void TearDown() override {
     allocator_ = nullptr;
     GraphMem::Term();
   }
   SharedRef<QglTexture> Make() {
-    return SharedRef<QglTexture>::Adopt(new QglTextureRef(allocator_));
+    return SharedRef<QglTexture>::Adopt(NewForTest<QglTextureRef>(allocator_));
   }
   test::FakeGpuDevice gpu_;
   SharedRef<QglBufferAllocator> allocator_;

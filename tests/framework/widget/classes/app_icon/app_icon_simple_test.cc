@@ -7,6 +7,7 @@
 
 #include "framework/drawobj/plane/plane_obj.h"
 #include "framework/resource/resource_id.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/system_hooks.h"
 #include "framework/widget/classes/app_icon/app_icon_simple_resource.h"
 #include "framework/widget/event/widget_event.h"
@@ -52,7 +53,7 @@ class AppIconSimpleTest : public testing::PageTest {
 };
 
 TEST_F(AppIconSimpleTest, AMaskedIconUnderAHalfBrightHighlight) {
-  auto* icon = new AppIconSimple(page, 0);
+  auto* icon = NewForTest<AppIconSimple>(page, 0);
   ASSERT_EQ(2, icon->draw_objects_.Count());
   EXPECT_EQ(kAppIconPartIcon, icon->draw_objects_[0].SlotId());
   EXPECT_EQ(kAppIconPartHighlight, icon->draw_objects_[1].SlotId());
@@ -68,7 +69,7 @@ TEST_F(AppIconSimpleTest, AMaskedIconUnderAHalfBrightHighlight) {
 
 TEST_F(AppIconSimpleTest, WithoutTheSharedTexturesThereIsNoMaskAndNoHighlight) {
   SystemHooks::SetGetTexture(nullptr);
-  auto* icon = new AppIconSimple(page, 0);
+  auto* icon = NewForTest<AppIconSimple>(page, 0);
   EXPECT_FALSE(Masked(icon));
   EXPECT_FALSE(icon->highlight_plane()->IsVisible());
   icon->SetAppearance(0);
@@ -78,8 +79,8 @@ TEST_F(AppIconSimpleTest, WithoutTheSharedTexturesThereIsNoMaskAndNoHighlight) {
 
 TEST_F(AppIconSimpleTest, TheSharedTexturesLiveWhileIconsDoAndAreFetchedAgainAfter) {
   frames->Run();
-  auto* a = new AppIconSimple(page, 0);
-  auto* b = new AppIconSimple(page, 0);
+  auto* a = NewForTest<AppIconSimple>(page, 0);
+  auto* b = NewForTest<AppIconSimple>(page, 0);
   EXPECT_EQ(1, Requests(kIconMaskTextureName));
   EXPECT_EQ(1, Requests(kIconHighlightTextureName));
   EXPECT_EQ(2, AppIconSimple::LiveIconCount());
@@ -90,7 +91,7 @@ TEST_F(AppIconSimpleTest, TheSharedTexturesLiveWhileIconsDoAndAreFetchedAgainAft
   frames->Run(3);
   EXPECT_EQ(0, AppIconSimple::LiveIconCount());
   EXPECT_FALSE(AppIconSimple::HoldsSharedTextures());
-  auto* c = new AppIconSimple(page, 0);
+  auto* c = NewForTest<AppIconSimple>(page, 0);
   EXPECT_EQ(2, Requests(kIconMaskTextureName));
   EXPECT_EQ(2, Requests(kIconHighlightTextureName));
   c->Destroy();
@@ -105,7 +106,7 @@ TEST_F(AppIconSimpleTest, AppearanceModesChooseMaskAndHighlight) {
       {0, true, true}, {1, true, true}, {2, false, false}, {3, true, false}, {9, false, false}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.appearance);
-    auto* icon = new AppIconSimple(page, 0);
+    auto* icon = NewForTest<AppIconSimple>(page, 0);
     icon->SetAppearance(2);  // from a known start: no mask, no highlight
     AppIconSimpleResource record;
     ASSERT_EQ(kWidgetOk, record.BindWidget(icon));
@@ -118,7 +119,7 @@ TEST_F(AppIconSimpleTest, AppearanceModesChooseMaskAndHighlight) {
 }
 
 TEST_F(AppIconSimpleTest, ATextureMakesTheIconPrepareAndIsKept) {
-  auto* icon = new AppIconSimple(page, 0);
+  auto* icon = NewForTest<AppIconSimple>(page, 0);
   (void)icon->SetState(kWidgetStateReady, 0);
   const RefPtr<Surface> texture(Surface::SurfaceOverMemory(8, 8, 6, 1, 1, nullptr, 0, 1));
   EXPECT_EQ(kWidgetOk, icon->SetDrawObjSurface(texture.Get(), 5, 0));
@@ -131,7 +132,7 @@ TEST_F(AppIconSimpleTest, ATextureMakesTheIconPrepareAndIsKept) {
 }
 
 TEST_F(AppIconSimpleTest, TapsNeedEnableTapAndRunTheHighlightTable) {
-  auto* icon = new AppIconSimple(page, 0);
+  auto* icon = NewForTest<AppIconSimple>(page, 0);
   testing::CallbackRecorder callbacks;
   callbacks.Watch(icon, {kAppIconCallbackTap});
 

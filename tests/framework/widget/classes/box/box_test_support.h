@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/box/box.h"
 #include "framework/widget/classes/layouters/box_layouter.h"
 #include "framework/widget/classes/plane/plane.h"
@@ -18,12 +19,12 @@ class BoxTest : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    box = new Box(page, 0);
+    box = NewForTest<Box>(page, 0);
   }
 
   // A plane child of the box with its own fixed size.
   Plane* AddChild(float width, float height) {
-    auto* child = new Plane(box, 0);
+    auto* child = NewForTest<Plane>(box, 0);
     (void)child->SetAdjust(0, 0, 0);
     (void)child->ApplySize(Vector4(width, height, 0.0f, 0.0f), kChangeFromSetter | kChangeSize, 0);
     children.push_back(child);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "framework/resource/resource_id.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/system_hooks.h"
 #include "framework/widget/classes/busy_indicator/busyindicator_records.h"
 #include "framework/widget/widget_result.h"
@@ -26,7 +27,7 @@ class BusyindicatorTest : public testing::PageTest {
   void SetUp() override {
     PageTest::SetUp();
     SystemHooks::SetGetTexture(&RecordTexture);
-    busy = new Busyindicator(page, 0);
+    busy = NewForTest<Busyindicator>(page, 0);
     (void)busy->SetSize(Vector4(100, 100, 0, 0));
     callbacks.Watch(busy, {kBusyStoppedCallback});
   }
@@ -154,7 +155,7 @@ TEST_F(BusyindicatorTest, StoppingHidesTheWidgetAndReportsOnce) {
 }
 
 TEST_F(BusyindicatorTest, NothingIsDrawnWhileStopped) {
-  auto probe = SharedRef<testing::DrawProbe>::Adopt(new testing::DrawProbe());
+  auto probe = SharedRef<testing::DrawProbe>::Adopt(NewForTest<testing::DrawProbe>());
   (void)busy->SetDrawObj(SharedRef<DrawObj>(probe), 0);
   (void)busy->Draw(nullptr);
   EXPECT_EQ(0, probe->draws);

@@ -6,6 +6,7 @@
 
 #include "framework/drawobj/plane/plane_obj.h"
 #include "framework/drawobj/text/text_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/animation/frame_animation.h"
 #include "framework/widget/classes/button/button_layout_block.h"
 #include "framework/widget/classes/button/button_layouters.h"
@@ -24,7 +25,7 @@ class ButtonTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    button = new Button(page, 0);
+    button = NewForTest<Button>(page, 0);
   }
   DrawObj* Part(uint8_t slot) { return button->GetDrawObj(slot); }
   Button* button = nullptr;
@@ -101,7 +102,7 @@ TEST_F(ButtonTest, TheLabelGoesInsideTheMargins) {
 }
 
 TEST_F(ButtonTest, WithoutATextLabelNothingIsPlaced) {
-  auto plane = SharedRef<PlaneObj>::Adopt(new PlaneObj(0x41));
+  auto plane = SharedRef<PlaneObj>::Adopt(NewForTest<PlaneObj>(0x41));
   (void)button->SetDrawObj(SharedRef<DrawObj>(plane), kButtonPartLabel);
   EXPECT_EQ(0, button->LayoutLabel());
 }
@@ -120,10 +121,10 @@ TEST_F(ButtonTest, FittingAxesGrowAroundThePartsAndTheMinimum) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    Button* b = new Button(page, 0);
+    Button* b = NewForTest<Button>(page, 0);
     b->SetLayoutRecord(Block(10, 10, 0, 0, c.minimum));
     // A part that keeps its own size, 90 wide, where the label is.
-    auto part = SharedRef<testing::DrawProbe>::Adopt(new testing::DrawProbe());
+    auto part = SharedRef<testing::DrawProbe>::Adopt(NewForTest<testing::DrawProbe>());
     part->SetSize(Vector4(90, 20, 0, 0));
     (void)b->SetDrawObj(SharedRef<DrawObj>(part), kButtonPartLabel);
     (void)b->SetSize(Vector4(40, 30, 0, 0));
@@ -136,7 +137,7 @@ TEST_F(ButtonTest, FittingAxesGrowAroundThePartsAndTheMinimum) {
 
 TEST_F(ButtonTest, ChildrenWidenAFittingButton) {
   (void)button->SetAdjust(0, 2, 0);
-  auto* child = new WidgetBase(button);
+  auto* child = NewForTest<WidgetBase>(button);
   (void)child->SetSize(Vector4(10, 50, 0, 0));
   (void)child->SetPosition(Vector4(0, 10, 0, 0));
   button->AdjustSize();
@@ -191,7 +192,7 @@ TEST_F(ButtonTest, TheStyleDefinesWhichPartsShowAndWhichPartHighlights) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    Button* b = new Button(page, 0);
+    Button* b = NewForTest<Button>(page, 0);
     StyleButton style;
     style.bg_.id_.id = c.bg ? 1 : 0;
     style.label_.id_.id = 2;

@@ -2,13 +2,14 @@
 // button tests (the caller's widget takes it over).
 #pragma once
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/button/button_layout_block.h"
 
 namespace qel::widget::testing {
 
 inline LayoutRecord* Block(float left, float right, float top, float bottom,
                            Vector4 minimum = {}) {
-  auto* record = new LayoutRecord();
+  auto* record = NewForTest<LayoutRecord>();
   record->values[0] = top;
   record->values[1] = bottom;
   record->values[2] = left;

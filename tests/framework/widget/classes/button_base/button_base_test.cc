@@ -6,6 +6,7 @@
 
 #include "framework/drawobj/base/draw_obj.h"
 #include "framework/drawobj/text/text_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/button/button.h"
 #include "framework/widget/classes/button_base/button_base_records.h"
 #include "framework/widget/event/widget_event.h"
@@ -49,7 +50,7 @@ class ButtonBaseTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    button = new Button(page, 0);
+    button = NewForTest<Button>(page, 0);
     (void)button->SetState(kWidgetStateReady, 0);
     sounds.Install(environment.get(), button);
     callbacks.Watch(button, {kNormal, kDisabled, kPress, kPressOut, kRepeat, kHoldEnd,
@@ -269,8 +270,8 @@ TEST_F(ButtonBaseTest, WithoutAHighlightPartNothingAnimates) {
 }
 
 TEST_F(ButtonBaseTest, ADisabledButtonDrawsDimmedAndItsHighlightInTheSecondPass) {
-  auto image = SharedRef<DrawProbe>::Adopt(new DrawProbe());
-  auto glow = SharedRef<DrawProbe>::Adopt(new DrawProbe());
+  auto image = SharedRef<DrawProbe>::Adopt(NewForTest<DrawProbe>());
+  auto glow = SharedRef<DrawProbe>::Adopt(NewForTest<DrawProbe>());
   (void)button->SetDrawObj(SharedRef<DrawObj>(image), kButtonPartBackground);
   (void)button->SetDrawObj(SharedRef<DrawObj>(glow), kButtonPartGlow);
   button->SetHighlightPart(kButtonPartGlow);
@@ -307,7 +308,7 @@ TEST(ButtonBaseDisabledTextTest, TextPartsTakeTwoThirdsOfTheDimmedAlphaAndAPaleC
     float last_alpha = 0.0f;
   };
   Button button(nullptr, 0);
-  auto text = SharedRef<TextProbe>::Adopt(new TextProbe());
+  auto text = SharedRef<TextProbe>::Adopt(NewForTest<TextProbe>());
   (void)button.SetDrawObj(SharedRef<DrawObj>(text), kButtonPartLabel);
   struct Case {
     uint32_t colour;

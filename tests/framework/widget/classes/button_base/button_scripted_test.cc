@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/button/button.h"
 #include "platform/input/input_feed.h"
 #include "tests/framework/widget/classes/class_test_support.h"
@@ -29,10 +30,10 @@ constexpr int32_t kDecide = kButtonCallbackDecide;
 struct Scene {
   explicit Scene(FrameHarness& harness) {
     Environment& env = harness.environment();
-    page = new FakePage(&env);
-    page->camera = new FakeCamera(page);
+    page = NewForTest<FakePage>(&env);
+    page->camera = NewForTest<FakeCamera>(page);
     EXPECT_EQ(0, env.AddRootWidget(page, 0, nullptr));
-    button = new Button(page, 0);
+    button = NewForTest<Button>(page, 0);
     (void)button->SetSize(Vector4(200, 100, 0, 0));
     sounds.Install(&env, button);
     callbacks.Watch(button, {kNormal, kPress, kButtonCallbackPressOut,

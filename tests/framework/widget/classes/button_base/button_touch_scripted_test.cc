@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/button/button.h"
 #include "framework/widget/classes/dialog/dialog.h"
 #include "tests/framework/widget/classes/class_test_support.h"
@@ -38,7 +39,7 @@ class ButtonTouchScriptedTest : public testing::ScriptedPageTest {
   // y 222..322) with a background and a glow as its highlight, and no
   // label to lay out (these pages run without the text system).
   Button* MakeButton(WidgetBase* parent) {
-    auto* button = new Button(parent, 0);
+    auto* button = NewForTest<Button>(parent, 0);
     button->ApplyStyleType(0);
     button->CreatePart(kButtonPartBackground);
     button->CreatePart(kButtonPartGlow);
@@ -149,7 +150,7 @@ TEST_F(ButtonTouchScriptedTest, ADisabledButtonRefusesTheFinger) {
 }
 
 TEST_F(ButtonTouchScriptedTest, ADialogsButtonDecidesAndTheTouchStopsAtTheDialog) {
-  auto* dialog = new Dialog(page, 0);
+  auto* dialog = NewForTest<Dialog>(page, 0);
   ASSERT_EQ(0, dialog->SetSize(Vector4(400.0f, 300.0f, 0.0f, 0.0f)));
   Button* ok = MakeButton(dialog);
   ok->id_ = ResourceId("button_ok");

@@ -10,6 +10,7 @@
 #include "framework/drawobj/pass/render_state.h"
 #include "framework/effects/scene/effect_world_access.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/camera/camera.h"
 #include "framework/widget/classes/camera/camera_clip_call.h"
 #include "framework/widget/classes/page/page.h"
@@ -53,8 +54,8 @@ class CameraRenderTest : public ::testing::Test {
       CreateEffectWorld();
       own_world_ = true;
     }
-    page = new Page(&harness_.environment(), 1, -1);
-    camera = new Camera(page);
+    page = NewForTest<Page>(&harness_.environment(), 1, -1);
+    camera = NewForTest<Camera>(page);
     probe = GetEffectSceneLists()->CreateState(String("probe"), 0, 0, 16384);
     ASSERT_NE(nullptr, probe);
   }
@@ -66,7 +67,7 @@ class CameraRenderTest : public ::testing::Test {
   }
 
   Probe* Add(WidgetBase* parent, const char* name, float x, float y, float w, float h) {
-    auto* p = new Probe(parent, name, &log);
+    auto* p = NewForTest<Probe>(parent, name, &log);
     EXPECT_EQ(0, p->SetSize(Vector4(w, h, 0.0f, 0.0f)));
     EXPECT_EQ(0, p->SetPosition(Vector4(x, y, 0.0f, 1.0f)));
     return p;
@@ -196,14 +197,14 @@ TEST_F(CameraRenderTest, WholeTreeSwitchDrawsWhatIsOutOfView) {
 
 TEST(SubtreeFlagsTest, LeafChangesOnlyItself) {
   WidgetBase parent(nullptr);
-  auto* leaf = new WidgetBase(&parent);
+  auto* leaf = NewForTest<WidgetBase>(&parent);
   SetSubtreeFlags(leaf, true);
   EXPECT_NE(0, leaf->draw_flags_ & kDrawFlagAlways);
   EXPECT_EQ(0, parent.draw_flags_ & kDrawFlagAlways);
 }
 
 TEST_F(CameraRenderTest, BackgroundWidgetsKeepTheirOrderInsteadOfDrawing) {
-  auto* bg = new Probe(nullptr, "bg", &log);
+  auto* bg = NewForTest<Probe>(nullptr, "bg", &log);
   (void)bg->SetSize(Vector4(10.0f, 10.0f, 0.0f, 0.0f));
   bg->draw_flags_ |= kDrawModeDeferred;
   ASSERT_EQ(0, bg->SetParent(page, nullptr));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/animation/animation_entry.h"
 #include "framework/widget/classes/camera/camera_angle_animator.h"
 #include "framework/widget/screen/screen_view.h"
@@ -93,7 +94,7 @@ TEST_F(CameraTest, TimedTurnUpwardsTakesThePlusTurn) {
 }
 
 TEST_F(CameraTest, AnimatorReadsItsStartOnTheFirstStep) {
-  auto* animator = new CameraAngleAnimator(MakeTimer(500.0f), camera, 0.0f, 3.0f * kPi);
+  auto* animator = NewForTest<CameraAngleAnimator>(MakeTimer(500.0f), camera, 0.0f, 3.0f * kPi);
   ASSERT_EQ(0, camera->AddAnimation(kKeyCameraAngle, animator, 1));
   // Changed after the animator was made: the turn starts from here.
   camera->StoreAngle(0.0f);

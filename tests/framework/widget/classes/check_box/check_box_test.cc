@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/widget/classes/class_test_support.h"
 
 namespace qel::widget {
@@ -15,8 +16,8 @@ using testing::SoundRecorder;
 struct Changes {
   void Watch(WidgetBase* widget) {
     (void)widget->AddCallback(kStateButtonCallbackChanged,
-                              new EventFunctionCallback(&Record, reinterpret_cast<uintptr_t>(this),
-                                                        kCallbackOwned),
+                              NewForTest<EventFunctionCallback>(
+                                  &Record, reinterpret_cast<uintptr_t>(this), kCallbackOwned),
                               0);
   }
   static void Record(int32_t, EventHandler*, WidgetEvent* event, uintptr_t self) {
@@ -30,7 +31,7 @@ class CheckBoxTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    box = new CheckBox(page, 0);
+    box = NewForTest<CheckBox>(page, 0);
     sounds.Install(environment.get(), box);
     changes.Watch(box);
   }
@@ -65,7 +66,7 @@ struct StateAtCallback {
   void Watch(CheckBox* watched, int32_t id) {
     box = watched;
     (void)box->AddCallback(id,
-                           new EventFunctionCallback(&Record, reinterpret_cast<uintptr_t>(this),
+                           NewForTest<EventFunctionCallback>(&Record, reinterpret_cast<uintptr_t>(this),
                                                      kCallbackOwned),
                            0);
   }
@@ -87,7 +88,7 @@ TEST_F(CheckBoxTest, TheActivatingCallbackRunsBeforeTheStateChanges) {
                         {"on_press with tuck", true, kButtonCallbackPress}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CheckBox* watched = new CheckBox(page, 0);
+    CheckBox* watched = NewForTest<CheckBox>(page, 0);
     watched->set_tuck(c.tuck);
     StateAtCallback probe;
     probe.Watch(watched, c.id);

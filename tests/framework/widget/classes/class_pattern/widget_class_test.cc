@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/drawobj/plane/plane_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/class_pattern/draw_obj_entries.h"
 #include "framework/widget/records/handler_resource.h"
 #include "framework/widget/records/layout_hint.h"
@@ -170,7 +171,7 @@ TEST(DrawObjEntriesTest, FlagsHoldTheLowBitsAndTheSlotId) {
 
 TEST(DrawObjEntriesTest, EntriesAppendInOrderAndMayHoldNoObject) {
   WidgetBase widget;
-  auto* plane = new PlaneObj(0x41);
+  auto* plane = NewForTest<PlaneObj>(0x41);
   EXPECT_EQ(plane, AppendDrawObjEntry(&widget, plane, 0));
   EXPECT_EQ(nullptr, AppendDrawObjEntry(&widget, nullptr, 2, kDrawObjEntryOwnSize));
   ASSERT_EQ(2, widget.draw_objects_.Count());
@@ -179,7 +180,7 @@ TEST(DrawObjEntriesTest, EntriesAppendInOrderAndMayHoldNoObject) {
   EXPECT_EQ(nullptr, widget.draw_objects_[1].drawObj());
   EXPECT_EQ(2, widget.draw_objects_[1].SlotId());
   EXPECT_EQ(0x15u, widget.draw_objects_[1].flags);
-  EXPECT_EQ(nullptr, AppendDrawObjEntry(nullptr, new PlaneObj(0x41), 0));
+  EXPECT_EQ(nullptr, AppendDrawObjEntry(nullptr, NewForTest<PlaneObj>(0x41), 0));
 }
 
 }  // namespace

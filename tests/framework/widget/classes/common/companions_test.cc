@@ -8,6 +8,7 @@
 
 #include "framework/drawobj/plane/plane_obj.h"
 #include "framework/graphics/surface/surface.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/memory/shared_ref.h"
 #include "framework/widget/classes/button/button.h"
 #include "framework/widget/classes/button/button_layouters.h"
@@ -35,7 +36,8 @@ TEST_F(CompanionsTest, TheRegionAnimationBlendsTheTwoRegions) {
   PlaneObj plane(0x41);
   const Vector4 start(0.0f, 0.0f, 0.5f, 0.5f);
   const Vector4 target(0.5f, 0.5f, 1.0f, 1.0f);
-  auto* animation = new ImageRegionAnimation(MakeTimer(100.0f), widget, &plane, start, target);
+  auto* animation =
+      NewForTest<ImageRegionAnimation>(MakeTimer(100.0f), widget, &plane, start, target);
   ASSERT_EQ(0, widget->AddAnimation(0xFFFF, animation, 0));
   frames->Run(3);  // half of 100 ms
   EXPECT_TRUE(Near(Vector4(0.25f, 0.25f, 0.75f, 0.75f), RegionOf(plane), 1e-3f));
@@ -44,8 +46,8 @@ TEST_F(CompanionsTest, TheRegionAnimationBlendsTheTwoRegions) {
 }
 
 TEST_F(CompanionsTest, TheRegionAnimationWithoutAPlaneDoesNothing) {
-  auto* animation = new ImageRegionAnimation(MakeTimer(50.0f), widget, nullptr, Vector4(),
-                                             Vector4(1, 1, 1, 1));
+  auto* animation = NewForTest<ImageRegionAnimation>(MakeTimer(50.0f), widget, nullptr, Vector4(),
+                                                     Vector4(1, 1, 1, 1));
   ASSERT_EQ(0, widget->AddAnimation(0xFFFF, animation, 0));
   frames->Run(6);
   SUCCEED();
@@ -54,18 +56,19 @@ TEST_F(CompanionsTest, TheRegionAnimationWithoutAPlaneDoesNothing) {
 TEST_F(CompanionsTest, TheDisposersEndWhatTheyAreGivenAndIgnoreNull) {
   const int32_t planes = PlaneObj::InstanceCount();
   {
-    SharedRef<DrawObj> glow = SharedRef<DrawObj>::Adopt(new PlaneObj(0x41), &DeleteDrawObject);
+    SharedRef<DrawObj> glow =
+        SharedRef<DrawObj>::Adopt(NewForTest<PlaneObj>(0x41), &DeleteDrawObject);
     EXPECT_EQ(planes + 1, PlaneObj::InstanceCount());
   }
   EXPECT_EQ(planes, PlaneObj::InstanceCount());
   DeleteDrawObject(nullptr);
   DeleteRecord(nullptr);
-  DeleteRecord(new WidgetBaseResource());  // ASan checks that it is freed whole
+  DeleteRecord(NewForTest<WidgetBaseResource>());  // ASan checks that it is freed whole
 }
 
 TEST_F(CompanionsTest, ReleasingAPlanesSurfacesTwiceIsHarmless) {
   PlaneObj plane(0x41);
-  RefPtr<Surface> surface(new Surface(nullptr, 4, 4, 4, 1, 1, 1));
+  RefPtr<Surface> surface(NewForTest<Surface>(nullptr, 4, 4, 4, 1, 1, 1));
   plane.SetTexture(surface, 0);
   plane.SetTexture(surface, 2);
   plane.ReleaseResources();
@@ -78,7 +81,7 @@ TEST_F(CompanionsTest, ReleasingAPlanesSurfacesTwiceIsHarmless) {
 }
 
 TEST_F(CompanionsTest, TheStaticHoldersReleaseAndReset) {
-  auto* surface = new Surface(nullptr, 4, 4, 4, 1, 1, 1);
+  auto* surface = NewForTest<Surface>(nullptr, 4, 4, 4, 1, 1, 1);
   surface->AddRef();  // the holder's reference
   surface->AddRef();  // ours
   {
@@ -156,7 +159,7 @@ class CountingButton : public Button {
 };
 
 TEST_F(CompanionsTest, OneAdjustChangeLaysTheButtonOutOnce) {
-  auto* button = new CountingButton(page, 0);
+  auto* button = NewForTest<CountingButton>(page, 0);
   (void)button->SetState(kWidgetStateReady, 0);
   frames->Run(3);
   const int before = button->layouts;
@@ -166,7 +169,7 @@ TEST_F(CompanionsTest, OneAdjustChangeLaysTheButtonOutOnce) {
 }
 
 TEST_F(CompanionsTest, ARelayoutCallbackOfAnotherOwnerReportsDone) {
-  auto* plain = new WidgetBase(page);
+  auto* plain = NewForTest<WidgetBase>(page);
   ButtonRelayoutCallback relayout(plain);
   ButtonIdleCallback idle(plain);
   EXPECT_EQ(0, relayout.Invoke());

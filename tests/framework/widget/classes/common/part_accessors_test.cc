@@ -4,6 +4,7 @@
 
 #include "framework/drawobj/base/draw_obj.h"
 #include "framework/drawobj/text/text_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/widget_result.h"
 
@@ -45,7 +46,7 @@ TEST(PartAccessorsTest, TheDrawObjectOfTheSlotTakesTheTexture) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     WidgetBase widget(nullptr);
-    auto probe = SharedRef<TextureProbe>::Adopt(new TextureProbe());
+    auto probe = SharedRef<TextureProbe>::Adopt(NewForTest<TextureProbe>());
     ASSERT_TRUE(widget.draw_objects_.PushBack(DrawObjEntry{SharedRef<DrawObj>(probe), 3u << 3}));
     EXPECT_EQ(c.expected, SetPartTexture(&widget, RefPtr<Surface>(), c.slot, 2, c.preparation));
     EXPECT_EQ(c.state_after, widget.GetState());
@@ -64,8 +65,8 @@ TEST(PartAccessorsTest, TheDrawObjectOfTheSlotTakesTheTexture) {
 
 TEST(PartAccessorsTest, StringsGoToATextPartOnly) {
   WidgetBase widget(nullptr);
-  auto text = SharedRef<TextObj>::Adopt(new TextObj(0x41));
-  auto plane = SharedRef<TextureProbe>::Adopt(new TextureProbe());
+  auto text = SharedRef<TextObj>::Adopt(NewForTest<TextObj>(0x41));
+  auto plane = SharedRef<TextureProbe>::Adopt(NewForTest<TextureProbe>());
   ASSERT_TRUE(widget.draw_objects_.PushBack(DrawObjEntry{SharedRef<DrawObj>(text), 1u << 3}));
   ASSERT_TRUE(widget.draw_objects_.PushBack(DrawObjEntry{SharedRef<DrawObj>(plane), 2u << 3}));
   constexpr int32_t kNoPart = static_cast<int32_t>(0x80AF4101);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/num_spin/num_spin.h"
 #include "framework/widget/classes/spin_base/spin_base_popup.h"
 #include "tests/framework/widget/classes/class_test_support.h"
@@ -20,7 +21,7 @@ using testing::CallbackRecorder;
 class ScriptedControlsTest : public testing::ScriptedPageTest {};
 
 TEST_F(ScriptedControlsTest, AFlungDrumTurnsOnSnapsAndCommitsTheRowAtItsCentre) {
-  auto* spin = new NumSpin(page, 0);
+  auto* spin = NewForTest<NumSpin>(page, 0);
   ASSERT_EQ(0, spin->SetSize(Vector4(200.0f, 300.0f, 10.0f, 0.0f)));
   spin->SetActiveOnClick(false);
   ASSERT_EQ(0, spin->SetRange(0, 99, 10, false));
@@ -54,7 +55,7 @@ TEST_F(ScriptedControlsTest, AFlungDrumTurnsOnSnapsAndCommitsTheRowAtItsCentre) 
 }
 
 TEST_F(ScriptedControlsTest, ATapOpensAnOnClickSpinAndATapOnItsDrumCommitsAndClosesIt) {
-  auto* spin = new NumSpin(page, 0);
+  auto* spin = NewForTest<NumSpin>(page, 0);
   ASSERT_EQ(0, spin->SetSize(Vector4(200.0f, 300.0f, 10.0f, 0.0f)));
   ASSERT_EQ(0, spin->SetRange(0, 9, 4, false));
   CallbackRecorder callbacks;

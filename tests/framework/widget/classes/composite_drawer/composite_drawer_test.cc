@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "framework/drawobj/plane/plane_obj.h"
-#include "framework/graphics/surface/surface.h"
 #include "framework/drawobj/text/text_obj.h"
+#include "framework/graphics/surface/surface.h"
 #include "framework/resource/cxml/cxml_document.h"
 #include "framework/resource/cxml/cxml_result.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/composite_drawer/style_composite_drawer.h"
 #include "framework/widget/widget_result.h"
 #include "tests/framework/widget/classes/class_test_support.h"
@@ -46,7 +47,7 @@ class CompositeDrawerTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    drawer = new CompositeDrawer(page, 0);
+    drawer = NewForTest<CompositeDrawer>(page, 0);
   }
   std::vector<int> SlotIds() const {
     std::vector<int> ids;
@@ -54,7 +55,8 @@ class CompositeDrawerTest : public testing::PageTest {
     return ids;
   }
   static SharedRef<DrawObj> Probe() {
-    return SharedRef<DrawObj>(SharedRef<testing::DrawProbe>::Adopt(new testing::DrawProbe()));
+    return SharedRef<DrawObj>(
+        SharedRef<testing::DrawProbe>::Adopt(NewForTest<testing::DrawProbe>()));
   }
   CompositeDrawer* drawer = nullptr;
 };
@@ -74,7 +76,7 @@ TEST_F(CompositeDrawerTest, ThePlaneAndTextChildrenBecomeDrawObjectsInDocumentOr
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto* widget = new CompositeDrawer(page, 0);
+    auto* widget = NewForTest<CompositeDrawer>(page, 0);
     StyleDocument document(c.children);
     StyleCompositeDrawer style;
     ASSERT_EQ(kWidgetOk, style.BuildParamList(kParamListRebuild));

@@ -7,6 +7,7 @@
 
 #include "framework/drawobj/base/draw_obj.h"
 #include "framework/drawobj/plane/plane_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/corner_button/corner_button.h"
 #include "framework/widget/classes/image_button/image_button.h"
 #include "tests/framework/widget/classes/page/page_gl_fixture.h"
@@ -39,7 +40,7 @@ TEST_F(ButtonFramesGlTest, FourCornerButtonsFillTheScreensCorners) {
       {3, {1, 1, 0, 1}, Rgba(255, 255, 0, 255), 914, 498},
   };
   for (const Corner& c : kCorners) {
-    auto* button = new CornerButton(page, 0);
+    auto* button = NewForTest<CornerButton>(page, 0);
     button->SetLayoutType(c.layout_type);
     button->GetDrawObj(kButtonPartBackground)->SetColor(c.colour);
   }
@@ -75,7 +76,7 @@ TEST_F(ButtonFramesGlTest, ImageButtonsPutTheirImageBesideAboveOrBelow) {
   };
   const uint32_t kImage = Rgba(255, 0, 255, 255);
   for (const Arrangement& a : kArrangements) {
-    auto* button = new ImageButton(page, 0);
+    auto* button = NewForTest<ImageButton>(page, 0);
     (void)button->SetSize(Vector4(200, 100, 0, 0));
     (void)button->SetPosition(a.position);
     (void)button->SetAdjust(0, 0, 0);

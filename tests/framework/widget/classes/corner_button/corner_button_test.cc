@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/drawobj/plane/plane_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/corner_button/corner_button_records.h"
 #include "framework/widget/widget_result.h"
 #include "tests/framework/widget/classes/class_test_support.h"
@@ -32,7 +33,7 @@ class CornerButtonTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    button = new CornerButton(page, 0);
+    button = NewForTest<CornerButton>(page, 0);
   }
   CornerButton* button = nullptr;
 };
@@ -73,7 +74,7 @@ TEST_F(CornerButtonTest, EachLayoutTypePlacesAlignsAndTurns) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.type);
-    auto* b = new CornerButton(page, 0);
+    auto* b = NewForTest<CornerButton>(page, 0);
     (void)b->SetSize(Vector4(10, 10, 0, 0));
     b->SetLayoutType(c.type);
     EXPECT_EQ(c.type, b->layout_type());
@@ -127,7 +128,7 @@ TEST_F(CornerButtonTest, ShowingAndHidingRaiseTheEndOnceTheTransitionsTimeHasPas
   std::vector<uint32_t> params;
   (void)button->AddCallback(
       kCornerButtonCallbackTransitionEnded,
-      new EventFunctionCallback(
+      NewForTest<EventFunctionCallback>(
           [](int32_t, EventHandler*, WidgetEvent* event, uintptr_t out) {
             reinterpret_cast<std::vector<uint32_t>*>(out)->push_back(event->param[0]);
           },

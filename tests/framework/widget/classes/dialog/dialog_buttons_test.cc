@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/classes/button/button.h"
 #include "framework/widget/event/widget_event.h"
@@ -19,14 +20,14 @@ class DialogButtonsTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    root = new WidgetBase(page);
-    auto* row = new WidgetBase(root);
+    root = NewForTest<WidgetBase>(page);
+    auto* row = NewForTest<WidgetBase>(root);
     ok = NewButton(row, "button_ok");
     cancel = NewButton(row, "button_cancel");
     other = NewButton(root, "button_other");
   }
   Button* NewButton(WidgetBase* parent, const char* name) {
-    auto* b = new Button(parent, 0);
+    auto* b = NewForTest<Button>(parent, 0);
     b->id_ = ResourceId(name);
     return b;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/button/button.h"
 #include "framework/widget/event/widget_event.h"
 #include "framework/widget/widget_result.h"
@@ -14,8 +15,8 @@ class DialogTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    dialog = new Dialog(page, 0);
-    ok = new Button(dialog, 0);
+    dialog = NewForTest<Dialog>(page, 0);
+    ok = NewForTest<Button>(dialog, 0);
     ok->id_ = ResourceId("ok_button");
   }
   Dialog* dialog = nullptr;

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/directbar/directbar.h"
 #include "framework/widget/classes/directbar/directbar_records.h"
 #include "tests/framework/drawobj/drawobj_gl_env.h"
@@ -25,7 +26,7 @@ constexpr uint32_t kBlack = 0xFF000000;
 using DirectbarFramesGlTest = testing::PageFramesGlTest<kW, kH>;
 
 TEST_F(DirectbarFramesGlTest, TheOpenBarShowsItsStripAndTheBalloonBesideIt) {
-  auto* bar = new Directbar(page_, 0);
+  auto* bar = NewForTest<Directbar>(page_, 0);
   ASSERT_EQ(0, bar->SetSize(Vector4(40.0f, 160.0f, 0.0f, 0.0f)));
   ASSERT_LE(0, bar->SetDrawObjString(u"a,b,c,d", kDirectbarPartLabel));
   DirectbarBaseResource record;

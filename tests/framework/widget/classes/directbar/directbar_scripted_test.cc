@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/directbar/directbar.h"
 #include "tests/framework/widget/classes/class_test_support.h"
 #include "tests/framework/widget/classes/scripted_page_test.h"
@@ -22,7 +23,7 @@ class DirectbarScriptedTest : public testing::ScriptedPageTest {
  protected:
   void SetUp() override {
     ScriptedPageTest::SetUp();
-    bar = new Directbar(page, 0);
+    bar = NewForTest<Directbar>(page, 0);
     ASSERT_EQ(0, bar->SetSize(Vector4(100.0f, 300.0f, 0.0f, 0.0f)));
     ASSERT_LE(0, bar->SetDrawObjString(u"a,b,c,d,e,f,g,h,i,j", kDirectbarPartLabel));
     callbacks.Watch(bar, {kDirectbarPressCallback, kDirectbarChosenCallback,

@@ -8,6 +8,7 @@
 
 #include "framework/drawobj/plane/plane_obj.h"
 #include "framework/drawobj/text/text_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/animation/draw_obj_animation.h"
 #include "framework/widget/classes/class_pattern/draw_obj_entries.h"
 #include "framework/widget/classes/directbar/directbar_records.h"
@@ -33,7 +34,7 @@ class DirectbarTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    bar = new Directbar(page, 0);
+    bar = NewForTest<Directbar>(page, 0);
     ASSERT_EQ(0, bar->SetSize(Vector4(100.0f, 300.0f, 0.0f, 0.0f)));
     ASSERT_LE(0, bar->SetDrawObjString(u"0,1,2,3,4,5,6,7,8,9", kDirectbarPartLabel));
     callbacks.Watch(bar, {kDirectbarPressCallback, kDirectbarChosenCallback,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/list_item/list_item.h"
 #include "tests/framework/widget/classes/list_view/list_test_support.h"
 
@@ -24,7 +25,7 @@ void Log(const std::string& s) {
 class FakeCell : public CellObject {
  public:
   FakeCell(WidgetBase* parent, int32_t index) : index_(index) {
-    widget_ = new ListItem(parent, -1);
+    widget_ = NewForTest<ListItem>(parent, -1);
     (void)widget_->SetSize(Vector4(960.0f, 80.0f, 0.0f, 0.0f));
   }
   ~FakeCell() override {
@@ -46,7 +47,7 @@ class FakeSection : public SectionSource {
   void ApplyChanges(CellChangeVisitor& v) override {
     if (pending_insert > 0) v.InsertCells(v.GetCellCount(), pending_insert);
     for (int32_t i = 0; i < scrolls; ++i) {
-      auto timer = std::make_unique<ScrollTimer>(&timers_gone);
+      auto timer = UniqueForTest<ScrollTimer>(&timers_gone);
       v.RequestScroll(10 + i, kAlignCellTop, std::move(timer));
     }
     gone_during_pull = timers_gone;
@@ -103,7 +104,7 @@ class FakeSource : public FileListSource {
   }
   WidgetBase* CreateHeader(const HeaderRecord& r) override {
     Log("header " + std::to_string(r.section));
-    auto* w = new WidgetBase(r.parent);
+    auto* w = NewForTest<WidgetBase>(r.parent);
     (void)w->SetSize(Vector4(960.0f, 30.0f, 0.0f, 0.0f));
     return w;
   }
@@ -124,7 +125,7 @@ class FileListTest : public ListTest {
     g_log = nullptr;
   }
   FileList* MakeFileList() {
-    auto* list = new FileList(page, 0);
+    auto* list = NewForTest<FileList>(page, 0);
     EXPECT_EQ(0, list->SetSize(Vector4(960.0f, 272.0f, 0.0f, 0.0f)));
     return list;
   }

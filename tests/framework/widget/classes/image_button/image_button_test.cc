@@ -4,6 +4,7 @@
 
 #include "framework/drawobj/plane/plane_obj.h"
 #include "framework/drawobj/text/text_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/image_button/image_button_records.h"
 #include "framework/widget/widget_result.h"
 #include "tests/framework/widget/classes/button/layout_block_support.h"
@@ -18,7 +19,7 @@ class ImageButtonTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    button = new ImageButton(page, 0);
+    button = NewForTest<ImageButton>(page, 0);
   }
   DrawObj* Image() { return button->GetDrawObj(kImageButtonPartImage); }
   DrawObj* Back() { return button->GetDrawObj(kImageButtonPartBack); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/drawobj/plane/plane_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/image_slidebar/image_slidebar_records.h"
 #include "framework/widget/classes/widget_class_result.h"
 #include "framework/widget/environment/environment.h"
@@ -38,7 +39,7 @@ class ImageSlidebarTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    bar = new ImageSlidebar(page, 0);
+    bar = NewForTest<ImageSlidebar>(page, 0);
     (void)bar->SetSize(Vector4(500, 40, 0, 0));
     sounds.Install(environment.get(), bar);
     // The recorder's table holds ids 1..23; the bar's own sounds are 0 and 1.
@@ -169,7 +170,7 @@ TEST_F(ImageSlidebarTest, AChoiceRaisesStartChangesAndEndWithItsSounds) {
 TEST_F(ImageSlidebarTest, ASecondFingerIsIgnoredAndACancelEndsWithOne) {
   std::vector<uint32_t> ends;
   (void)bar->AddCallback(kEnd,
-                         new EventFunctionCallback(
+                         NewForTest<EventFunctionCallback>(
                              [](int32_t, EventHandler*, WidgetEvent* e, uintptr_t out) {
                                reinterpret_cast<std::vector<uint32_t>*>(out)->push_back(e->param[0]);
                              },

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/image_slidebar/image_slidebar.h"
 #include "framework/widget/classes/progress_bar_touch/progressbar_touch.h"
 #include "framework/widget/classes/progress_bar_touch/progressbar_touch_slider.h"
@@ -18,7 +19,7 @@ namespace {
 using ScriptedSlideControlsTest = testing::ScriptedPageTest;
 
 TEST_F(ScriptedSlideControlsTest, DraggingAcrossASlideBarChoosesTheStepsUnderTheFinger) {
-  auto* bar = new ImageSlidebar(page, 0);
+  auto* bar = NewForTest<ImageSlidebar>(page, 0);
   ASSERT_EQ(0, bar->SetSize(Vector4(500.0f, 60.0f, 0.0f, 0.0f)));
   testing::CallbackRecorder callbacks;
   callbacks.Watch(bar, {kImageSlidebarCallbackStart, kImageSlidebarCallbackChanged,
@@ -42,7 +43,7 @@ TEST_F(ScriptedSlideControlsTest, DraggingAcrossASlideBarChoosesTheStepsUnderThe
 }
 
 TEST_F(ScriptedSlideControlsTest, DraggingTheSliderSetsBar0AndRefusesTheProgram) {
-  auto* bar = new ProgressbarTouch(page, 0);
+  auto* bar = NewForTest<ProgressbarTouch>(page, 0);
   ASSERT_EQ(0, bar->SetSize(Vector4(400.0f, 60.0f, 0.0f, 0.0f)));
   ASSERT_EQ(0, bar->SetPartSize(Vector4(40.0f, 40.0f, 0.0f, 0.0f), kProgressPartSlider));
   testing::CallbackRecorder callbacks;

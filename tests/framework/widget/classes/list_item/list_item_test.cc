@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/list_item/list_item_records.h"
 #include "framework/widget/classes/list_view/list_view.h"
 #include "framework/widget/event/widget_event.h"
@@ -27,7 +28,7 @@ TEST_F(ListItemTest, AListItemsBackgroundDependsOnCreationFlagBitZero) {
                         {"bit 0 clear", 0x02, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto* item = new ListItem(page, c.flags);
+    auto* item = NewForTest<ListItem>(page, c.flags);
     EXPECT_EQ(c.background, item->GetDrawObj(0) != nullptr);
     if (!c.background) {
       EXPECT_EQ(kWidgetCallbackRemoved, item->SetDrawObjSurface(nullptr, 0, 0));
@@ -60,7 +61,7 @@ TEST_F(ListItemTest, APressPlaysTheSoundOnlyWhileTheItemCapturesOnPress) {
                         {"release", 1, 0x42, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto* item = new ListItem(page, -1);
+    auto* item = NewForTest<ListItem>(page, -1);
     testing::SoundRecorder sounds;
     sounds.Install(environment.get(), item);
     item->sound_mask_ = 0xFFFFFF;
@@ -78,7 +79,7 @@ TEST_F(ListItemTest, APressPlaysTheSoundOnlyWhileTheItemCapturesOnPress) {
 }
 
 TEST_F(ListItemTest, GestureFourteenOfAnItemOutsideAListPassesOnUntouched) {
-  auto* item = new ListItem(page, -1);
+  auto* item = NewForTest<ListItem>(page, -1);
   WidgetEvent e(0x80, kEventRouteTarget, kEventPhaseDirect, 14u << 8, 0, 0, 0, 0);
   (void)item->OnGesture(&e);
   EXPECT_FALSE(e.IsConsumed());
@@ -88,7 +89,7 @@ TEST_F(ListItemTest, GestureFourteenOfAnItemOutsideAListPassesOnUntouched) {
 }
 
 TEST_F(ListItemTest, AListItemsGestureFourteenReachesItsListAndIsConsumed) {
-  auto* list = new ListView(page, 0);
+  auto* list = NewForTest<ListView>(page, 0);
   ASSERT_EQ(0, list->SetSize(Vector4(960.0f, 272.0f, 0.0f, 0.0f)));
   list->InsertSections(0, 1);
   list->InsertItems(0, 0, 5);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/list_view/list_scroll_adapter.h"
 #include "framework/widget/classes/list_view/list_trees.h"
 
@@ -17,7 +18,7 @@ class TestCell : public ListCell {
 };
 
 SharedRef<ListCell> Cell(int32_t index) {
-  return SharedRef<ListCell>(SharedRef<TestCell>::Adopt(new TestCell(index)));
+  return SharedRef<ListCell>(SharedRef<TestCell>::Adopt(NewForTest<TestCell>(index)));
 }
 
 CellRefArray Cells(std::initializer_list<int32_t> indexes) {

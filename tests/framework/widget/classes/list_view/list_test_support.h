@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/list_item/list_item.h"
 #include "framework/widget/classes/list_view/list_view.h"
 #include "tests/framework/widget/classes/scroll_view_base/scroll_test_support.h"
@@ -49,7 +50,7 @@ class RecordingHeaderFactory : public ListHeaderFactory {
   explicit RecordingHeaderFactory(std::vector<std::string>* log) : log_(log) {}
   WidgetBase* Create(const ListHeaderRequest& r) override {
     log_->push_back("header create " + std::to_string(r.section));
-    auto* w = new WidgetBase(r.widget);
+    auto* w = NewForTest<WidgetBase>(r.widget);
     (void)w->SetSize(Vector4(960.0f, 40.0f, 0.0f, 0.0f));
     return w;
   }
@@ -65,7 +66,7 @@ class RecordingHeaderFactory : public ListHeaderFactory {
 class ListTest : public ScrollTest {
  protected:
   ListView* MakeList(float w = 960.0f, float h = 272.0f) {
-    auto* list = new ListView(page, 0);
+    auto* list = NewForTest<ListView>(page, 0);
     EXPECT_EQ(0, list->SetSize(Vector4(w, h, 0.0f, 0.0f)));
     return list;
   }

@@ -13,6 +13,7 @@
 
 #include "framework/effects/scene/effect_world_access.h"
 #include "framework/graphics/surface/display_surface.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/camera/camera.h"
 #include "framework/widget/classes/list_item/list_item.h"
 #include "framework/widget/classes/list_view/list_view.h"
@@ -66,13 +67,13 @@ class ListFramesGlTest : public ::testing::Test {
       CreateEffectWorld();
       own_world_ = true;
     }
-    page = new Page(&harness_->environment(), 1, -1);
+    page = NewForTest<Page>(&harness_->environment(), 1, -1);
     page->screen_view()->clearColour_ = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
-    camera = new Camera(page);
+    camera = NewForTest<Camera>(page);
     camera->SetViewSize(960.0f, 544.0f, -1.0f);
-    list = new ListView(page, 0);
+    list = NewForTest<ListView>(page, 0);
     ASSERT_EQ(0, list->SetSize(Vector4(960.0f, 544.0f, 0.0f, 0.0f)));
-    list->SetCellFactory(new ColouredItems());
+    list->SetCellFactory(NewForTest<ColouredItems>());
     list->InsertSections(0, 1);
     list->SetCellSize(0, Vector4(960.0f, 80.0f, 1.0f, 1.0f));
     list->InsertItems(0, 0, 10);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
+#include "framework/widget/classes/class_pattern/widget_class.h"
 #include "framework/widget/classes/list_item/list_item.h"
 #include "framework/widget/classes/list_view/list_view.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_parent.h"
@@ -13,6 +15,7 @@
 #include "framework/widget/event/event_callback.h"
 #include "framework/widget/event/widget_event.h"
 #include "tests/framework/widget/classes/list_view/list_test_support.h"
+#include "tests/support/heap/exhaustion_sweep.h"
 
 namespace qel::widget {
 namespace {
@@ -29,7 +32,7 @@ void Watch(ListView* list, std::vector<Raised>* out) {
                      kListCellDragEndedCallback}) {
     (void)list->AddCallback(
         id,
-        new EventFunctionCallback(
+        NewForTest<EventFunctionCallback>(
             [](int32_t cid, EventHandler*, WidgetEvent* e, uintptr_t word) {
               reinterpret_cast<std::vector<Raised>*>(word)->push_back(
                   Raised{cid, {e->param[0], e->param[1], e->param[2], e->param[3]}});
@@ -215,7 +218,7 @@ class PadItemFactory : public ListCellFactory {
  public:
   explicit PadItemFactory(std::vector<int32_t>* buttons) : buttons_(buttons) {}
   WidgetBase* CreateCell(const ListCellRequest& r) override {
-    auto* item = new PadItem(r.widget, -1);
+    auto* item = NewForTest<PadItem>(r.widget, -1);
     item->buttons = buttons_;
     (void)item->SetSize(Vector4(960.0f, 80.0f, 0.0f, 0.0f));
     return item;
@@ -228,7 +231,7 @@ class PadItemFactory : public ListCellFactory {
 TEST_F(ListMotionTest, OtherButtonsGoToTheFocusedItemAsAPostedCopy) {
   std::vector<int32_t> buttons;
   ListView* list = MakeList();
-  list->SetCellFactory(new PadItemFactory(&buttons));
+  list->SetCellFactory(NewForTest<PadItemFactory>(&buttons));
   list->InsertSections(0, 1);
   list->InsertItems(0, 0, 20);
   list->SetFocused(1);
@@ -269,6 +272,41 @@ class ListDragTest : public ListMotionTest {
     ListItem::From(cell->widget)->cell()->section->list->OnDraggedCellMoved(cell);
   }
 };
+
+// A list with a cell dragged into another row, made and torn down with the
+// global heap running out: every budget gives the drag, or a list that could
+// not be made or whose cell could not be dragged (the capture made its
+// recognizers unchecked), and nothing stays allocated after the list goes.
+TEST_F(ListDragTest, WithTheHeapRunningOutADragMovesTheCellOrAnswersAndLeavesNothing) {
+  constexpr int32_t kNoList = -1;
+  constexpr int32_t kNoDrag = -2;
+  qrt_test::ExhaustionSweep sweep;
+  sweep.path = [&]() -> int32_t {
+    WidgetBase* made = CreateWidgetOf<ListView>(page);
+    if (made == nullptr) return kNoList;
+    auto* list = static_cast<ListView*>(made);
+    (void)list->SetSize(Vector4(960.0f, 272.0f, 0.0f, 0.0f));
+    list->InsertSections(0, 1);
+    list->SetCellSize(0, Vector4(960.0f, 80.0f, 1.0f, 1.0f));
+    list->InsertItems(0, 0, 6);
+    int32_t rc = kNoDrag;
+    if (list->GetCellWidget(0, 2) != nullptr) {
+      if (ListCell* cell = Grab(list, 2)) {
+        Hold(cell, 0.0f, -245.0f);
+        frames->Drain();
+        if (cell->index == 3 && list->CheckConsistency()) rc = 0;
+        list->ReleaseCellDrag(0);
+      }
+    }
+    frames->Run(13);
+    list->Destroy();
+    for (int i = 0; i < 8 && environment->IsIdle() == 0; ++i) frames->Run(1);
+    return rc;
+  };
+  sweep.out_of_memory_codes = {kNoList, kNoDrag};
+  sweep.step = 512;
+  qrt_test::ExpectSweepPasses(sweep);
+}
 
 TEST_F(ListDragTest, ADragNeedsAnExistingCell) {
   std::vector<Raised> raised;

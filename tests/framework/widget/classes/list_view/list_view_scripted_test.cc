@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/classes/list_item/list_item.h"
 #include "framework/widget/classes/list_view/list_view.h"
@@ -43,7 +44,7 @@ class CountingFactory : public ListCellFactory {
 class StickyHeaders : public ListHeaderFactory {
  public:
   WidgetBase* Create(const ListHeaderRequest& r) override {
-    auto* w = new WidgetBase(r.widget);
+    auto* w = NewForTest<WidgetBase>(r.widget);
     (void)w->SetSize(Vector4(960.0f, 40.0f, 0.0f, 0.0f));
     return w;
   }
@@ -54,8 +55,8 @@ class ScriptedListTest : public testing::GestureTest {
   void SetUp() override {
     GestureTest::SetUp();
     ScrollDragTracker::Get().ResetForTesting();
-    page = new testing::FakePage(environment.get());
-    auto* camera = new testing::FakeCamera(page);
+    page = NewForTest<testing::FakePage>(environment.get());
+    auto* camera = NewForTest<testing::FakeCamera>(page);
     camera->position_ = Vector4(0.0f, 0.0f, 1000.0f, 1.0f);
     (void)camera->ApplyRotationEuler(Vector4(0.0f, 3.1415927f, 0.0f, 0.0f), 0, 0);
     page->camera = camera;
@@ -77,11 +78,11 @@ class ScriptedListTest : public testing::GestureTest {
   // A list of 960 x 544 filling the screen: three sections of `items` each
   // in `mode`, with sticky factory headers of 40.
   void MakeList(int32_t items, int32_t mode) {
-    list = new ListView(page, 0);
+    list = NewForTest<ListView>(page, 0);
     ASSERT_EQ(0, list->SetSize(Vector4(960.0f, 544.0f, 10.0f, 0.0f)));
-    factory = new CountingFactory();
+    factory = NewForTest<CountingFactory>();
     list->SetCellFactory(factory);
-    list->SetHeaderFactory(new StickyHeaders());
+    list->SetHeaderFactory(NewForTest<StickyHeaders>());
     list->InsertSections(0, 3);
     for (int32_t s = 0; s < 3; ++s) {
       list->SetLayoutMode(s, mode);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/runtime/heap/global_heap.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/list_item/list_item.h"
 #include "framework/widget/classes/list_view/list_view_records.h"
 #include "tests/framework/runtime/heap/heap_allocator_abort_recorder.h"
@@ -187,7 +188,7 @@ TEST_F(ListTest, NewCellsArePlacedAtOnceAndPlacedCellsGlideExceptWhileTheSizeCha
 TEST_F(ListTest, HeadersStickAtTheTopUntilTheirSectionEndPushesThemUp) {
   std::vector<std::string> log;
   ListView* list = MakeList();
-  list->SetHeaderFactory(new RecordingHeaderFactory(&log));
+  list->SetHeaderFactory(NewForTest<RecordingHeaderFactory>(&log));
   list->InsertSections(0, 3);
   for (int32_t s = 0; s < 3; ++s) {
     list->SetCellSize(s, Vector4(960.0f, 80.0f, 1.0f, 1.0f));
@@ -227,7 +228,7 @@ TEST_F(ListTest, HeadersStickAtTheTopUntilTheirSectionEndPushesThemUp) {
 TEST_F(ListTest, TheCellFactoryHearsEachCellShownOnceAndHiddenOnlyAfterShown) {
   std::vector<std::string> log;
   ListView* list = MakeList();
-  list->SetCellFactory(new RecordingCellFactory(&log));
+  list->SetCellFactory(NewForTest<RecordingCellFactory>(&log));
   list->InsertSections(0, 1);
   list->InsertItems(0, 0, 100);
   const std::vector<std::string> first = {"create 0:0", "create 0:1", "create 0:2",
@@ -249,12 +250,12 @@ TEST_F(ListTest, SetCellFactoryDeletesTheOldFactoryFirstAndRemakesTheCellsWithTh
   std::vector<std::string> new_log;
   bool old_deleted = false;
   ListView* list = MakeList();
-  list->SetCellFactory(new RecordingCellFactory(&old_log, &old_deleted));
+  list->SetCellFactory(NewForTest<RecordingCellFactory>(&old_log, &old_deleted));
   list->InsertSections(0, 1);
   list->InsertItems(0, 0, 100);
   ScrollToOffset(list, 800.0f);
   old_log.clear();
-  list->SetCellFactory(new RecordingCellFactory(&new_log));
+  list->SetCellFactory(NewForTest<RecordingCellFactory>(&new_log));
   EXPECT_TRUE(old_deleted);
   EXPECT_TRUE(old_log.empty());
   ASSERT_GE(new_log.size(), 8u);
@@ -302,7 +303,7 @@ TEST_F(ListTest, ACellThatFindsNoRoomIsGivenUpByBothRecords) {
   for (int fill_at = 1; fill_at <= 14; ++fill_at) {
     SCOPED_TRACE(fill_at);
     ListView* list = MakeList();
-    auto* factory = new HeapFillingCellFactory(fill_at);
+    auto* factory = NewForTest<HeapFillingCellFactory>(fill_at);
     list->SetCellFactory(factory);
     list->SuspendRefresh();
     list->InsertSections(0, 2);
@@ -443,8 +444,8 @@ TEST_F(ListTest, TheStyleAppliesTheMarginAndAtLeastOneInEachLaneOfTheCellSize) {
 TEST_F(ListTest, DestroyingTheListHandsEveryCellAndHeaderBack) {
   std::vector<std::string> log;
   ListView* list = MakeList();
-  list->SetCellFactory(new RecordingCellFactory(&log));
-  list->SetHeaderFactory(new RecordingHeaderFactory(&log));
+  list->SetCellFactory(NewForTest<RecordingCellFactory>(&log));
+  list->SetHeaderFactory(NewForTest<RecordingHeaderFactory>(&log));
   list->InsertSections(0, 1);
   list->SetSectionHeaderSize(0, Vector2(960.0f, 40.0f), 0, 0);
   list->InsertItems(0, 0, 10);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/num_spin/num_spin_resource.h"
 #include "framework/widget/classes/spin_base/spin_base_popup.h"
 #include "tests/framework/widget/classes/class_test_support.h"
@@ -75,7 +76,7 @@ TEST_F(NumSpinTest, ValuesArePaddedButNeverCut) {
 }
 
 TEST_F(NumSpinTest, TheRecordSetsTheRangeAndTheDigits) {
-  auto* spin = new NumSpin(page, 0);
+  auto* spin = NewForTest<NumSpin>(page, 0);
   (void)spin->SetSize(Vector4(100, 300, 0, 0));
   NumSpinResource record;
   EXPECT_EQ(0, record.active_on_click_) << "the record starts the key at false";

@@ -9,6 +9,7 @@
 
 #include "framework/effects/scene/effect_world_access.h"
 #include "framework/resource/screen_orientation.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/camera/camera.h"
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/environment/environment.h"
@@ -22,9 +23,9 @@ class PageFixture : public WidgetTest {
     WidgetTest::SetUp();
     CreateEffectWorld();
     environment =
-        std::make_unique<Environment>(BuiltInScreenOrientations(), kBuiltInOrientationCount, 1);
-    page = new Page(environment.get(), 1, -1);
-    camera = new Camera(page);
+        UniqueForTest<Environment>(BuiltInScreenOrientations(), kBuiltInOrientationCount, 1);
+    page = NewForTest<Page>(environment.get(), 1, -1);
+    camera = NewForTest<Camera>(page);
     frames = std::make_unique<Frames>(environment.get());
     frames->AddScreen(page);
   }

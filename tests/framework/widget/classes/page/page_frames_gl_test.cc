@@ -10,6 +10,7 @@
 
 #include "framework/effects/scene/effect_world_access.h"
 #include "framework/graphics/surface/display_surface.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/box/box.h"
 #include "framework/widget/classes/camera/camera.h"
 #include "framework/widget/classes/page/page.h"
@@ -19,9 +20,9 @@
 #include "platform/display/display_testing.h"
 #include "tests/framework/graphics/gl_frame_fixture.h"
 #include "tests/framework/graphics/png_read.h"
+#include "tests/framework/widget/classes/page/page_gl_fixture.h"
 #include "tests/support/temp_path.h"
 #include "tests/support/widget/frame_harness.h"
-#include "tests/framework/widget/classes/page/page_gl_fixture.h"
 
 namespace qel::widget {
 namespace {
@@ -99,7 +100,7 @@ TEST_F(PageFramesGlTest, DisplayAngleOfHalfPiTurnsThePage) {
 
 TEST_F(PageFramesGlTest, VerticalBoxStacksThreeColouredPlanes) {
   Start(1);
-  auto* box = new Box(page, 0);
+  auto* box = NewForTest<Box>(page, 0);
   box->SetLayoutType(kBoxLayoutVertical);
   const uint32_t kGreen = qel::test::Rgba(0, 255, 0, 255);
   const uint32_t kBlue = qel::test::Rgba(0, 0, 255, 255);

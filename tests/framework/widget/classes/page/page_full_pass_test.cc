@@ -9,6 +9,7 @@
 
 #include "framework/drawobj/pass/render_state.h"
 #include "framework/effects/scene/effect_world_access.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/camera/camera.h"
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/classes/plane/plane.h"
@@ -31,7 +32,7 @@ struct FullPassCase {
 class PageFullPassTest : public ::testing::TestWithParam<FullPassCase> {};
 
 Plane* AddPlane(WidgetBase* parent, float size) {
-  auto* plane = new Plane(parent, 0);
+  auto* plane = NewForTest<Plane>(parent, 0);
   EXPECT_EQ(0, plane->SetSize(Vector4(size, size, 0.0f, 0.0f)));
   (void)plane->SetColor(Vector4(1.0f, 0.0f, 0.0f, 1.0f));
   return plane;
@@ -48,8 +49,8 @@ TEST_P(PageFullPassTest, FramesGoOnAndTheTearDownReleasesEachReferenceOnce) {
       CreateEffectWorld();
       own_world = true;
     }
-    auto* page = new Page(&harness.environment(), 1, -1);
-    auto* camera = new Camera(page);
+    auto* page = NewForTest<Page>(&harness.environment(), 1, -1);
+    auto* camera = NewForTest<Camera>(page);
     camera->SetViewSize(960.0f, 544.0f, -1.0f);
     for (int32_t i = 0; i < c.planes; ++i) AddPlane(page, 8.0f);
     for (int32_t i = 0; i < c.clip_parents; ++i) {

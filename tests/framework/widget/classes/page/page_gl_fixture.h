@@ -12,6 +12,7 @@
 
 #include "framework/effects/scene/effect_world_access.h"
 #include "framework/graphics/surface/display_surface.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/camera/camera.h"
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/classes/plane/plane.h"
@@ -61,9 +62,9 @@ class PageGlFixture : public ::testing::Test {
       CreateEffectWorld();
       own_world_ = true;
     }
-    page = new Page(&harness_->environment(), 1, -1);
+    page = NewForTest<Page>(&harness_->environment(), 1, -1);
     page->screen_view()->clearColour_ = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
-    camera = new Camera(page);
+    camera = NewForTest<Camera>(page);
     camera->SetViewSize(960.0f, 544.0f, -1.0f);
   }
   void TearDown() override {
@@ -79,7 +80,7 @@ class PageGlFixture : public ::testing::Test {
   }
 
   Plane* AddPlane(WidgetBase* parent, float w, float h, const Vector4& colour) {
-    auto* plane = new Plane(parent, 0);
+    auto* plane = NewForTest<Plane>(parent, 0);
     EXPECT_EQ(0, plane->SetSize(Vector4(w, h, 0.0f, 0.0f)));
     (void)plane->SetColor(colour);
     return plane;

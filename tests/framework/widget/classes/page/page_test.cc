@@ -7,8 +7,9 @@
 
 #include "framework/drawobj/pass/render_state.h"
 #include "framework/effects/scene/effect_world_access.h"
-#include "framework/widget/classes/plane/plane.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/class_pattern/widget_classes.h"
+#include "framework/widget/classes/plane/plane.h"
 #include "framework/widget/environment/environment_hooks.h"
 #include "framework/widget/event/event_callback.h"
 #include "framework/widget/event/widget_event.h"
@@ -29,9 +30,10 @@ struct Raised {
     reinterpret_cast<Raised*>(word)->ids.push_back(id);
   }
   void Listen(EventHandler* handler, int32_t id) {
-    ASSERT_EQ(0, handler->AddCallback(
-                     id, new EventFunctionCallback(&Raised::Record, reinterpret_cast<uintptr_t>(this)),
-                     0));
+    ASSERT_EQ(0, handler->AddCallback(id,
+                                      NewForTest<EventFunctionCallback>(
+                                          &Raised::Record, reinterpret_cast<uintptr_t>(this)),
+                                      0));
   }
 };
 
@@ -77,7 +79,7 @@ TEST_F(PageTest, IsItsOwnScreenWithAViewAndTheScreenSize) {
   EXPECT_EQ(page, page->screen_);
   EXPECT_EQ(1, page->IsKindOf(kPageTypeName));
   EXPECT_EQ(kPageTypeName, page->GetTypeName());
-  auto* child = new WidgetBase(page);
+  auto* child = NewForTest<WidgetBase>(page);
   EXPECT_EQ(page, child->screen_);
   EXPECT_EQ(page, child->GetScreenPage());
   ASSERT_NE(nullptr, page->GetScreenView());
@@ -141,7 +143,7 @@ TEST_F(PageTest, HiddenModeRestoresTheShowRatio) {
 }
 
 TEST_F(PageTest, SwitchingEditModesReplacesTheFrameAndClearsTheFocus) {
-  auto* focus = new WidgetBase(page);
+  auto* focus = NewForTest<WidgetBase>(page);
   page->SetMode(2);
   WidgetBase* frame = page->frame_plane();
   WidgetBase* handle = page->handle_plane();
@@ -165,8 +167,8 @@ TEST_F(PageTest, SwitchingEditModesReplacesTheFrameAndClearsTheFocus) {
 }
 
 TEST_F(PageTest, FocusMovingInEditModeGivesTheOldFocusItsSettingsBack) {
-  auto* a = new WidgetBase(page);
-  auto* b = new WidgetBase(page);
+  auto* a = NewForTest<WidgetBase>(page);
+  auto* b = NewForTest<WidgetBase>(page);
   a->touch_capture_policy_ = 0;
   a->SetTouchTrackMode(0x120);
   a->child_hit_block_ = 1;
@@ -191,7 +193,7 @@ TEST_F(PageTest, FocusMovingInEditModeGivesTheOldFocusItsSettingsBack) {
 }
 
 TEST_F(PageTest, FrameOnlyModeLeavesTheFocusWidgetAsItIs) {
-  auto* a = new WidgetBase(page);
+  auto* a = NewForTest<WidgetBase>(page);
   page->SetMode(3);
   page->SetFocusWidget(a);
   EXPECT_EQ(0, a->one_pointer_mode_);
@@ -205,7 +207,7 @@ TEST_F(PageTest, RefusesAFocusFromAnotherTree) {
 }
 
 TEST_F(PageTest, DestroyedFocusWidgetLeavesThePage) {
-  auto* a = new WidgetBase(page);
+  auto* a = NewForTest<WidgetBase>(page);
   page->SetMode(2);
   page->SetFocusWidget(a);
   a->Destroy();
@@ -223,7 +225,7 @@ TEST_F(PageTest, FocusCallbackHearsOfEveryChange) {
   heard.clear();
   page->set_focus_callback(
       [](WidgetBase* focus, WidgetBase* previous, uintptr_t) { heard.push_back({focus, previous}); });
-  auto* a = new WidgetBase(page);
+  auto* a = NewForTest<WidgetBase>(page);
   page->SetFocusWidget(a);  // mode 0: told that nothing is focused
   page->SetMode(2);         // clears the focus
   page->SetFocusWidget(a);
@@ -235,7 +237,7 @@ TEST_F(PageTest, FocusCallbackHearsOfEveryChange) {
 }
 
 TEST_F(PageTest, EditFrameFollowsTheFocusWidget) {
-  auto* a = new WidgetBase(page);
+  auto* a = NewForTest<WidgetBase>(page);
   ASSERT_EQ(0, a->SetSize(Vector4(100.0f, 50.0f, 0.0f, 0.0f)));
   ASSERT_EQ(0, a->SetPosition(Vector4(30.0f, 40.0f, 0.0f, 1.0f)));
   page->SetMode(3);
@@ -255,7 +257,7 @@ TEST_F(PageTest, EditFrameFollowsTheFocusWidget) {
 
 TEST_F(PageTest, LastBackgroundWidgetGivesTheBackgroundPassUp) {
   auto make = [&]() {
-    auto* w = new WidgetBase(nullptr);
+    auto* w = NewForTest<WidgetBase>(nullptr);
     w->draw_flags_ |= kDrawModeDeferred;
     EXPECT_EQ(0, w->SetParent(page, nullptr));
     return w;
@@ -282,7 +284,7 @@ TEST_F(PageTest, LastBackgroundWidgetGivesTheBackgroundPassUp) {
 }
 
 TEST_F(PageTest, PageWithoutCameraStillFlushesItsPasses) {
-  auto* bg = new WidgetBase(nullptr);
+  auto* bg = NewForTest<WidgetBase>(nullptr);
   bg->draw_flags_ |= kDrawModeDeferred;
   ASSERT_EQ(0, bg->SetParent(page, nullptr));
   delete camera;
@@ -429,7 +431,7 @@ TEST_F(PageTest, EntriesAnswerWhetherTheyAreEnabled) {
 }
 
 TEST_F(PageTest, NewCameraReplacesTheOldOne) {
-  auto* second = new Camera(page);
+  auto* second = NewForTest<Camera>(page);
   EXPECT_EQ(second, page->camera());
   EXPECT_EQ(nullptr, camera->page());
   EXPECT_EQ(nullptr, camera->screen_view());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/drawobj/plane/plane_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/camera/camera.h"
 #include "framework/widget/classes/class_pattern/widget_classes.h"
 #include "framework/widget/classes/page/page.h"
@@ -171,14 +172,14 @@ TEST(PlaneTest, SetDrawObjKeepsOnlyAnObjectThatAnEntryHolds) {
   second.flags = 0x7 | (2u << 3);
   ASSERT_TRUE(plane.draw_objects_.PushBack(second));
 
-  auto replacement = SharedRef<DrawObj>::Adopt(new PlaneObj(kPlaneRenderState));
+  auto replacement = SharedRef<DrawObj>::Adopt(NewForTest<PlaneObj>(kPlaneRenderState));
   // Slot 2 holds an entry: its new object becomes the plane's own.
   (void)plane.SetDrawObj(replacement, 2);
   EXPECT_EQ(replacement.Get(), plane.draw_obj());
   EXPECT_EQ(first, plane.GetDrawObj(0));
 
   // Slot 5 holds none: nothing holds the object, so the plane keeps its own.
-  auto stray = SharedRef<DrawObj>::Adopt(new PlaneObj(kPlaneRenderState));
+  auto stray = SharedRef<DrawObj>::Adopt(NewForTest<PlaneObj>(kPlaneRenderState));
   EXPECT_EQ(nullptr, plane.SetDrawObj(stray, 5).Get());
   EXPECT_EQ(replacement.Get(), plane.draw_obj());
   RunTreeOperations();
@@ -250,7 +251,7 @@ TEST(WidgetClassesTest, RegistrationAndHooksMakePlanes) {
   const WidgetClassHooks saved = EnvironmentHooks::WidgetClasses();
   WidgetClassHooks others;
   others.create_camera = [](WidgetBase* parent) -> CameraInterface* {
-    return new testing::FakeCamera(parent);
+    return NewForTest<testing::FakeCamera>(parent);
   };
   EnvironmentHooks::InstallWidgetClasses(others);
   InstallWidgetClassHooks();
@@ -272,7 +273,7 @@ namespace {
 class PlaneOnPageTest : public testing::PageTest {};
 
 TEST_F(PlaneOnPageTest, APlaneDeletedWithoutDestroyLeavesNoEventNamingIt) {
-  auto* plane = new Plane(page, 0);
+  auto* plane = NewForTest<Plane>(page, 0);
   frames->Run(2);
   (void)frames->Drain();
   ASSERT_EQ(kWidgetStateReady, plane->state_);

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "framework/drawobj/plane/plane_obj.h"
-#include "framework/widget/classes/button/button.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/animation/frame_animation.h"
+#include "framework/widget/classes/button/button.h"
 #include "framework/widget/classes/button/button_layout_block.h"
 #include "framework/widget/classes/button/button_layouters.h"
 #include "framework/widget/classes/plane_button/style_plane_button.h"
@@ -22,13 +23,13 @@ class PlaneButtonTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    button = new PlaneButton(page, 0);
+    button = NewForTest<PlaneButton>(page, 0);
   }
   DrawObj* Part(uint8_t slot) { return button->GetDrawObj(slot); }
   // Puts a draw object that keeps its own size under the image's slot id,
   // spanning x from `left` to `right` and y from -10 to 10.
   void ImageSpanning(float left, float right) {
-    auto probe = SharedRef<testing::DrawProbe>::Adopt(new testing::DrawProbe());
+    auto probe = SharedRef<testing::DrawProbe>::Adopt(NewForTest<testing::DrawProbe>());
     probe->SetSize(Vector4(right - left, 20, 0, 0));
     probe->SetPos(Vector4((left + right) * 0.5f, 0, 0, 0));
     (void)button->SetDrawObj(SharedRef<DrawObj>(probe), kPlaneButtonPartImage);
@@ -192,7 +193,7 @@ TEST_F(PlaneButtonTest, TheStyleNamesTheGlowAsHighlightPartOnlyWhenItDefinesIt) 
                          {"image only", true, false}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto* b = new PlaneButton(page, 0);
+    auto* b = NewForTest<PlaneButton>(page, 0);
     StylePlaneButton style;
     style.image_.id_.id = c.image ? 1 : 0;
     style.glow_.id_.id = c.glow ? 2 : 0;

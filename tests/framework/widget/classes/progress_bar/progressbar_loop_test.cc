@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/progress_bar/progressbar.h"
 #include "tests/framework/widget/widget_test_support.h"
 #include "tests/support/widget/frame_harness.h"
@@ -23,9 +24,9 @@ TEST(ProgressbarLoopTest, EachPassAppliesWhatAWorkerQueuedBeforeIt) {
   FrameHarnessOptions options;
   options.graphics = HarnessGraphics::kNone;
   FrameHarness harness(options);
-  auto* page = new FakePage(&harness.environment());
+  auto* page = NewForTest<FakePage>(&harness.environment());
   ASSERT_EQ(0, harness.environment().AddRootWidget(page, 0, nullptr));
-  auto* bar = new Progressbar(page, 0);
+  auto* bar = NewForTest<Progressbar>(page, 0);
   (void)bar->SetSize(Vector4(600, 24, 0, 0));
   ASSERT_EQ(0, bar->SetMax(1000.0f));
   (void)harness.RunFrames(2);

@@ -10,6 +10,7 @@
 
 #include "framework/drawobj/progress/glow_obj.h"
 #include "framework/drawobj/progress/progress_signal_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/common/common_string_hook.h"
 #include "framework/widget/classes/progress_bar/progress_label.h"
 #include "framework/widget/classes/progress_bar/progressbar_records.h"
@@ -47,7 +48,7 @@ class ProgressbarTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    bar = new Progressbar(page, 0);
+    bar = NewForTest<Progressbar>(page, 0);
     (void)bar->SetSize(Vector4(200, 20, 0, 0));
     CommonStrings::SetHook(&PercentHook);
   }
@@ -58,7 +59,7 @@ class ProgressbarTest : public testing::PageTest {
   }
   DrawObj* Part(uint8_t slot) { return bar->GetDrawObj(slot); }
   TextLabel* AttachLabel() {
-    auto* label = new TextLabel(bar);
+    auto* label = NewForTest<TextLabel>(bar);
     EXPECT_EQ(kWidgetOk, bar->SetLabelWidget(label));
     return label;
   }
@@ -115,7 +116,7 @@ TEST_F(ProgressbarTest, SettersClampAndRefuseAsTheirRulesSay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Progressbar* b = new Progressbar(page, 0);
+    Progressbar* b = NewForTest<Progressbar>(page, 0);
     for (const SetterStep& s : c.steps) {
       int32_t result = 0;
       switch (s.op) {
@@ -379,8 +380,8 @@ TEST_F(ProgressbarTest, LabelTextsByMode) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    Progressbar* b = new Progressbar(page, 0);
-    auto* label = new TextLabel(b);
+    Progressbar* b = NewForTest<Progressbar>(page, 0);
+    auto* label = NewForTest<TextLabel>(b);
     ASSERT_EQ(kWidgetOk, b->SetLabelWidget(label));
     g_percent_template = c.pattern;
     ASSERT_EQ(kWidgetOk, b->SetMax(c.max));
@@ -473,7 +474,7 @@ TEST(ProgressLabelTest, TheTemplateEndsAtItsCountOrAZeroUnit) {
 // ---- Records.
 
 TEST_F(ProgressbarTest, TheAttributeRecordAppliesInItsOrderAndReadsBack) {
-  auto* label = new TextLabel(bar);
+  auto* label = NewForTest<TextLabel>(bar);
   label->id_ = ResourceId("pct");
   ProgressbarBaseResource record;
   ASSERT_EQ(kWidgetOk, record.BindWidget(bar));

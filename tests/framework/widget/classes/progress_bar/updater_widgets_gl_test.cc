@@ -16,6 +16,7 @@
 #include "framework/drawobj/progress/bar_obj.h"
 #include "framework/drawobj/progress/glow_obj.h"
 #include "framework/graphics/surface/surface.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/classes/busy_indicator/busyindicator.h"
 #include "framework/widget/classes/button/button.h"
@@ -57,7 +58,7 @@ class UpdaterWidgetsGlTest : public testing::PageFramesGlTest<kW, kH> {
 };
 
 TEST_F(UpdaterWidgetsGlTest, TheFillCoversItsShareOfTheBar) {
-  auto* bar = new Progressbar(page_, 0);
+  auto* bar = NewForTest<Progressbar>(page_, 0);
   (void)bar->SetSize(Vector4(200, 20, 0, 0));
   (void)bar->SetPartColor(Vector4(0, 0, 0, 0), kProgressPartBase);
   (void)bar->SetPartColor(Vector4(1, 1, 1, 1), kProgressPartFore);
@@ -97,7 +98,7 @@ TEST_F(UpdaterWidgetsGlTest, ANarrowBarKeepsBothEndsAtHalfItsWidth) {
 }
 
 TEST_F(UpdaterWidgetsGlTest, TheSignalRunsAlongTheBar) {
-  auto* bar = new Progressbar(page_, 0);
+  auto* bar = NewForTest<Progressbar>(page_, 0);
   (void)bar->SetSize(Vector4(128, 16, 0, 0));
   (void)bar->SetPartColor(Vector4(0, 0, 0, 0), kProgressPartBase);
   (void)bar->SetPartColor(Vector4(0, 0, 0, 0), kProgressPartFore);
@@ -139,7 +140,7 @@ TEST_F(UpdaterWidgetsGlTest, TheSignalRunsAlongTheBar) {
 }
 
 TEST_F(UpdaterWidgetsGlTest, TheGlowFlaresWhenTheBarIsFullAndFades) {
-  auto* bar = new Progressbar(page_, 0);
+  auto* bar = NewForTest<Progressbar>(page_, 0);
   (void)bar->SetSize(Vector4(200, 20, 0, 0));
   (void)bar->SetPartColor(Vector4(0, 0, 0, 0), kProgressPartBase);
   (void)bar->SetPartColor(Vector4(0, 0, 0, 0), kProgressPartFore);
@@ -161,7 +162,7 @@ TEST_F(UpdaterWidgetsGlTest, TheGlowFlaresWhenTheBarIsFullAndFades) {
 }
 
 TEST_F(UpdaterWidgetsGlTest, TheHighlightFlashesOnDecideAndADisabledButtonIsDimmed) {
-  auto* button = new Button(page_, 0);
+  auto* button = NewForTest<Button>(page_, 0);
   (void)button->SetState(kWidgetStateReady, 0);
   (void)button->SetSize(Vector4(100, 40, 0, 0));
   button->GetDrawObj(kButtonPartBackground)->SetColor(Vector4(0, 0, 1, 1));
@@ -184,7 +185,7 @@ TEST_F(UpdaterWidgetsGlTest, TheHighlightFlashesOnDecideAndADisabledButtonIsDimm
 }
 
 TEST_F(UpdaterWidgetsGlTest, TheBusyHeadIsWhereItsCircleSaysAndNothingShowsStopped) {
-  auto* busy = new Busyindicator(page_, 0);
+  auto* busy = NewForTest<Busyindicator>(page_, 0);
   (void)busy->SetSize(Vector4(60, 60, 0, 0));
   (void)busy->SetBallColor(Vector4(1, 1, 1, 1), 0);
   const std::vector<uint32_t> stopped = Frame(busy, "busy_stopped");
@@ -201,7 +202,7 @@ TEST_F(UpdaterWidgetsGlTest, TheBusyHeadIsWhereItsCircleSaysAndNothingShowsStopp
 }
 
 TEST_F(UpdaterWidgetsGlTest, AProgressPageWithItsBusyIndicatorAndTwoButtons) {
-  auto* bar = new Progressbar(page_, 0);
+  auto* bar = NewForTest<Progressbar>(page_, 0);
   (void)bar->SetSize(Vector4(160, 10, 0, 0));
   (void)bar->SetPosition(Vector4(0, 30, 0, 1));
   // The base lies over the bars (a frame around them): half transparent.
@@ -209,13 +210,13 @@ TEST_F(UpdaterWidgetsGlTest, AProgressPageWithItsBusyIndicatorAndTwoButtons) {
   (void)bar->SetPartColor(Vector4(0, 1, 0, 1), kProgressPartFore);
   ASSERT_EQ(0, bar->SetMax(1000.0f));
   ASSERT_EQ(0, bar->SetValueAsync(1, 0, 250.0f));  // from the update's thread
-  auto* busy = new Busyindicator(page_, 0);
+  auto* busy = NewForTest<Busyindicator>(page_, 0);
   (void)busy->SetSize(Vector4(30, 30, 0, 0));
   (void)busy->SetBallColor(Vector4(1, 1, 1, 1), 0);
   busy->Start();
   Button* buttons[2];
   for (int i = 0; i < 2; ++i) {
-    buttons[i] = new Button(page_, 0);
+    buttons[i] = NewForTest<Button>(page_, 0);
     (void)buttons[i]->SetSize(Vector4(60, 20, 0, 0));
     (void)buttons[i]->SetPosition(Vector4(i == 0 ? -60.0f : 60.0f, -30, 0, 1));
     buttons[i]->GetDrawObj(kButtonPartBackground)->SetColor(Vector4(0, 0, 1, 1));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/drawobj/plane/plane_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/string/wstring.h"
 #include "framework/widget/classes/progress_bar_touch/progressbar_touch_records.h"
 #include "framework/widget/classes/progress_bar_touch/progressbar_touch_slider.h"
@@ -40,14 +41,14 @@ class ProgressbarTouchTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    bar = new ProgressbarTouch(page, 0);
+    bar = NewForTest<ProgressbarTouch>(page, 0);
     (void)bar->SetSize(Vector4(400, 20, 0, 0));
     frames->Run();
     for (int32_t id : {kTouchBarCallbackChanged, kTouchBarCallbackStart, kTouchBarCallbackMove,
                        kTouchBarCallbackEnd}) {
       (void)bar->AddCallback(
           id,
-          new EventFunctionCallback(
+          NewForTest<EventFunctionCallback>(
               [](int32_t cid, EventHandler*, WidgetEvent* e, uintptr_t self) {
                 reinterpret_cast<ProgressbarTouchTest*>(self)->raised.push_back(
                     Raised{cid, std::bit_cast<float>(e->param[0]), e->param[1]});
@@ -175,7 +176,7 @@ TEST_F(ProgressbarTouchTest, SliderModeOneStopsAtBar1InBarModeOne) {
 }
 
 TEST_F(ProgressbarTouchTest, TheSliderLabelShowsTheValueOnlyDuringADrag) {
-  auto* label = new TextProbe(page);
+  auto* label = NewForTest<TextProbe>(page);
   ASSERT_EQ(kWidgetClassOutOfRange, bar->SetSliderLabelWidget(nullptr));
   ASSERT_EQ(kWidgetOk, bar->SetSliderLabelWidget(label));
   frames->Run();
@@ -201,7 +202,7 @@ TEST_F(ProgressbarTouchTest, TheSliderLabelShowsTheValueOnlyDuringADrag) {
 }
 
 TEST_F(ProgressbarTouchTest, TheSliderLabelSitsBesideTheSlider) {
-  auto* label = new TextProbe(page);
+  auto* label = NewForTest<TextProbe>(page);
   ASSERT_EQ(kWidgetOk, bar->SetSliderLabelWidget(label));
   ASSERT_EQ(kWidgetOk, bar->SetPartSize(Vector4(30, 40, 0, 0), kProgressPartSlider));
   ASSERT_EQ(kWidgetOk, bar->SetSliderLabelMargin(6.0f));

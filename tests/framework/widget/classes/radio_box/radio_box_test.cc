@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/radio_box/radio_box_base_resource.h"
 #include "framework/widget/classes/radio_button/radio_button.h"
 #include "tests/framework/widget/classes/class_test_support.h"
@@ -30,20 +31,20 @@ class RadioBoxTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    box = new ListeningBox(page, 0);
+    box = NewForTest<ListeningBox>(page, 0);
     (void)box->SetSize(Vector4(400, 300, 0, 0));
     a = Button(box, Vector4(-100, 50, 0, 0), Vector4(120, 40, 0, 0));
     b = Button(box, Vector4(100, -50, 0, 0), Vector4(160, 60, 0, 0));
   }
   RadioButton* Button(WidgetBase* parent, const Vector4& position, const Vector4& size) {
-    auto* button = new RadioButton(parent, 0);
+    auto* button = NewForTest<RadioButton>(parent, 0);
     (void)button->SetSize(size);
     (void)button->SetPosition(position);
     button->set_frame_time(0.0f);
     return button;
   }
   WidgetBase* AddSlider() {
-    auto* slider = new WidgetBase(box);
+    auto* slider = NewForTest<WidgetBase>(box);
     (void)slider->SetSize(Vector4(10, 10, 0, 0));
     box->SetSlider(slider);
     return slider;
@@ -83,7 +84,7 @@ TEST_F(RadioBoxTest, ActivatingAButtonThatIsOnChangesNothing) {
 }
 
 TEST_F(RadioBoxTest, OnlyButtonsAtTheSameDepthAreExclusive) {
-  auto* group = new WidgetBase(box);
+  auto* group = NewForTest<WidgetBase>(box);
   RadioButton* deep = Button(group, Vector4(), Vector4(20, 20, 0, 0));
   deep->Activate();
   a->Activate();
@@ -97,7 +98,7 @@ TEST_F(RadioBoxTest, OnlyButtonsAtTheSameDepthAreExclusive) {
 }
 
 TEST_F(RadioBoxTest, OnlyTheNearestBoxIsTold) {
-  auto* inner = new ListeningBox(box, 0);
+  auto* inner = NewForTest<ListeningBox>(box, 0);
   RadioButton* c = Button(inner, Vector4(), Vector4(20, 20, 0, 0));
   c->Activate();
   EXPECT_EQ((std::vector<RadioButton*>{c}), inner->heard);
@@ -198,9 +199,9 @@ TEST_F(RadioBoxTest, TheRecordFindsTheSliderByName) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto* radio = new RadioBox(page, 0);
-    auto* holder = new WidgetBase(radio);
-    auto* marker = new WidgetBase(holder);
+    auto* radio = NewForTest<RadioBox>(page, 0);
+    auto* holder = NewForTest<WidgetBase>(radio);
+    auto* marker = NewForTest<WidgetBase>(holder);
     marker->id_ = ResourceId("marker");
     RadioBoxBaseResource record;
     ASSERT_EQ(0, record.BindWidget(radio));

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/input/input_manager.h"
 #include "framework/widget/classes/scroll_view/scroll_view.h"
 #include "framework/widget/classes/scroll_view_base/scroll_drag_tracker.h"
@@ -32,7 +33,7 @@ class RearDragFramesGlTest : public testing::PageGlFixture {
   // A w x 300 view at the page's centre over ten rows 100 high, the first
   // at the top, coloured `even` and `odd` in turn.
   ScrollView* Column(float w, const Vector4& even, const Vector4& odd) {
-    auto* view = new ScrollView(page, 0);
+    auto* view = NewForTest<ScrollView>(page, 0);
     EXPECT_EQ(0, view->SetSize(Vector4(w, 300.0f, 10.0f, 0.0f)));
     for (int i = 0; i < 10; ++i) {
       Plane* row = AddPlane(view->GetChildContainer(), w, 100.0f, i % 2 == 0 ? even : odd);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/input/input_manager.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/classes/scroll_view/scroll_view.h"
@@ -25,10 +26,10 @@ class ScriptedScrollTest : public testing::ScriptedPageTest {
   // A view of 400 x 300 at the screen's centre over a column of rows, each
   // 100 high and 400 wide (`rows` of them, the first at the top).
   ScrollView* Column(WidgetBase* parent, int rows, float w = 400.0f, float h = 300.0f) {
-    auto* view = new ScrollView(parent, 0);
+    auto* view = NewForTest<ScrollView>(parent, 0);
     EXPECT_EQ(0, view->SetSize(Vector4(w, h, 10.0f, 0.0f)));
     for (int i = 0; i < rows; ++i) {
-      auto* row = new WidgetBase(view->GetChildContainer());
+      auto* row = NewForTest<WidgetBase>(view->GetChildContainer());
       EXPECT_EQ(0, row->SetSize(Vector4(w, 100.0f, 0.0f, 0.0f)));
       EXPECT_EQ(0, row->SetPosition(Vector4(0.0f, h * 0.5f - 50.0f - 100.0f * i, 0.0f, 0.0f)));
     }
@@ -145,7 +146,7 @@ TEST_F(ScriptedScrollTest, APullPastTheEndSpringsBack) {
 
 TEST_F(ScriptedScrollTest, AHorizontalStripInAVerticalViewTakesOnlySidewaysDrags) {
   ScrollView* outer = Column(page, 10);
-  auto* strip = new ScrollView(outer->GetChildContainer(), 0);
+  auto* strip = NewForTest<ScrollView>(outer->GetChildContainer(), 0);
   ASSERT_EQ(0, strip->SetSize(Vector4(400, 100, 0, 0)));
   ASSERT_EQ(0, strip->SetPosition(Vector4(0, 100, 0, 1)));
   strip->SetManualViewBox(Vector4(-200, 50, 1400, -50));

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/scroll_view/scroll_view_records.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_parent.h"
 #include "framework/widget/event/widget_event.h"
@@ -21,7 +22,7 @@ class ScrollViewTest : public testing::ScrollTest {
   // A content child of size (w, h) at (x, y); creation flags 0x2 make it
   // layout-exempt. Linking it under the container reports the insertion.
   WidgetBase* Child(ScrollView* view, float x, float y, float w, float h, int32_t flags = 0) {
-    auto* child = new WidgetBase(view->GetChildContainer(), flags);
+    auto* child = NewForTest<WidgetBase>(view->GetChildContainer(), flags);
     EXPECT_EQ(0, child->SetSize(Vector4(w, h, 0, 0)));
     EXPECT_EQ(0, child->SetPosition(Vector4(x, y, 0, 0)));
     return child;

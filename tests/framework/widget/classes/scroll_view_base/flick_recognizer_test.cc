@@ -5,6 +5,7 @@
 #include <bit>
 #include <string>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/input/touch_panel.h"
 #include "framework/widget/gesture/gesture_codes.h"
 #include "tests/framework/widget/gesture/gesture_test_support.h"
@@ -17,7 +18,7 @@ using classes::FlickRecognizer;
 class ScrollFlickRecognizerTest : public testing::GestureTest {
  protected:
   FlickRecognizer* AttachFlick() {
-    auto* recognizer = new FlickRecognizer(0, 0, id());
+    auto* recognizer = NewForTest<FlickRecognizer>(0, 0, id());
     ref_ = Attach(front(), 0, kFlickListenerKey, recognizer);
     return recognizer;
   }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/base/widget_base.h"
 
 namespace qel::widget {
@@ -18,13 +19,13 @@ namespace {
 //    +- right_a
 struct Tree {
   Tree()
-      : root(std::make_unique<WidgetBase>(nullptr)),
-        left(std::make_unique<WidgetBase>(root.get())),
-        right(std::make_unique<WidgetBase>(root.get())),
-        left_a(std::make_unique<WidgetBase>(left.get())),
-        left_b(std::make_unique<WidgetBase>(left.get())),
-        right_a(std::make_unique<WidgetBase>(right.get())),
-        deep(std::make_unique<WidgetBase>(left_a.get())) {}
+      : root(UniqueForTest<WidgetBase>(nullptr)),
+        left(UniqueForTest<WidgetBase>(root.get())),
+        right(UniqueForTest<WidgetBase>(root.get())),
+        left_a(UniqueForTest<WidgetBase>(left.get())),
+        left_b(UniqueForTest<WidgetBase>(left.get())),
+        right_a(UniqueForTest<WidgetBase>(right.get())),
+        deep(UniqueForTest<WidgetBase>(left_a.get())) {}
   ~Tree() {
     // Children first, so that no widget outlives its parent.
     deep.reset();

@@ -7,6 +7,7 @@
 
 #include "framework/graphics/surface/surface.h"
 #include "framework/runtime/hash/sha1.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/scroll_view_base/scroll_bar_presenter.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_base.h"
 #include "framework/widget/classes/scrollbar/scrollbar.h"
@@ -100,7 +101,7 @@ TEST_F(ScrollBarsTest, ABarShowsOnlyWhileThereIsSomethingToScroll) {
 TEST_F(ScrollBarsTest, TheFirstShowHidesFirstAndWaitsTwentyTimesTheFadeTime) {
   ScrollViewBase* view = MakeView(200, 100, Vector4(-100, 50, 100, -50));
   std::vector<BarValues> values;
-  view->SetBarPresenter(std::make_unique<RecordingPresenter>(&values));
+  view->SetBarPresenter(UniqueForTest<RecordingPresenter>(&values));
   ASSERT_FALSE(values.empty());
   EXPECT_EQ(0, values.back().hideFirst);  // nothing to scroll yet
   view->SetViewBox(Vector4(-100, 50, 100, -450));
@@ -121,7 +122,7 @@ TEST_F(ScrollBarsTest, TheFirstShowHidesFirstAndWaitsTwentyTimesTheFadeTime) {
 TEST_F(ScrollBarsTest, AFadeTimeOfAtMostAFrameNeverKeepsTheBarsUp) {
   ScrollViewBase* view = MakeView(200, 100, Vector4(-100, 50, 100, -50));
   std::vector<BarValues> values;
-  view->SetBarPresenter(std::make_unique<RecordingPresenter>(&values));
+  view->SetBarPresenter(UniqueForTest<RecordingPresenter>(&values));
   view->SetBarFadeoutTime(0.01f);
   view->ScrollTo(Vector2(0, 0), testing::MakeTimer(200.0f));  // moving
   view->SetViewBox(Vector4(-100, 50, 100, -450));
@@ -143,7 +144,7 @@ TEST_F(ScrollBarsTest, DraggingAVerticalBarToZeroShowsTheTopOfTheContent) {
 TEST_F(ScrollBarsTest, ReplacingABarDestroysTheOldOne) {
   ScrollViewBase* view = MakeView(200, 100, Vector4(-100, 50, 100, -950));
   Scrollbar* old_bar = view->vertical_bar_;
-  auto* bar = new Scrollbar(page, 0);
+  auto* bar = NewForTest<Scrollbar>(page, 0);
   view->SetVerticalBar(bar);
   EXPECT_EQ(bar, view->vertical_bar_);
   EXPECT_EQ(view, bar->parent_);
@@ -157,7 +158,7 @@ TEST_F(ScrollBarsTest, ReplacingABarDestroysTheOldOne) {
 // it: the new fade runs for what the old one still had, not the short
 // fade time.
 TEST_F(ScrollBarsTest, AValueChangeDuringAFadeKeepsWhatTheFadeStillHadToRun) {
-  auto* bar = new Scrollbar(page, 0x3);
+  auto* bar = NewForTest<Scrollbar>(page, 0x3);
   ScrollBarPresenter presenter;
   EXPECT_FLOAT_EQ(0.0f, bar->AnimationRemainingMs(kKeyAlpha)) << "nothing runs";
   presenter.UpdateBar(bar, 0.0f, 500.0f, 100.0f, 4000.0f);
@@ -197,17 +198,17 @@ WidgetBase* CreateForTest(WidgetBase* parent, const char* class_name, uint32_t n
     case Made::kNothing:
       return nullptr;
     case Made::kTexturedBar: {
-      auto* bar = new Scrollbar(parent, 0x3);
-      RefPtr<Surface> texture(new Surface(nullptr, 12, 20, 4, 1, 1, 1));
+      auto* bar = NewForTest<Scrollbar>(parent, 0x3);
+      RefPtr<Surface> texture(NewForTest<Surface>(nullptr, 12, 20, 4, 1, 1, 1));
       EXPECT_EQ(0, bar->SetDrawObjSurface(texture.Get(), 0, 0));
       made = bar;
       break;
     }
     case Made::kPlainBar:
-      made = new Scrollbar(parent, 0x3);
+      made = NewForTest<Scrollbar>(parent, 0x3);
       break;
     case Made::kNotABar:
-      made = new WidgetBase(parent);
+      made = NewForTest<WidgetBase>(parent);
       break;
   }
   log->widgets.push_back(made);

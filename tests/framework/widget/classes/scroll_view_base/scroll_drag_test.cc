@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/input/input_manager.h"
 #include "framework/runtime/input/touch_panel.h"
 #include "framework/widget/classes/scroll_view_base/scroll_clock_testing.h"
@@ -88,7 +89,7 @@ class ScrollDragTest : public testing::ScrollTest {
 
 TEST_F(ScrollDragTest, TheChainRunsFromTheOutermostToTheTouchedView) {
   ScrollViewBase* outer = MakeView(200, 100, Vector4(-100, 50, 100, -950));
-  WidgetBase* plain = new WidgetBase(outer->GetChildContainer());
+  WidgetBase* plain = NewForTest<WidgetBase>(outer->GetChildContainer());
   ScrollViewBase* inner = MakeView(200, 100, Vector4(-100, 50, 900, -50), plain);
   tracker().BuildChain(inner);
   ASSERT_EQ(2u, tracker().chain.size());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/input/input_listener.h"
 #include "framework/runtime/memory/shared_ref.h"
 #include "framework/widget/base/widget_base.h"
@@ -104,7 +105,7 @@ class NamedListener : public Listener {
 };
 
 SharedRef<Listener> Named(const char* name) {
-  return SharedRef<Listener>(SharedRef<NamedListener>::Adopt(new NamedListener(name)));
+  return SharedRef<Listener>(SharedForTest<NamedListener>(name));
 }
 
 TEST(ScrollInputTableTest, TeardownSweepsListenersBeforeReleasingOwners) {
@@ -143,7 +144,7 @@ intptr_t AddBound(uintptr_t* bound, uintptr_t a0, uintptr_t a1, uintptr_t) {
 }
 
 TEST(PageRenderCallTest, InvokePassesTheStoredWordAndItsArguments) {
-  BoundCall* call = new PageRenderCall(&AddBound, 4);
+  BoundCall* call = NewForTest<PageRenderCall>(&AddBound, 4);
   EXPECT_EQ(43, call->Invoke(1, 2));
   delete call;  // the deleting form frees it to the framework heap
 }

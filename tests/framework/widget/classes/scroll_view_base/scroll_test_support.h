@@ -8,6 +8,7 @@
 
 #include <map>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/scroll_view_base/scroll_drag_tracker.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_base.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_parent.h"
@@ -31,7 +32,7 @@ class ScrollTest : public PageTest {
   // A view of w x h under `parent` (the page when null) showing `box`.
   template <typename View = ScrollViewBase>
   View* MakeView(float w, float h, const Vector4& box, WidgetBase* parent = nullptr) {
-    auto* view = new View(parent != nullptr ? parent : page, -1);
+    auto* view = NewForTest<View>(parent != nullptr ? parent : page, -1);
     EXPECT_EQ(0, view->SetSize(Vector4(w, h, 0.0f, 0.0f)));
     view->SetViewBox(box);
     return view;
@@ -40,16 +41,15 @@ class ScrollTest : public PageTest {
   // Counts the notify callbacks of `id` raised on the view, keeping the
   // first parameter of the last one.
   void Count(ScrollViewBase* view, int32_t id) {
-    (void)view->AddCallback(
-        id,
-        new EventFunctionCallback(
-            [](int32_t cid, EventHandler*, WidgetEvent* e, uintptr_t word) {
-              auto* self = reinterpret_cast<ScrollTest*>(word);
-              ++self->fired[cid];
-              self->last_param[cid] = e != nullptr ? e->param[0] : 0;
-            },
-            reinterpret_cast<uintptr_t>(this), kCallbackOwned),
-        0);
+    (void)view->AddCallback(id,
+                            NewForTest<EventFunctionCallback>(
+                                [](int32_t cid, EventHandler*, WidgetEvent* e, uintptr_t word) {
+                                  auto* self = reinterpret_cast<ScrollTest*>(word);
+                                  ++self->fired[cid];
+                                  self->last_param[cid] = e != nullptr ? e->param[0] : 0;
+                                },
+                                reinterpret_cast<uintptr_t>(this), kCallbackOwned),
+                            0);
   }
   int Fired(int32_t id) {
     frames->Drain();

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/camera/camera.h"
 #include "framework/widget/classes/scroll_view/scroll_view.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_parent.h"
@@ -30,7 +31,7 @@ class ScrollFramesGlTest : public testing::PageGlFixture {
   // A vertical bar 20 x 400 at the page's centre: a blue track and a red
   // slider over content 400 with view 100.
   Scrollbar* Bar() {
-    auto* bar = new Scrollbar(page, 0);
+    auto* bar = NewForTest<Scrollbar>(page, 0);
     EXPECT_EQ(0, bar->SetSize(Vector4(20, 400, 0, 0)));
     EXPECT_EQ(0, bar->SetContentLength(400.0f));
     EXPECT_EQ(0, bar->SetViewLength(100.0f));
@@ -108,7 +109,7 @@ TEST_F(ScrollFramesGlTest, TheJetTailStretchesBelowTheSliderUpToTheBarsEnd) {
 class ScrollViewFramesGlTest : public ScrollFramesGlTest {
  protected:
   ScrollView* Column() {
-    auto* view = new ScrollView(page, 0);
+    auto* view = NewForTest<ScrollView>(page, 0);
     EXPECT_EQ(0, view->SetSize(Vector4(400, 300, 10, 0)));
     const Vector4 colours[3] = {Vector4(1, 0, 0, 1), Vector4(0, 1, 0, 1), Vector4(0, 0, 1, 1)};
     for (int i = 0; i < 10; ++i) {

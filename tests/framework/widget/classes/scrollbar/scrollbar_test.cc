@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "framework/drawobj/base/draw_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/scrollbar/scrollbar_records.h"
 #include "framework/widget/classes/widget_class_result.h"
 #include "framework/widget/widget_result.h"
@@ -16,7 +17,7 @@ namespace {
 class ScrollbarTest : public testing::PageTest {
  protected:
   Scrollbar* Bar(int32_t type, float w, float h) {
-    auto* bar = new Scrollbar(page, 0);
+    auto* bar = NewForTest<Scrollbar>(page, 0);
     EXPECT_EQ(0, bar->SetScrollType(type));
     EXPECT_EQ(0, bar->SetSize(Vector4(w, h, 0, 0)));
     return bar;

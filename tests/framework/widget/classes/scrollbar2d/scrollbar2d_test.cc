@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/drawobj/base/draw_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/widget_class_result.h"
 #include "framework/widget/event/event_handler.h"
 #include "framework/widget/event/widget_event.h"
@@ -26,7 +27,7 @@ class Scrollbar2dTest : public testing::PageTest {
  protected:
   // A bar 200 x 100.
   Scrollbar2d* MakeBar() {
-    auto* b = new Scrollbar2d(page, 0);
+    auto* b = NewForTest<Scrollbar2d>(page, 0);
     EXPECT_EQ(0, b->SetSize(Vector4(200, 100, 0, 0)));
     callbacks.Watch(b, {kBar2dDraggedCallback, kBar2dDragBeginCallback, kBar2dDragEndCallback});
     return b;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/scroll_view/scroll_view.h"
 #include "framework/widget/classes/scroll_view_base/scroll_drag_tracker.h"
 #include "framework/widget/classes/scrollbar_touch/scrollbar_touch.h"
@@ -25,15 +26,15 @@ class ScrollbarTouchScriptedTest : public testing::ScriptedPageTest {
   void SetUp() override {
     ScriptedPageTest::SetUp();
     ScrollDragTracker::Get().ResetForTesting();
-    view = new ScrollView(page, 0);
+    view = NewForTest<ScrollView>(page, 0);
     ASSERT_EQ(0, view->SetSize(Vector4(400.0f, 300.0f, 10.0f, 0.0f)));
     for (int i = 0; i < 10; ++i) {
-      auto* row = new WidgetBase(view->GetChildContainer());
+      auto* row = NewForTest<WidgetBase>(view->GetChildContainer());
       ASSERT_EQ(0, row->SetSize(Vector4(400.0f, 100.0f, 0.0f, 0.0f)));
       ASSERT_EQ(0, row->SetPosition(Vector4(0.0f, 100.0f - 100.0f * i, 0.0f, 0.0f)));
     }
     view->UpdateViewBox();
-    bar = new ScrollbarTouch(view, 0);
+    bar = NewForTest<ScrollbarTouch>(view, 0);
     ASSERT_EQ(0, bar->SetSize(Vector4(20.0f, 0.0f, 0.0f, 0.0f)));
     view->SetVerticalBar(bar);
     callbacks.Watch(bar, {kBarDragBeginCallback, kBarDragEndCallback});

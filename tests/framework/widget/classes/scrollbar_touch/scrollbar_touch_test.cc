@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/drawobj/base/draw_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/scrollbar_touch/scrollbar_touch_records.h"
 #include "framework/widget/classes/widget_class_result.h"
 #include "framework/widget/event/event_handler.h"
@@ -37,7 +38,7 @@ class ScrollbarTouchTest : public testing::PageTest {
   }
   // A bar 8 x 200 (or 200 x 8) over content 1000 with view 100 at 0.
   ScrollbarTouch* MakeBar(int32_t type) {
-    auto* b = new ScrollbarTouch(page, 0);
+    auto* b = NewForTest<ScrollbarTouch>(page, 0);
     EXPECT_EQ(0, b->SetScrollType(type));
     EXPECT_EQ(0, b->SetSize(type == 0 ? Vector4(8, 200, 0, 0) : Vector4(200, 8, 0, 0)));
     EXPECT_EQ(0, b->SetContentLength(1000.0f));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/plane/plane.h"
 #include "framework/widget/classes/scroll_view_base/scroll_drag_tracker.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_parent.h"
@@ -38,7 +39,7 @@ class SlideControlsScriptedTest : public testing::ScriptedPageTest {
   // A 400 x 40 slide bar across the screen's middle (screen x 280..680)
   // running from 0 to 100, at `value`.
   Slidebar* MakeSlidebar(int32_t value) {
-    auto* bar = new Slidebar(page, 0);
+    auto* bar = NewForTest<Slidebar>(page, 0);
     EXPECT_EQ(0, bar->SetSize(Vector4(400.0f, 40.0f, 0.0f, 0.0f)));
     EXPECT_EQ(0, bar->SetPartSize(Vector4(20.0f, 40.0f, 0.0f, 0.0f), kSlidebarPartSlider));
     EXPECT_EQ(0, bar->SetMax(100));
@@ -129,7 +130,7 @@ TEST_F(SlideControlsScriptedTest, PadDirectionsStepTheSlideBarAndRepeatWhileHeld
 }
 
 TEST_F(SlideControlsScriptedTest, DraggingTheTwoDimensionalSliderScrollsBothAxes) {
-  auto* bar = new Scrollbar2d(page, 0);
+  auto* bar = NewForTest<Scrollbar2d>(page, 0);
   ASSERT_EQ(0, bar->SetSize(Vector4(300.0f, 200.0f, 0.0f, 0.0f)));
   ASSERT_EQ(0, bar->SetContentSize(600.0f, 400.0f));
   ASSERT_EQ(0, bar->SetViewSize(300.0f, 200.0f));
@@ -157,9 +158,9 @@ TEST_F(SlideControlsScriptedTest, DraggingTheTwoDimensionalSliderScrollsBothAxes
 }
 
 TEST_F(SlideControlsScriptedTest, AThrownDrawerComesToRestInsideItsRange) {
-  auto* drawer = new SlidingDrawer(page, -1);
+  auto* drawer = NewForTest<SlidingDrawer>(page, -1);
   ASSERT_EQ(0, drawer->SetSize(Vector4(400.0f, 300.0f, 10.0f, 0.0f)));
-  auto* content = new Plane(drawer->content_parent_, 0);
+  auto* content = NewForTest<Plane>(drawer->content_parent_, 0);
   ASSERT_EQ(0, content->SetSize(Vector4(200.0f, 300.0f, 0.0f, 0.0f)));
   ASSERT_EQ(0, drawer->UpdateLayout(true));
   RunFrames(3);

@@ -2,6 +2,7 @@
 // fill runs from the bar's left end to the slider at each value.
 #include <gtest/gtest.h>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/slidebar/slidebar.h"
 #include "tests/framework/widget/classes/page/page_gl_fixture.h"
 
@@ -23,7 +24,7 @@ class SlidebarFramesGlTest : public testing::PageGlFixture {
 TEST_F(SlidebarFramesGlTest, TheBarFillEndsAtTheSlider) {
   Start(1);
   // A bar 400 x 20: blue base, green fill, a red slider 10 wide.
-  auto* bar = new Slidebar(page, 0);
+  auto* bar = NewForTest<Slidebar>(page, 0);
   ASSERT_EQ(0, bar->SetSize(Vector4(400, 20, 0, 0)));
   ASSERT_EQ(0, bar->SetPartSize(Vector4(10, 30, 0, 0), kSlidebarPartSlider));
   ASSERT_EQ(0, bar->SetPartColor(Vector4(0, 0, 1, 1), kSlidebarPartBase));

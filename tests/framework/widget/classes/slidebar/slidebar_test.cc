@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/drawobj/base/draw_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/slidebar/slidebar_records.h"
 #include "framework/widget/classes/widget_class_result.h"
 #include "framework/widget/event/event_handler.h"
@@ -45,7 +46,7 @@ class SlidebarTest : public testing::PageTest {
   }
   // A bar w x 20 over 0..100.
   Slidebar* MakeBar(float w) {
-    auto* b = new Slidebar(page, 0);
+    auto* b = NewForTest<Slidebar>(page, 0);
     EXPECT_EQ(0, b->SetSize(Vector4(w, 20, 0, 0)));
     EXPECT_EQ(0, b->SetPartSize(Vector4(10, 20, 0, 0), kSlidebarPartSlider));
     sounds.Install(environment.get(), b, 0);
@@ -230,9 +231,9 @@ TEST_F(SlidebarTest, PartsResolveToTheBarAndTheSlider) {
 }
 
 TEST_F(SlidebarTest, LabelsShowTheirNumbers) {
-  auto* value = new FakeLabel(bar);
-  auto* low = new FakeLabel(bar);
-  auto* high = new FakeLabel(bar);
+  auto* value = NewForTest<FakeLabel>(bar);
+  auto* low = NewForTest<FakeLabel>(bar);
+  auto* high = NewForTest<FakeLabel>(bar);
   (void)bar->SetValue(42, false);
   ASSERT_EQ(0, bar->SetLabelWidget(value, kSlidebarLabelValue));
   ASSERT_EQ(0, bar->SetLabelWidget(low, kSlidebarLabelMin));
@@ -277,7 +278,7 @@ TEST_F(SlidebarTest, LabelsSitAtTheirMargins) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto* label = new FakeLabel(bar);
+    auto* label = NewForTest<FakeLabel>(bar);
     ASSERT_EQ(0, bar->SetLabelPosMode(c.pos_mode, c.index));
     ASSERT_EQ(0, bar->SetLabelMargin(c.margin, c.index));
     ASSERT_EQ(0, bar->SetLabelWidget(label, c.index));
@@ -287,7 +288,7 @@ TEST_F(SlidebarTest, LabelsSitAtTheirMargins) {
     EXPECT_EQ(c.valign, label->AlignMode(1));
   }
   // Mode 3 leaves the label where it is.
-  auto* free = new FakeLabel(bar);
+  auto* free = NewForTest<FakeLabel>(bar);
   ASSERT_EQ(0, free->SetPosition(Vector4(1, 2, 0, 1)));
   ASSERT_EQ(0, bar->SetLabelPosMode(3, kSlidebarLabelMax));
   ASSERT_EQ(0, bar->SetLabelWidget(free, kSlidebarLabelMax));
@@ -321,7 +322,7 @@ TEST_F(SlidebarTest, TouchModesDecideWhoTakesAPress) {
 }
 
 TEST_F(SlidebarTest, RecordsApplyTheirKeys) {
-  auto* label = new FakeLabel(bar);
+  auto* label = NewForTest<FakeLabel>(bar);
   label->id_ = ResourceId("max_text");
   SlidebarBaseResource attributes;
   attributes.touch_mode_ = 1;

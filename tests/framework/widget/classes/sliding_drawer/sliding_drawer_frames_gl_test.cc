@@ -2,6 +2,7 @@
 // content thrown past the drawer's end is drawn clamped into range.
 #include <gtest/gtest.h>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/plane/plane.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_parent.h"
 #include "framework/widget/classes/sliding_drawer/sliding_drawer.h"
@@ -21,9 +22,9 @@ class SlidingDrawerFramesGlTest : public testing::PageGlFixture {
 
 TEST_F(SlidingDrawerFramesGlTest, ThrownContentIsDrawnClampedIntoRange) {
   Start(1);
-  auto* drawer = new SlidingDrawer(page, 0);
+  auto* drawer = NewForTest<SlidingDrawer>(page, 0);
   ASSERT_EQ(0, drawer->SetSize(Vector4(400, 300, 0, 0)));
-  auto* content = new Plane(drawer->content_parent_, 0);
+  auto* content = NewForTest<Plane>(drawer->content_parent_, 0);
   ASSERT_EQ(0, content->SetSize(Vector4(100, 100, 0, 0)));
   ASSERT_EQ(0, content->SetColor(Vector4(0, 1, 0, 1)));
   (void)Show();

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/plane/plane.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_parent.h"
 #include "framework/widget/classes/widget_class_result.h"
@@ -22,14 +23,14 @@ class SlidingDrawerTest : public testing::ScrollTest {
  protected:
   // A drawer w x h holding one child of cw x ch at (x, y).
   SlidingDrawer* MakeDrawer(float w, float h, float cw, float ch, float x = 0, float y = 0) {
-    auto* drawer = new SlidingDrawer(page, -1);
+    auto* drawer = NewForTest<SlidingDrawer>(page, -1);
     EXPECT_EQ(0, drawer->SetSize(Vector4(w, h, 0, 0)));
     AddChild(drawer, cw, ch, x, y);
     EXPECT_EQ(0, drawer->UpdateLayout(true));
     return drawer;
   }
   static Plane* AddChild(SlidingDrawer* drawer, float cw, float ch, float x, float y) {
-    auto* child = new Plane(drawer->content_parent_, 0);
+    auto* child = NewForTest<Plane>(drawer->content_parent_, 0);
     EXPECT_EQ(0, child->SetSize(Vector4(cw, ch, 0, 0)));
     EXPECT_EQ(0, child->SetPosition(Vector4(x, y, 0, 1)));
     return child;

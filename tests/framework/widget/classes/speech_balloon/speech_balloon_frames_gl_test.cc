@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/drawobj/base/draw_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/plane/plane.h"
 #include "framework/widget/classes/speech_balloon/speech_balloon.h"
 #include "tests/framework/widget/classes/page/page_gl_fixture.h"
@@ -23,13 +24,13 @@ class SpeechBalloonFramesGlTest : public testing::PageGlFixture {
 
 TEST_F(SpeechBalloonFramesGlTest, TheBalloonTakesItsWidestAndHighestChild) {
   Start(1);
-  auto* balloon = new SpeechBalloon(page, 0);
+  auto* balloon = NewForTest<SpeechBalloon>(page, 0);
   StyleSpeechBalloon style;
   style.shadow_obj_.id_.id = 1;
   ASSERT_EQ(0, style.ApplyToWidget(balloon));
   balloon->WidgetBase::GetDrawObj(kBalloonShadowSlot)->SetColor(Vector4(1, 0, 0, 1));
   for (const Vector4& s : {Vector4(300, 50, 0, 0), Vector4(100, 120, 0, 0)}) {
-    auto* child = new Plane(balloon, 0);
+    auto* child = NewForTest<Plane>(balloon, 0);
     ASSERT_EQ(0, child->SetSize(s));
     ASSERT_EQ(0, child->SetColor(Vector4(0, 1, 0, 1)));
   }

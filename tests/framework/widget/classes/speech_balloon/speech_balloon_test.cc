@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/drawobj/base/draw_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/class_pattern/draw_obj_entries.h"
 #include "framework/widget/widget_result.h"
 #include "tests/framework/widget/classes/class_test_support.h"
@@ -32,10 +33,10 @@ TEST_F(SpeechBalloonTest, AdjustModeTwoTakesTheLargestChildPerAxis) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto* balloon = new SpeechBalloon(page, 0);
+    auto* balloon = NewForTest<SpeechBalloon>(page, 0);
     ASSERT_EQ(0, balloon->SetSize(Vector4(60, 40, 0, 0)));
     for (const Vector4& s : c.children) {
-      auto* child = new Plane(balloon, 0);
+      auto* child = NewForTest<Plane>(balloon, 0);
       // Placed away from the origin: places do not count.
       ASSERT_EQ(0, child->SetPosition(Vector4(500, -500, 0, 1)));
       ASSERT_EQ(0, child->SetSize(s));
@@ -53,7 +54,7 @@ TEST_F(SpeechBalloonTest, AdjustModeTwoTakesTheLargestChildPerAxis) {
 }
 
 TEST_F(SpeechBalloonTest, AStyleWithAShadowMakesItOnceAfterTheFrame) {
-  auto* balloon = new SpeechBalloon(page, 0);
+  auto* balloon = NewForTest<SpeechBalloon>(page, 0);
   StyleSpeechBalloon without;
   ASSERT_EQ(0, without.ApplyToWidget(balloon));
   EXPECT_EQ(1, balloon->draw_objects_.Count()) << "the plane object only";
@@ -70,9 +71,9 @@ TEST_F(SpeechBalloonTest, AStyleWithAShadowMakesItOnceAfterTheFrame) {
 }
 
 TEST_F(SpeechBalloonTest, APreparingChildMakesTheBalloonPrepare) {
-  auto* balloon = new SpeechBalloon(page, 0);
+  auto* balloon = NewForTest<SpeechBalloon>(page, 0);
   EXPECT_EQ(kWidgetStateReady, balloon->GetState());
-  auto* child = new Plane(balloon, 0);
+  auto* child = NewForTest<Plane>(balloon, 0);
   (void)child->SetState(kWidgetStatePreparing, 0);
   EXPECT_EQ(kWidgetStatePreparing, balloon->GetState());
   (void)child->SetState(kWidgetStateReady, 0);

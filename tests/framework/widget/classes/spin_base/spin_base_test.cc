@@ -9,6 +9,7 @@
 
 #include "framework/drawobj/text/text_obj.h"
 #include "framework/graphics/surface/surface.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/spin_base/spin_base_popup.h"
 #include "framework/widget/classes/spin_base/spin_base_resource.h"
 #include "framework/widget/classes/widget_class_result.h"
@@ -31,7 +32,7 @@ class SpinBaseTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    spin = new DecimalSpin(page, 0);
+    spin = NewForTest<DecimalSpin>(page, 0);
     (void)spin->SetSize(Vector4(200, 300, 0, 0));
     callbacks.Watch(spin, {kSpinCallbackCommitted, kSpinCallbackMoving, kSpinCallbackSettled});
   }
@@ -66,7 +67,7 @@ TEST_F(SpinBaseTest, SetRangeRefusesWhatWouldBreakTheDrum) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto* s = new DecimalSpin(page, 0);
+    auto* s = NewForTest<DecimalSpin>(page, 0);
     EXPECT_EQ("", TextOf(s->GetDrawObj(kSpinPartLabel))) << "nothing before the first range";
     EXPECT_EQ(c.expected, s->SetRange(c.min, c.max, c.value, c.loop));
     EXPECT_EQ(c.expected == 0, s->ranged());
@@ -305,7 +306,7 @@ TEST_F(SpinBaseTest, SetValueHonoursTheReasonsOfEachKind) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto* s = new DecimalSpin(page, 0);
+    auto* s = NewForTest<DecimalSpin>(page, 0);
     s->SetActiveOnClick(c.active_on_click);
     ASSERT_EQ(0, s->SetRange(0, 9, 1, false));
     CallbackRecorder r;

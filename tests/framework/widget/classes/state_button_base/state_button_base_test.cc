@@ -6,6 +6,7 @@
 
 #include "framework/drawobj/plane/plane_obj.h"
 #include "framework/drawobj/text/text_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/animation/frame_animation.h"
 #include "framework/widget/classes/button/button_layout_block.h"
 #include "framework/widget/classes/check_box/check_box.h"
@@ -28,8 +29,8 @@ struct StateProbe {
   void Watch(StateButtonBase* b) {
     button = b;
     (void)b->AddCallback(kStateButtonCallbackChanged,
-                         new EventFunctionCallback(&Record, reinterpret_cast<uintptr_t>(this),
-                                                   kCallbackOwned),
+                         NewForTest<EventFunctionCallback>(
+                             &Record, reinterpret_cast<uintptr_t>(this), kCallbackOwned),
                          0);
   }
   static void Record(int32_t, EventHandler*, WidgetEvent* event, uintptr_t self) {
@@ -53,7 +54,7 @@ class StateButtonBaseTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    button = new StateButtonBase(page, 0);
+    button = NewForTest<StateButtonBase>(page, 0);
     sounds.Install(environment.get(), button);
   }
   Vector4 Region(StateButtonBase* b) {
@@ -157,7 +158,7 @@ TEST_F(StateButtonBaseTest, TheStripShowsTheEndFrameAtOnceOrOverTheFrames) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto* b = new StateButtonBase(page, 0);
+    auto* b = NewForTest<StateButtonBase>(page, 0);
     b->set_frame_num(c.frame_num);
     b->set_frame_time(c.frame_time);
     if (!c.checked) b->SetChecked(true, false, 0.0f);
@@ -184,7 +185,7 @@ TEST_F(StateButtonBaseTest, TuckChoosesWhetherThePressOrTheDecisionActivates) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto* box = new CheckBox(page, 0);
+    auto* box = NewForTest<CheckBox>(page, 0);
     box->set_tuck(c.tuck);
     box->NotifyCallback(c.raised);
     EXPECT_EQ(c.toggles, box->checked());
@@ -209,7 +210,7 @@ TEST_F(StateButtonBaseTest, TheStyleSetsTheStripAndMakesTheDescribedParts) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto* b = new StateButtonBase(page, 0);
+    auto* b = NewForTest<StateButtonBase>(page, 0);
     StyleStateButtonBase style;
     style.label_.id_.id = c.label ? 2 : 0;
     style.glow_.id_.id = c.glow ? 4 : 0;
@@ -254,10 +255,10 @@ TEST_F(StateButtonBaseTest, SelfSizingFollowsTheAdjustModes) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto* b = new StateButtonBase(page, 2);
+    auto* b = NewForTest<StateButtonBase>(page, 2);
     (void)b->SetSize(Vector4(100, 50, 0, 0));
     b->CreatePart(kStatePartLabel);
-    auto probe = SharedRef<testing::DrawProbe>::Adopt(new testing::DrawProbe());
+    auto probe = SharedRef<testing::DrawProbe>::Adopt(NewForTest<testing::DrawProbe>());
     (void)b->SetDrawObj(SharedRef<DrawObj>(probe), kStatePartLabel);
     DrawObj* label = b->GetDrawObj(kStatePartLabel);
     label->SetSize(Vector4(60, 20, 0, 0));
@@ -274,13 +275,13 @@ TEST_F(StateButtonBaseTest, SelfSizingFollowsTheAdjustModes) {
 }
 
 TEST_F(StateButtonBaseTest, AnEmptyFittingAxisBecomesZeroAndChildrenCount) {
-  auto* b = new StateButtonBase(page, 2);
+  auto* b = NewForTest<StateButtonBase>(page, 2);
   (void)b->SetSize(Vector4(100, 50, 0, 0));
   (void)b->SetAdjust(2, 0, 0);
   b->UpdateAdjustedSize();
   EXPECT_FLOAT_EQ(0.0f, b->GetSize(0).x) << "no label, no children, no minimum";
   EXPECT_FLOAT_EQ(50.0f, b->GetSize(0).y);
-  auto* child = new WidgetBase(b);
+  auto* child = NewForTest<WidgetBase>(b);
   (void)child->SetSize(Vector4(30, 10, 0, 0));
   (void)child->SetPosition(Vector4(5, 0, 0, 0));
   b->UpdateAdjustedSize();
@@ -300,7 +301,7 @@ TEST_F(StateButtonBaseTest, TheLabelIsPlacedWithinTheMargins) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto* b = new StateButtonBase(page, 0);
+    auto* b = NewForTest<StateButtonBase>(page, 0);
     b->CreatePart(kStatePartLabel);
     b->SetLayoutRecord(Block(0, 10, 4, 8));
     (void)b->SetSize(Vector4(200, 48, 0, 0));
@@ -319,7 +320,7 @@ TEST_F(StateButtonBaseTest, TheLabelIsPlacedWithinTheMargins) {
 TEST_F(StateButtonBaseTest, WithoutATextLabelThereIsNothingToPlace) {
   EXPECT_TRUE(button->LayoutLabel()) << "no label part";
   button->CreatePart(kStatePartLabel);
-  auto plane = SharedRef<PlaneObj>::Adopt(new PlaneObj(0x41));
+  auto plane = SharedRef<PlaneObj>::Adopt(NewForTest<PlaneObj>(0x41));
   (void)button->SetDrawObj(SharedRef<DrawObj>(plane), kStatePartLabel);
   EXPECT_TRUE(button->LayoutLabel());
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/graphics/surface/surface_pool.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/check_box/check_box.h"
 #include "tests/framework/graphics/test_images.h"
 #include "tests/framework/widget/classes/page/page_gl_fixture.h"
@@ -20,7 +21,7 @@ class StateButtonFramesGlTest : public testing::PageGlFixture {
   StateButtonFramesGlTest() : PageGlFixture("qrt_state_button_frames") {}
 
   CheckBox* AddCheckBox() {
-    auto* box = new CheckBox(page, 0);
+    auto* box = NewForTest<CheckBox>(page, 0);
     EXPECT_EQ(0, box->SetSize(Vector4(200.0f, 100.0f, 0.0f, 0.0f)));
     // 8 x 8 texels: the upper half red, the lower half green.
     Surface* strip = qel::test::MakeImage(GetDefaultSurfacePool(), 8, 8, [](int, int y) {

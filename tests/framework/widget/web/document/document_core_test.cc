@@ -14,6 +14,7 @@
 #include "framework/drawobj/web/web_bg_obj.h"
 #include "framework/drawobj/web/web_obj.h"
 #include "framework/graphics/surface/surface.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/web/document/document_result.h"
 #include "tests/framework/drawobj/drawobj_test_env.h"
 #include "tests/framework/widget/web/document/fake_document_engine.h"
@@ -37,7 +38,7 @@ class DocumentCoreTest : public test::DrawObjTest {
   void SetUp() override {
     test::DrawObjTest::SetUp();
     host_holder = std::make_unique<FakeDocumentHost>();
-    core_holder = std::make_unique<DocumentCore>();
+    core_holder = UniqueForTest<DocumentCore>();
     host = host_holder.get();
     core = core_holder.get();
   }
@@ -49,10 +50,10 @@ class DocumentCoreTest : public test::DrawObjTest {
   }
   void AttachCore(float vw = 960, float vh = 544) {
     const Bounds4 bounds = Box(0, 0, vw, vh);
-    ASSERT_EQ(kDocumentOk, core->Attach(host, bounds, bounds, static_cast<int32_t>(vw),
-                                       static_cast<int32_t>(vh), &view, &first, &surface_client,
-                                       &second, &page_client, new WebObj(WebObj::kRenderState),
-                                       Vector2(vw, vh)));
+    ASSERT_EQ(kDocumentOk,
+              core->Attach(host, bounds, bounds, static_cast<int32_t>(vw), static_cast<int32_t>(vh),
+                           &view, &first, &surface_client, &second, &page_client,
+                           NewForTest<WebObj>(WebObj::kRenderState), Vector2(vw, vh)));
   }
   // Attach, the engine's surface of the view's size, and content w x h.
   void LoadPage(float w, float h) {
@@ -98,8 +99,8 @@ TEST_F(DocumentCoreTest, AttachNeedsHostViewAndBothCompanions) {
     EXPECT_EQ(kDocumentMissing,
               fresh.Attach(c.host ? host : nullptr, Box(0, 0, 9, 9), Box(0, 0, 9, 9), 9, 9,
                            c.view ? &view : nullptr, c.first ? &first : nullptr, &sc,
-                           c.second ? &second : nullptr, &pc, new WebObj(WebObj::kRenderState),
-                           Vector2(9, 9)));
+                           c.second ? &second : nullptr, &pc,
+                           NewForTest<WebObj>(WebObj::kRenderState), Vector2(9, 9)));
     EXPECT_EQ(nullptr, sc);
     EXPECT_EQ(nullptr, pc);
     EXPECT_EQ(nullptr, fresh.host());
@@ -149,9 +150,10 @@ TEST_F(DocumentCoreTest, TransformsFollowPageAndViewSizes) {
     FakeDocumentHost h;
     DocumentSurfaceClient* sc = nullptr;
     DocumentPageClient* pc = nullptr;
-    ASSERT_EQ(kDocumentOk, fresh.Attach(&h, Box(0, 0, 960, 544), Box(0, 0, 960, 544), 960, 544,
-                                        &view, &first, &sc, &second, &pc,
-                                        new WebObj(WebObj::kRenderState), Vector2(960, 544)));
+    ASSERT_EQ(
+        kDocumentOk,
+        fresh.Attach(&h, Box(0, 0, 960, 544), Box(0, 0, 960, 544), 960, 544, &view, &first, &sc,
+                     &second, &pc, NewForTest<WebObj>(WebObj::kRenderState), Vector2(960, 544)));
     (void)fresh.SetViewSize(Vector2(c.vw, c.vh));
     ASSERT_EQ(kDocumentOk, pc->SetContentSize(static_cast<int32_t>(c.pw),
                                               static_cast<int32_t>(c.ph)));
@@ -291,9 +293,9 @@ TEST_F(DocumentCoreTest, ZeroPageGeometryAnswersBadGeometryAndSendsNothing) {
   FakeDocumentHost h;
   DocumentSurfaceClient* sc = nullptr;
   DocumentPageClient* pc = nullptr;
-  ASSERT_EQ(kDocumentOk, flat.Attach(&h, Box(0, 0, 0, 0), Box(0, 0, 0, 0), 960, 544, &view,
-                                     &first, &sc, &second, &pc,
-                                     new WebObj(WebObj::kRenderState), Vector2(960, 3000)));
+  ASSERT_EQ(kDocumentOk,
+            flat.Attach(&h, Box(0, 0, 0, 0), Box(0, 0, 0, 0), 960, 544, &view, &first, &sc, &second,
+                        &pc, NewForTest<WebObj>(WebObj::kRenderState), Vector2(960, 3000)));
   ASSERT_EQ(kDocumentOk, sc->AttachSurface(960, 544, &port));
   ASSERT_EQ(kDocumentOk, pc->SetContentSize(960, 3000));
   (void)flat.SetViewSize(Vector2(960, 3000));

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "framework/drawobj/web/web_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/web/document/document_core.h"
 #include "framework/widget/web/document/document_result.h"
 #include "framework/widget/web/document/document_widget.h"
@@ -34,9 +35,9 @@ class DocumentFramesGlTest : public testing::PageGlFixture {
   // pw x ph page pixels in it, loaded as the engine loads one.
   void Open(int32_t pw, int32_t ph) {
     Start(1);
-    viewport = new WidgetBase(page);
+    viewport = NewForTest<WidgetBase>(page);
     ASSERT_EQ(0, viewport->SetSize(Vector4(960, 544, 0, 0)));
-    document = new DocumentWidget(viewport, 0);
+    document = NewForTest<DocumentWidget>(viewport, 0);
     engine_document = std::make_unique<StandInDocumentView>(
         &log,
         [this](const std::string& call) -> std::optional<int32_t> {

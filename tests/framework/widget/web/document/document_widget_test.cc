@@ -15,6 +15,7 @@
 #include "framework/drawobj/web/web_bg_obj.h"
 #include "framework/drawobj/web/web_obj.h"
 #include "framework/graphics/surface/surface.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/event/widget_event.h"
 #include "framework/widget/gesture/gesture_codes.h"
 #include "framework/widget/web/document/document_core.h"
@@ -43,9 +44,9 @@ class DocumentWidgetTest : public test::DrawObjTest {
  protected:
   void SetUp() override {
     test::DrawObjTest::SetUp();
-    viewport = new WidgetBase(nullptr);
+    viewport = NewForTest<WidgetBase>(nullptr);
     (void)viewport->SetSize(Vector4(960, 544, 0, 0));
-    document = new DocumentWidget(viewport, 0);
+    document = NewForTest<DocumentWidget>(viewport, 0);
   }
   void TearDown() override {
     if (document != nullptr) {

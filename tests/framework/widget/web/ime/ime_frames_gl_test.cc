@@ -20,6 +20,7 @@
 #include "framework/drawobj/text/text_style.h"
 #include "framework/effects/scene/effect_world_access.h"
 #include "framework/graphics/surface/display_surface.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/camera/camera.h"
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/classes/plane/plane.h"
@@ -103,11 +104,11 @@ class ImeFramesGlTest : public ::testing::Test {
       CreateEffectWorld();
       own_world_ = true;
     }
-    page_ = new Page(&harness_->environment(), 1, -1);
+    page_ = NewForTest<Page>(&harness_->environment(), 1, -1);
     page_->screen_view()->clearColour_ = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
-    camera_ = new Camera(page_);
+    camera_ = NewForTest<Camera>(page_);
     camera_->SetViewSize(960.0f, 544.0f, -1.0f);
-    box_ = new TextBox(page_, 0);
+    box_ = NewForTest<TextBox>(page_, 0);
     box_->set_ime_session(&session_);
     box_->set_edit_menu(&menu_);
     box_->selection_switches_ |= kTextEditEnabled | kTextSelectionEnabled | kTextPasteEnabled;
@@ -115,7 +116,7 @@ class ImeFramesGlTest : public ::testing::Test {
     ASSERT_EQ(0, box_->SetAttribute3(TextStyle::kFontSize, 0, 0, 40.0f));
     // The balloon: a blue plane the size of the box and its margins.
     resource_.make_base = [](WidgetBase* screen, const char* name) -> WidgetBase* {
-      auto* plane = new Plane(screen, 0);
+      auto* plane = NewForTest<Plane>(screen, 0);
       plane->id_ = ResourceId(name);
       (void)plane->SetSize(Vector4(220.0f, 100.0f, 0.0f, 0.0f));
       (void)plane->SetColor(Vector4(0.0f, 0.0f, 1.0f, 1.0f));

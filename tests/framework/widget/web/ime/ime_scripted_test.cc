@@ -10,6 +10,7 @@
 
 #include "framework/drawobj/text/text_queue.h"
 #include "framework/drawobj/text/text_system_testing.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/screen/ui_system.h"
 #include "framework/widget/web/ime/ime_client.h"
@@ -61,7 +62,7 @@ class ImeScriptedTest : public testing::ScriptedPageTest {
     platform::ResetShellUtilForTesting();
   }
   TextBox* NewBox(float y) {
-    auto* b = new TextBox(page, 0);
+    auto* b = NewForTest<TextBox>(page, 0);
     b->set_ime_session(&session);
     b->set_edit_menu(&menu);
     b->selection_switches_ |= kTextEditEnabled | kTextPasteEnabled | kTextSelectionEnabled;

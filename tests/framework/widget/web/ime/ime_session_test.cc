@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/environment/environment.h"
 #include "framework/widget/web/ime/ime_client.h"
 #include "framework/widget/web/text/text_widget_result.h"
@@ -76,7 +77,7 @@ class ImeSessionTest : public testing::TextPageTest {
   }
 
   TextBox* NewBox() {
-    auto* b = new TextBox(page, 0);
+    auto* b = NewForTest<TextBox>(page, 0);
     b->set_ime_session(&session);
     b->selection_switches_ |= kTextEditEnabled;
     (void)b->SetSize(Vector4(400, 100, 0, 0));
@@ -401,7 +402,7 @@ TEST_F(ImeSessionTest, PanelRectanglesPastTheIntegerRangeSaturate) {
 }
 
 TEST_F(ImeSessionTest, ThePanelMovesTheCameraOnlyWithAutoTransition) {
-  auto* camera = new testing::FakeCamera(page);
+  auto* camera = NewForTest<testing::FakeCamera>(page);
   page->camera = camera;
   page->size_ = Vector4(960, 544, 0, 0);
   (void)camera->SetPosition(Vector4(0, 0, 700, 1));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/event/widget_event.h"
 #include "framework/widget/gesture/gesture_codes.h"
 #include "framework/widget/web/document/document_core.h"
@@ -87,13 +88,13 @@ class JsDocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     JsDocument::ResetSharedStateForTesting();
-    view_ = std::make_unique<TestMapview>(nullptr, &host_);
+    view_ = UniqueForTest<TestMapview>(nullptr, &host_);
     view_->SetMapListener(&listener_);
   }
 
   // A document attached in a 960 x 540 canvas stand-in.
   TestJsDocument* MakeDocument() {
-    auto* doc = new TestJsDocument(view_.get(), 0);
+    auto* doc = NewForTest<TestJsDocument>(view_.get(), 0);
     DocumentSurfaceClient* surface = nullptr;
     DocumentPageClient* page = nullptr;
     last_attach_ = doc->Attach(&engine_view_, &first_, &surface, &second_, &page, view_->map_core());

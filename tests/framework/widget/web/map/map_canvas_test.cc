@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/web/engine/web_engine_interface.h"
 #include "framework/widget/web/map/js_document.h"
 #include "framework/widget/web/map/map_core.h"
 #include "framework/widget/web/map/map_listener.h"
 #include "framework/widget/web/map/mapview.h"
-#include "tests/support/web_engine/stand_in_web_view.h"
 #include "tests/framework/widget/web/map/fake_map_page_host.h"
+#include "tests/support/web_engine/stand_in_web_view.h"
 #include "tests/support/web_engine/web_engine_stand_in.h"
 
 namespace qel::widget {
@@ -62,7 +63,7 @@ class MapCanvasTest : public ::testing::Test {
 
   void MakeView(qrt_test::WebPageScript page) {
     engine_.RegisterPage(kEngineMapPage, std::move(page));
-    view_ = new Mapview(nullptr, 0);
+    view_ = NewForTest<Mapview>(nullptr, 0);
     view_->SetMapListener(&listener_);
     canvas_ = MapCanvas::From(view_->first_child_);
   }
@@ -120,7 +121,7 @@ TEST_F(MapCanvasTest, ThePagesMessagesAreAnsweredThroughTheConfirmChannel) {
 
 TEST_F(MapCanvasTest, AFailedLoadReportsItsErrorAndTheCoreActsOnTheFirstEndOnly) {
   // No page is registered: the engine answers the map page with an error.
-  view_ = new Mapview(nullptr, 0);
+  view_ = NewForTest<Mapview>(nullptr, 0);
   view_->SetMapListener(&listener_);
   engine_.RunFrames(2);
   EXPECT_EQ(listener_.calls, (std::vector<std::string>{"loading", "ready"}));

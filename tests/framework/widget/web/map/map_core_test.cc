@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/web/map/map_listener.h"
 #include "framework/widget/web/map/map_pending_calls.h"
 #include "framework/widget/web/map/map_result.h"
@@ -40,7 +41,7 @@ class MapCoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     MapPendingCalls::Clear();
-    view_ = std::make_unique<TestMapview>(nullptr, &host_);
+    view_ = UniqueForTest<TestMapview>(nullptr, &host_);
     view_->SetMapListener(&listener_);
     ASSERT_NE(view_->map_core(), nullptr);
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/event/widget_event.h"
 #include "framework/widget/gesture/gesture_codes.h"
 #include "framework/widget/web/map/js_document.h"
@@ -49,7 +50,7 @@ TEST(MapViewEndToEndTest, APinchToTwiceTheWidthZoomsTheTiledPageInTwoLevels) {
   ASSERT_EQ(start.init_result(), 0);
 
   Listener listener;
-  auto* view = new Mapview(nullptr, 0);
+  auto* view = NewForTest<Mapview>(nullptr, 0);
   view->SetMapListener(&listener);
   engine.RunFrames(3);
   ASSERT_EQ(listener.calls, (std::vector<std::string>{"loading", "ready", "level 10"}))

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/event/widget_event.h"
 #include "framework/widget/gesture/gesture_codes.h"
 #include "framework/widget/web/map/js_document.h"
@@ -53,7 +54,7 @@ class MapViewFramesGlTest : public testing::PageGlFixture {
 
 TEST_F(MapViewFramesGlTest, APinchToTwiceTheWidthShowsTheZoom12TileAtTheCentre) {
   Start(1);
-  view_ = new Mapview(page, 0);
+  view_ = NewForTest<Mapview>(page, 0);
   engine_.RunFrames(3);
   ASSERT_EQ(map_page_.paints(), 1) << engine_.Log().Joined();
   const qel::test::PngPixels before = Show();

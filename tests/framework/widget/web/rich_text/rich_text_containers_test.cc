@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/web/rich_text/rich_text_item_queue.h"
 #include "framework/widget/web/rich_text/rich_text_placed.h"
 #include "tests/framework/runtime/string/string_alloc_probe.h"
@@ -73,8 +74,8 @@ TEST(RichTextStyleStackTest, PushCopyCopiesTextsAndSharesTheEmptyString) {
 
 TEST(RichTextItemListTest, ClearDeletesEveryItem) {
   RichTextItemList list;
-  for (uint32_t k = 1; k <= 6; ++k) ASSERT_NE(0u, list.PushBack(std::make_unique<CountedItem>(k)));
-  ASSERT_NE(0u, list.PushBack(std::make_unique<RichTextBreakItem>()));
+  for (uint32_t k = 1; k <= 6; ++k) ASSERT_NE(0u, list.PushBack(UniqueForTest<CountedItem>(k)));
+  ASSERT_NE(0u, list.PushBack(UniqueForTest<RichTextBreakItem>()));
   EXPECT_EQ(6, CountedItem::live);
   list.Clear();
   EXPECT_EQ(0, CountedItem::live);
@@ -92,7 +93,7 @@ TEST(RichTextItemQueueTest, ClearDeletesAcrossBlocksAndFreesThem) {
                         Case{"three blocks", 600}}) {
     SCOPED_TRACE(c.name);
     RichTextItemQueue queue;
-    for (uint32_t i = 0; i < c.items; ++i) ASSERT_TRUE(queue.PushBack(new CountedItem(i)));
+    for (uint32_t i = 0; i < c.items; ++i) ASSERT_TRUE(queue.PushBack(NewForTest<CountedItem>(i)));
     EXPECT_EQ(static_cast<int>(c.items), CountedItem::live);
     EXPECT_EQ(c.items, queue.Count());
     if (c.items > 257) {
@@ -106,7 +107,7 @@ TEST(RichTextItemQueueTest, ClearDeletesAcrossBlocksAndFreesThem) {
   }
   RichTextItemQueue queue;
   testing::BufferAllocProbe probe(/*fail_from=*/1);
-  EXPECT_FALSE(queue.PushBack(new CountedItem(1)));  // deleted, not leaked
+  EXPECT_FALSE(queue.PushBack(NewForTest<CountedItem>(1)));  // deleted, not leaked
   EXPECT_EQ(0, CountedItem::live);
 }
 

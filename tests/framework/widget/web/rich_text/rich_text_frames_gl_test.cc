@@ -14,6 +14,7 @@
 
 #include "framework/drawobj/text/text_obj.h"
 #include "framework/graphics/surface/surface_pool.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/web/rich_text/rich_text.h"
 #include "framework/widget/web/text/text.h"
 #include "tests/framework/graphics/test_images.h"
@@ -48,7 +49,7 @@ class RichTextFramesGlTest : public testing::SlotFontPageFixture {
     StartWithSlotFonts();
     if (HasFatalFailure()) return;
     AddPlane(page, 960.0f, 544.0f, Vector4(1.0f, 1.0f, 1.0f, 1.0f));
-    view_ = new RichText(page, 0);
+    view_ = NewForTest<RichText>(page, 0);
     ASSERT_EQ(0, view_->SetSize(Vector4(kWidth, kHeight, 0.0f, 0.0f)));
   }
   void TearDown() override {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/event/widget_event.h"
 
@@ -31,8 +32,9 @@ void Record(int32_t id, EventHandler*, WidgetEvent* event, uintptr_t) {
 
 TEST(RichTextLinkCallbacksTest, ResetAndLinkWhitenTheLinkAndReportTheItem) {
   Host host;
-  ASSERT_EQ(0, host.widget.AddCallback(kRichTextLinkCallbackId,
-                                       new EventFunctionCallback(&Record, 0, kCallbackOwned), 0));
+  ASSERT_EQ(
+      0, host.widget.AddCallback(kRichTextLinkCallbackId,
+                                 NewForTest<EventFunctionCallback>(&Record, 0, kCallbackOwned), 0));
   WidgetBase other(nullptr);
   WidgetBase link(nullptr);
   RichTextPlacedItem not_it{&other, 4};

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/class_pattern/widget_classes.h"
 #include "framework/widget/classes/plane/plane.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_base_records.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_parent.h"
-#include "framework/widget/records/class_tables.h"
 #include "framework/widget/event/widget_event.h"
+#include "framework/widget/records/class_tables.h"
 #include "framework/widget/web/rich_text/rich_text_link_callbacks.h"
 #include "framework/widget/web/rich_text/rich_text_text_measurer.h"
 #include "framework/widget/web/text/text_widget_classes.h"
@@ -30,7 +31,7 @@ class RichTextTest : public testing::TextPageTest {
  protected:
   void SetUp() override {
     TextPageTest::SetUp();
-    view = new RichText(page, 0);
+    view = NewForTest<RichText>(page, 0);
     ASSERT_EQ(0, view->SetSize(Vector4(200.0f, 100.0f, 0.0f, 0.0f)));
     recorder.Watch(view, {kRichTextLayoutFinished, kRichTextImageWanted, kRichTextLinkCallbackId});
   }

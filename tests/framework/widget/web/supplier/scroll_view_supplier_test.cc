@@ -1,13 +1,15 @@
 // The supplier widget and the rear-panel scroll views' shared supplier: what
 // a target receives of a forwarded event, the consumed original, the
 // target's destroy hook, and that only rear-panel touches find a target.
+#include "framework/widget/web/supplier/scroll_view_supplier.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/scroll_view/scroll_view.h"
 #include "framework/widget/touch/scroll_view_registry.h"
-#include "framework/widget/web/supplier/scroll_view_supplier.h"
 #include "framework/widget/web/supplier/supplier.h"
 #include "tests/framework/widget/widget_test_support.h"
 
@@ -49,7 +51,7 @@ TEST(SupplierTest, ForwardsACopyAndConsumesTheOriginal) {
   WidgetEvent e = PanelTouch(0);
   EXPECT_EQ(0, supplier.HandleEvent(&e)) << "no target";
   EXPECT_FALSE(e.IsConsumed());
-  auto* target = new FakeTarget(nullptr, 10, 10);
+  auto* target = NewForTest<FakeTarget>(nullptr, 10, 10);
   supplier.SetTarget(target, 1);
   EXPECT_EQ(1, target->destroy_callbacks_.Count());
   EXPECT_EQ(7, supplier.HandleEvent(&e));
@@ -102,7 +104,7 @@ class ScrollViewSupplierTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    auto* camera = new FakeCamera(page);
+    auto* camera = NewForTest<FakeCamera>(page);
     camera->position_ = Vector4(0.0f, 0.0f, 1000.0f, 1.0f);
     camera->MarkTransformDirty(kLocalDirty);
     page->camera = camera;
@@ -112,12 +114,12 @@ class ScrollViewSupplierTest : public testing::PageTest {
 
 TEST_F(ScrollViewSupplierTest, OnlyRearPanelTouchesReachAScrollView) {
   ScrollViewRegistry registry;
-  auto* supplier = new ScrollViewSupplier(environment.get(), &registry);
+  auto* supplier = NewForTest<ScrollViewSupplier>(environment.get(), &registry);
   (void)supplier->SetParent(page, nullptr);
   supplier->touch_area_kind_ = 0;
   supplier->size_ = Vector4(960.0f, 544.0f, 0.0f, 0.0f);
   registry.supplier = supplier;
-  auto* scroll = new FakeTarget(page, 200, 100);
+  auto* scroll = NewForTest<FakeTarget>(page, 200, 100);
   ASSERT_TRUE(registry.scrollViews.PushBack(scroll));
   struct Case {
     const char* name;
@@ -159,11 +161,11 @@ TEST_F(ScrollViewSupplierTest, FollowFlagsKeepItOverTheTarget) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto* group = new FakeTarget(page, 1, 1);
+    auto* group = NewForTest<FakeTarget>(page, 1, 1);
     ASSERT_EQ(0, group->SetPosition(Vector4(-20, 10, 0, 1)));
-    auto* target = new FakeTarget(page, 200, 100);
+    auto* target = NewForTest<FakeTarget>(page, 200, 100);
     ASSERT_EQ(0, target->SetPosition(Vector4(10, -10, 0, 1)));
-    auto* supplier = new Supplier(group, 0);
+    auto* supplier = NewForTest<Supplier>(group, 0);
     ASSERT_EQ(0, supplier->SetSize(Vector4(10, 10, 0, 0)));
     supplier->follow_flags_ = c.flags;
     supplier->position_offset_ = Vector4(3, 2, 0, 0);
@@ -197,7 +199,7 @@ TEST_F(ScrollViewSupplierTest, ThreeScrollViewsShareOneInstance) {
   std::vector<FakeTarget*> views;
   WidgetBase* first = nullptr;
   for (int i = 0; i < 3; ++i) {
-    views.push_back(new FakeTarget(page, 200, 100));
+    views.push_back(NewForTest<FakeTarget>(page, 200, 100));
     ASSERT_EQ(0, ScrollViewSupplier::Register(views.back()));
     if (first == nullptr) first = registry.supplier;
     EXPECT_EQ(first, registry.supplier) << "one instance";
@@ -215,7 +217,7 @@ TEST_F(ScrollViewSupplierTest, ThreeScrollViewsShareOneInstance) {
 
 TEST_F(ScrollViewSupplierTest, RegisteringMakesTheSharedSupplier) {
   ScrollViewRegistry& registry = ScrollViewRegistry::Get();
-  auto* scroll = new FakeTarget(page, 200, 100);
+  auto* scroll = NewForTest<FakeTarget>(page, 200, 100);
   ASSERT_EQ(0, ScrollViewSupplier::Register(scroll));
   ASSERT_NE(nullptr, registry.supplier);
   WidgetBase* supplier = registry.supplier;
@@ -233,8 +235,8 @@ TEST_F(ScrollViewSupplierTest, RegisteringMakesTheSharedSupplier) {
 TEST_F(ScrollViewSupplierTest, AScrollViewDeletedWithoutDestroyLeavesTheRegistry) {
   ScrollViewRegistry& registry = ScrollViewRegistry::Get();
   ScrollViewSupplier::InstallFactory();
-  auto* holder = new WidgetBase(page);
-  auto* view = new ScrollView(holder, 0);
+  auto* holder = NewForTest<WidgetBase>(page);
+  auto* view = NewForTest<ScrollView>(holder, 0);
   ASSERT_EQ(1, registry.scrollViews.Count());
   ASSERT_EQ(view, registry.scrollViews[0]);
   WidgetBase* supplier = registry.supplier;

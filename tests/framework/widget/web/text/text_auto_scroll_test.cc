@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/drawobj/text/text_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/scroll_view/scroll_view.h"
 #include "framework/widget/web/text/text.h"
 #include "tests/framework/widget/web/text/text_test_support.h"
@@ -17,7 +18,7 @@ class TextAutoScrollTest : public testing::TextPageTest {
  protected:
   void SetUp() override {
     TextPageTest::SetUp();
-    text = new Text(page, 0);
+    text = NewForTest<Text>(page, 0);
     (void)text->SetSize(Vector4(200, 40, 0, 0));
   }
   float Alpha() const { return text->text_obj()->GetColorVector().w; }
@@ -101,12 +102,12 @@ TEST_F(TextAutoScrollTest, TextsThatNeedNoScrollNeverStartIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Text* t = new Text(page, 0);
+    Text* t = NewForTest<Text>(page, 0);
     (void)t->SetSize(Vector4(200, 40, 0, 0));
     ASSERT_EQ(0, t->SetAttributeFlag(15, true));
     ScrollView* view = nullptr;
     if (c.in_scroll_view) {
-      view = new ScrollView(page, 0);
+      view = NewForTest<ScrollView>(page, 0);
       t->AttachScrollView(view);
     }
     ASSERT_EQ(0, t->SetString(c.string));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/drawobj/text/text_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/event/event_callback.h"
 #include "framework/widget/web/text/text.h"
 #include "framework/widget/web/text/text_link.h"
@@ -89,7 +90,7 @@ class TextLinksTest : public testing::TextPageTest {
  protected:
   void SetUp() override {
     TextPageTest::SetUp();
-    text = new Text(page, 0);
+    text = NewForTest<Text>(page, 0);
     (void)text->SetSize(Vector4(400, 40, 0, 0));
   }
   static void NoteTap(int32_t id, EventHandler*, WidgetEvent* event, uintptr_t self) {
@@ -140,8 +141,8 @@ TEST_F(TextLinksTest, AHitIncludesTheCharacterAfterALinkAndATapReportsIt) {
   ASSERT_EQ(0, text->SetAutoLinkDetect(kTextDetectMail));
   UntilReady(text);
   (void)text->AddCallback(kTextCallbackLinkTapped,
-                          new EventFunctionCallback(&NoteTap, reinterpret_cast<uintptr_t>(this),
-                                                    kCallbackOwned),
+                          NewForTest<EventFunctionCallback>(
+                              &NoteTap, reinterpret_cast<uintptr_t>(this), kCallbackOwned),
                           0);
   struct Case {
     float x;

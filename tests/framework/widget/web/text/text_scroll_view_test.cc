@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "framework/drawobj/text/text_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/scroll_view/scroll_view.h"
 #include "framework/widget/web/text/text.h"
 #include "tests/framework/widget/web/text/text_test_support.h"
@@ -16,9 +17,9 @@ namespace {
 class TextScrollViewTest : public testing::TextPageTest {};
 
 TEST_F(TextScrollViewTest, TheVisibleWindowFollowsTheView) {
-  auto* view = new ScrollView(page, 0);
+  auto* view = NewForTest<ScrollView>(page, 0);
   ASSERT_EQ(0, view->SetSize(Vector4(200.0f, 100.0f, 10.0f, 0.0f)));
-  auto* text = new Text(view->GetChildContainer(), 0);
+  auto* text = NewForTest<Text>(view->GetChildContainer(), 0);
   ASSERT_EQ(0, text->SetSize(Vector4(200.0f, 400.0f, 0.0f, 0.0f)));
   ASSERT_EQ(0, text->SetAttributeFlag(13, true));
   ASSERT_EQ(0, text->SetString(u"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\np\nq\nr\ns\nt"));

@@ -10,6 +10,7 @@
 #include "framework/drawobj/plane/plane_obj.h"
 #include "framework/drawobj/text/text_obj.h"
 #include "framework/drawobj/text/text_system_testing.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/web/text/text_records.h"
 #include "framework/widget/web/text/text_widget_result.h"
 #include "tests/framework/widget/web/text/text_test_support.h"
@@ -20,7 +21,7 @@ namespace {
 using testing::Near;
 
 LayoutRecord* Margins(float top, float bottom, float left, float right) {
-  auto* record = new LayoutRecord();
+  auto* record = NewForTest<LayoutRecord>();
   record->values[0] = top;
   record->values[1] = bottom;
   record->values[2] = left;
@@ -32,7 +33,7 @@ class TextTest : public testing::TextPageTest {
  protected:
   void SetUp() override {
     TextPageTest::SetUp();
-    text = new Text(page, 0);
+    text = NewForTest<Text>(page, 0);
   }
   Text* text = nullptr;
 };

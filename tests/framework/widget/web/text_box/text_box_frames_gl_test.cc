@@ -17,6 +17,7 @@
 
 #include "framework/drawobj/text/text_obj.h"
 #include "framework/drawobj/text/text_style.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/web/text_box/text_box.h"
 #include "framework/widget/web/text_box/text_input_interface.h"
 #include "tests/framework/widget/web/slot_font_frames.h"
@@ -55,7 +56,7 @@ class TextBoxFramesGlTest : public testing::SlotFontPageFixture {
   void SetUp() override {
     StartWithSlotFonts();
     if (HasFatalFailure()) return;
-    box_ = new TextBox(page, 0);
+    box_ = NewForTest<TextBox>(page, 0);
     box_->set_ime_session(&session_);
     box_->selection_switches_ |= kTextEditEnabled;
     ASSERT_EQ(0, box_->SetSize(Vector4(400.0f, 60.0f, 0.0f, 0.0f)));

@@ -12,11 +12,12 @@
 #include "framework/drawobj/plane/plane_obj.h"
 #include "framework/drawobj/text/text_obj.h"
 #include "framework/drawobj/text/text_style.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/classes/class_pattern/widget_classes.h"
 #include "framework/widget/classes/scroll_view_base/text_box_flag_hook.h"
-#include "framework/widget/records/class_tables.h"
 #include "framework/widget/classes/scrollbar/scrollbar.h"
 #include "framework/widget/classes/scrollbar_touch/scrollbar_touch.h"
+#include "framework/widget/records/class_tables.h"
 #include "framework/widget/web/text/text_widget_classes.h"
 #include "framework/widget/web/text/text_widget_result.h"
 #include "framework/widget/web/text_box/text_box_records.h"
@@ -69,7 +70,7 @@ class TextBoxTest : public testing::TextPageTest {
  protected:
   void SetUp() override {
     TextPageTest::SetUp();
-    box = new TextBox(page, 0);
+    box = NewForTest<TextBox>(page, 0);
     box->set_ime_session(&session);
     box->set_edit_menu(&menu);
     (void)box->SetSize(Vector4(200, 40, 0, 0));
@@ -330,8 +331,8 @@ TEST_F(TextBoxTest, ATapOnALinkFiresTheLinkAndBeginsNoEdit) {
 }
 
 TEST_F(TextBoxTest, BarsHideForAFittingTextAndShowForALongOne) {
-  Scrollbar* h = new Scrollbar(page, 0);
-  Scrollbar* v = new Scrollbar(page, 0);
+  Scrollbar* h = NewForTest<Scrollbar>(page, 0);
+  Scrollbar* v = NewForTest<Scrollbar>(page, 0);
   (void)h->SetSize(Vector4(200, 10, 0, 0));
   (void)v->SetSize(Vector4(8, 40, 0, 0));
   EXPECT_EQ(kTextWidgetBadTarget, box->AttachHorizontalBar(nullptr));
@@ -367,11 +368,11 @@ TEST_F(TextBoxTest, BarsHideForAFittingTextAndShowForALongOne) {
 }
 
 TEST_F(TextBoxTest, DraggingATouchBarMovesTheTextAndAPlainBarHasNoDragCallback) {
-  Scrollbar* plain = new Scrollbar(page, 0);
+  Scrollbar* plain = NewForTest<Scrollbar>(page, 0);
   (void)plain->SetSize(Vector4(8, 40, 0, 0));
   ASSERT_EQ(0, box->AttachVerticalBar(plain));
   EXPECT_EQ(nullptr, plain->FindCallbackList(kBarDraggedCallback));
-  ScrollbarTouch* bar = new ScrollbarTouch(page, 0);
+  ScrollbarTouch* bar = NewForTest<ScrollbarTouch>(page, 0);
   (void)bar->SetSize(Vector4(200, 10, 0, 0));
   ASSERT_EQ(0, box->AttachHorizontalBar(bar));
   ASSERT_NE(nullptr, bar->FindCallbackList(kBarDraggedCallback));
@@ -419,9 +420,8 @@ TEST_F(TextBoxTest, TheRectCallbackCarriesTruncatedIntegers) {
     }
   };
   (void)box->AddCallback(0x10000007,
-                         new EventFunctionCallback(&Capture::Note,
-                                                   reinterpret_cast<uintptr_t>(&params),
-                                                   kCallbackOwned),
+                         NewForTest<EventFunctionCallback>(
+                             &Capture::Note, reinterpret_cast<uintptr_t>(&params), kCallbackOwned),
                          0);
   box->FireRectCallback(0x10000007, Rect(10.7f, -3.9f, 960.0f, 240.5f));
   frames->Drain();

@@ -12,6 +12,7 @@
 
 #include "framework/drawobj/text/text_queue.h"
 #include "framework/drawobj/text/text_system_testing.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/widget/screen/ui_system.h"
 #include "framework/widget/web/text/text_widget_result.h"
@@ -47,7 +48,7 @@ class TextBoxTouchTest : public testing::ScriptedPageTest {
     SetTextQueueForTesting(&queue_);
     // A box of 300 x 40 at the screen's centre: its text starts at screen
     // x 330 and its first line spans y 252..272.
-    box = new TextBox(page, 0);
+    box = NewForTest<TextBox>(page, 0);
     box->set_ime_session(&session);
     box->set_edit_menu(&menu);
     ASSERT_EQ(0, box->SetSize(Vector4(300.0f, 40.0f, 10.0f, 0.0f)));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/resource/resource_id.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/system_hooks.h"
 #include "framework/widget/base/widget_base.h"
 
@@ -80,13 +81,13 @@ class BalloonResource {
       auto* screen = static_cast<WidgetBase*>(parent);
       constexpr char kBase[] = "_common_template_speech_balloon_menu_base";
       WidgetBase* base = self->make_base ? self->make_base(screen, kBase)
-                                         : (self->base = new BalloonWidget(screen, kBase));
-      self->box = new BalloonWidget(base, "_common_template_speech_balloon_menu_box");
+                                         : (self->base = NewForTest<BalloonWidget>(screen, kBase));
+      self->box = NewForTest<BalloonWidget>(base, "_common_template_speech_balloon_menu_box");
       self->box->size_ = Vector4(self->box_width, self->box_height, 0.0f, 0.0f);
       self->buttons.clear();
       for (int i = 1; i <= n; ++i) {
         const std::string name = "_common_template_speech_balloon_menu_button_" + std::to_string(i);
-        self->buttons.push_back(new BalloonWidget(self->box, name.c_str()));
+        self->buttons.push_back(NewForTest<BalloonWidget>(self->box, name.c_str()));
       }
       return 0;
     }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/web/text/text.h"
 #include "framework/widget/web/text/text_widget_result.h"
 #include "platform/shellutil/shell_util_testing.h"
@@ -30,7 +31,7 @@ class CopyPasteMenuTest : public testing::TextPageTest {
     TextPageTest::SetUp();
     platform::ResetShellUtilForTesting();
     page->size_ = Vector4(960.0f, 544.0f, 0.0f, 0.0f);
-    text = new Text(page, 0);
+    text = NewForTest<Text>(page, 0);
     text->set_edit_menu(&menu);
     (void)text->SetSize(Vector4(400.0f, 100.0f, 0.0f, 0.0f));
     SetText(u"hello world");
@@ -161,7 +162,7 @@ TEST_F(CopyPasteMenuTest, ATemplateThatFailsIsNotTriedAgainForTheSameSet) {
 }
 
 TEST_F(CopyPasteMenuTest, OnlyTheBoundWidgetIsServed) {
-  Text* other = new Text(page, 0);
+  Text* other = NewForTest<Text>(page, 0);
   EXPECT_EQ(kTextWidgetBadTarget, menu.Open(nullptr));
   EXPECT_EQ(kTextWidgetBadTarget, menu.ShowMenu(text));
   ASSERT_EQ(0, menu.Open(text));
@@ -341,7 +342,7 @@ TEST_F(CopyPasteMenuTest, TheBalloonsDismissalHidesTheMenu) {
 }
 
 TEST_F(CopyPasteMenuTest, MagnifyingMovesTheCameraAndShowingTheMenuRestoresIt) {
-  auto* camera = new testing::FakeCamera(page);
+  auto* camera = NewForTest<testing::FakeCamera>(page);
   page->camera = camera;
   (void)camera->SetPosition(Vector4(10.0f, 20.0f, 500.0f, 1.0f));
   Frames();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/widget/web/document/document_core.h"
 #include "framework/widget/web/document/document_widget.h"
 #include "framework/widget/web/webview/webview.h"
@@ -74,7 +75,7 @@ class WebviewFramesGlTest : public testing::PageGlFixture {
     // The engine answers once the page is laid out and the page view has
     // taken the frame's size, which the engine view then gets.
     engine_.SetDelivery(qrt_test::WebEngineStandIn::Delivery::kHold);
-    frame_ = new Webview(page, 0);
+    frame_ = NewForTest<Webview>(page, 0);
     ASSERT_EQ(0, frame_->SetSize(Vector4(960.0f, 544.0f, 0.0f, 0.0f)));
     harness_->RunFrame();
     view_ = frame_->child();

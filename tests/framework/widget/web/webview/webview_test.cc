@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "framework/graphics/surface/surface.h"
-#include "framework/runtime/maths/rect.h"
 #include "framework/resource/file/dual_string.h"
+#include "framework/runtime/heap/global_heap_testing.h"
+#include "framework/runtime/maths/rect.h"
 #include "framework/widget/classes/progress_bar/progressbar.h"
 #include "framework/widget/event/widget_event.h"
 #include "framework/widget/web/engine/web_result.h"
@@ -117,8 +118,8 @@ class RecordingOuter : public WebviewOuterClient {
 class WebviewTest : public test::WebCoreTest {
  protected:
   WebviewTest() {
-    root = new WidgetBase(nullptr);
-    frame = new Webview(root, 0);
+    root = NewForTest<WidgetBase>(nullptr);
+    frame = NewForTest<Webview>(root, 0);
     (void)frame->SetSize(Vector4(960, 544, 0, 0));
   }
   ~WebviewTest() override {
@@ -163,8 +164,8 @@ TEST_F(WebviewTest, TheFrameMakesItsPageViewAndAsksForAnEngineView) {
 }
 
 TEST_F(WebviewTest, BindingKeepsTheFirstWidgetOfAKindAndRefusesUnknownKinds) {
-  auto* first = new TextPart(root);
-  auto* second = new TextPart(root);
+  auto* first = NewForTest<TextPart>(root);
+  auto* second = NewForTest<TextPart>(root);
   EXPECT_EQ(0, frame->BindPart(first, kWebviewTitleField, 0));
   EXPECT_EQ(0, frame->BindPart(second, kWebviewTitleField, 0));
   EXPECT_EQ(first, frame->Part(kWebviewTitleField));
@@ -176,7 +177,7 @@ TEST_F(WebviewTest, BindingKeepsTheFirstWidgetOfAKindAndRefusesUnknownKinds) {
 }
 
 TEST_F(WebviewTest, ProgressMapsOntoTheBarsRange) {
-  auto* bar = new Progressbar(root, 0);
+  auto* bar = NewForTest<Progressbar>(root, 0);
   (void)bar->SetMax(200.0f);
   (void)bar->SetMin(0.0f);
   ASSERT_EQ(0, frame->BindPart(bar, kWebviewProgressBar, 0));
@@ -193,12 +194,12 @@ TEST_F(WebviewTest, ProgressMapsOntoTheBarsRange) {
 }
 
 TEST_F(WebviewTest, ThePageFillsTheTitleAndAddressAndTheButtonsDriveIt) {
-  auto* title = new TextPart(root);
-  auto* address = new TextPart(root);
-  auto* back = new WidgetBase(root);
-  auto* forward = new WidgetBase(root);
-  auto* reload = new WidgetBase(root);
-  auto* bar = new Progressbar(root, 0);
+  auto* title = NewForTest<TextPart>(root);
+  auto* address = NewForTest<TextPart>(root);
+  auto* back = NewForTest<WidgetBase>(root);
+  auto* forward = NewForTest<WidgetBase>(root);
+  auto* reload = NewForTest<WidgetBase>(root);
+  auto* bar = NewForTest<Progressbar>(root, 0);
   (void)bar->SetMax(100.0f);
   ASSERT_EQ(0, frame->BindPart(title, kWebviewTitleField, 1));
   ASSERT_EQ(0, frame->BindPart(address, kWebviewUrlField, 1));
@@ -230,7 +231,7 @@ TEST_F(WebviewTest, ThePageFillsTheTitleAndAddressAndTheButtonsDriveIt) {
 }
 
 TEST_F(WebviewTest, UnbindingTakesBackTheCallbacks) {
-  auto* reload = new WidgetBase(root);
+  auto* reload = NewForTest<WidgetBase>(root);
   ASSERT_EQ(0, frame->BindPart(reload, kWebviewReloadButton, 0));
   Drain();
   frame->UnbindPart(kWebviewReloadButton);
@@ -248,8 +249,8 @@ TEST_F(WebviewTest, UnbindingTakesBackTheCallbacks) {
 }
 
 TEST_F(WebviewTest, DestroyingTheFrameDestroysTheOwnedParts) {
-  auto* title = new TextPart(root);
-  auto* kept = new TextPart(root);
+  auto* title = NewForTest<TextPart>(root);
+  auto* kept = NewForTest<TextPart>(root);
   ASSERT_EQ(0, frame->BindPart(title, kWebviewTitleField, 1));
   ASSERT_EQ(0, frame->BindPart(kept, kWebviewUrlField, 0));
   frame->Destroy();
@@ -333,7 +334,7 @@ TEST_F(WebviewTest, ThePageImageIsPassedOnAsACopyHoldingItsOwnReference) {
 TEST_F(WebviewTest, ALoadedPageReachesTheOuterClientThroughTheFrame) {
   RecordingOuter outer;
   frame->SetOuterClient(&outer);
-  auto* title = new TextPart(root);
+  auto* title = NewForTest<TextPart>(root);
   ASSERT_EQ(0, frame->BindPart(title, kWebviewTitleField, 1));
   LoadHome();
   EXPECT_EQ("Home", title->Text());
@@ -363,7 +364,7 @@ TEST_F(WebviewTest, RearTouchIsSetOnTheFrameAndItsPageView) {
 }
 
 TEST_F(WebviewTest, ReloadBeforeTheEngineViewArrivesAsksForNoSecondView) {
-  auto* reload = new WidgetBase(root);
+  auto* reload = NewForTest<WidgetBase>(root);
   ASSERT_EQ(0, frame->BindPart(reload, kWebviewReloadButton, 1));
   ASSERT_EQ(1, engine_.PendingRequests()) << "the frame asked for a view when it was made";
   Fire(reload, kWebviewDecideCallback);

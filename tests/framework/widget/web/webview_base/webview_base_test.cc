@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "framework/drawobj/web/web_obj.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/input/input_manager.h"
 #include "framework/runtime/input/input_result.h"
-#include "framework/widget/web/webview_base/webview_pad_listener.h"
 #include "framework/widget/screen/ui_system.h"
 #include "framework/widget/web/document/document_widget.h"
 #include "framework/widget/web/engine/web_result.h"
+#include "framework/widget/web/webview_base/webview_pad_listener.h"
 #include "framework/widget/web/webview_base/webview_plane.h"
 #include "tests/framework/widget/web/core/web_core_test_support.h"
 #include "tests/support/web_engine/stand_in_dialog_handler.h"
@@ -34,7 +35,7 @@ class WebviewBaseTest : public ::testing::Test {
   void SetUp() override {
     platform::SetVirtualClockForTesting(true);
     MainThreadCallQueue::Get().Drain();
-    root = new WidgetBase(nullptr);
+    root = NewForTest<WidgetBase>(nullptr);
   }
   void TearDown() override {
     if (view != nullptr) Drop();
@@ -43,7 +44,7 @@ class WebviewBaseTest : public ::testing::Test {
   }
 
   WebviewBase* Make(float w = 960.0f, float h = 544.0f) {
-    view = new WebviewBase(root, 0);
+    view = NewForTest<WebviewBase>(root, 0);
     EXPECT_EQ(0, view->SetSize(Vector4(w, h, 0.0f, 0.0f)));
     view->SetPageClient(&client);
     return view;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/widget/widget_test_support.h"
 
 namespace qel::widget {
@@ -28,7 +29,7 @@ class WebviewPlaneTest : public testing::PageTest {
   }
   void SetUp() override {
     PageTest::SetUp();
-    plane = new WebviewPlane(widget);
+    plane = NewForTest<WebviewPlane>(widget);
     (void)Ratios(1);
   }
 

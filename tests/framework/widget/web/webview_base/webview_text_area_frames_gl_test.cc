@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/maths/vector2.h"
 #include "framework/widget/web/engine/web_result.h"
 #include "framework/widget/web/webview_base/webview_base.h"
@@ -63,7 +64,7 @@ TEST_F(WebviewTextAreaFramesGlTest, TheFocusPlaneLiesOverTheFocusedField) {
     client.OnFocusRect(kFieldX, kFieldY, kFieldW, kFieldH, "field", 5, "", 0, 0);
   });
   engine_.RegisterPage(kPageUrl, script);
-  view_ = new WebviewBase(page, 0);
+  view_ = NewForTest<WebviewBase>(page, 0);
   ASSERT_EQ(0, view_->SetSize(Vector4(960.0f, 544.0f, 0.0f, 0.0f)));
   const Uri uri = test::MakeUri("file:///index.html");
   ASSERT_EQ(kWebOk, view_->LoadUrl(&uri));

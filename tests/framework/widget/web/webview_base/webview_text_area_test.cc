@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/thread/main_thread_call_queue.h"
 #include "framework/widget/screen/ui_system.h"
 #include "framework/widget/web/document/document_widget.h"
@@ -85,7 +86,7 @@ class WebviewTextAreaTest : public ::testing::Test {
     platform::SetAppForegroundForTesting(true);
     (void)tovThreadDelay(1000000);
     MainThreadCallQueue::Get().Drain();
-    root = new WidgetBase(nullptr);
+    root = NewForTest<WidgetBase>(nullptr);
   }
   void TearDown() override {
     if (view != nullptr) Drop();
@@ -109,7 +110,7 @@ class WebviewTextAreaTest : public ::testing::Test {
   // A view with a loaded page whose document has the engine's text input;
   // `steps` adds the page's timed steps.
   void MakeViewWithPage(const std::function<void(qrt_test::WebPageScript&)>& steps = {}) {
-    view = new WebviewBase(root, 0);
+    view = NewForTest<WebviewBase>(root, 0);
     ASSERT_EQ(0, view->SetSize(Vector4(960.0f, 544.0f, 0.0f, 0.0f)));
     view->SetPageClient(&client);
     qrt_test::WebPageScript page;

@@ -1,0 +1,63 @@
+// The effect world built with the global heap running out: at every budget
+// CreateEffectWorld makes no world, or a world whose missing members stay
+// empty and that steps a frame without them, and its destruction gives
+// back everything.
+#include <gtest/gtest.h>
+
+#include "framework/effects/scene/effect_world_access.h"
+#include "framework/effects/world/effect_switches.h"
+#include "framework/effects/world/effect_world.h"
+#include "framework/effects/world/register_effect_world.h"
+#include "framework/graphics/surface/graphics_seams.h"
+#include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
+#include "tests/support/heap/exhaustion_sweep.h"
+
+namespace qel {
+namespace {
+
+constexpr int32_t kNoWorld = -1;
+constexpr int32_t kPartialWorld = -2;
+
+bool IsWhole(const EffectWorld& world) {
+  return world.SceneLists() && world.Camera() && world.FrameCamera() && world.Layers() &&
+         world.Layers()->Count() == 2 && world.Rect2env() && world.TransformNode() &&
+         world.LayerSlot() && world.GetTextureOps() && world.WorldGridState() != nullptr &&
+         world.DummyBackgroundState() != nullptr && world.CaptureReflectionsState() != nullptr &&
+         world.CopyScreenForRefractionsState() != nullptr && world.CaptureBlurState() != nullptr;
+}
+
+class EffectWorldExhaustionTest : public test::BindingFakeFixture {
+ protected:
+  void SetUp() override {
+    BindingFakeFixture::SetUp();
+    GetEffectSwitches() = EffectSwitches();
+    RegisterEffectWorld();
+  }
+  void TearDown() override {
+    DestroyEffectWorld();
+    SetEffectWorldHooks(EffectWorldHooks());
+    SetEffectWorldSeam(EffectWorldSeam());
+    BindingFakeFixture::TearDown();
+  }
+};
+
+TEST_F(EffectWorldExhaustionTest, EveryBudgetMakesNoWorldOrOneThatStepsAndGoesCleanly) {
+  qrt_test::ExhaustionSweep sweep;
+  sweep.path = [] {
+    CreateEffectWorld();
+    EffectWorld* world = GetEffectWorld();
+    int32_t rc = kNoWorld;
+    if (world != nullptr) {
+      world->Update();
+      rc = IsWhole(*world) ? 0 : kPartialWorld;
+    }
+    DestroyEffectWorld();
+    return rc;
+  };
+  sweep.out_of_memory_codes = {kNoWorld, kPartialWorld};
+  sweep.step = 512;
+  qrt_test::ExpectSweepPasses(sweep);
+}
+
+}  // namespace
+}  // namespace qel
