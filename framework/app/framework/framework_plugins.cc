@@ -26,20 +26,37 @@ void DisposeJob(void* job) {
   delete static_cast<J*>(job);
 }
 
+template <typename J>
+void RunHere(J& job) {
+  (void)job.Run();
+  job.Finish(0);
+}
+
 template <typename J, typename R>
 void EnqueueJob(R* request) {
-  GlobalPtr<J> job = MakeGlobal<J>(request);
-  if (job == nullptr) {
+  GlobalPtr<J> made = MakeGlobal<J>(request);
+  if (made == nullptr) {
     // No room for the job: its work runs here and now, so that the request
     // still ends as a job's would (a plugin that cannot be built is told
     // as such).
     J here(request);
-    (void)here.Run();
-    here.Finish(0);
+    RunHere(here);
     return;
   }
-  const SharedRef<Job> ref = SharedRef<Job>::Adopt(job.Detach(), &DisposeJob<J>);
-  if (JobQueue* queue = JobQueue::GetDefault()) (void)queue->Enqueue(ref);
+  J* job = made.Detach();
+  // The reference's block is made apart from the job, so that a job without
+  // one is not dropped with its request still in it.
+  SharedControlBlock* block = SharedControlBlock::Create(job, &DisposeJob<J>);
+  if (block == nullptr) {
+    RunHere(*job);
+    delete job;
+    return;
+  }
+  const SharedRef<Job> ref = SharedRef<Job>::AdoptBlock(job, block);
+  JobQueue* queue = JobQueue::GetDefault();
+  // A queue with no room for the job's node would drop it, and the request
+  // (a load the framework counts as pending) would never end.
+  if (queue == nullptr || queue->Enqueue(ref) < 0) RunHere(*job);
 }
 
 int32_t HookOpenTemplate(void* parent, uint32_t id);

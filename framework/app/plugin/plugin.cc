@@ -263,7 +263,12 @@ void Plugin::DropCached(std::map<uint32_t, Surface*>* cache) {
   cache->clear();
 }
 
-bool Plugin::IsCommonResource() const { return is_common_; }
+// By its name, or by being the framework's common resource: a plugin whose
+// name found no room on the global heap is still the common one, and must
+// not send what it lacks on to itself.
+bool Plugin::IsCommonResource() const {
+  return is_common_ || (Fw() != nullptr && Fw()->GetCommonResource() == this);
+}
 
 Plugin* Plugin::Common() { return Fw() != nullptr ? Fw()->GetCommonResource() : nullptr; }
 

@@ -14,8 +14,11 @@ namespace {
 
 std::unique_ptr<Timer> MakeTimer(float ms) { return NewWidgetTimer(ms); }
 
+// A wait whose timer found no room on the global heap has no time to run
+// out: it ends at once, as an empty widget timer's change does, so that a
+// widget waiting on it is still freed or resumed.
 bool HasEnded(const Timer* timer) {
-  return timer != nullptr && timer->GetState() == kTimerStateEnded;
+  return timer == nullptr || timer->GetState() == kTimerStateEnded;
 }
 
 }  // namespace

@@ -132,6 +132,8 @@ void VertexProgramInstance::Patch() {
 void VertexProgramInstance::Bind() {
   if (!record_ || context_ == nullptr) return;
   Patch();
+  // A program that found no room for its entry is not current: nothing binds.
+  if (current_ == nullptr) return;
   context_->SetCurrentVertexProgram(current_);
   current_->bound = 1;
   (void)Gpu().SetVertexProgram(binding_->gpu_context,
@@ -191,7 +193,7 @@ bool FragmentProgramInstance::Patch() {
 
 void FragmentProgramInstance::Bind() {
   if (!record_ || context_ == nullptr) return;
-  if (!Patch()) return;
+  if (!Patch() || current_ == nullptr) return;
   context_->SetCurrentFragmentProgram(current_);
   current_->bound = 1;
   (void)Gpu().SetFragmentProgram(binding_->gpu_context,

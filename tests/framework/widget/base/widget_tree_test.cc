@@ -340,6 +340,25 @@ TEST_F(TreeTest, DeleteLaterAndSuspension) {
   EXPECT_EQ(deleting, WidgetGlobals::DeletingCount());
 }
 
+TEST_F(TreeTest, AWaitWhoseTimerFindsNoRoomEndsAtOnce) {
+  // Suspended and then marked for deletion while the global heap is full:
+  // neither wait gets a timer, and neither may then wait for ever.
+  WidgetBase* suspended = Make(page);
+  WidgetBase* doomed = Make(page);
+  const int32_t deleting = WidgetGlobals::DeletingCount();
+  {
+    GlobalHeapFill full;
+    ASSERT_EQ(0, suspended->SuspendFor(0, 1000.0f));
+    ASSERT_EQ(0, doomed->DeleteLater(1000.0f));
+  }
+  frames->Run(1);
+  EXPECT_EQ(0, suspended->state_flags2_ & (kFlag2Suspended | kFlag2PendingEntry));
+  EXPECT_EQ(kWidgetStateDestroyed, doomed->GetState());
+  frames->Run(3);
+  EXPECT_EQ(1u, page->child_count_) << "the doomed widget is freed";
+  EXPECT_EQ(deleting, WidgetGlobals::DeletingCount());
+}
+
 TEST_F(TreeTest, SuspensionFreezesTimedCallbacksAndWaitsForPreparingChildren) {
   WidgetBase* w = Make(page);
   WidgetBase* child = Make(w);
