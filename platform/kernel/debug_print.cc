@@ -49,6 +49,8 @@ void Emit(const std::string& text) {
     state.captured += text;
     return;
   }
+  // A console line is what a scheduled run counts as its progress.
+  NoteRunActivity();
   // Flushed per call so that the text stays in order with what the program
   // writes to stderr by other means.
   std::fwrite(text.data(), 1, text.size(), stderr);

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <thread>
 
 #include "framework/runtime/heap/heap_core.h"
 #include "framework/runtime/sync/mutex.h"
+#include "platform/kernel/tov_kernel.h"
 
 namespace qel {
 
@@ -76,9 +76,10 @@ void Unlink(HeapThreadSlots*& first, HeapThreadSlots* slots) {
 }
 
 // Waits for a cache's thread to leave it; a drain or a release holds it
-// for the length of returning its chunks.
+// for the length of returning its chunks. The platform's yield, so that in a
+// scheduled virtual run the holder gets its turn.
 void TakeBusy(HeapThreadSlots* slots) {
-  while (slots->busy.exchange(1, std::memory_order_acquire) != 0) std::this_thread::yield();
+  while (slots->busy.exchange(1, std::memory_order_acquire) != 0) (void)tovThreadDelay(0);
 }
 
 }  // namespace
