@@ -24,6 +24,10 @@
 
 namespace platform {
 
+// The exit code of a scheduled virtual run that the clock ends: it can never
+// go on, can no longer change, or reached its limit (virtual_scheduler.h).
+inline constexpr int kVirtualClockStopExitCode = 124;
+
 // Whether a QRT_CLOCK value names a clock: "real", "virtual", or empty for
 // the default (real).
 bool IsClockSetting(std::string_view value);

@@ -40,12 +40,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock/clock.h"
 #include "platform/clock/wait_label.h"
 
 namespace platform {
-
-// The exit code of a scheduled virtual run that the clock ends.
-inline constexpr int kVirtualClockStopExitCode = 124;
 
 class VirtualScheduler {
  public:
