@@ -155,6 +155,8 @@ void SetHangPatienceForTesting(int real_seconds) {
   VirtualScheduler::Get().SetHangPatience(real_seconds);
 }
 
+void SetRunStopHook(void (*hook)()) { VirtualScheduler::Get().SetStopHook(hook); }
+
 void NoteRunActivity() {
   if (VirtualScheduler::Active()) VirtualScheduler::Get().NoteActivity();
 }

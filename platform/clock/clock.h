@@ -75,6 +75,10 @@ void NoteRunActivity();
 void NoteInputUntil(uint64_t time_us);
 void NoteLiveInput();
 
+// Called once before a scheduled run that the clock ends leaves the process
+// (a sink writes out what it holds). One hook, set by the layer above.
+void SetRunStopHook(void (*hook)());
+
 // While it lives, a member of a scheduled run that blocks on something
 // outside the platform's waits (the network, a window system's thread, a
 // thread of no run) has given up its turn, and virtual time stands still.

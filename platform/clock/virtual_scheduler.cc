@@ -324,8 +324,9 @@ std::string VirtualScheduler::WaitsLocked() const {
 void VirtualScheduler::StopLocked(const std::string& why) {
   const std::string line = "virtual clock: stopped at " + Seconds(NowUs()) + " s: " + why +
                            "; " + WaitsLocked() + "\n";
-  // Whatever the program wrote to its standard streams comes first. (The
-  // other members wait here, none inside the streams.)
+  // What the program still holds for its files and standard streams comes
+  // first. (The other members wait here, none inside the streams.)
+  if (void (*hook)() = stop_hook_.load(std::memory_order_acquire)) hook();
   std::fflush(nullptr);
   (void)!write(STDERR_FILENO, line.data(), line.size());
   _exit(kVirtualClockStopExitCode);

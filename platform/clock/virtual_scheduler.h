@@ -52,12 +52,15 @@ class VirtualScheduler {
   // input to come, before it counts as one that can no longer change. Longer
   // than any such stretch of a run that goes on by itself (a closing
   // dialog's countdown: 60.1 s).
-  static constexpr uint64_t kQuietUs = 90'000'000;
+  static constexpr uint64_t kQuietUs = 75'000'000;
   // The limit of virtual time when QRT_CLOCK_LIMIT sets none.
   static constexpr uint64_t kDefaultLimitUs = 600'000'000;
   static constexpr int kHangRealSeconds = 15;
   static constexpr int kHoldRealSeconds = 300;
   void SetHangPatience(int real_seconds) { hang_real_seconds_ = real_seconds; }
+  // Runs before a run that the clock ends leaves the process (not after a
+  // hang, where it might wait on the thread that hangs).
+  void SetStopHook(void (*hook)()) { stop_hook_.store(hook, std::memory_order_release); }
 
   struct Member;
 
@@ -177,6 +180,7 @@ class VirtualScheduler {
   uint64_t handovers_ = 0;        // for the watchdog
   uint64_t limit_us_ = kDefaultLimitUs;
   int hang_real_seconds_ = kHangRealSeconds;
+  std::atomic<void (*)()> stop_hook_{nullptr};
   // For the quiet rule, in virtual time: the last activity, the last end of
   // a delay, the end of the scripted input.
   std::atomic<uint64_t> last_activity_us_{0};

@@ -77,11 +77,26 @@ DisplayState& State() {
   return *state;
 }
 
+// What the sink still holds is written out when the process ends: by exit,
+// or when the clock ends a scheduled run. (A program that ends otherwise
+// holds the display first, HoldDisplayForExit.)
+void FlushSinkAtExit() {
+  DisplayState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  if (state.sink != nullptr) state.sink->Flush();
+}
+
 // QRT_DISPLAY is read once, when the first frame or question arrives.
 platform::DisplaySink& SinkLocked(DisplayState& state) {
   if (state.sink == nullptr) {
     const char* env = std::getenv("QRT_DISPLAY");
-    state.sink = platform::CreateDisplaySink(env != nullptr ? env : "none");
+    state.sink = platform::CreateDisplaySink(env != nullptr ? env : "none", /*queued=*/true);
+    static const bool flushed_at_exit = [] {
+      std::atexit(FlushSinkAtExit);
+      platform::SetRunStopHook(FlushSinkAtExit);
+      return true;
+    }();
+    (void)flushed_at_exit;
   }
   return *state.sink;
 }
@@ -173,7 +188,7 @@ std::string DisplaySinkForTesting() {
 }
 
 void SetDisplaySinkForTesting(const std::string& sink) {
-  std::unique_ptr<DisplaySink> made = CreateDisplaySink(sink);
+  std::unique_ptr<DisplaySink> made = CreateDisplaySink(sink, /*queued=*/false);
   DisplayState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
   state.sink = std::move(made);
@@ -192,6 +207,7 @@ void HoldDisplayForExit() {
   DisplayState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
   state.held_for_exit = true;
+  if (state.sink != nullptr) state.sink->Flush();
 }
 
 }  // namespace platform

@@ -191,20 +191,20 @@ TEST_F(VirtualSchedulerTest, ARunWithOnlyTicksLeftEndsOnceItHasBeenQuietLongEnou
     for (;;) Clock::Delay(1000000, tick);
   };
   EXPECT_EXIT(child7(), testing::ExitedWithCode(kVirtualClockStopExitCode),
-              "^virtual clock: stopped at 89\\.000000 s: the run can no longer "
+              "^virtual clock: stopped at 74\\.000000 s: the run can no longer "
               "change: since 0\\.000000 s "
               "no thread's delay has ended \\(only periodic ticks and waits "
               "for other threads\\), nothing "
               "was printed or logged, and no input is left to come; main waits "
               "for the vertical blank "
-              "until 90\\.000000 s\n$");
+              "until 75\\.000000 s\n$");
   const auto child8 = [&] {
     BeginRun("1000");
     NoteInputUntil(20000000);
     for (;;) Clock::Delay(1000000, tick);
   };
   EXPECT_EXIT(child8(), testing::ExitedWithCode(kVirtualClockStopExitCode),
-              "stopped at 109\\.000000 s: the run can no longer change: since "
+              "stopped at 94\\.000000 s: the run can no longer change: since "
               "20\\.000000 s");
 }
 
