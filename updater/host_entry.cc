@@ -53,7 +53,7 @@ std::string HostUsage() {
          "  QRT_CLOCK      real (the default) or virtual: the threads take turns on\n"
          "                 a discrete-event clock, and a run is the same every time\n"
          "  QRT_CLOCK_LIMIT  on the virtual clock, the seconds of virtual time after\n"
-         "                 which a run ends (default 600)\n"
+         "                 which a run ends (default 120)\n"
          "  QRT_DISPLAY    where shown frames go: none (the default), png:DIR, or\n"
          "                 window (an SDL window; served as none where none opens)\n"
          "  QRT_FRAME_PROBE  in the graphical modes, a file that gets what each\n"

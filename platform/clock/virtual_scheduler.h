@@ -53,8 +53,11 @@ class VirtualScheduler {
   // than any such stretch of a run that goes on by itself (a closing
   // dialog's countdown: 60.1 s).
   static constexpr uint64_t kQuietUs = 75'000'000;
-  // The limit of virtual time when QRT_CLOCK_LIMIT sets none.
-  static constexpr uint64_t kDefaultLimitUs = 600'000'000;
+  // The limit of virtual time when QRT_CLOCK_LIMIT sets none: past twice the
+  // longest run that ends by itself (a minute's countdown on a closing
+  // dialog), and within about a minute of real time for a graphical run
+  // that would go on for ever.
+  static constexpr uint64_t kDefaultLimitUs = 120'000'000;
   static constexpr int kHangRealSeconds = 15;
   static constexpr int kHoldRealSeconds = 300;
   void SetHangPatience(int real_seconds) { hang_real_seconds_ = real_seconds; }

@@ -42,9 +42,10 @@ struct RunOptions {
   // what came with it has settled on screen.
   int power_off_frames_after = 0;
   // A run that has not ended by then (real time) is killed and counts as
-  // hung. On the virtual clock a run that cannot end ends by itself (the
-  // limit below, or nothing left that could change it), whatever the
-  // machine's speed; this only catches what the clock cannot.
+  // hung. On the virtual clock a run that cannot end ends by itself (at the
+  // clock's limit of virtual time, or with nothing left that could change
+  // it), whatever the machine's speed; this only catches what the clock
+  // cannot.
   std::chrono::seconds deadline{600};
   // Extra environment entries ("NAME=value").
   std::vector<std::string> env;
@@ -160,10 +161,8 @@ inline RunOutcome RunQrt2swu(const qrt_test::TempUnit& unit, const RunOptions& o
   const fs::path probe = unit.outside() / "probe.txt";
   fs::remove(probe);
 
-  // Virtual time for a run of these tests: the longest stands a minute and
-  // a half on a dialog.
   std::vector<std::string> env_strings = {"QRT_UNIT_ROOT=" + unit.root().string(),
-                                          "QRT_CLOCK=virtual", "QRT_CLOCK_LIMIT=300",
+                                          "QRT_CLOCK=virtual",
                                           "QRT_FRAME_PROBE=" + probe.string()};
   env_strings.push_back(options.display == "png" ? "QRT_DISPLAY=png:" + frames.string()
                                                  : "QRT_DISPLAY=none");
