@@ -50,8 +50,10 @@ std::string HostUsage() {
          "ud0:/QRT2UPDATE. The exit code is the main function's result.\n"
          "Environment:\n"
          "  QRT_UNIT_ROOT  the unit folder, made by make-unit (default ./unit)\n"
-         "  QRT_CLOCK      real (the default) or virtual: delays advance a virtual\n"
-         "                 clock at once instead of sleeping\n"
+         "  QRT_CLOCK      real (the default) or virtual: the threads take turns on\n"
+         "                 a discrete-event clock, and a run is the same every time\n"
+         "  QRT_CLOCK_LIMIT  on the virtual clock, the seconds of virtual time after\n"
+         "                 which a run ends (default 120)\n"
          "  QRT_DISPLAY    where shown frames go: none (the default), png:DIR, or\n"
          "                 window (an SDL window; served as none where none opens)\n"
          "  QRT_FRAME_PROBE  in the graphical modes, a file that gets what each\n"
@@ -70,6 +72,10 @@ std::string CheckHostStart(int argc, const char* const* argv, const EnvironmentR
   if (std::string refused = CheckUnitRoot(env); !refused.empty()) return refused;
   if (const std::string clock = Value(env, "QRT_CLOCK"); !platform::IsClockSetting(clock)) {
     return Refused("QRT_CLOCK", clock, "the clock is real or virtual");
+  }
+  if (const std::string limit = Value(env, "QRT_CLOCK_LIMIT");
+      !platform::IsClockLimitSetting(limit)) {
+    return Refused("QRT_CLOCK_LIMIT", limit, "the limit is a whole number of seconds from 1");
   }
   const std::string display = Value(env, "QRT_DISPLAY");
   switch (platform::ReadDisplayDescription(display)) {

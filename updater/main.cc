@@ -9,7 +9,6 @@
 
 #include "platform/clock/clock.h"
 #include "platform/display/display_exit.h"
-#include "platform/unit/service_log_line.h"
 #include "updater/host_entry.h"
 #include "updater/updater_main.h"
 
@@ -19,8 +18,9 @@ int main(int argc, char** argv) {
     std::fputs(refused.c_str(), stderr);
     return updater::kHostStartRefused;
   }
-  // On the virtual clock a run must leave the same service log every time.
-  if (platform::Clock::IsVirtual()) platform::OrderServiceLogByTurns();
+  // On the virtual clock the program's threads run by turns on a
+  // discrete-event clock, so a run does the same every time (clock.h).
+  platform::Clock::StartScheduledRun();
   const int32_t result = updater::UpdaterMain();
   if (updater::GetUpdaterView() != nullptr) {
     // The graphical view is never finalized: its framework's threads (the

@@ -13,6 +13,12 @@
 //   included, over the median character-mode run (what a user waits for),
 //   and ratio_after_start_up the median of (graphical - start-up) over the
 //   same.
+// - GuiRealClockPngBlanks: the same run on the real clock with every frame
+//   written as a PNG file (what scripts/run-updater does) beside the run that
+//   keeps no frame: missed_blanks_* count the vertical blanks that drawn
+//   frames missed (a drawn frame's interval of n frame periods misses n - 1),
+//   medians over the rounds; the goal is that the PNG files cost no blank,
+//   missed_blanks_png no more than missed_blanks_none (0 on an idle host).
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -87,10 +94,12 @@ double Percentile(std::vector<double> values, double fraction) {
 }
 
 // One run; its wall time in milliseconds, or a negative value on failure.
-double TimedRun(const fs::path& unit, const fs::path& times) {
+double TimedRun(const fs::path& unit, const fs::path& times, const char* clock = "virtual",
+                const std::string& display = "none") {
   const auto start = std::chrono::steady_clock::now();
-  const int rc = Spawn({QRT2SWU_PATH}, {"QRT_UNIT_ROOT=" + unit.string(), "QRT_CLOCK=virtual",
-                                         "QRT_DISPLAY=none", "LIBGL_ALWAYS_SOFTWARE=1",
+  const int rc = Spawn({QRT2SWU_PATH}, {"QRT_UNIT_ROOT=" + unit.string(),
+                                         std::string("QRT_CLOCK=") + clock,
+                                         "QRT_DISPLAY=" + display, "LIBGL_ALWAYS_SOFTWARE=1",
                                          "QRT_FRAME_TIMES=" + times.string()});
   const auto end = std::chrono::steady_clock::now();
   if (rc != 0) return -1.0;
@@ -163,8 +172,54 @@ void BM_GuiRunBesideTextRun(benchmark::State& state) {
       text > 0.0 ? Percentile(after_start_up_ms, 0.5) / text : 0.0;
 }
 
+// The vertical blanks that the drawn frames of a real-clock run missed.
+double MissedBlanks(const FrameTimes& times) {
+  constexpr double kPeriodMs = 1000.0 / 60.0;
+  double missed = 0.0;
+  for (double ms : times.frame_ms) {
+    const double periods = std::floor(ms / kPeriodMs + 0.5);
+    if (periods > 1.0) missed += periods - 1.0;
+  }
+  return missed;
+}
+
+void BM_GuiRealClockPngBlanks(benchmark::State& state) {
+  const fs::path unit = Scratch() / "unit";
+  const fs::path times_file = Scratch() / "times.txt";
+  const fs::path frames = Scratch() / "frames";
+  std::vector<double> png_missed;
+  std::vector<double> none_missed;
+  std::vector<double> png_frames;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<double>* missed[] = {&none_missed, &png_missed};
+    for (int png = 0; png < 2; ++png) {
+      fs::remove_all(frames);
+      fs::create_directories(frames);
+      if (!MakeUnit(unit, "0x10")) {
+        state.SkipWithError("make-unit failed");
+        return;
+      }
+      if (png == 1) state.ResumeTiming();
+      if (TimedRun(unit, times_file, "real", png == 1 ? "png:" + frames.string() : "none") < 0.0) {
+        state.SkipWithError("qrt2swu failed");
+        return;
+      }
+      if (png == 1) state.PauseTiming();
+      const FrameTimes times = ReadFrameTimes(times_file);
+      missed[png]->push_back(MissedBlanks(times));
+      if (png == 1) png_frames.push_back(static_cast<double>(times.frame_ms.size()));
+    }
+    state.ResumeTiming();
+  }
+  state.counters["frames_png"] = Percentile(png_frames, 0.5);
+  state.counters["missed_blanks_png"] = Percentile(png_missed, 0.5);
+  state.counters["missed_blanks_none"] = Percentile(none_missed, 0.5);
+}
+
 BENCHMARK(BM_GuiFrameWork)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_GuiRunBesideTextRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+BENCHMARK(BM_GuiRealClockPngBlanks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 

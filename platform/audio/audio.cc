@@ -25,6 +25,8 @@ namespace {
 
 constexpr int32_t kPortId = 0x10;
 constexpr uint32_t kQueuedBlocks = 2;
+// The port's pacing comes whatever the caller does: a periodic tick.
+constexpr WaitLabel kAudioBlockWait{"an audio block", nullptr, WaitKind::kTick};
 
 struct Port {
   bool open = false;
@@ -162,7 +164,7 @@ int32_t tovAudioOutput(int32_t port, const void* block) {
   if (block == nullptr) {
     const uint64_t until = platform::PlayedUntilUs(p);
     lock.unlock();
-    if (until > now) platform::Clock::Delay(until - now);
+    if (until > now) platform::Clock::Delay(until - now, platform::kAudioBlockWait);
     return 0;
   }
   std::vector<int16_t> samples(size_t{p.grain} * 2);
@@ -184,7 +186,7 @@ int32_t tovAudioOutput(int32_t port, const void* block) {
   if (state.keep) state.kept.insert(state.kept.end(), samples.begin(), samples.end());
   ++state.blocks;
   lock.unlock();
-  if (wait > 0) platform::Clock::Delay(wait);
+  if (wait > 0) platform::Clock::Delay(wait, platform::kAudioBlockWait);
   return 0;
 }
 

@@ -1,87 +1,97 @@
-// The one clock of the platform layer. Every delay, time-out, the process
-// clock and the real-time clock read it.
+// The one clock of the platform layer. Every delay and time-out of the
+// platform's waits (wait_queue.h), the process clock and the real-time clock
+// read it.
 //
-// With QRT_CLOCK=virtual the clock only moves when a thread delays or a
-// timed wait times out: a delay advances it at once instead of sleeping, so
-// runs that wait for seconds finish in a moment with the same figures every
-// time. The default is real (monotonic) time.
+// QRT_CLOCK=real, the default: host time; a wait sleeps as long as it says.
+//
+// QRT_CLOCK=virtual: time starts at 0 and moves only when the program waits.
+// The program begins a scheduled run on its main thread first thing
+// (StartScheduledRun): a discrete-event clock over its threads
+// (virtual_scheduler.h). One thread runs at a time, time stands still while
+// any can run and jumps to the earliest deadline when none can, so a run is
+// the same on every machine and under any load, and a run that can no
+// longer go on ends by itself. A process that never begins one (a test
+// program whose own threads wait on each other) has the free virtual clock:
+// a delay advances the time by its length at once, and a timed wait that no
+// one ends within a short real moment advances it to the wait's deadline;
+// threads then run side by side as on the real clock.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <string_view>
 
+#include "platform/clock/wait_label.h"
+
 namespace platform {
+
+// The exit code of a scheduled virtual run that the clock ends: it can never
+// go on, can no longer change, or reached its limit (virtual_scheduler.h).
+inline constexpr int kVirtualClockStopExitCode = 124;
 
 // Whether a QRT_CLOCK value names a clock: "real", "virtual", or empty for
 // the default (real).
 bool IsClockSetting(std::string_view value);
-
-// A thread of the platform is about to block until another thread acts: a
-// wait on a condition, a semaphore, an event flag or a thread's end (not a
-// mutex, which its holder gives back by itself). It calls this first, so a
-// facility that lets threads act by turns (the unit's service log under the
-// virtual clock, service_log_line.h) can pass the turn on. Does nothing
-// until a hook is set; one hook, set once at start-up.
-void NoteThreadBlocks();
-void SetThreadBlocksHook(void (*hook)());
+// Whether a QRT_CLOCK_LIMIT value is a limit: a whole number of seconds from
+// 1, or empty for the default.
+bool IsClockLimitSetting(std::string_view value);
 
 class Clock {
  public:
+  static constexpr uint64_t kNoDeadline = UINT64_MAX;
+
   // Microseconds since the clock started (the process clock).
   static uint64_t NowUs();
   static bool IsVirtual();
+  // Whether the calling thread takes part in a scheduled virtual run: its
+  // waits hand the run on in a fixed order, and its work takes no time.
+  static bool IsScheduled();
+  // On the virtual clock, begins the scheduled run with the calling thread
+  // as its first member, its limit of virtual time from QRT_CLOCK_LIMIT. Once,
+  // before the program starts a thread. Nothing on the real clock.
+  static void StartScheduledRun();
 
-  // Suspends the caller for the given time (virtual: advances the clock).
-  static void Delay(uint64_t microseconds);
+  // Suspends the caller for the given time; 0 lets the others run first.
+  static void Delay(uint64_t microseconds, const WaitLabel& label = WaitLabel{});
+  // The deadline `timeout_us` from now (kNoDeadline past the end of time).
+  static uint64_t DeadlineAfter(uint64_t timeout_us);
 
-  // Waits on cv until pred() holds or the time-out passes; answers pred().
-  // Virtual clock: waits a short real moment for pred(), and when it still
-  // does not hold advances the clock by the full time-out.
-  template <typename Pred>
-  static bool WaitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
-                      uint64_t timeout_us, Pred pred) {
-    if (pred()) return true;
-    if (!IsVirtual()) {
-      return cv.wait_for(lock, std::chrono::microseconds(timeout_us), pred);
-    }
-    const uint64_t real_us = timeout_us < kVirtualRealWaitUs ? timeout_us : kVirtualRealWaitUs;
-    if (cv.wait_for(lock, std::chrono::microseconds(real_us), pred)) return true;
-    Advance(timeout_us);
-    return pred();
-  }
-
-  // The same for a waiter that sleeps through sleep(real_us) instead of on
-  // a condition: sleep may return early (on a wake, or for no reason) and
-  // pred() is asked again each time.
-  template <typename Pred, typename Sleep>
-  static bool WaitForWith(uint64_t timeout_us, Pred pred, Sleep sleep) {
-    if (pred()) return true;
-    const bool is_virtual = IsVirtual();
-    const uint64_t real_us =
-        (is_virtual && timeout_us > kVirtualRealWaitUs) ? kVirtualRealWaitUs : timeout_us;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(real_us);
-    for (;;) {
-      const auto now = std::chrono::steady_clock::now();
-      if (now >= deadline) break;
-      sleep(static_cast<uint64_t>(
-                std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count()) +
-            1);
-      if (pred()) return true;
-    }
-    if (is_virtual) Advance(timeout_us);
-    return pred();
-  }
+  // For a timed wait outside a scheduled run (wait_queue.h, a futex word):
+  // how long to sleep in host time for a time-out, and what a sleep that
+  // passed without the wait being over does (the free virtual clock moves
+  // to the wait's deadline).
+  static uint64_t HostWaitUs(uint64_t timeout_us);
+  static void HostWaitTimedOut(uint64_t deadline_us);
 
   // Wall-clock time in microseconds since 1970-01-01 UTC. Virtual: a fixed
   // start (2026-01-01 00:00:00 UTC) plus the virtual process time.
   static uint64_t WallUs();
+};
+
+// What a scheduled run counts as its progress (virtual_scheduler.h): a
+// console line, a service log line.
+void NoteRunActivity();
+// Input scripted up to that time may still come; a live source may bring
+// input at any time.
+void NoteInputUntil(uint64_t time_us);
+void NoteLiveInput();
+
+// Called once before a scheduled run that the clock ends leaves the process
+// (a sink writes out what it holds). One hook, set by the layer above.
+void SetRunStopHook(void (*hook)());
+
+// While it lives, a member of a scheduled run that blocks on something
+// outside the platform's waits (the network, a window system's thread, a
+// thread of no run) has given up its turn, and virtual time stands still.
+// Nothing elsewhere.
+class ScopedOutsideWait {
+ public:
+  explicit ScopedOutsideWait(const char* what);
+  ~ScopedOutsideWait();
+  ScopedOutsideWait(const ScopedOutsideWait&) = delete;
+  ScopedOutsideWait& operator=(const ScopedOutsideWait&) = delete;
 
  private:
-  static void Advance(uint64_t microseconds);
-  static constexpr uint64_t kVirtualRealWaitUs = 2000;
+  bool member_;
 };
 
 }  // namespace platform

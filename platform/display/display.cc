@@ -23,6 +23,8 @@ struct DisplayState {
   std::mutex mutex;
   std::unique_ptr<platform::DisplaySink> sink;  // made on first use
   int frame_count = 0;
+  // Frames handed to the sink since the process started (never reset).
+  uint64_t frames_handed = 0;
   platform::DisplayFrame last_frame;
   // The storage of the frame before it, which the next copy reuses: a frame
   // arrives every display period, and a fresh 2 MB buffer each time costs
@@ -43,16 +45,58 @@ uint64_t NextBlankUs(uint64_t now_us) {
   return (k * 1000000 + kTovDisplayBlanksPerSecond - 1) / kTovDisplayBlanksPerSecond;
 }
 
+constexpr platform::WaitLabel kBlankWait{"the vertical blank", nullptr, platform::WaitKind::kTick};
+
+// A display wait with no switch to wait for, in a scheduled virtual run
+// (platform/clock/clock.h). On the real clock such a wait returns at once,
+// and a loop that polls the display while it hands no frame over spins
+// until something changes; in a scheduled run, where nothing changes while
+// it runs, it would spin at a standstill. So a poll lets the others run and
+// returns at once while the caller's loop is drawing: a frame was handed
+// over since the caller's poll before last (the framework's pass polls
+// twice, the vertical-blank wait and the flip's pace, before it hands its
+// frame over). A loop that hands nothing over waits for the next blank at
+// each poll, and time moves on.
+void PacePoll(uint64_t frames_handed, uint64_t now_us) {
+  thread_local uint64_t seen_before_last = 0;
+  thread_local uint64_t seen_last = 0;
+  thread_local bool polled = false;
+  const bool drawing = polled && frames_handed > seen_before_last;
+  seen_before_last = polled ? seen_last : frames_handed;
+  seen_last = frames_handed;
+  polled = true;
+  if (drawing) {
+    platform::Clock::Delay(0);
+  } else {
+    platform::Clock::Delay(NextBlankUs(now_us) - now_us, kBlankWait);
+  }
+}
+
 DisplayState& State() {
   static DisplayState* const state = new DisplayState();
   return *state;
+}
+
+// What the sink still holds is written out when the process ends: by exit,
+// or when the clock ends a scheduled run. (A program that ends otherwise
+// holds the display first, HoldDisplayForExit.)
+void FlushSinkAtExit() {
+  DisplayState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  if (state.sink != nullptr) state.sink->Flush();
 }
 
 // QRT_DISPLAY is read once, when the first frame or question arrives.
 platform::DisplaySink& SinkLocked(DisplayState& state) {
   if (state.sink == nullptr) {
     const char* env = std::getenv("QRT_DISPLAY");
-    state.sink = platform::CreateDisplaySink(env != nullptr ? env : "none");
+    state.sink = platform::CreateDisplaySink(env != nullptr ? env : "none", /*queued=*/true);
+    static const bool flushed_at_exit = [] {
+      std::atexit(FlushSinkAtExit);
+      platform::SetRunStopHook(FlushSinkAtExit);
+      return true;
+    }();
+    (void)flushed_at_exit;
   }
   return *state.sink;
 }
@@ -105,6 +149,7 @@ int32_t tovDisplaySetFrameBuf(int32_t head, int32_t reserved, const TovDisplayFr
   if (state.held_for_exit) return 0;
   SinkLocked(state).Show(copy);
   ++state.frame_count;
+  ++state.frames_handed;
   state.spare = std::move(state.last_frame);
   state.last_frame = std::move(copy);
   return 0;
@@ -113,12 +158,18 @@ int32_t tovDisplaySetFrameBuf(int32_t head, int32_t reserved, const TovDisplayFr
 int32_t tovDisplayWaitSetFrameBuf(int32_t head) {
   DisplayState& state = State();
   uint64_t until = 0;
+  uint64_t frames_handed = 0;
   {
     std::lock_guard<std::mutex> lock(state.mutex);
     until = std::exchange(state.pending_switch_us, 0);
+    frames_handed = state.frames_handed;
   }
   const uint64_t now = platform::Clock::NowUs();
-  if (until > now) platform::Clock::Delay(until - now);
+  if (until > now) {
+    platform::Clock::Delay(until - now, kBlankWait);
+  } else if (platform::Clock::IsScheduled()) {
+    PacePoll(frames_handed, now);
+  }
   return 0;
 }
 
@@ -137,7 +188,7 @@ std::string DisplaySinkForTesting() {
 }
 
 void SetDisplaySinkForTesting(const std::string& sink) {
-  std::unique_ptr<DisplaySink> made = CreateDisplaySink(sink);
+  std::unique_ptr<DisplaySink> made = CreateDisplaySink(sink, /*queued=*/false);
   DisplayState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
   state.sink = std::move(made);
@@ -156,6 +207,7 @@ void HoldDisplayForExit() {
   DisplayState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
   state.held_for_exit = true;
+  if (state.sink != nullptr) state.sink->Flush();
 }
 
 }  // namespace platform

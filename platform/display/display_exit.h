@@ -5,8 +5,9 @@
 
 namespace platform {
 
-// Waits for a frame the sink is writing, then keeps every later frame out
-// (they are dropped, uncounted). For the last moments of the process.
+// Waits until the sink has written every frame it took, then keeps every
+// later frame out (they are dropped, uncounted). For the last moments of the
+// process.
 void HoldDisplayForExit();
 
 }  // namespace platform

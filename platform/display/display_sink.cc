@@ -26,12 +26,12 @@ DisplayDescription ReadDisplayDescription(std::string_view text) {
   return DisplayDescription::kUnknown;
 }
 
-std::unique_ptr<DisplaySink> CreateDisplaySink(const std::string& description) {
+std::unique_ptr<DisplaySink> CreateDisplaySink(const std::string& description, bool queued) {
   switch (ReadDisplayDescription(description)) {
     case DisplayDescription::kNone:
       break;
     case DisplayDescription::kPng:
-      return std::make_unique<PngDisplaySink>(description.substr(4));
+      return std::make_unique<PngDisplaySink>(description.substr(4), queued);
     case DisplayDescription::kPngWithoutFolder:
       tovKernelPrintf("tovDisplay: \"png:\" names no folder; frames go nowhere\n");
       break;

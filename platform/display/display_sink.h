@@ -26,6 +26,9 @@ class DisplaySink {
   // Takes one shown frame. A sink that cannot keep a frame says so on the
   // debug print; the frame still counts as shown.
   virtual void Show(const DisplayFrame& frame) = 0;
+  // Returns once every frame taken so far is kept (a sink that writes them
+  // off the display's path has written them).
+  virtual void Flush() {}
 };
 
 // What a description names. "window" names a sink this build does not have
@@ -36,6 +39,8 @@ DisplayDescription ReadDisplayDescription(std::string_view text);
 // The sink for a description. "none" and anything that cannot be served
 // (an unknown name, "window" where SDL opens no window, "png:" without a
 // folder) give the sink that keeps nothing; the latter with one debug line.
-std::unique_ptr<DisplaySink> CreateDisplaySink(const std::string& description);
+// `queued`: a PNG sink writes its files off the display's path
+// (png_display_sink.h).
+std::unique_ptr<DisplaySink> CreateDisplaySink(const std::string& description, bool queued);
 
 }  // namespace platform

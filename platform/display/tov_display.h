@@ -16,8 +16,10 @@
 // the platform clock (platform/clock/clock.h). A frame handed over with
 // sync = 1 is shown at the next blank, and tovDisplayWaitSetFrameBuf sleeps
 // until then; this is what paces a program that waits for every switch to
-// the display's rate (and, under the virtual clock, what moves time on from
-// frame to frame).
+// the display's rate (and, on the virtual clock, what moves time on from
+// frame to frame). In a scheduled virtual run a wait with no switch pending
+// is a poll: it returns at once while the caller hands frames over, and
+// waits for the next blank when the caller's loop shows nothing new.
 #pragma once
 
 #include <cstdint>
@@ -50,5 +52,6 @@ inline constexpr uint64_t kTovDisplayBlanksPerSecond = 60;
 [[nodiscard]] int32_t tovDisplaySetFrameBuf(int32_t head, int32_t reserved,
                                             const TovDisplayFrameBuf* frame, int32_t sync);
 // Returns once the last switch asked for has happened: at once when none is
-// pending, else at that vertical blank.
+// pending (but see the poll of a scheduled run above), else at that vertical
+// blank.
 [[nodiscard]] int32_t tovDisplayWaitSetFrameBuf(int32_t head = 0);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/clock/clock.h"
 #include "platform/kernel/tov_kernel.h"
 
 namespace platform {
@@ -28,16 +29,35 @@ struct WindowCall {
   std::function<void()> call;
 };
 
+// Waits on `changed` until done() holds. The window's thread runs outside a
+// scheduled run's turns (clock.h), so the caller gives its turn up
+// meanwhile; the lock is let go of before the turn comes back, so that a
+// member that takes it (Show, from the display) is never kept waiting by a
+// thread that waits for its turn. Returns with the lock let go of.
+template <typename Done>
+void WaitForWindowThread(std::condition_variable& changed, std::unique_lock<std::mutex>& lock,
+                         Done done) {
+  ScopedOutsideWait outside("the window's thread");
+  changed.wait(lock, done);
+  lock.unlock();
+}
+
+void JoinWindowThread(std::thread& thread) {
+  ScopedOutsideWait outside("the window's thread to end");
+  thread.join();
+}
+
 }  // namespace
 
 std::unique_ptr<WindowDisplaySink> WindowDisplaySink::Open() {
   std::unique_ptr<WindowDisplaySink> sink(new WindowDisplaySink());
   sink->thread_ = std::thread([raw = sink.get()] { raw->Run(); });
   std::unique_lock<std::mutex> lock(sink->mutex_);
-  sink->changed_.wait(lock, [&] { return sink->started_; });
+  WaitForWindowThread(sink->changed_, lock, [&] { return sink->started_; });
+  lock.lock();
   if (!sink->opened_) {
     lock.unlock();
-    sink->thread_.join();
+    JoinWindowThread(sink->thread_);
     return nullptr;
   }
   lock.unlock();
@@ -59,7 +79,7 @@ WindowDisplaySink::~WindowDisplaySink() {
   SDL_Event wake{};
   wake.type = wake_event_;
   SDL_PushEvent(&wake);
-  thread_.join();
+  JoinWindowThread(thread_);
 }
 
 void WindowDisplaySink::SetCloseHandler(WindowCloseHandler handler) {
@@ -101,7 +121,7 @@ void WindowDisplaySink::RunOnWindowThread(std::function<void()> call) {
     return;
   }
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return done; });
+  WaitForWindowThread(changed_, lock, [&] { return done; });
 }
 
 void WindowDisplaySink::WaitIdle() {

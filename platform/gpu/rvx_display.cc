@@ -37,7 +37,7 @@ void DisplayQueue::Start(TovRvxDisplayCallback callback, uint32_t record_size) {
   record_size_ = record_size;
   stop_ = false;
   running_ = true;
-  thread_ = std::thread([this] { Run(); });
+  thread_.Start("TovRvxDisplay", [this] { Run(); });
 }
 
 void DisplayQueue::Stop() {
@@ -45,9 +45,9 @@ void DisplayQueue::Stop() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!running_) return;
     stop_ = true;
-    changed_.notify_all();
+    changed_.NotifyAll();
   }
-  thread_.join();
+  thread_.Join();
   std::lock_guard<std::mutex> lock(mutex_);
   running_ = false;
   callback_ = nullptr;
@@ -64,21 +64,21 @@ bool DisplayQueue::Add(const void* record) {
   const auto* bytes = static_cast<const uint8_t*>(record);
   entries_.emplace_back(bytes, bytes + record_size_);
   ++queued_;
-  changed_.notify_all();
+  changed_.NotifyAll();
   return true;
 }
 
 void DisplayQueue::Drain() {
   std::unique_lock<std::mutex> lock(mutex_);
   const uint64_t target = queued_;
-  changed_.wait(lock, [&] { return done_ >= target; });
+  changed_.Wait(lock, {"the display queue's frames"}, [&] { return done_ >= target; });
 }
 
 void DisplayQueue::Run() {
   pthread_setname_np(pthread_self(), "TovRvxDisplay");
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return stop_ || !entries_.empty(); });
+    changed_.Wait(lock, {"a display queue entry"}, [&] { return stop_ || !entries_.empty(); });
     if (entries_.empty()) break;  // stopping, and nothing left to show
     std::vector<uint8_t> record = std::move(entries_.front());
     entries_.pop_front();
@@ -87,7 +87,7 @@ void DisplayQueue::Run() {
     callback(record.data());
     lock.lock();
     ++done_;
-    changed_.notify_all();
+    changed_.NotifyAll();
   }
 }
 

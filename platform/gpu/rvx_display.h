@@ -1,14 +1,14 @@
 // The display queue's thread and the sync objects. Internal to the stand-in.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include "platform/clock/host_thread.h"
+#include "platform/clock/wait_queue.h"
 #include "platform/gpu/tov_rvx.h"
 
 struct TovRvxSyncObject {
@@ -39,7 +39,7 @@ class DisplayQueue {
   void Run();
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  WaitQueue changed_;
   std::deque<std::vector<uint8_t>> entries_;
   uint64_t queued_ = 0;
   uint64_t done_ = 0;
@@ -47,7 +47,7 @@ class DisplayQueue {
   bool stop_ = false;
   TovRvxDisplayCallback callback_ = nullptr;
   uint32_t record_size_ = 0;
-  std::thread thread_;
+  HostThread thread_;
 };
 
 // The largest record a display entry carries.

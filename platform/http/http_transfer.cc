@@ -9,12 +9,13 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/clock/clock.h"
 #include "platform/http/tov_http.h"
 
 namespace platform {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using HostClock = std::chrono::steady_clock;
 
 void InitCurlOnce() {
   static std::once_flag once;
@@ -138,7 +139,30 @@ HttpTransfer::HttpTransfer(HttpTransferSetup setup) : setup_(std::move(setup)) {
 
 HttpTransfer::~HttpTransfer() {
   Abort();
-  if (worker_.joinable()) worker_.join();
+  if (worker_.joinable()) {
+    ScopedOutsideWait outside("an HTTP transfer's end");
+    worker_.join();
+  }
+}
+
+std::cv_status HttpTransfer::WaitForWorker(std::unique_lock<std::mutex>& lock,
+                                           const HostClock::time_point* deadline) {
+  std::cv_status status = std::cv_status::no_timeout;
+  {
+    // The worker runs outside a scheduled run's turns (clock.h): the others
+    // run meanwhile. The lock is let go of before the turn is taken back, so
+    // a member that takes it meanwhile is never kept waiting by a thread
+    // that waits for its turn.
+    ScopedOutsideWait outside("an HTTP transfer");
+    if (deadline != nullptr) {
+      status = changed_.wait_until(lock, *deadline);
+    } else {
+      changed_.wait(lock);
+    }
+    lock.unlock();
+  }
+  lock.lock();
+  return status;
 }
 
 void HttpTransfer::StopLocked(int32_t code) {
@@ -161,12 +185,14 @@ int32_t HttpTransfer::Start() {
   }
   std::unique_lock<std::mutex> lock(mutex_);
   const auto ready = [this] { return stop_code_ != 0 || headers_ready_ || finished_; };
-  if (setup_.header_timeout_us > 0) {
-    if (!changed_.wait_for(lock, std::chrono::microseconds(setup_.header_timeout_us), ready)) {
+  const bool limited = setup_.header_timeout_us > 0;
+  const HostClock::time_point deadline =
+      HostClock::now() + std::chrono::microseconds(limited ? setup_.header_timeout_us : 0);
+  while (!ready()) {
+    if (WaitForWorker(lock, limited ? &deadline : nullptr) == std::cv_status::timeout &&
+        !ready()) {
       StopLocked(kTovHttpErrorTimeout);
     }
-  } else {
-    changed_.wait(lock, ready);
   }
   if (stop_code_ != 0) {
     send_failure_ = stop_code_;
@@ -203,7 +229,7 @@ int32_t HttpTransfer::Read(void* buffer, uint32_t size) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (!headers_ready_) return NotReadyLocked();
   const bool limited = setup_.read_timeout_us > 0;
-  auto deadline = Clock::now() + std::chrono::microseconds(limited ? setup_.read_timeout_us : 0);
+  auto deadline = HostClock::now() + std::chrono::microseconds(limited ? setup_.read_timeout_us : 0);
   while (copied < size) {
     if (stop_code_ != 0) return stop_code_;
     const size_t available = queue_.size() - queue_offset_;
@@ -224,7 +250,7 @@ int32_t HttpTransfer::Read(void* buffer, uint32_t size) {
         resume_ = true;
         if (multi_ != nullptr) curl_multi_wakeup(static_cast<CURLM*>(multi_));
       }
-      deadline = Clock::now() + std::chrono::microseconds(limited ? setup_.read_timeout_us : 0);
+      deadline = HostClock::now() + std::chrono::microseconds(limited ? setup_.read_timeout_us : 0);
       continue;
     }
     if (finished_) {
@@ -232,14 +258,10 @@ int32_t HttpTransfer::Read(void* buffer, uint32_t size) {
       if (copied == 0 && result_ < 0) return result_;
       break;
     }
-    if (limited) {
-      if (changed_.wait_until(lock, deadline) == std::cv_status::timeout &&
-          queue_.size() == queue_offset_ && !finished_ && stop_code_ == 0) {
-        if (copied > 0) break;
-        return kTovHttpErrorTimeout;
-      }
-    } else {
-      changed_.wait(lock);
+    if (WaitForWorker(lock, limited ? &deadline : nullptr) == std::cv_status::timeout &&
+        queue_.size() == queue_offset_ && !finished_ && stop_code_ == 0) {
+      if (copied > 0) break;
+      return kTovHttpErrorTimeout;
     }
   }
   return static_cast<int32_t>(copied);

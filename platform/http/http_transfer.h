@@ -11,6 +11,7 @@
 // blocked on a slow or silent server.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -71,6 +72,10 @@ class HttpTransfer {
   static size_t OnBody(char* data, size_t size, size_t count, void* self);
   size_t TakeHeaderLine(const char* line, size_t n);
   size_t TakeBody(const char* data, size_t n);
+  // Waits on changed_ (the caller holds the mutex) until woken or the
+  // deadline passes, when there is one.
+  std::cv_status WaitForWorker(std::unique_lock<std::mutex>& lock,
+                               const std::chrono::steady_clock::time_point* deadline);
   // Stops the transfer with `code` unless it was stopped already; the caller
   // holds the mutex.
   void StopLocked(int32_t code);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/clock/clock.h"
 #include "platform/input/input_feed.h"
 #include "platform/input/input_internal.h"
 #include "platform/input/input_testing.h"
@@ -52,7 +53,12 @@ void ResetInputForTesting() {
   ResetBtState();
 }
 
-void SetInputSourcePoll(InputSourcePoll poll) { g_source_poll.store(poll); }
+void SetInputSourcePoll(InputSourcePoll poll) {
+  // A live source may bring input at any time: a scheduled run never counts
+  // as one that can no longer change (clock.h).
+  if (poll != nullptr) NoteLiveInput();
+  g_source_poll.store(poll);
+}
 
 void PumpInput() {
   if (InputSourcePoll poll = g_source_poll.load()) poll();

@@ -28,6 +28,8 @@ uint64_t TimeOf(const Entry& entry) {
 template <typename Entry>
 void InsertInOrder(std::vector<Entry>* timeline, Entry entry) {
   const uint64_t time = TimeOf(entry);
+  // Until its time a sample may still change the run (clock.h).
+  NoteInputUntil(time);
   auto at = std::upper_bound(timeline->begin(), timeline->end(), time,
                              [](uint64_t t, const Entry& e) { return t < TimeOf(e); });
   timeline->insert(at, std::move(entry));

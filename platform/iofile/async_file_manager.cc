@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/clock/host_thread.h"
 #include "platform/iofile/iofile_testing.h"
 
 namespace platform {
@@ -15,7 +16,9 @@ AsyncFileManager& AsyncFileManager::Get() {
 void AsyncFileManager::EnsureWorkerLocked() {
   if (worker_started_) return;
   worker_started_ = true;
-  std::thread([this] { RunWorker(); }).detach();
+  HostThread worker;
+  worker.Start("async file manager", [this] { RunWorker(); });
+  worker.Detach();
 }
 
 int32_t AsyncFileManager::Start(std::function<int64_t()> work, TovIoRequestArea* area) {
@@ -33,14 +36,14 @@ int32_t AsyncFileManager::Start(std::function<int64_t()> work, TovIoRequestArea*
   } while (requests_.count(next_id_) != 0);
   requests_.emplace(id, std::move(request));
   queue_.push_back(id);
-  queued_.notify_one();
+  queued_.NotifyOne();
   return id;
 }
 
 void AsyncFileManager::RunWorker() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    queued_.wait(lock, [this] { return !queue_.empty(); });
+    queued_.Wait(lock, {"an asynchronous file request"}, [this] { return !queue_.empty(); });
     const int32_t id = queue_.front();
     queue_.pop_front();
     const auto it = requests_.find(id);
@@ -57,7 +60,7 @@ void AsyncFileManager::RunWorker() {
     request->result = result;
     request->area->result = result;
     request->state = State::kDone;
-    ended_.notify_all();
+    ended_.NotifyAll();
   }
 }
 
@@ -66,7 +69,8 @@ int32_t AsyncFileManager::Wait(int32_t id, int64_t* result) {
   const auto it = requests_.find(id);
   if (it == requests_.end()) return kTovIoErrorInvalid;
   const std::shared_ptr<Request> request = it->second;
-  ended_.wait(lock, [&] { return request->state == State::kDone; });
+  ended_.Wait(lock, {"an asynchronous file request's end"},
+              [&] { return request->state == State::kDone; });
   if (result != nullptr) *result = request->result;
   return 0;
 }

@@ -5,15 +5,14 @@
 // it started).
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 
+#include "platform/clock/wait_queue.h"
 #include "platform/iofile/tov_iofile.h"
 
 namespace platform {
@@ -53,8 +52,8 @@ class AsyncFileManager {
   void RunWorker();
 
   std::mutex mutex_;
-  std::condition_variable queued_;
-  std::condition_variable ended_;
+  WaitQueue queued_;
+  WaitQueue ended_;
   std::deque<int32_t> queue_;
   std::map<int32_t, std::shared_ptr<Request>> requests_;
   int32_t next_id_ = 1;

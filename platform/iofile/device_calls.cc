@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/clock/clock.h"
 #include "platform/iofile/descriptor_table.h"
 #include "platform/iofile/device_path.h"
 #include "platform/iofile/io_error.h"
@@ -28,6 +30,21 @@ struct FreeSpaceAnswer {
   uint64_t reserved;
 };
 static_assert(sizeof(FreeSpaceAnswer) == 24);
+
+// In a scheduled virtual run a device has this size, less what its folder
+// holds: the host disk's free space changes with whatever else runs and
+// differs between machines, and a run must not.
+constexpr uint64_t kScheduledDeviceBytes = 4ull << 30;
+
+uint64_t FolderBytes(const std::string& folder) {
+  uint64_t bytes = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_regular_file(ec)) bytes += it->file_size(ec);
+  }
+  return bytes;
+}
 
 // A path that names only its device ("ud0:" or "ud0:/").
 bool NamesWholeDevice(std::string_view path, std::string_view device) {
@@ -73,8 +90,13 @@ int32_t tovIoDevctl(const char* device, uint32_t command, const void* in, uint32
   if (out == nullptr || out_size < sizeof(FreeSpaceAnswer)) return kTovIoErrorInvalid;
   struct statvfs fs {};
   if (::statvfs(host_path.c_str(), &fs) != 0) return platform::LastIoError();
-  const FreeSpaceAnswer answer{static_cast<uint64_t>(fs.f_blocks) * fs.f_frsize,
-                               static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize, 0};
+  FreeSpaceAnswer answer{static_cast<uint64_t>(fs.f_blocks) * fs.f_frsize,
+                         static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize, 0};
+  if (platform::Clock::IsScheduled()) {
+    const uint64_t used = FolderBytes(host_path);
+    answer.total_bytes = kScheduledDeviceBytes;
+    answer.free_bytes = used < kScheduledDeviceBytes ? kScheduledDeviceBytes - used : 0;
+  }
   std::memcpy(out, &answer, sizeof(answer));
   return 0;
 }

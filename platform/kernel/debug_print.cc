@@ -51,6 +51,8 @@ void Emit(const std::string& text) {
     state.captured += text;
     return;
   }
+  // A console line is what a scheduled run counts as its progress.
+  NoteRunActivity();
   if (state.hook != nullptr) {
     state.hook(text.data(), text.size());
     return;

@@ -1,5 +1,4 @@
 // Event flags: a 32-bit pattern that threads set, clear, poll and wait on.
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -79,7 +78,7 @@ int32_t tovThreadSetEventFlag(int32_t id, uint32_t bits) {
   flag->pattern |= bits;
   // Every waiter re-checks its own bits and mode; the first one satisfied
   // consumes what its mode says, the others see what is left.
-  flag->changed.notify_all();
+  flag->changed.NotifyAll();
   return kTovKernelOk;
 }
 
@@ -110,9 +109,9 @@ int32_t tovKernelWaitEventFlag(int32_t id, uint32_t bits, uint32_t mode, uint32_
   const auto flag = platform::FindChecked("tovKernelWaitEventFlag", id, bits, mode, &error);
   if (flag == nullptr) return error;
   std::unique_lock<std::mutex> lock(flag->guard);
-  const bool ok = platform::WaitWithTimeout(flag->changed, lock, timeout_us, [&] {
-    return flag->deleted || platform::Satisfied(flag->pattern, bits, mode);
-  });
+  const bool ok = platform::WaitWithTimeout(
+      flag->changed, lock, timeout_us, {"an event flag", flag->name.c_str()},
+      [&] { return flag->deleted || platform::Satisfied(flag->pattern, bits, mode); });
   if (flag->deleted) return kTovKernelErrorDeleted;
   if (!ok) {
     if (out_bits != nullptr) *out_bits = flag->pattern;

@@ -1,12 +1,12 @@
 // Helpers shared by the kernel stand-in's sources. Internal to the kernel.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
 
 #include "platform/clock/clock.h"
+#include "platform/clock/wait_queue.h"
 
 namespace platform {
 
@@ -14,24 +14,19 @@ namespace platform {
 // because of what its caller passed.
 void KernelLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Waits on cv until done() holds: without limit when timeout_us is null,
-// otherwise through the platform clock for at most *timeout_us. On return
+// Waits on `queue` until done() holds: without limit when timeout_us is
+// null, otherwise for at most *timeout_us on the platform clock. On return
 // *timeout_us holds the time that was left (0 after a time-out). Answers
-// done(). Its callers wait for what another thread brings about (a
-// condition, a semaphore, an event flag, a thread's end), so a thread about
-// to block says so first (NoteThreadBlocks), and whatever it holds in turn
-// can pass on. (Mutexes wait on their futex word, not here: a holder gives
-// one back by itself.)
+// done().
 template <typename Pred>
-bool WaitWithTimeout(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
-                     uint32_t* timeout_us, Pred done) {
-  if (!done()) NoteThreadBlocks();
+bool WaitWithTimeout(WaitQueue& queue, std::unique_lock<std::mutex>& lock, uint32_t* timeout_us,
+                     const WaitLabel& label, Pred done) {
   if (timeout_us == nullptr) {
-    cv.wait(lock, done);
+    queue.Wait(lock, label, done);
     return true;
   }
   const uint64_t start = Clock::NowUs();
-  const bool ok = Clock::WaitFor(cv, lock, *timeout_us, done);
+  const bool ok = queue.WaitUntil(lock, start + *timeout_us, label, done);
   const uint64_t spent = Clock::NowUs() - start;
   *timeout_us = (!ok || spent >= *timeout_us) ? 0 : static_cast<uint32_t>(*timeout_us - spent);
   return ok;
@@ -41,14 +36,14 @@ bool WaitWithTimeout(std::condition_variable& cv, std::unique_lock<std::mutex>& 
 // wakes every waiter, which then answers kTovKernelErrorDeleted.
 struct WaitableObject {
   std::mutex guard;
-  std::condition_variable changed;
+  WaitQueue changed;
   std::string name;
   bool deleted = false;  // guarded by guard
 
   void MarkDeleted() {
     std::lock_guard<std::mutex> lock(guard);
     deleted = true;
-    changed.notify_all();
+    changed.NotifyAll();
   }
 };
 

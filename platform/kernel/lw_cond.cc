@@ -19,7 +19,7 @@ struct Waiter {
 // and start waiting in one step.
 struct LwCondState {
   LwMutexState* mutex = nullptr;  // holds one reference on it
-  std::condition_variable wake;
+  WaitQueue wake;
   std::list<Waiter*> waiters;
   std::string name;
   bool deleted = false;
@@ -68,8 +68,8 @@ int32_t Wait(LwCondState* c, uint32_t* timeout_us) {
     Waiter me;
     c->waiters.push_back(&me);
     ++c->refs;
-    const bool woken =
-        WaitWithTimeout(c->wake, lock, timeout_us, [c, &me] { return me.signalled || c->deleted; });
+    const bool woken = WaitWithTimeout(c->wake, lock, timeout_us, {"a condition", c->name.c_str()},
+                                       [c, &me] { return me.signalled || c->deleted; });
     if (!me.signalled) c->waiters.remove(&me);
     if (c->deleted && !me.signalled) {
       result = kTovKernelErrorDeleted;
@@ -116,7 +116,7 @@ int32_t Signal(TovLwCondWork* work, bool all) {
     if (!all) break;
   }
   // Every waiter checks its own mark.
-  c->wake.notify_all();
+  c->wake.NotifyAll();
   return kTovKernelOk;
 }
 
@@ -176,7 +176,7 @@ int32_t tovKernelDeleteLwCond(TovLwCondWork* work) {
     std::lock_guard<std::mutex> lock(c->mutex->guard);
     c->deleted = true;
     std::memset(work->opaque, 0, sizeof work->opaque);
-    c->wake.notify_all();
+    c->wake.NotifyAll();
     platform::UnrefCond(c, &free_cond, &free_mutex);
   }
   platform::FreeAfterUnlock(c, free_cond, free_mutex);

@@ -1,5 +1,6 @@
 // Lightweight mutexes, plain and recursive, on one futex word each (see
 // lw_mutex_state.h).
+#include <chrono>
 #include <climits>
 #include <memory>
 #include <thread>
@@ -15,14 +16,95 @@ namespace platform {
 
 void LwMutexState::WakeOne() { FutexWake(&word, 1); }
 
+void LwMutexState::ReleaseInRun() {
+  VirtualScheduler& scheduler = VirtualScheduler::Get();
+  std::unique_lock<std::mutex> lock = scheduler.LockForWake();
+  // Read before the word goes free: a queued member holds a reference, so
+  // the state lives on for the wake; without one it may not.
+  const bool members_wait = !members.empty();
+  const uint32_t was = word.exchange(kFree, std::memory_order_release);
+  if (members_wait) scheduler.WakeOneLocked(members);
+  lock.unlock();
+  if (was == kHeldWithSleepers) FutexWake(&word, 1);
+}
+
+namespace {
+
+// Marks the word "held, someone may sleep" unless it is free, which the
+// caller then takes (with the same mark, as others may still sleep).
+// Answers whether the wait is over: taken (*taken), or deleted.
+bool Settle(LwMutexState* s, bool* taken) {
+  uint32_t seen = s->word.load(std::memory_order_relaxed);
+  for (;;) {
+    if (seen == LwMutexState::kDeletedWord) return true;
+    if (seen == LwMutexState::kHeldWithSleepers) return false;
+    if (s->word.compare_exchange_weak(seen, LwMutexState::kHeldWithSleepers,
+                                      std::memory_order_acquire, std::memory_order_relaxed)) {
+      *taken = seen == LwMutexState::kFree;
+      return *taken;
+    }
+  }
+}
+
+// A member's look at the word once it is queued, under the scheduler's lock.
+struct SettleQueued final : VirtualScheduler::WaitPrepare {
+  SettleQueued(LwMutexState* state, bool* taken_flag) : s(state), taken(taken_flag) {}
+  bool Prepare() override { return !Settle(s, taken); }
+  LwMutexState* s;
+  bool* taken;
+};
+
+// The wait of a member of a scheduled run, queued through the scheduler:
+// answers whether it is over (taken, or deleted) before the deadline.
+bool WaitInRun(LwMutexState* s, uint64_t deadline, bool* taken) {
+  for (;;) {
+    if (Settle(s, taken)) return true;
+    if (deadline != Clock::kNoDeadline && Clock::NowUs() >= deadline) return false;
+    SettleQueued settle(s, taken);
+    if (VirtualScheduler::Get().Wait(&s->members, deadline,
+                                     {"a mutex", s->name.c_str(), WaitKind::kObject},
+                                     settle) == VirtualScheduler::WaitEnd::kNotNeeded) {
+      return true;
+    }
+  }
+}
+
+// The wait of any other thread, asleep on the word: the same answer. A
+// timed wait sleeps in host time for what Clock::HostWaitUs gives.
+bool SleepOnWord(LwMutexState* s, uint64_t deadline, bool* taken) {
+  if (deadline == Clock::kNoDeadline) {
+    while (!Settle(s, taken)) FutexWait(&s->word, LwMutexState::kHeldWithSleepers);
+    return true;
+  }
+  if (Settle(s, taken)) return true;
+  const uint64_t now = Clock::NowUs();
+  const uint64_t host_us = Clock::HostWaitUs(deadline > now ? deadline - now : 0);
+  const auto host_deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(host_us);
+  for (;;) {
+    const auto left = host_deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) break;
+    FutexWait(&s->word, LwMutexState::kHeldWithSleepers,
+              static_cast<uint64_t>(
+                  std::chrono::duration_cast<std::chrono::microseconds>(left).count()) +
+                  1);
+    if (Settle(s, taken)) return true;
+  }
+  Clock::HostWaitTimedOut(deadline);
+  return Settle(s, taken);
+}
+
+}  // namespace
+
 int32_t AcquireLwMutex(LwMutexState* s, uintptr_t self, int32_t count, uint32_t* timeout_us) {
   const auto take = [s, self, count] {
     s->owner.store(self, std::memory_order_relaxed);
     s->count = count;
   };
+  const bool member = VirtualScheduler::IsMember();
   // A short spin first, as long as spinning has lately paid off. A spinner
-  // never sleeps, so it needs no reference beyond the caller's.
-  const int32_t limit = s->spin_limit.load(std::memory_order_relaxed);
+  // never sleeps, so it needs no reference beyond the caller's. (A member's
+  // holder cannot run while it spins.)
+  const int32_t limit = member ? 0 : s->spin_limit.load(std::memory_order_relaxed);
   // The limit counts pauses. Between looks at the word the spinner backs
   // off longer and longer (up to kMaxBackoff pauses), so that a crowd of
   // spinners does not slow down the holder's own accesses to the word.
@@ -40,36 +122,17 @@ int32_t AcquireLwMutex(LwMutexState* s, uintptr_t self, int32_t count, uint32_t*
       return kTovKernelOk;
     }
   }
-  if (limit > LwMutexState::kMinSpins) {
+  if (!member && limit > LwMutexState::kMinSpins) {
     s->spin_limit.store(limit - limit / 8, std::memory_order_relaxed);
   }
 
-  // Marks the word "held, someone may sleep" unless it is free, which the
-  // caller then takes (with the same mark, as others may still sleep).
-  // Answers whether the wait is over: taken, or deleted.
-  bool taken = false;
-  const auto settle = [s, &taken] {
-    uint32_t seen = s->word.load(std::memory_order_relaxed);
-    for (;;) {
-      if (seen == LwMutexState::kDeletedWord) return true;
-      if (seen == LwMutexState::kHeldWithSleepers) return false;
-      if (s->word.compare_exchange_weak(seen, LwMutexState::kHeldWithSleepers,
-                                        std::memory_order_acquire, std::memory_order_relaxed)) {
-        taken = seen == LwMutexState::kFree;
-        return taken;
-      }
-    }
-  };
   // A sleeper keeps the state alive, so that a delete can wake it.
   s->refs.fetch_add(1, std::memory_order_relaxed);
-  bool done = true;
-  if (timeout_us == nullptr) {
-    while (!settle()) FutexWait(&s->word, LwMutexState::kHeldWithSleepers);
-  } else {
-    const uint64_t start = Clock::NowUs();
-    done = Clock::WaitForWith(*timeout_us, settle, [s](uint64_t real_us) {
-      FutexWait(&s->word, LwMutexState::kHeldWithSleepers, real_us);
-    });
+  const uint64_t start = Clock::NowUs();
+  const uint64_t deadline = timeout_us != nullptr ? start + *timeout_us : Clock::kNoDeadline;
+  bool taken = false;
+  const bool done = member ? WaitInRun(s, deadline, &taken) : SleepOnWord(s, deadline, &taken);
+  if (timeout_us != nullptr) {
     const uint64_t spent = Clock::NowUs() - start;
     *timeout_us = (!done || spent >= *timeout_us) ? 0 : static_cast<uint32_t>(*timeout_us - spent);
   }
@@ -204,6 +267,7 @@ int32_t tovKernelDeleteLwMutex(TovLwMutexWork* work) {
   // Never free again: spinners and sleepers see the mark and give up.
   s->word.store(LwMutexState::kDeletedWord);
   platform::FutexWake(&s->word, INT_MAX);
+  if (platform::VirtualScheduler::Active()) platform::VirtualScheduler::Get().WakeAll(s->members);
   if (s->Unref()) delete s;
   return kTovKernelOk;
 }

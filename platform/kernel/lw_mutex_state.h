@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/clock/virtual_scheduler.h"
+
 namespace platform {
 
 // The state lives as long as anything refers to it: the work area (until
@@ -24,6 +26,11 @@ namespace platform {
 // mutex as 2 again (others may still sleep). Delete sets the word to
 // kDeletedWord and wakes every sleeper. Holders keep these locks for a
 // moment only, so most waits end in the spin.
+//
+// In a scheduled virtual run (clock.h) the holder of a mutex that a member
+// finds held is not running, so a member does not spin: it queues on
+// `members` and waits through the scheduler, and a release wakes the first
+// member queued as well as a sleeper on the word.
 struct LwMutexState {
   static constexpr uint32_t kFree = 0;
   static constexpr uint32_t kHeld = 1;
@@ -45,6 +52,9 @@ struct LwMutexState {
   // Serialises the bound conditions' waiter lists with their waits, so that
   // a wait can let go of the mutex and start waiting in one step.
   std::mutex guard;
+  // Members of a scheduled run waiting for the mutex (guarded by the
+  // scheduler).
+  VirtualScheduler::WaitList members;
 
   static constexpr int32_t kMinSpins = 16;
   static constexpr int32_t kInitialSpins = 100;
@@ -67,10 +77,17 @@ struct LwMutexState {
   // read after the exchange but the word's address: once the word is free
   // another thread may take the mutex and delete it.
   void Release() {
+    if (VirtualScheduler::Active()) {
+      ReleaseInRun();
+      return;
+    }
     if (word.exchange(kFree, std::memory_order_release) == kHeldWithSleepers) WakeOne();
   }
 
   void WakeOne();
+  // Release in a scheduled run: the members' list is read and woken under
+  // the scheduler's lock, which a member takes to queue and look at the word.
+  void ReleaseInRun();
 };
 
 inline void CpuRelax() {

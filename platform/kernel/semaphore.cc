@@ -1,5 +1,4 @@
 // Counting semaphores with a maximum, kept in an id table.
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -46,8 +45,9 @@ int32_t tovKernelWaitSema(int32_t id, int32_t count, uint32_t* timeout_us) {
     KernelLog("tovKernelWaitSema: \"%s\" count %d refused", sema->name.c_str(), count);
     return kTovKernelErrorIllegalArg;
   }
-  const bool ok = platform::WaitWithTimeout(sema->changed, lock, timeout_us,
-                                            [&] { return sema->deleted || sema->count >= count; });
+  const bool ok =
+      platform::WaitWithTimeout(sema->changed, lock, timeout_us, {"a semaphore", sema->name.c_str()},
+                                [&] { return sema->deleted || sema->count >= count; });
   if (sema->deleted) return kTovKernelErrorDeleted;
   if (!ok) return kTovKernelErrorTimeout;
   sema->count -= count;
@@ -65,7 +65,7 @@ int32_t tovKernelSignalSema(int32_t id, int32_t count) {
   }
   sema->count += count;
   // Waiters may want different counts: each re-checks.
-  sema->changed.notify_all();
+  sema->changed.NotifyAll();
   return kTovKernelOk;
 }
 

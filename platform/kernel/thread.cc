@@ -7,16 +7,16 @@
 // deleted, so that its exit status can be collected.
 #include <pthread.h>
 
-#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/clock/clock.h"
+#include "platform/clock/host_thread.h"
+#include "platform/clock/wait_queue.h"
 #include "platform/kernel/kernel_internal.h"
 #include "platform/kernel/kernel_testing.h"
 #include "platform/kernel/object_table.h"
@@ -34,7 +34,7 @@ enum class ThreadState { kDormant, kRunning, kEnded };
 
 struct ThreadRecord {
   std::mutex guard;
-  std::condition_variable ended;
+  WaitQueue ended;
   std::string name;
   TovThreadEntry entry = nullptr;
   int32_t priority = 0;
@@ -50,7 +50,7 @@ struct ThreadRecord {
   uint32_t arg_size = 0;
 
   std::mutex join_guard;  // one joiner at a time
-  std::thread host;
+  HostThread host;
 };
 
 // What tovThreadQueryA throws to unwind the thread's entry; caught only by
@@ -94,14 +94,14 @@ void Trampoline(std::shared_ptr<ThreadRecord> record, int32_t id) {
     record->state = ThreadState::kEnded;
     record->exit_status = status;
   }
-  record->ended.notify_all();
+  record->ended.NotifyAll();
 }
 
 // Waits until the host thread has finished completely (its thread-local
 // objects destroyed too).
 void JoinHost(ThreadRecord& record) {
   std::lock_guard<std::mutex> lock(record.join_guard);
-  if (record.host.joinable()) record.host.join();
+  record.host.Join();
 }
 
 std::shared_ptr<ThreadRecord> FindThread(int32_t thread_id) {
@@ -162,7 +162,7 @@ int32_t tovKernelStartThread(int32_t thread_id, uint32_t arg_size, const void* a
   if (arg_size > 0) std::memcpy(record->args.data(), arg_block, arg_size);
   record->arg_size = arg_size;
   try {
-    record->host = std::thread(platform::Trampoline, record, thread_id);
+    record->host.Start(record->name, [record, thread_id] { platform::Trampoline(record, thread_id); });
   } catch (const std::system_error&) {
     KernelLog("tovKernelStartThread: \"%s\": no host thread", record->name.c_str());
     return kTovKernelErrorNoMemory;
@@ -185,7 +185,8 @@ int32_t tovKernelWaitThreadEnd(int32_t thread_id, int32_t* exit_status, uint32_t
     std::unique_lock<std::mutex> lock(record->guard);
     if (record->state == ThreadState::kDormant) return kTovKernelErrorNotStarted;
     const bool ended = platform::WaitWithTimeout(
-        record->ended, lock, timeout_us, [&] { return record->state == ThreadState::kEnded; });
+        record->ended, lock, timeout_us, {"a thread's end", record->name.c_str()},
+        [&] { return record->state == ThreadState::kEnded; });
     if (!ended) return kTovKernelErrorTimeout;
     if (exit_status != nullptr) *exit_status = record->exit_status;
   }
@@ -267,6 +268,6 @@ const char* tovThreadGetName(int32_t thread_id) {
 }
 
 int32_t tovThreadDelay(uint32_t microseconds) {
-  platform::Clock::Delay(microseconds);
+  platform::Clock::Delay(microseconds, {"a delay", nullptr});
   return kTovKernelOk;
 }

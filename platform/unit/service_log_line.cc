@@ -6,11 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <unistd.h>
 
 #include "platform/clock/clock.h"
@@ -23,54 +19,6 @@ std::mutex& LogMutex() {
   static std::mutex mutex;
   return mutex;
 }
-
-// The turn of OrderServiceLogByTurns. Never destroyed: threads may still end
-// (and give the turn back) while the process exits.
-struct ServiceTurn {
-  std::mutex mutex;
-  std::condition_variable passed;
-  std::thread::id holder;  // none while the turn is free
-};
-
-constexpr std::chrono::seconds kTurnPatience{5};
-
-std::atomic<bool> g_turns{false};
-
-ServiceTurn& Turn() {
-  static ServiceTurn* const turn = new ServiceTurn();
-  return *turn;
-}
-
-void PassTurn() {
-  ServiceTurn& turn = Turn();
-  std::lock_guard<std::mutex> lock(turn.mutex);
-  if (turn.holder != std::this_thread::get_id()) return;
-  turn.holder = std::thread::id();
-  turn.passed.notify_all();
-}
-
-// Gives the turn back when its thread ends.
-struct TurnReturner {
-  ~TurnReturner() { PassTurn(); }
-};
-
-}  // namespace
-
-bool ServiceLogTurnsOn() { return g_turns.load(std::memory_order_acquire); }
-
-void TakeServiceTurn() {
-  if (!ServiceLogTurnsOn()) return;
-  thread_local TurnReturner returner;
-  (void)returner;
-  ServiceTurn& turn = Turn();
-  std::unique_lock<std::mutex> lock(turn.mutex);
-  const std::thread::id self = std::this_thread::get_id();
-  if (turn.holder == self) return;
-  (void)turn.passed.wait_for(lock, kTurnPatience, [&] { return turn.holder == std::thread::id(); });
-  turn.holder = self;
-}
-
-namespace {
 
 void AppendHex(std::string& out, uint32_t value) {
   char text[16];
@@ -169,14 +117,8 @@ int32_t ServiceLogLine::Finish(int32_t result) {
   line_ += " -> ";
   AppendHex(line_, static_cast<uint32_t>(result));
   line_ += '\n';
-  TakeServiceTurn();
   AppendServiceLog(line_);
   return result;
-}
-
-void OrderServiceLogByTurns() {
-  if (g_turns.exchange(true, std::memory_order_acq_rel)) return;
-  SetThreadBlocksHook(&PassTurn);
 }
 
 void AppendServiceLog(const std::string& line) {
@@ -191,6 +133,7 @@ void AppendServiceLog(const std::string& line) {
   };
   static OpenLog* const log = new OpenLog();  // never destroyed: calls may come late at exit
   const std::string path = UnitPath("service.log");
+  NoteRunActivity();
   std::lock_guard<std::mutex> lock(LogMutex());
   struct stat info {};
   const bool same = log->fd >= 0 && path == log->path && ::stat(path.c_str(), &info) == 0 &&

@@ -47,23 +47,6 @@ class ServiceLogLine {
 // bytes outside printable ASCII as three octal digits.
 std::string EscapeServiceText(std::string_view text);
 
-// Makes the callers that write the log take turns, for runs of the program
-// on the virtual clock, which must leave the same log every time. The
-// program's threads run side by side (the engine prepares buffers on one
-// thread while it writes on another), so without turns the order of their
-// lines follows the host's scheduling. With them a thread writes a line only
-// while it holds the turn, and keeps the turn until it blocks waiting for
-// another thread (platform::NoteThreadBlocks) or ends; the turn thus passes
-// only where the program itself hands work over, and the lines follow the
-// program's own order. A thread that waits longer than a few seconds for the
-// turn takes it anyway, so a holder that never blocks delays the others but
-// never stops them. Called once, at start-up; there is no way back.
-void OrderServiceLogByTurns();
-bool ServiceLogTurnsOn();
-// Waits for the turn when turns are on (the calls the log records take it as
-// they start; Finish takes it too). Does nothing otherwise.
-void TakeServiceTurn();
-
 // Appends `line` (which ends in '\n') to <unit>/service.log. A unit folder
 // that does not exist loses the line silently: logging never fails a call.
 void AppendServiceLog(const std::string& line);

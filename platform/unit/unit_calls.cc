@@ -198,19 +198,6 @@ class CallBook {
 
 }  // namespace
 
-namespace {
-
-// A call that the service log records takes its turn (OrderServiceLogByTurns)
-// as it starts, so that what it counts and hands out (fault counts, buffer
-// handles, request ids) follows the same order as its line.
-void TakeServiceTurnFor(UnitCall call) {
-  if (!ServiceLogTurnsOn()) return;
-  const std::string_view stand_in = kUnitCallTable[UnitCallIndex(call)].stand_in;
-  if (stand_in == "update_mgr" || stand_in == "kis_bridge" || stand_in == "jeq") TakeServiceTurn();
-}
-
-}  // namespace
-
 std::optional<UnitCall> FindUnitCall(std::string_view name) {
   for (const UnitCallInfo& info : kUnitCallTable) {
     if (name == info.name) return info.call;
@@ -219,12 +206,10 @@ std::optional<UnitCall> FindUnitCall(std::string_view name) {
 }
 
 std::optional<int32_t> UnitCallFault(UnitCall call) {
-  TakeServiceTurnFor(call);
   return CallBook::Get().Fault(call);
 }
 
 UnitCallEntry EnterUnitCall(UnitCall call) {
-  TakeServiceTurnFor(call);
   return CallBook::Get().Enter(call);
 }
 

@@ -7,28 +7,28 @@ ServiceWorker::~ServiceWorker() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  wake_.NotifyAll();
+  thread_.Join();
 }
 
 void ServiceWorker::Post(std::function<void()> job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     jobs_.push_back(std::move(job));
-    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    if (!thread_.Joinable()) thread_.Start("update service", [this] { Run(); });
   }
-  wake_.notify_one();
+  wake_.NotifyOne();
 }
 
 void ServiceWorker::Drain() {
   std::unique_lock<std::mutex> lock(mutex_);
-  idle_.wait(lock, [this] { return jobs_.empty() && !running_job_; });
+  idle_.Wait(lock, {"the update service's jobs"}, [this] { return jobs_.empty() && !running_job_; });
 }
 
 void ServiceWorker::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    wake_.Wait(lock, {"an update service job"}, [this] { return stopping_ || !jobs_.empty(); });
     if (jobs_.empty()) return;  // stopping, and nothing left to run
     std::function<void()> job = std::move(jobs_.front());
     jobs_.pop_front();
@@ -37,7 +37,7 @@ void ServiceWorker::Run() {
     job();
     lock.lock();
     running_job_ = false;
-    if (jobs_.empty()) idle_.notify_all();
+    if (jobs_.empty()) idle_.NotifyAll();
   }
 }
 

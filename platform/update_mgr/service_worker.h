@@ -2,11 +2,12 @@
 // other, in the order they were posted, off the caller's thread.
 #pragma once
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
+
+#include "platform/clock/host_thread.h"
+#include "platform/clock/wait_queue.h"
 
 namespace platform {
 
@@ -27,12 +28,12 @@ class ServiceWorker {
   void Run();
 
   std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable idle_;
+  WaitQueue wake_;
+  WaitQueue idle_;
   std::deque<std::function<void()>> jobs_;
   bool running_job_ = false;
   bool stopping_ = false;
-  std::thread thread_;
+  HostThread thread_;
 };
 
 }  // namespace platform

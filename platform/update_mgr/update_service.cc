@@ -146,7 +146,7 @@ int32_t UpdateService::Start(uint32_t kind, uint32_t step_id, const TovUpdateMgr
     request->result = result;
     request->area = std::move(area);
     request->done = true;
-    done_.notify_all();
+    done_.NotifyAll();
   });
   return kTovUpdateMgrOk;
 }
@@ -189,7 +189,7 @@ int32_t UpdateService::Poll(uint32_t kind, int32_t request_id, uint32_t out_word
   if (request->polls > request->polls_needed) {
     // The polls that answer "not finished" are used up: wait for the work,
     // so every run polls the same number of times.
-    done_.wait(lock, [&] { return request->done; });
+    done_.Wait(lock, {"an update service request"}, [&] { return request->done; });
     out_words[1] = static_cast<uint32_t>(request->result);
     out_words[2] = kTovUpdateMgrStateFinished;
   }

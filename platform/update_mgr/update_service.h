@@ -6,7 +6,6 @@
 // worker has finished what it was doing), so nothing carries over.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock/wait_queue.h"
 #include "platform/unit/unit_config.h"
 #include "platform/update_mgr/service_worker.h"
 #include "platform/update_mgr/tov_update_mgr.h"
@@ -52,7 +52,7 @@ class UpdateService {
   [[nodiscard]] static int32_t RunWork(const Work& work, std::vector<uint8_t>* area);
 
   std::mutex mutex_;
-  std::condition_variable done_;
+  WaitQueue done_;
   unsigned generation_ = 0;
   uint32_t next_handle_ = 1;
   int32_t next_request_ = 0;

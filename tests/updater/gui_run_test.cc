@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/clock/clock.h"
 #include "platform/unit/unit_config.h"
 #include "tests/support/temp_unit.h"
 #include "tests/updater/engine/image_host_support.h"
@@ -41,6 +43,8 @@ constexpr uint32_t kBusyText = 0x135F08CF;
 constexpr uint32_t kProgressTitle = 0xE25D8102;
 constexpr uint32_t kProgressMessage = 0x236E9CEB;
 constexpr uint32_t kTimeText = 0x6A203912;
+// The display's frame period, rounded up.
+constexpr uint64_t kBlankUs = 16667;
 
 using probe_read::kFirmwareMessage;
 using probe_read::kSystemMessage;
@@ -138,23 +142,108 @@ TEST_F(GuiRunTest, AnInstallingRunShowsTheBusyPageThenTheProgressPageAndEndsInst
   }
 }
 
-// On the real clock the view's last second is a real one: the bar stands at
-// its maximum with no time left before the pages close.
-TEST_F(GuiRunTest, OnTheRealClockTheBarEndsFullWithNoTimeLeft) {
-  unit_.WriteConf("update_mode = 0x10\n");
-  PlacePlainPackage(24u << 20);
-  RunOptions options;
-  options.env.push_back("QRT_CLOCK=real");
-  const RunOutcome outcome = whole_run::RunQrt2swu(unit_, options);
+// The view's last second shows the bar at its maximum with no time left
+// before the pages close: on the real clock a real second, on the virtual
+// clock a second of frames.
+TEST_F(GuiRunTest, OnEitherClockTheBarEndsFullWithNoTimeLeft) {
+  for (const char* clock : {"QRT_CLOCK=real", "QRT_CLOCK=virtual"}) {
+    SCOPED_TRACE(clock);
+    unit_.WriteConf("update_mode = 0x10\n");
+    PlacePlainPackage(24u << 20);
+    RunOptions options;
+    options.env.push_back(clock);
+    const RunOutcome outcome = whole_run::RunQrt2swu(unit_, options);
+    ASSERT_FALSE(outcome.hung);
+    EXPECT_EQ(0, outcome.exit_code) << outcome.console;
+    const std::vector<ProbeFrame> frames = ParseProbe(outcome.probe);
+    ExpectTheGraphicalOrder(frames, "System Update");
+    const int full = FirstFrame(frames, [](const ProbeFrame& f) {
+      return !f.bars.empty() && f.bars[0] == 1000.0f && f.Text(kTimeText) != nullptr &&
+             *f.Text(kTimeText) == "0 Seconds Left";
+    });
+    EXPECT_GE(full, 0) << outcome.probe;
+  }
+}
+
+// What a run leaves that can be compared: its frames (by file name), its
+// probe, its console and its service log.
+struct RunRecord {
+  std::map<std::string, std::string> frames;
+  std::string probe;
+  std::string console;
+  std::string service_log;
+};
+
+// On the virtual clock a run follows from its unit and input alone: run
+// again, on however busy a machine, it shows, prints and logs the same,
+// byte for byte.
+TEST_F(GuiRunTest, AVirtualClockRunIsTheSameByteForByteEveryTime) {
+  struct Case {
+    const char* name;
+    const char* conf;
+    bool sample_package;
+    int decide_seconds;  // 0: no input
+  };
+  const Case kCases[] = {
+      {"the sample package installs", "update_mode = 0x10\n", true, 0},
+      {"a failed write ends on a dialog answered with OK",
+       "update_mode = 0x41\nfault.result.write = 1:0x800F0216\n", false, 30},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RunRecord runs[2];
+    for (RunRecord& run : runs) {
+      qrt_test::TempUnit unit(c.conf);
+      if (c.sample_package) {
+        unit.WriteFile(kPackage, qrt_test::SamplePackage());
+        unit.WriteFile(kProgram, "program file");
+        qrt_test::MakeRawDevices(unit.Path("sdstor0"));
+      } else {
+        whole_run::PlacePackage(unit, whole_run::PlainPackage());
+      }
+      RunOptions options;
+      options.display = "png";
+      if (c.decide_seconds > 0) options.input = whole_run::DecidePresses(c.decide_seconds);
+      const RunOutcome outcome = whole_run::RunQrt2swu(unit, options);
+      ASSERT_FALSE(outcome.hung);
+      ASSERT_EQ(0, outcome.exit_code) << outcome.console;
+      for (const auto& entry : std::filesystem::directory_iterator(unit.outside() / "frames")) {
+        run.frames[entry.path().filename().string()] = whole_run::ReadWhole(entry.path());
+      }
+      run.probe = outcome.probe;
+      run.console = outcome.console;
+      run.service_log = unit.ReadFile("service.log");
+    }
+    EXPECT_GT(runs[0].frames.size(), 10u);
+    EXPECT_EQ(runs[0].console, runs[1].console);
+    EXPECT_EQ(runs[0].service_log, runs[1].service_log);
+    EXPECT_TRUE(runs[0].probe == runs[1].probe) << "the frame probes differ";
+    ASSERT_EQ(runs[0].frames.size(), runs[1].frames.size());
+    for (const auto& [name, bytes] : runs[0].frames) {
+      EXPECT_TRUE(runs[1].frames[name] == bytes) << name << " differs";
+    }
+  }
+}
+
+// A dialog that waits for "OK" with no input to come can never close: on
+// the virtual clock the run ends by itself once nothing can change, with one
+// line and a code of its own, and the unit as the failure left it.
+TEST_F(GuiRunTest, AnOkDialogWithNoInputToComeEndsTheRunByItself) {
+  unit_.WriteConf("update_mode = 0x20\nfault.result.verify = 1:0x800F0216\n");
+  PlacePlainPackage();
+  const RunOutcome outcome = whole_run::RunQrt2swu(unit_, RunOptions());
   ASSERT_FALSE(outcome.hung);
-  EXPECT_EQ(0, outcome.exit_code) << outcome.console;
+  EXPECT_EQ(platform::kVirtualClockStopExitCode, outcome.exit_code) << outcome.console;
+  const size_t line = outcome.console.rfind("virtual clock: stopped at ");
+  ASSERT_NE(std::string::npos, line) << outcome.console;
+  EXPECT_NE(std::string::npos,
+            outcome.console.find("the run can no longer change", line)) << outcome.console;
+  EXPECT_EQ(outcome.console.size(), outcome.console.find('\n', line) + 1) << "the last line";
   const std::vector<ProbeFrame> frames = ParseProbe(outcome.probe);
-  ExpectTheGraphicalOrder(frames, "System Update");
-  const int full = FirstFrame(frames, [](const ProbeFrame& f) {
-    return !f.bars.empty() && f.bars[0] == 1000.0f && f.Text(kTimeText) != nullptr &&
-           *f.Text(kTimeText) == "0 Seconds Left";
-  });
-  EXPECT_GE(full, 0) << outcome.probe;
+  ASSERT_FALSE(frames.empty());
+  EXPECT_TRUE(ShowsText(frames.back(), "An error has occurred.\\n(E8018-03F5)")) << outcome.probe;
+  EXPECT_EQ(0x801803F5u, ResultFile());
+  EXPECT_EQ(0xFFu, UpdateMode());
 }
 
 // The graphical view turns the framework's sound output off: a whole run
@@ -259,9 +348,13 @@ class GuiFailureRunTest : public GuiRunTest {
     EXPECT_GE(dialog, 0) << tail;
     if (dialog < 0) return {};
     EXPECT_TRUE(ShowsText(frames[dialog], c.dialog_text)) << tail;
-    // 601 ticks of 100 ms on the virtual clock, then the view's second.
+    // 601 ticks of 100 ms on the virtual clock, then the view's second: the
+    // last frame comes then, at the blank that follows (the dialog's first
+    // frame may come a blank after its countdown began).
     if (c.countdown) {
-      EXPECT_GE(frames.back().time_us - frames[dialog].time_us, 60100000u);
+      const uint64_t stood = frames.back().time_us - frames[dialog].time_us;
+      EXPECT_GE(stood, 61100000u);
+      EXPECT_LE(stood, 61100000u + 2 * kBlankUs);
     }
     const int progress =
         FirstFrame(frames, [](const ProbeFrame& f) { return f.Text(kProgressTitle) != nullptr; });
@@ -276,12 +369,19 @@ class GuiFailureRunTest : public GuiRunTest {
   }
 };
 
-TEST_F(GuiFailureRunTest, AFailureEndsOnItsDialog) {
-  for (const FailureCase& c : kFailureCases) {
-    SCOPED_TRACE(c.name);
-    (void)RunFailure(c, whole_run::DecidePresses(600));
-  }
+// One run a case: a countdown dialog stands for a minute of the virtual
+// clock's frames.
+class GuiFailureCaseTest : public GuiFailureRunTest,
+                           public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(GuiFailureCaseTest, AFailureEndsOnItsDialog) {
+  (void)RunFailure(GetParam(), whole_run::DecidePresses(600));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, GuiFailureCaseTest, testing::ValuesIn(kFailureCases),
+                         [](const testing::TestParamInfo<FailureCase>& info) {
+                           return whole_run::CaseName(info.param.name);
+                         });
 
 // "OK" answered by a finger: taps at the button's centre, from the start of
 // the run (nothing before the dialog takes a touch), end the run as the

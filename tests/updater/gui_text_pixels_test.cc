@@ -347,43 +347,48 @@ class GuiTextPixelsTest : public gui::testing::PngFramesTest {
   qrt_test::TempUnit unit_;
 };
 
-TEST_F(GuiTextPixelsTest, AnInstallingRunShowsItsTextsAsTheTextSystemDrawsThem) {
-  struct Case {
-    const char* name;
-    uint32_t mode;
-    bool final_kind;
-    const char* title;
-    const char* message;
-  };
-  const Case kCases[] = {
-      {"the system software", 0x10, false, "System Update",
-       probe_read::kSystemMessage},
-      {"the final kind", 0x40, true, "Firmware Update", probe_read::kFirmwareMessage},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    // On the real clock, with the service taking a while over each request
-    // (the update job polls it every 10 ms), the pages settle and stand
-    // between their moves; on the virtual clock the job's delays would
-    // leave them a few frames.
-    whole_run::RunOptions options;
-    options.env.push_back("QRT_CLOCK=real");
-    const whole_run::RunOutcome outcome = Run(c.mode, "service_polls = 150\n", 70000, options);
-    ASSERT_FALSE(outcome.hung);
-    ASSERT_EQ(0, outcome.exit_code) << outcome.console;
-    CompareTexts(
-        outcome,
-        {
-            {"the busy page's title", gui::kBusyTitleId, c.title, Scene::kBusyPage},
-            {"the busy page's wait", gui::kBusyWaitTextId, "Please wait...", Scene::kBusyPage},
-            {"the progress page's title", gui::kProgressTitleId, c.title, Scene::kProgressPage},
-            {"the progress page's message", gui::kProgressMessageId, c.message,
-             Scene::kProgressPage},
-            {"the time left", gui::kProgressTimeTextId, "", Scene::kProgressPage},
-        },
-        c.final_kind);
-  }
+struct InstallingCase {
+  const char* name;
+  uint32_t mode;
+  bool final_kind;
+  const char* title;
+  const char* message;
+};
+
+const InstallingCase kInstallingCases[] = {
+    {"the system software", 0x10, false, "System Update", probe_read::kSystemMessage},
+    {"the final kind", 0x40, true, "Firmware Update", probe_read::kFirmwareMessage},
+};
+
+// One run a case: every frame of a run whose pages stand for seconds.
+class GuiTextPixelsInstallingTest : public GuiTextPixelsTest,
+                                    public testing::WithParamInterface<InstallingCase> {};
+
+TEST_P(GuiTextPixelsInstallingTest, AnInstallingRunShowsItsTextsAsTheTextSystemDrawsThem) {
+  const InstallingCase& c = GetParam();
+  // With the service taking a while over each request (the update job polls
+  // it every 10 ms), the pages settle and stand between their moves.
+  whole_run::RunOptions options;
+  const whole_run::RunOutcome outcome = Run(c.mode, "service_polls = 150\n", 70000, options);
+  ASSERT_FALSE(outcome.hung);
+  ASSERT_EQ(0, outcome.exit_code) << outcome.console;
+  CompareTexts(
+      outcome,
+      {
+          {"the busy page's title", gui::kBusyTitleId, c.title, Scene::kBusyPage},
+          {"the busy page's wait", gui::kBusyWaitTextId, "Please wait...", Scene::kBusyPage},
+          {"the progress page's title", gui::kProgressTitleId, c.title, Scene::kProgressPage},
+          {"the progress page's message", gui::kProgressMessageId, c.message,
+           Scene::kProgressPage},
+          {"the time left", gui::kProgressTimeTextId, "", Scene::kProgressPage},
+      },
+      c.final_kind);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, GuiTextPixelsInstallingTest, testing::ValuesIn(kInstallingCases),
+                         [](const testing::TestParamInfo<InstallingCase>& info) {
+                           return whole_run::CaseName(info.param.name);
+                         });
 
 // The release check's dialog waits over the busy page for "OK"; the unit is
 // powered off once the dialog has stood for a while.

@@ -57,6 +57,10 @@ TEST(HostEntryTest, StartsThatCannotBeMeantAreRefusedBeforeTheUnitIsTouched) {
       {"a unit root that does not exist", {}, {"QRT_UNIT_ROOT=/nonexistent/unit"},
        "QRT_UNIT_ROOT=/nonexistent/unit: not a unit folder"},
       {"an unknown clock", {}, {root, "QRT_CLOCK=fast"}, "QRT_CLOCK=fast: the clock is real or virtual"},
+      {"a clock limit that is no number of seconds", {}, {root, "QRT_CLOCK_LIMIT=10s"},
+       "QRT_CLOCK_LIMIT=10s: the limit is a whole number of seconds from 1"},
+      {"a clock limit of nothing", {}, {root, "QRT_CLOCK_LIMIT=0"},
+       "QRT_CLOCK_LIMIT=0: the limit is a whole number of seconds from 1"},
       {"an unknown display", {}, {root, "QRT_DISPLAY=screen"},
        "QRT_DISPLAY=screen: the display is none, png:DIR or window"},
       {"a png display without a folder", {}, {root, "QRT_DISPLAY=png:"}, "png: needs a folder"},
@@ -77,7 +81,8 @@ TEST(HostEntryTest, StartsThatCannotBeMeantAreRefusedBeforeTheUnitIsTouched) {
     } else {
       // The usage names every setting the host reads.
       for (const char* name :
-           {"QRT_UNIT_ROOT", "QRT_CLOCK", "QRT_DISPLAY", "QRT_INPUT", "QRT_AUDIO"}) {
+           {"QRT_UNIT_ROOT", "QRT_CLOCK", "QRT_CLOCK_LIMIT", "QRT_DISPLAY", "QRT_INPUT",
+            "QRT_AUDIO"}) {
         EXPECT_NE(std::string::npos, run.err.find(name)) << name;
       }
     }

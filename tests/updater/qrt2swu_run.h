@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock/clock.h"
 #include "platform/unit/unit_config.h"
 #include "tests/support/temp_unit.h"
 #include "tools/make_package/zep_builder.h"
@@ -40,8 +42,11 @@ struct RunOptions {
   // what came with it has settled on screen.
   int power_off_frames_after = 0;
   // A run that has not ended by then (real time) is killed and counts as
-  // hung.
-  std::chrono::seconds deadline{300};
+  // hung. On the virtual clock a run that cannot end ends by itself (at the
+  // clock's limit of virtual time, or with nothing left that could change
+  // it), whatever the machine's speed; this only catches what the clock
+  // cannot.
+  std::chrono::seconds deadline{600};
   // Extra environment entries ("NAME=value").
   std::vector<std::string> env;
 };
@@ -58,6 +63,7 @@ struct RunOutcome {
 inline constexpr const char* kUnitPackage = "ud0/QRT2UPDATE/QRT2UPDAT.ZEP";
 inline constexpr const char* kUnitProgram = "ud0/QRT2UPDATE/qrt2swu.self";
 inline constexpr const char* kUnitResultFile = "ud0/QRT2UPDATE/updatemode_result.dat";
+
 
 // A package of two plain parts: the system software (of the size given)
 // and one part of another kind.
@@ -119,6 +125,21 @@ inline std::string TouchTaps(int seconds, int x, int y) {
   std::string script;
   for (int i = 0; i < seconds * 2; ++i) script += touch + "\n+100ms touch front\n";
   return script;
+}
+
+// A case's name as a test name: letters and digits, the rest "_".
+inline std::string CaseName(const char* name) {
+  std::string out;
+  for (const char* c = name; *c != '\0'; ++c) {
+    const bool word = std::isalnum(static_cast<unsigned char>(*c)) != 0;
+    if (word) {
+      out += *c;
+    } else if (!out.empty() && out.back() != '_') {
+      out += '_';
+    }
+  }
+  while (!out.empty() && out.back() == '_') out.pop_back();
+  return out;
 }
 
 // The PNG frame files in the folder.
@@ -207,6 +228,15 @@ inline RunOutcome RunQrt2swu(const qrt_test::TempUnit& unit, const RunOptions& o
   outcome.console = ReadWhole(console);
   outcome.probe = ReadWhole(probe);
   outcome.frames = CountPngFrames(frames);
+  // On the virtual clock a dialog that waits for the power button, with no
+  // input to come, ends the run by itself once nothing can change any more
+  // (exit code 124, one line): the unit stands as the power-off finds it.
+  if (!options.power_off_when.empty() && !outcome.powered_off &&
+      outcome.exit_code == platform::kVirtualClockStopExitCode &&
+      outcome.console.find("virtual clock: stopped at ") != std::string::npos &&
+      outcome.probe.find(options.power_off_when) != std::string::npos) {
+    outcome.powered_off = true;
+  }
   return outcome;
 }
 

@@ -138,36 +138,44 @@ constexpr PhaseOneCase kPhaseOneCases[] = {
      "[ERROR]verifying data phase 1 failed.: 800f0237\n", 0xFF, false},
 };
 
-TEST_F(UpdaterRunTest, VerifyPhaseOneRefusals) {
-  for (const PhaseOneCase& c : kPhaseOneCases) {
-    SCOPED_TRACE(c.name);
-    char mode[32];
-    std::snprintf(mode, sizeof(mode), "update_mode = 0x%02X\n", c.mode);
-    unit_.WriteConf(std::string(mode) + c.conf);
-    unit_.WriteFile("service.log", "");
-    PlacePackage(PlainPackage());
+// One run a case: a graphical run waits out a closing dialog's countdown,
+// a minute of the virtual clock's frames.
+class UpdaterRunPhaseOneTest : public UpdaterRunTest,
+                               public testing::WithParamInterface<PhaseOneCase> {};
 
-    // A graphical mode ends on a closing dialog; no frames are kept there,
-    // as a countdown runs for a minute.
-    const bool graphical = IsGraphicalUpdateMode(static_cast<uint8_t>(c.mode));
-    RunOutcome outcome = Run(graphical ? RunOptions() : PngFrames());
-    EXPECT_EQ(0, outcome.exit_code) << "the exit code is the engine shutdown's";
-    EXPECT_EQ(c.expected_result, ResultFile());
-    EXPECT_NE(std::string::npos, outcome.console.find(c.console_line)) << outcome.console;
-    EXPECT_EQ(c.mode_after, UpdateMode());
-    EXPECT_EQ(c.files_kept, unit_.Exists(kPackage));
-    EXPECT_EQ(c.files_kept, unit_.Exists(kProgram));
-    // Nothing was verified or written.
-    for (const std::string& line : unit_.LogLines()) {
-      EXPECT_EQ(std::string::npos, line.find("SegmentOp")) << line;
-    }
-    // The error screen blinks 15 times: 30 frames after the screens before it.
-    if (!graphical) {
-      EXPECT_GE(outcome.frames, 30);
-    }
-    EXPECT_TRUE(LogHas("tovUpdateMgrCheckA 0x0 0x3 -> 0x0")) << "finish kind 0 below two retries";
+TEST_P(UpdaterRunPhaseOneTest, VerifyPhaseOneRefusals) {
+  const PhaseOneCase& c = GetParam();
+  char mode[32];
+  std::snprintf(mode, sizeof(mode), "update_mode = 0x%02X\n", c.mode);
+  unit_.WriteConf(std::string(mode) + c.conf);
+  unit_.WriteFile("service.log", "");
+  PlacePackage(PlainPackage());
+
+  // A graphical mode ends on a closing dialog; no frames are kept there,
+  // as a countdown runs for a minute.
+  const bool graphical = IsGraphicalUpdateMode(static_cast<uint8_t>(c.mode));
+  RunOutcome outcome = Run(graphical ? RunOptions() : PngFrames());
+  EXPECT_EQ(0, outcome.exit_code) << "the exit code is the engine shutdown's";
+  EXPECT_EQ(c.expected_result, ResultFile());
+  EXPECT_NE(std::string::npos, outcome.console.find(c.console_line)) << outcome.console;
+  EXPECT_EQ(c.mode_after, UpdateMode());
+  EXPECT_EQ(c.files_kept, unit_.Exists(kPackage));
+  EXPECT_EQ(c.files_kept, unit_.Exists(kProgram));
+  // Nothing was verified or written.
+  for (const std::string& line : unit_.LogLines()) {
+    EXPECT_EQ(std::string::npos, line.find("SegmentOp")) << line;
   }
+  // The error screen blinks 15 times: 30 frames after the screens before it.
+  if (!graphical) {
+    EXPECT_GE(outcome.frames, 30);
+  }
+  EXPECT_TRUE(LogHas("tovUpdateMgrCheckA 0x0 0x3 -> 0x0")) << "finish kind 0 below two retries";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpdaterRunPhaseOneTest, testing::ValuesIn(kPhaseOneCases),
+                         [](const testing::TestParamInfo<PhaseOneCase>& info) {
+                           return whole_run::CaseName(info.param.name);
+                         });
 
 TEST_F(UpdaterRunTest, ReleaseCheckModeStopsAndClearsTheUpdate) {
   unit_.WriteConf("update_mode = 0x32\nrelease_check = 1\n");
@@ -319,33 +327,40 @@ constexpr ModeStepCase kModeStepCases[] = {
      "[ERROR]DVT1 is not supported.\n", 0x12, true, -1},
 };
 
-TEST_F(UpdaterRunTest, TheModeStepAfterLaterFailuresAndInGraphicalModes) {
-  for (const ModeStepCase& c : kModeStepCases) {
-    SCOPED_TRACE(c.name);
-    char mode[32];
-    std::snprintf(mode, sizeof(mode), "update_mode = 0x%02X\n", c.mode);
-    unit_.WriteConf(std::string(mode) + c.conf);
-    unit_.WriteFile("service.log", "");
-    PlacePackage(PlainPackage());
+// One run a case, as above.
+class UpdaterRunModeStepTest : public UpdaterRunTest,
+                               public testing::WithParamInterface<ModeStepCase> {};
 
-    RunOptions options;  // no frames kept: a countdown runs for a minute
-    if (c.finish_kind < 0) options.power_off_when = "Try the following.";
-    RunOutcome outcome = Run(options);
-    EXPECT_FALSE(outcome.hung);
-    EXPECT_EQ(c.finish_kind < 0, outcome.powered_off);
-    if (c.finish_kind >= 0) {
-      EXPECT_EQ(0, outcome.exit_code);
-    }
-    EXPECT_EQ(c.expected_result, ResultFile());
-    EXPECT_NE(std::string::npos, outcome.console.find(c.console_line)) << outcome.console;
-    EXPECT_EQ(c.mode_after, UpdateMode());
-    EXPECT_EQ(c.files_kept, unit_.Exists(kPackage));
-    EXPECT_EQ(c.files_kept, unit_.Exists(kProgram));
-    if (c.finish_kind < 0) continue;
-    const std::string finish = "tovUpdateMgrCheckA 0x" + std::to_string(c.finish_kind) + " 0x3 -> 0x0";
-    EXPECT_TRUE(LogHas(finish)) << finish;
+TEST_P(UpdaterRunModeStepTest, TheModeStepAfterLaterFailuresAndInGraphicalModes) {
+  const ModeStepCase& c = GetParam();
+  char mode[32];
+  std::snprintf(mode, sizeof(mode), "update_mode = 0x%02X\n", c.mode);
+  unit_.WriteConf(std::string(mode) + c.conf);
+  unit_.WriteFile("service.log", "");
+  PlacePackage(PlainPackage());
+
+  RunOptions options;  // no frames kept: a countdown runs for a minute
+  if (c.finish_kind < 0) options.power_off_when = "Try the following.";
+  RunOutcome outcome = Run(options);
+  EXPECT_FALSE(outcome.hung);
+  EXPECT_EQ(c.finish_kind < 0, outcome.powered_off);
+  if (c.finish_kind >= 0) {
+    EXPECT_EQ(0, outcome.exit_code);
   }
+  EXPECT_EQ(c.expected_result, ResultFile());
+  EXPECT_NE(std::string::npos, outcome.console.find(c.console_line)) << outcome.console;
+  EXPECT_EQ(c.mode_after, UpdateMode());
+  EXPECT_EQ(c.files_kept, unit_.Exists(kPackage));
+  EXPECT_EQ(c.files_kept, unit_.Exists(kProgram));
+  if (c.finish_kind < 0) return;
+  const std::string finish = "tovUpdateMgrCheckA 0x" + std::to_string(c.finish_kind) + " 0x3 -> 0x0";
+  EXPECT_TRUE(LogHas(finish)) << finish;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpdaterRunModeStepTest, testing::ValuesIn(kModeStepCases),
+                         [](const testing::TestParamInfo<ModeStepCase>& info) {
+                           return whole_run::CaseName(info.param.name);
+                         });
 
 TEST_F(UpdaterRunTest, TheVersionsAreThePackagesOrTheUnits) {
   struct Case {

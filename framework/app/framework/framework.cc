@@ -25,6 +25,7 @@
 #include "framework/widget/screen/graphics_backend.h"
 #include "framework/widget/screen/screen_view.h"
 #include "framework/widget/widget_result.h"
+#include "platform/clock/clock.h"
 #include "platform/kernel/tov_kernel.h"
 #include "platform/power/tov_power.h"
 #include "sound/output/sound_output.h"
@@ -235,11 +236,12 @@ Framework::~Framework() {
     // across the sleep would keep that job, and so this wait, from ending.
     MainThreadLock().Unlock();
     (void)tovThreadDelay(kTearDownSleepUs);
-    // On the virtual clock that delay only yields, and a worker woken for
-    // the lock may not have run yet when this thread takes it back; on a
-    // busy machine it could lose the lock every round. A short real pause
-    // lets it in.
-    std::this_thread::sleep_for(kLockHandOverPause);
+    // On the free virtual clock (no scheduled run: a test program's threads)
+    // that delay only yields, and a worker woken for the lock may not have
+    // run yet when this thread takes it back; on a busy machine it could lose
+    // the lock every round. A short real pause lets it in. In a scheduled run
+    // the delay itself hands the run to the woken worker.
+    if (!platform::Clock::IsScheduled()) std::this_thread::sleep_for(kLockHandOverPause);
     MainThreadLock().Lock();
     TimerList::Get()->Update();
     JobQueue::UpdateAll();

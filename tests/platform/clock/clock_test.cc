@@ -1,10 +1,10 @@
 #include "platform/clock/clock.h"
 #include "platform/clock/clock_testing.h"
+#include "platform/clock/wait_queue.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -67,30 +67,31 @@ TEST_F(ClockTest, RealClockIsMonotonicAndTracksSleeping) {
   EXPECT_LT(host - wall, 1000000u);
 }
 
-TEST_F(ClockTest, WaitForOnBothClocks) {
+TEST_F(ClockTest, WaitQueueWaitForOnBothClocks) {
   for (const bool is_virtual : {true, false}) {
     SCOPED_TRACE(is_virtual ? "virtual" : "real");
     platform::SetVirtualClockForTesting(is_virtual);
     std::mutex mutex;
-    std::condition_variable cv;
+    platform::WaitQueue queue;
     bool flag = false;
     std::unique_lock<std::mutex> lock(mutex);
     const uint64_t before = platform::Clock::NowUs();
-    EXPECT_FALSE(platform::Clock::WaitFor(cv, lock, 4000, [&] { return flag; }));
+    EXPECT_FALSE(queue.WaitFor(lock, 4000, {"a test flag"}, [&] { return flag; }));
     // Readings are whole microseconds, so a real wait may read one short.
     EXPECT_GE(platform::Clock::NowUs() - before, 3999u);
 
     std::thread setter([&] {
       std::lock_guard<std::mutex> inner(mutex);
       flag = true;
-      cv.notify_all();
+      queue.NotifyAll();
     });
-    // On the virtual clock a wait gives the setter only a short real moment
-    // before it advances the clock and answers false; a loaded machine may not
-    // run the setter that soon, so a virtual waiter asks again, as callers do.
-    bool woken = platform::Clock::WaitFor(cv, lock, 60000000, [&] { return flag; });
+    // On the free virtual clock a wait gives the setter only a short real
+    // moment before it advances the clock and answers false; a loaded machine
+    // may not run the setter that soon, so a virtual waiter asks again, as
+    // callers do.
+    bool woken = queue.WaitFor(lock, 60000000, {"a test flag"}, [&] { return flag; });
     for (int attempt = 0; is_virtual && !woken && attempt < 1000; ++attempt) {
-      woken = platform::Clock::WaitFor(cv, lock, 60000000, [&] { return flag; });
+      woken = queue.WaitFor(lock, 60000000, {"a test flag"}, [&] { return flag; });
     }
     EXPECT_TRUE(woken);
     lock.unlock();

@@ -13,6 +13,7 @@
 
 #include "platform/clock/clock.h"
 #include "platform/display/display_testing.h"
+#include "platform/display/png_display_sink.h"
 #include "platform/kernel/debug_capture.h"
 #include "tests/platform/display/test_frame.h"
 
@@ -100,6 +101,53 @@ TEST(DisplayTest, PngSinkWritesEveryShownFrameAsNumberedFiles) {
   ExpectSamePixels(first, ReadBack(frames / "frame-00001.png"));
   ExpectSamePixels(second, ReadBack(frames / "frame-00002.png"));
   EXPECT_FALSE(fs::exists(frames / "frame-00003.png"));
+}
+
+// The sink that QRT_DISPLAY=png:DIR makes writes off the display's path:
+// a burst of frames the queue can hold never waits, however slow the
+// writers; a longer burst waits for room and still loses no frame; the
+// sink's end writes what it still holds.
+TEST(DisplayTest, AQueuedPngSinkTakesFramesWithoutWaitingAndLosesNone) {
+  struct Case {
+    const char* name;
+    size_t frames;
+    bool flush;  // else the sink's end writes what is queued
+  };
+  const Case cases[] = {
+      {"a burst the queue holds", PngDisplaySink::kQueueFrames, true},
+      {"a burst five times as long", 5 * PngDisplaySink::kQueueFrames, true},
+      {"a burst the sink's end writes out", PngDisplaySink::kQueueFrames, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    std::vector<TestFrame> frames;
+    for (size_t i = 0; i < c.frames; ++i) frames.emplace_back(96, 54, 96, static_cast<uint8_t>(i));
+    {
+      PngDisplaySink sink(folder.path().string(), /*queued=*/true);
+      for (const TestFrame& frame : frames) {
+        DisplayFrame shown;
+        shown.width = frame.record.width;
+        shown.height = frame.record.height;
+        shown.pixels = frame.memory;
+        sink.Show(shown);
+      }
+      if (c.frames <= PngDisplaySink::kQueueFrames) {
+        EXPECT_EQ(0u, sink.WaitsForRoom()) << "the display's path never waited";
+      }
+      if (c.flush) sink.Flush();
+    }
+    for (size_t i = 0; i < c.frames; ++i) {
+      SCOPED_TRACE(i + 1);
+      ExpectSamePixels(frames[i], ReadBack(PngDisplaySink::FramePath(
+                                      folder.path().string(), static_cast<unsigned>(i + 1))));
+    }
+    EXPECT_FALSE(fs::exists(PngDisplaySink::FramePath(folder.path().string(),
+                                                      static_cast<unsigned>(c.frames + 1))));
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+      EXPECT_EQ('f', entry.path().filename().string()[0]) << "no temporary file is left";
+    }
+  }
 }
 
 TEST(DisplayTest, TheFrameIsCopiedWhenItIsHandedOver) {

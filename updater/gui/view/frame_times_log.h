@@ -11,8 +11,8 @@
 // display: the wall time from the call at that pass's start to the next
 // one. Passes that draw nothing (the loop waiting for a job) write no line;
 // they would only hide the drawn frames' times among passes that take
-// microseconds. On the virtual clock the display's wait does not sleep, so
-// a line is the frame's work.
+// microseconds. On the virtual clock no wait sleeps, so a line is the work
+// done for the frame (by every thread, as they take turns).
 #pragma once
 
 #include <chrono>
