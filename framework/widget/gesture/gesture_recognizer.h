@@ -27,6 +27,7 @@
 #include "framework/widget/gesture/gesture_codes.h"
 #include "framework/widget/gesture/gesture_params.h"
 #include "framework/widget/input/input_listener.h"
+#include "framework/widget/input/listener_table.h"
 #include "framework/widget/widget_forward.h"
 
 namespace qel::widget {
@@ -79,7 +80,11 @@ class GestureRecognizer : public InputListener {
   const TouchEvent* ReadRecord(int32_t index) const;
   // The table's channel is held by a capturing listener (this one or
   // another, as `other_only` says).
-  bool IsChannelCaptured(int32_t channel, bool other_only) const;
+  bool IsChannelCaptured(int32_t channel, bool other_only) const {
+    if (owner_ == nullptr || channel < 0 || channel >= kListenerChannels) return false;
+    const Listener* holder = owner_->channel_owner(channel).Get();
+    return holder != nullptr && (!other_only || holder != this);
+  }
   // What a step reads of a touch record: its state, its centred position
   // and its time (no touch at 0, 0 at the system time without a record).
   struct Sample {
