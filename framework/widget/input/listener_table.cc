@@ -232,9 +232,8 @@ uint32_t ListenerTable::DispatchChannel(const InputRecord* input, int32_t channe
   return result | kListenerHandled;
 }
 
-void ListenerTable::Dispatch(const InputRecord* input, uint8_t only_pending) {
+void ListenerTable::DispatchChannels(const InputRecord* input, uint8_t only_pending) {
   if (only_pending != 0) {
-    if (pending_channels_ == 0) return;
     for (int32_t c = 0; c < kListenerChannels; ++c) ResetChannel(c);
   }
   const uint32_t pending = pending_channels_;

@@ -36,7 +36,11 @@ class ListenerTable : public UpdateNode {
   ~ListenerTable() override;
 
   void Reset() override { PollListeners(); }                                   // 2
-  void Dispatch(const InputRecord* input, uint8_t flag) override;              // 4
+  void Dispatch(const InputRecord* input, uint8_t only_pending) override {  // 4
+    // Asked after every widget event; mostly no listener came meanwhile.
+    if (only_pending != 0 && pending_channels_ == 0) return;
+    DispatchChannels(input, only_pending);
+  }
   // The source's hook; 0 here.
   virtual int32_t Hook(int32_t channel, uint32_t value) { return 0; }          // 5
 
@@ -64,6 +68,7 @@ class ListenerTable : public UpdateNode {
   WidgetBase* default_targets_[kListenerChannels] = {};
 
  private:
+  void DispatchChannels(const InputRecord* input, uint8_t only_pending);
   void MarkAround(Listener* listener, uint32_t bits);
   // Lets go of an entry's reference; while a listener runs, the reference
   // is kept until its step is over (see DispatchChannel).
