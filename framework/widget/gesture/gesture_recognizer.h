@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "framework/runtime/input/touch_event.h"
+#include "framework/runtime/input/touch_panel.h"
 #include "framework/runtime/maths/rect.h"
 #include "framework/widget/gesture/gesture_codes.h"
 #include "framework/widget/gesture/gesture_params.h"
@@ -77,7 +78,10 @@ class GestureRecognizer : public InputListener {
 
  protected:
   // The touch record of (panel, index) this frame; null outside 0..7.
-  const TouchEvent* ReadRecord(int32_t index) const;
+  const TouchEvent* ReadRecord(int32_t index) const {
+    if (index < 0 || index >= kListenerChannels) return nullptr;
+    return TouchPanel::GetTouchState(panel_, index);
+  }
   // The table's channel is held by a capturing listener (this one or
   // another, as `other_only` says).
   bool IsChannelCaptured(int32_t channel, bool other_only) const {
