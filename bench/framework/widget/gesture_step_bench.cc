@@ -19,10 +19,11 @@
 // walked, which updates each of them, so the two recognizers shared by all
 // eight channels are prepared eight times and updated eight times each (32
 // virtual calls, the further updates answered from the first), and every
-// channel is swept. That part alone is about as costly as the loop. The
-// recognizers' own steps, each once per frame (their state machines, every
-// pointer's record read for its state and by the capture checks, the
-// velocities), cost about twice the loop on their own.
+// channel is swept. That part alone costs about one and a half times the
+// loop (in instructions). The recognizers' own steps, each once per frame
+// (their state machines, every pointer's record read for its state and by
+// the capture checks, the velocities), cost nearly twice the loop on their
+// own.
 #include <benchmark/benchmark.h>
 
 #include <string>
