@@ -12,7 +12,7 @@
 // the others' directions and distances tested against it). Goal: within 2x
 // of the plain loop.
 //
-// Where it stands: about 3.2x (it was 5.2x with a tree map per channel and
+// Where it stands: about 3.1x (it was 5.2x with a tree map per channel and
 // every listener's reference copied for its step). What keeps it there is
 // the table's contract, not its data: every frame each of the eight
 // channels is reset, which prepares each of its listeners, then swept and
