@@ -11,6 +11,19 @@
 // question (each pointer's velocity and position read, the fastest found,
 // the others' directions and distances tested against it). Goal: within 2x
 // of the plain loop.
+//
+// Where it stands: about 3.1x (it was 5.2x with a tree map per channel and
+// every listener's reference copied for its step). What keeps it there is
+// the table's contract, not its data: every frame each of the eight
+// channels is reset, which prepares each of its listeners, then swept and
+// walked, which updates each of them, so the two recognizers shared by all
+// eight channels are prepared eight times and updated eight times each (32
+// virtual calls, the further updates answered from the first), and every
+// channel is swept. That part alone costs about one and a half times the
+// loop (in instructions). The recognizers' own steps, each once per frame
+// (their state machines, every pointer's record read for its state and by
+// the capture checks, the velocities), cost nearly twice the loop on their
+// own.
 #include <benchmark/benchmark.h>
 
 #include <string>

@@ -165,8 +165,7 @@ void DrawObj::UpdateTransform(Matrix4* out, const Matrix4* parent, bool without_
   *out = parent != nullptr ? Matrix4::Multiply(*parent, local) : local;
 }
 
-void DrawObj::ApplyColor(uint32_t* colour, float* alpha) const {
-  if (colour_ == kDrawObjNoColor) return;
+void DrawObj::ModulateColor(uint32_t* colour, float* alpha) const {
   const uint32_t c = *colour;
   uint32_t result = 0xFF000000u;
   for (int shift = 0; shift <= 16; shift += 8) {

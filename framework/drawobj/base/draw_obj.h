@@ -92,8 +92,11 @@ class DrawObj : public GlobalHeapObject {
   // ---- Non-virtual operations -------------------------------------------------------
   void SetRenderState(uint32_t word) { render_state_ = word; }
   uint32_t GetRenderState() const { return render_state_; }
-  // Modulates a widget colour word and alpha by this object's colour.
-  void ApplyColor(uint32_t* colour, float* alpha) const;
+  // Modulates a widget colour word and alpha by this object's colour (an
+  // object without a colour leaves both).
+  void ApplyColor(uint32_t* colour, float* alpha) const {
+    if (colour_ != kDrawObjNoColor) ModulateColor(colour, alpha);
+  }
   // Sends the render-state word to the GPU context.
   void ApplyRenderState() const;
   void SetVisible(bool visible);
@@ -150,6 +153,9 @@ class DrawObj : public GlobalHeapObject {
   void SetDrawContext(SharedRef<Drawer> drawer) { draw_context_ = std::move(drawer); }
 
  private:
+  // ApplyColor for an object with a colour.
+  void ModulateColor(uint32_t* colour, float* alpha) const;
+
   struct Listener {
     DestroyListener function = nullptr;
     uintptr_t argument = 0;

@@ -83,6 +83,8 @@ void RenderState::NoteFull() {
   }
 }
 
+bool RenderState::GrowEntries() { return entries.Reserve(entries.Capacity() + kArrayGrowthStep); }
+
 void RenderState::Replay(int32_t frame) {
   if (state != 1 || entries.IsEmpty()) return;
   frame_stamps[0] = frame;

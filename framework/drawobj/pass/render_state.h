@@ -181,14 +181,18 @@ class RenderState : public GlobalHeapObject {
   // Marks the record (at the place Reserve gave) queued, appends its entry
   // and advances the offset past it; false when the entry list cannot grow.
   bool Commit(uint32_t key1, uint32_t key2, BoundCall* record, size_t size) {
-    if (!entries.PushBack(RenderStateEntry{key1, key2, record})) return false;
+    // A queued draw is the hot path: the growth of the list is out of line.
+    if (entries.Count() == entries.Capacity() && !GrowEntries()) return false;
+    entries.PushBackWithinCapacity(RenderStateEntry{key1, key2, record});
     record->flags = BoundCall::kQueued;
     write_offset = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(record) - buffer + size);
     return true;
   }
   // A record that did not fit: counted, and reported once until the buffer
   // is rewound.
-  void NoteFull();
+  [[gnu::cold]] void NoteFull();
+  // One step of 10 more entries; false without memory.
+  [[gnu::noinline]] bool GrowEntries();
   void LinkAtEnd(RenderStateList* list);
   // The entries in key order (RenderCall sort). A pass whose keys are those
   // of its previous sort, in the same order (a frame that queues what the

@@ -136,6 +136,13 @@ class Array {
     return true;
   }
 
+  // Appends into room the array already has (Count() < Capacity()), for a
+  // caller that grew it first.
+  void PushBackWithinCapacity(T value) {
+    ::new (static_cast<void*>(data_ + count_)) T(std::move(value));
+    ++count_;
+  }
+
   // Puts `value` in front of the entry at `position` (clipped to [0, count]);
   // answers the index the value landed at, or -1 when the array could not grow.
   int32_t Insert(int32_t position, const T& value) {

@@ -4,19 +4,37 @@
 
 namespace qel {
 
+InputListenerList::List::Link* InputListenerList::FindRegistered(const InputListener* listener) {
+  for (List::Link* link = list_.First(); link != list_.End(); link = link->next) {
+    const Entry& entry = List::ValueOf(link);
+    if (entry.removed_at == 0 && entry.listener.Get() == listener) return link;
+  }
+  return list_.End();
+}
+
 bool InputListenerList::Remove(const SharedRef<InputListener>& listener) {
-  auto* link = list_.Find(listener);
+  List::Link* link = FindRegistered(listener.Get());
   if (link == list_.End()) return false;
-  list_.Erase(link);
+  --registered_;
+  if (walks_ != 0) {
+    List::ValueOf(link).removed_at = ++removals_;
+  } else {
+    list_.Erase(link);
+  }
   return true;
 }
 
-uint32_t InputListenerList::Snapshot(SharedRef<InputListener>* out, uint32_t room) {
-  uint32_t n = 0;
-  for (auto* link = list_.First(); link != list_.End() && n < room; link = link->next) {
-    out[n++] = list_.ValueOf(link);
+void InputListenerList::SweepRemoved() {
+  removals_ = 0;
+  // A listener's destructor may add or remove listeners: the walk for the
+  // next marked node starts again after each release.
+  for (;;) {
+    List::Link* link = list_.First();
+    while (link != list_.End() && List::ValueOf(link).removed_at == 0) link = link->next;
+    if (link == list_.End()) return;
+    SharedRef<InputListener> released = std::move(List::ValueOf(link).listener);
+    list_.Erase(link);
   }
-  return n;
 }
 
 }  // namespace qel

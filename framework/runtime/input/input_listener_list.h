@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <new>
 
 #include "framework/runtime/containers/linked_list.h"
 #include "framework/runtime/forward.h"
@@ -17,53 +16,61 @@ class InputListenerList {
   InputListenerList(const InputListenerList&) = delete;
   InputListenerList& operator=(const InputListenerList&) = delete;
 
-  bool Contains(const SharedRef<InputListener>& listener) { return list_.Find(listener) != list_.End(); }
+  bool Contains(const SharedRef<InputListener>& listener) {
+    return FindRegistered(listener.Get()) != list_.End();
+  }
   // Appends a node holding a new use of the listener; false without memory.
   [[nodiscard]] bool Append(const SharedRef<InputListener>& listener) {
-    return list_.PushBack(listener);
+    if (!list_.PushBack(Entry{listener, 0})) return false;
+    ++registered_;
+    return true;
   }
-  // Unlinks the first node of the listener and releases its reference; false
-  // when there is none.
+  // Takes the first registration of the listener away and releases its
+  // reference (during a walk: when the last walk ends); false when there is
+  // none.
   bool Remove(const SharedRef<InputListener>& listener);
-  uint32_t Count() const { return list_.Count(); }
+  uint32_t Count() const { return registered_; }
 
-  // Calls fn(listener) for each listener in order, holding a reference to
-  // each for the whole walk, so that a listener removed (or added) by a call
-  // neither ends the walk nor disappears while it runs: the walk covers the
-  // listeners registered when it began.
+  // Calls fn(listener) for each listener in order. The walk covers the
+  // listeners registered when it began: a listener removed (or added) by a
+  // call neither ends the walk nor disappears while it runs.
   template <typename Fn>
   void ForEach(Fn fn);
 
  private:
-  // Answers the number of references taken into out (at most `room`).
-  uint32_t Snapshot(SharedRef<InputListener>* out, uint32_t room);
+  struct Entry {
+    SharedRef<InputListener> listener;
+    // 0 while registered; else the number of the removal that marked it
+    // during a walk, its node kept until the last walk ends.
+    uint32_t removed_at;
+  };
+  using List = LinkedList<Entry>;
 
-  LinkedList<SharedRef<InputListener>> list_;
+  List::Link* FindRegistered(const InputListener* listener);
+  void SweepRemoved();
+
+  List list_;
+  uint32_t registered_ = 0;
+  uint32_t walks_ = 0;
+  uint32_t removals_ = 0;
 };
 
 template <typename Fn>
 void InputListenerList::ForEach(Fn fn) {
-  // Up to 16 references live in raw room on the stack: only those taken are
-  // constructed and destroyed, since the walk runs after every dispatched
-  // event.
-  constexpr uint32_t kInline = 16;
-  if (list_.Count() <= kInline) {
-    alignas(SharedRef<InputListener>) unsigned char room[kInline * sizeof(SharedRef<InputListener>)];
-    auto* refs = reinterpret_cast<SharedRef<InputListener>*>(room);
-    uint32_t n = 0;
-    for (auto* link = list_.First(); link != list_.End() && n < kInline; link = link->next) {
-      ::new (static_cast<void*>(refs + n)) SharedRef<InputListener>(list_.ValueOf(link));
-      ++n;
-    }
-    for (uint32_t i = 0; i < n; ++i) fn(*refs[i]);
-    for (uint32_t i = n; i-- > 0;) refs[i].~SharedRef<InputListener>();
-    return;
+  // No node goes while a walk runs (a removal meanwhile only marks it), so
+  // the walk takes no reference of its own (it runs after every dispatched
+  // event): it ends at the node that was last when it began and passes over
+  // the nodes removed before it began.
+  List::Link* const last = list_.End()->previous;
+  if (last == list_.End()) return;
+  const uint32_t began = removals_;
+  ++walks_;
+  for (List::Link* link = list_.First();; link = link->next) {
+    Entry& entry = List::ValueOf(link);
+    if (entry.removed_at == 0 || entry.removed_at > began) fn(*entry.listener);
+    if (link == last) break;
   }
-  const uint32_t room = list_.Count();
-  auto* refs = new SharedRef<InputListener>[room];
-  const uint32_t n = Snapshot(refs, room);
-  for (uint32_t i = 0; i < n; ++i) fn(*refs[i]);
-  delete[] refs;
+  if (--walks_ == 0 && removals_ != 0) SweepRemoved();
 }
 
 }  // namespace qel

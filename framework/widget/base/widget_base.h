@@ -853,8 +853,17 @@ class WidgetBase : public EventHandler {
   // FireCallback's refusals and firing: at once or deferred to the next
   // dispatch.
   int32_t FireCallbackWhen(int32_t id, WidgetEvent* event, bool at_once);
+  // FireCallback's refusals: the widget is being deleted (unless the event
+  // is 0x1002) or its screen has a page mode.
+  bool RefusesCallbacks(const WidgetEvent* event);
   // The firing, once a list for the id is known to exist.
   int32_t FireListedCallback(int32_t id, WidgetEvent* event, bool at_once);
+  // Slot 2 of a plain widget (IsPlainWidget), its overrides called directly.
+  int32_t HandlePlainEvent(WidgetEvent* event);
+  // True when HandlePlainEvent would change nothing: a pad event that the
+  // widget has neither callbacks, pad gestures nor a direction step for.
+  bool PassesPadEventUntouched(const WidgetEvent* event) const;
+  void StartPadGesturesOnPress(WidgetEvent* event);
   Matrix4 GetOriginWorldMatrixOf() const;
   void MarkTransformDirtyNow(uint8_t mask);
   // A plain widget without children whose update (resp. hand-over) would do

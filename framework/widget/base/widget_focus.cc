@@ -8,6 +8,7 @@
 #include "framework/widget/base/page_interface.h"
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/environment/environment.h"
+#include "framework/widget/event/pad_route.h"
 #include "framework/widget/event/widget_event.h"
 #include "framework/widget/touch/touch_margin_candidate.h"
 #include "framework/widget/widget_result.h"
@@ -38,12 +39,52 @@ int32_t ScreenPageMode(WidgetBase* widget) {
 
 // ---- Pad and panel overrides.
 
-int32_t WidgetBase::OnPad(WidgetEvent* event) {
+void WidgetBase::StartPadGesturesOnPress(WidgetEvent* event) {
   if (event != nullptr && event->Code() == 0x11 && (event->data & 0xFF) != 27 &&
       gesture_flags_ != 0) {
     StartPadGestures(static_cast<int32_t>(PanelOf(event)), gesture_flags_);
   }
+}
+
+int32_t WidgetBase::OnPad(WidgetEvent* event) {
+  StartPadGesturesOnPress(event);
   (void)EventHandler::OnPad(event);
+  return kWidgetOk;
+}
+
+bool WidgetBase::PassesPadEventUntouched(const WidgetEvent* event) const {
+  // What HandlePlainEvent would do with a pad event: raise an id with a
+  // list (there is none), start the pad gestures (a press of a code other
+  // than 27 with gesture flags) or take a direction (a press of 1 to 4).
+  const uint32_t code = event->Code();
+  if (event->IsConsumed() || (code & accepted_mask_) != kEventPad || !callback_lists_.empty()) {
+    return false;
+  }
+  const uint32_t button = event->data & 0xFF;
+  return code != 0x11 || ((button == 27 || gesture_flags_ == 0) && (button < 1 || button > 4));
+}
+
+int32_t WidgetBase::HandlePlainEvent(WidgetEvent* event) {
+  if (event->IsConsumed() || (event->Code() & accepted_mask_) != kEventPad) {
+    return EventHandler::HandleEvent(event);
+  }
+  // Slot 5 as WidgetBase::OnPad, this class's FireCallback in place. An id
+  // without a callback list is not raised: FireCallback then changes
+  // nothing (the refusals and the page-mode check only choose its answer),
+  // and the pad slots do not use the answer.
+  StartPadGesturesOnPress(event);
+  RoutePad(
+      event,
+      [this](int32_t id, WidgetEvent* e) {
+        if (FindCallbackList(id) != nullptr && !RefusesCallbacks(e)) {
+          (void)FireListedCallback(id, e, (id & kCallbackImmediate) != 0);
+        }
+      },
+      [this](WidgetEvent* e) {
+        // Only the four directions do anything there.
+        const uint32_t button = e->data & 0xFF;
+        if (button >= 1 && button <= 4) (void)WidgetBase::OnPadDirection(e);
+      });
   return kWidgetOk;
 }
 
@@ -118,13 +159,17 @@ int32_t WidgetBase::FireCallbackAtOnce(int32_t id, WidgetEvent* event) {
   return FireCallbackWhen(id, event, true);
 }
 
-int32_t WidgetBase::FireCallbackWhen(int32_t id, WidgetEvent* event, bool at_once) {
+bool WidgetBase::RefusesCallbacks(const WidgetEvent* event) {
   const bool destroyed_event = event != nullptr && event->Code() == kStateEventDestroyed;
   if ((delete_countdown_ != 0 || (state_flags2_ & kFlag2MarkedForDeletion) != 0) &&
       !destroyed_event) {
-    return kWidgetRefused;
+    return true;
   }
-  if (ScreenPageMode(this) != 0) return kWidgetRefused;
+  return ScreenPageMode(this) != 0;
+}
+
+int32_t WidgetBase::FireCallbackWhen(int32_t id, WidgetEvent* event, bool at_once) {
+  if (RefusesCallbacks(event)) return kWidgetRefused;
   // Most widgets of a bubbling walk hold no list for the id: they return
   // here, without the event copy of a firing.
   if (FindCallbackList(id) == nullptr) return kWidgetOk;
@@ -157,7 +202,7 @@ int32_t WidgetBase::FireDeferredCallback(WidgetEvent* event) {
 
 int32_t WidgetBase::HandleEventAndBubble(WidgetEvent* event) {
   if (event == nullptr) return kWidgetRefused;
-  const int32_t result = HandleEvent(event);
+  const int32_t result = IsPlainWidget() ? HandlePlainEvent(event) : HandleEvent(event);
   // The ancestors in turn, up to the screen, while the event is not
   // consumed: a plain ancestor's slot 73 is this function, so its step runs
   // here as a loop; any other ancestor's own slot 73 takes the rest.
@@ -168,7 +213,7 @@ int32_t WidgetBase::HandleEventAndBubble(WidgetEvent* event) {
       (void)w->HandleEventAndBubble(event);
       break;
     }
-    (void)w->HandleEvent(event);
+    if (!w->PassesPadEventUntouched(event)) (void)w->HandlePlainEvent(event);
   }
   return result;
 }

@@ -144,7 +144,10 @@ class PendingEventList {
     return true;
   }
   // Destroys every held event without delivering it.
-  void Clear() { events_.clear(); }
+  void Clear() {
+    // Asked after every consumed event; mostly nothing is held.
+    if (!events_.empty()) events_.clear();
+  }
   // Drops the events aimed at the widget.
   void RemoveTargeted(const WidgetBase* target) {
     std::erase_if(events_, [target](const WidgetEvent& event) { return event.target == target; });

@@ -2,6 +2,7 @@
 
 #include "framework/runtime/timer/timer.h"
 #include "framework/widget/base/widget_globals.h"
+#include "framework/widget/event/pad_route.h"
 #include "framework/widget/event/widget_event.h"
 #include "framework/widget/widget_result.h"
 
@@ -148,10 +149,9 @@ int32_t EventHandler::OnPanelTouchDirect(WidgetEvent* event) {
 int32_t EventHandler::OnPanelTouch(WidgetEvent* event) { return PanelTouchBody(event, false); }
 
 int32_t EventHandler::OnPad(WidgetEvent* event) {
-  const uint32_t code = event->Code();
-  if (code == 0x11) (void)FireCallback(0x10001, event);
-  if (code == 0x12) (void)FireCallback(0x10002, event);
-  if (!event->IsConsumed() && code == 0x11) (void)OnPadDirection(event);
+  RoutePad(
+      event, [this](int32_t id, WidgetEvent* e) { (void)FireCallback(id, e); },
+      [this](WidgetEvent* e) { (void)OnPadDirection(e); });
   return kWidgetOk;
 }
 
@@ -267,9 +267,7 @@ uint8_t EventHandler::IsRearTouchEnabled() { return 0; }
 void EventHandler::SetFrontTouchEnabled(uint8_t on) {}
 uint8_t EventHandler::IsFrontTouchEnabled() { return 1; }
 
-CallbackList* EventHandler::FindCallbackList(int32_t id) {
-  // Most handlers a bubbling event passes hold no callbacks at all.
-  if (callback_lists_.empty()) return nullptr;
+CallbackList* EventHandler::FindListedCallbacks(int32_t id) {
   const auto it = callback_lists_.find(id);
   return it == callback_lists_.end() ? nullptr : it->second.get();
 }

@@ -96,7 +96,10 @@ class EventHandler : public GlobalHeapObject {
   // posts its event), rewinds repeating ones, drops finished one-shots.
   void UpdateTimers();
 
-  CallbackList* FindCallbackList(int32_t id);
+  CallbackList* FindCallbackList(int32_t id) {
+    // Most handlers a bubbling event passes hold no callbacks at all.
+    return callback_lists_.empty() ? nullptr : FindListedCallbacks(id);
+  }
   // The widget this handler is, or null for a bare handler (what an event
   // that names the handler carries as its target).
   virtual WidgetBase* AsWidget() { return nullptr; }
@@ -113,6 +116,7 @@ class EventHandler : public GlobalHeapObject {
   int32_t delete_countdown_ = 0;
 
  private:
+  CallbackList* FindListedCallbacks(int32_t id);
   int32_t TouchBody(WidgetEvent* event, bool direct);
   int32_t PanelTouchBody(WidgetEvent* event, bool direct);
 };

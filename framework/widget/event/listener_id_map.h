@@ -24,6 +24,12 @@ class ListenerIdMap {
   static uint8_t Contains(uintptr_t id);
   // The use count (0 when absent).
   static int32_t UseCount(uintptr_t id);
+  // Changes whenever an id comes or goes, so that an answer of Contains can
+  // be kept until then.
+  static uint64_t Generation() { return generation_; }
+
+ private:
+  static inline uint64_t generation_ = 1;
 };
 
 }  // namespace qel::widget

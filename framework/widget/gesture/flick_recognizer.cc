@@ -12,7 +12,6 @@ namespace {
 
 constexpr float kEpsilon = std::numeric_limits<float>::epsilon();
 constexpr float kDegrees = 3.1415927f / 180.0f;
-constexpr uint64_t kVelocityWindowMs = 50;
 
 int32_t LowestBit(uint32_t mask) { return mask == 0 ? -1 : std::countr_zero(mask); }
 
@@ -44,17 +43,6 @@ FlickRecognizer::~FlickRecognizer() = default;
 float FlickRecognizer::MsSince(uint64_t since) {
   const uint64_t now = GetSystemTimeBase();
   return now > since ? static_cast<float>(now - since) / 1000.0f : 0.0f;
-}
-
-void FlickRecognizer::Velocity(int32_t pointer, float* vx, float* vy) const {
-  *vx = 0.0f;
-  *vy = 0.0f;
-  if (pointer < 0) return;
-  float x = 0.0f;
-  float y = 0.0f;
-  if (TouchPanel::GetVelocityCentred(panel_, pointer, kVelocityWindowMs, &x, &y) < 0) return;
-  *vx = x * 1000.0f;
-  *vy = y * 1000.0f;
 }
 
 void FlickRecognizer::Sample(float x, float y, float x0, float y0, bool turn_test) {

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "framework/runtime/input/drag_speed_tracker.h"
+#include "framework/runtime/input/touch_panel.h"
 #include "framework/widget/gesture/flick_params.h"
 #include "framework/widget/gesture/multi_pointer_recognizer.h"
 
@@ -60,9 +61,19 @@ class FlickRecognizer : public MultiPointerRecognizer {
  protected:
   FlickRecognizer(int32_t panel, int32_t pointer_index, uintptr_t listener_id,
                   const FlickParams& defaults);
-  // The pointer's velocity in screen pixels per second (y up); zero when
-  // it has none.
-  void Velocity(int32_t pointer, float* vx, float* vy) const;
+  static constexpr uint64_t kVelocityWindowMs = 50;
+  // The pointer's velocity in screen pixels per second (y up) over the last
+  // kVelocityWindowMs; zero when it has none.
+  void Velocity(int32_t pointer, float* vx, float* vy) const {
+    *vx = 0.0f;
+    *vy = 0.0f;
+    if (pointer < 0) return;
+    float x = 0.0f;
+    float y = 0.0f;
+    if (TouchPanel::GetVelocityCentred(panel_, pointer, kVelocityWindowMs, &x, &y) < 0) return;
+    *vx = x * 1000.0f;
+    *vy = y * 1000.0f;
+  }
   // Milliseconds from `since` to now, as a float.
   static float MsSince(uint64_t since);
   // The direction sample at (x, y), measured from (x0, y0): locks an

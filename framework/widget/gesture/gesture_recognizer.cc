@@ -84,17 +84,6 @@ int32_t GestureRecognizer::Emit(uint32_t code, int32_t x, int32_t y, uint32_t a,
                           static_cast<uint32_t>(y), a, b, front);
 }
 
-const TouchEvent* GestureRecognizer::ReadRecord(int32_t index) const {
-  if (index < 0 || index >= kListenerChannels) return nullptr;
-  return TouchPanel::GetTouchState(panel_, index);
-}
-
-bool GestureRecognizer::IsChannelCaptured(int32_t channel, bool other_only) const {
-  if (owner_ == nullptr || channel < 0 || channel >= kListenerChannels) return false;
-  const Listener* holder = owner_->channel_owner(channel).Get();
-  return holder != nullptr && (!other_only || holder != this);
-}
-
 GestureRecognizer::Sample GestureRecognizer::SampleOf(const TouchEvent* record) {
   if (record == nullptr) return Sample{kTouchStateNone, 0, 0, GetSystemTimeBase()};
   return Sample{record->state, record->cx, record->cy, record->timeStamp};

@@ -23,10 +23,12 @@
 #include <cstdint>
 
 #include "framework/runtime/input/touch_event.h"
+#include "framework/runtime/input/touch_panel.h"
 #include "framework/runtime/maths/rect.h"
 #include "framework/widget/gesture/gesture_codes.h"
 #include "framework/widget/gesture/gesture_params.h"
 #include "framework/widget/input/input_listener.h"
+#include "framework/widget/input/listener_table.h"
 #include "framework/widget/widget_forward.h"
 
 namespace qel::widget {
@@ -76,10 +78,17 @@ class GestureRecognizer : public InputListener {
 
  protected:
   // The touch record of (panel, index) this frame; null outside 0..7.
-  const TouchEvent* ReadRecord(int32_t index) const;
+  const TouchEvent* ReadRecord(int32_t index) const {
+    if (index < 0 || index >= kListenerChannels) return nullptr;
+    return TouchPanel::GetTouchState(panel_, index);
+  }
   // The table's channel is held by a capturing listener (this one or
   // another, as `other_only` says).
-  bool IsChannelCaptured(int32_t channel, bool other_only) const;
+  bool IsChannelCaptured(int32_t channel, bool other_only) const {
+    if (owner_ == nullptr || channel < 0 || channel >= kListenerChannels) return false;
+    const Listener* holder = owner_->channel_owner(channel).Get();
+    return holder != nullptr && (!other_only || holder != this);
+  }
   // What a step reads of a touch record: its state, its centred position
   // and its time (no touch at 0, 0 at the system time without a record).
   struct Sample {

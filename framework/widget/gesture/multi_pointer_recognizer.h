@@ -18,6 +18,11 @@ class MultiPointerRecognizer : public GestureRecognizer {
   ~MultiPointerRecognizer() override = default;
 
   uint32_t Update(const InputRecord* input, int32_t channel) override {  // 4
+    // The frame's further channels get the first one's answer.
+    if (step_count_ != 0) {
+      ++step_count_;
+      return last_result_;
+    }
     return UpdatePointers(input, channel);
   }
   uint32_t UpdatePointers(const InputRecord* input, int32_t channel);

@@ -9,6 +9,7 @@
 
 #include "framework/runtime/heap/global_heap.h"
 #include "framework/runtime/input/input_record.h"
+#include "framework/widget/event/listener_id_map.h"
 
 namespace qel::widget {
 
@@ -33,7 +34,11 @@ class InputListener : public GlobalHeapObject {
   virtual void Poll() {}  // 2
   // A listener whose identity is gone (its widget was destroyed) leaves
   // every channel, so that the table drops it at its next sweep.
-  virtual void PrepareFrame();  // 3
+  virtual void PrepareFrame() {  // 3
+    if (IdentityRegistered()) return;
+    channel_mask_ = 0;
+    channel_count_ = 0;
+  }
   // Notes the channels the listener sat on; answers 0.
   virtual uint32_t Update(const InputRecord* input, int32_t channel);  // 4
   virtual void SetParameters(const GestureParams* params) {}          // 5
@@ -46,6 +51,17 @@ class InputListener : public GlobalHeapObject {
   bool HasChannel(int32_t channel) const {
     return channel_count_ != 0 && (channel_mask_ & (1u << channel)) != 0;
   }
+  // ListenerIdMap::Contains(listenerId), asked again only when an id came
+  // or went since the last answer (every frame asks it of every listener).
+  bool IdentityRegistered() {
+    const uint64_t generation = ListenerIdMap::Generation();
+    if (generation != checked_generation_ || listener_id_ != checked_id_) {
+      registered_ = ListenerIdMap::Contains(listener_id_) != 0;
+      checked_generation_ = generation;
+      checked_id_ = listener_id_;
+    }
+    return registered_;
+  }
 
   ListenerTable* owner_ = nullptr;  // the table it was last added to
   uint8_t paused_ = 0;
@@ -54,6 +70,11 @@ class InputListener : public GlobalHeapObject {
   uint32_t previous_channel_mask_ = 0;
   int32_t channel_count_ = 0;
   uintptr_t listener_id_ = 0;
+
+ private:
+  uint64_t checked_generation_ = 0;
+  uintptr_t checked_id_ = 0;
+  bool registered_ = false;
 };
 
 }  // namespace qel::widget

@@ -17,12 +17,6 @@ InputListener::~InputListener() {
   if (listener_id_ != 0) ListenerIdMap::Release(listener_id_);
 }
 
-void InputListener::PrepareFrame() {
-  if (ListenerIdMap::Contains(listener_id_) != 0) return;
-  channel_mask_ = 0;
-  channel_count_ = 0;
-}
-
 uint32_t InputListener::Update(const InputRecord* input, int32_t channel) {
   previous_channel_mask_ = channel_mask_;
   return 0;
@@ -70,7 +64,8 @@ int32_t ListenerTable::Add(int32_t channel, int32_t key, const SharedRef<Listene
     if (old.marked == 0 && old.listener.Get() != nullptr && old.listener->HasChannel(channel)) {
       return -1;
     }
-    // Replaced in place: a pass walking this channel keeps a valid position.
+    // Replaced in place: a pass walking this channel keeps its position.
+    Release(&old.listener);
     old.listener = ref;
     old.marked = 0;
   } else {
@@ -111,19 +106,31 @@ int32_t ListenerTable::RemoveAllOf(int32_t channel, uintptr_t listener_id) {
   return 0;
 }
 
+bool ListenerTable::ChannelSwept(int32_t channel) const {
+  for (const auto& [key, entry] : channels_[channel]) {
+    if (entry.marked != 0 || !entry.listener->HasChannel(channel)) return false;
+  }
+  const Listener* owner = owners_[channel].Get();
+  return owner == nullptr || owner->HasChannel(channel);
+}
+
 void ListenerTable::SweepChannel(int32_t channel) {
-  if (channel < 0 || channel >= kListenerChannels) return;
-  std::map<int32_t, ListenerEntry>& map = channels_[channel];
-  for (auto it = map.begin(); it != map.end();) {
+  if (channel < 0 || channel >= kListenerChannels || ChannelSwept(channel)) return;
+  SweepEntries(channel);
+}
+
+void ListenerTable::SweepEntries(int32_t channel) {
+  ListenerChannel& entries = channels_[channel];
+  for (auto it = entries.begin(); it != entries.end();) {
     Listener* listener = it->second.listener.Get();
     if (it->second.marked != 0) {
       if (listener->HasChannel(channel)) (void)listener->LeaveChannel(channel);
-      it = map.erase(it);
-    } else if (!listener->HasChannel(channel)) {
-      it = map.erase(it);
-    } else {
+    } else if (listener->HasChannel(channel)) {
       ++it;
+      continue;
     }
+    Release(&it->second.listener);
+    it = entries.erase(it);
   }
   if (owners_[channel].Get() != nullptr && !owners_[channel]->HasChannel(channel)) {
     owners_[channel].Reset();
@@ -132,13 +139,15 @@ void ListenerTable::SweepChannel(int32_t channel) {
 
 void ListenerTable::ResetChannel(int32_t channel) {
   if (channel < 0 || channel >= kListenerChannels || channels_[channel].empty()) return;
-  for (auto& [key, entry] : channels_[channel]) entry.listener->PrepareFrame();
+  ListenerChannel& entries = channels_[channel];
+  // By index: a listener's preparation may add to the table.
+  for (size_t i = 0; i < entries.size(); ++i) entries[i].second.listener->PrepareFrame();
   owners_[channel].Reset();
 }
 
 void ListenerTable::MarkAround(Listener* listener, uint32_t bits) {
   for (int32_t c = 0; c < kListenerChannels; ++c) {
-    std::map<int32_t, ListenerEntry>& map = channels_[c];
+    ListenerChannel& map = channels_[c];
     auto self = map.end();
     for (auto it = map.begin(); it != map.end(); ++it) {
       if (it->second.listener.Get() == listener) {
@@ -158,14 +167,39 @@ void ListenerTable::MarkAround(Listener* listener, uint32_t bits) {
   }
 }
 
+void ListenerTable::Release(SharedRef<Listener>* ref) {
+  if (steps_running_ != 0 && ref->Get() != nullptr) {
+    held_.push_back(std::move(*ref));
+  } else {
+    ref->Reset();
+  }
+}
+
+void ListenerTable::ReleaseHeld() {
+  // In the order the entries gave them up, as a sweep outside a step would.
+  std::vector<SharedRef<Listener>> held = std::move(held_);
+  held_.clear();
+  for (SharedRef<Listener>& ref : held) ref.Reset();
+}
+
 uint32_t ListenerTable::DispatchChannel(const InputRecord* input, int32_t channel) {
   if (channel < 0 || channel >= kListenerChannels) return 0;
-  SweepChannel(channel);
-  std::map<int32_t, ListenerEntry>& map = channels_[channel];
-  if (map.empty()) return 0;
+  if (!ChannelSwept(channel)) SweepEntries(channel);
+  ListenerChannel& entries = channels_[channel];
+  if (entries.empty()) return 0;
   uint32_t result = 0;
-  for (auto it = map.rbegin(); it != map.rend(); ++it) {
-    const SharedRef<Listener> listener = it->second.listener;
+  // From the largest key down, by index; when the listener that ran added
+  // or swept entries, the walk goes on below the key it stood at, as a walk
+  // over a key-ordered tree would.
+  uint32_t layout = entries.layout();
+  for (size_t next = entries.size(); next > 0;) {
+    ListenerChannel::Item& item = entries[next - 1];
+    const int32_t key = item.first;
+    // Borrowed for the step: the entry's reference keeps the listener alive,
+    // and one the entry gives up meanwhile is held until the step is over.
+    Listener* const listener = item.second.listener.Get();
+    SharedControlBlock* const block = item.second.listener.ControlBlock();
+    ++steps_running_;
     if (listener->paused_ == 0) result |= listener->Update(input, channel);
     if ((result & kListenerCallHook) != 0) {
       (void)Hook(channel, 0);
@@ -174,23 +208,32 @@ uint32_t ListenerTable::DispatchChannel(const InputRecord* input, int32_t channe
     if ((result & kListenerCapture) != 0) {
       for (int32_t k = 0; k < listener->channel_count_; ++k) {
         const int32_t c = FindNthSetBit(listener->channel_mask_, k);
-        if (c >= 0 && c < kListenerChannels && owners_[c].Get() == nullptr) owners_[c] = listener;
+        if (c >= 0 && c < kListenerChannels && owners_[c].Get() == nullptr) {
+          block->AddUse();
+          owners_[c] = SharedRef<Listener>::AdoptBlock(listener, block);
+        }
       }
       result &= ~kListenerCapture;
     }
     const uint32_t removal = result & 0x70;
     if (removal != 0) {
-      MarkAround(listener.Get(), removal);
+      MarkAround(listener, removal);
       result &= ~0x70u;
-      if ((removal & kListenerRemoveAfter) != 0) break;
+    }
+    if (--steps_running_ == 0 && !held_.empty()) ReleaseHeld();
+    if ((removal & kListenerRemoveAfter) != 0) break;
+    if (entries.layout() == layout) {
+      --next;
+    } else {
+      layout = entries.layout();
+      next = entries.LowerBound(key);
     }
   }
   return result | kListenerHandled;
 }
 
-void ListenerTable::Dispatch(const InputRecord* input, uint8_t only_pending) {
+void ListenerTable::DispatchChannels(const InputRecord* input, uint8_t only_pending) {
   if (only_pending != 0) {
-    if (pending_channels_ == 0) return;
     for (int32_t c = 0; c < kListenerChannels; ++c) ResetChannel(c);
   }
   const uint32_t pending = pending_channels_;

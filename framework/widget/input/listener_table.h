@@ -10,10 +10,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <vector>
 
 #include "framework/runtime/memory/shared_ref.h"
 #include "framework/widget/input/input_listener.h"
+#include "framework/widget/input/listener_channel.h"
 #include "framework/widget/input/update_node.h"
 #include "framework/widget/widget_forward.h"
 
@@ -28,11 +29,6 @@ int32_t FindNthSetBit(uint32_t mask, int32_t n);
 // which derives from the input manager's listener of the same name.
 using Listener = InputListener;
 
-struct ListenerEntry {
-  SharedRef<Listener> listener;
-  uint8_t marked = 0;
-};
-
 class ListenerTable : public UpdateNode {
  public:
   explicit ListenerTable(int32_t device_kind, Environment* environment = nullptr);
@@ -40,7 +36,11 @@ class ListenerTable : public UpdateNode {
   ~ListenerTable() override;
 
   void Reset() override { PollListeners(); }                                   // 2
-  void Dispatch(const InputRecord* input, uint8_t flag) override;              // 4
+  void Dispatch(const InputRecord* input, uint8_t only_pending) override {  // 4
+    // Asked after every widget event; mostly no listener came meanwhile.
+    if (only_pending != 0 && pending_channels_ == 0) return;
+    DispatchChannels(input, only_pending);
+  }
   // The source's hook; 0 here.
   virtual int32_t Hook(int32_t channel, uint32_t value) { return 0; }          // 5
 
@@ -58,17 +58,31 @@ class ListenerTable : public UpdateNode {
   void PollListeners();
   void ClearTargets();
 
-  const std::map<int32_t, ListenerEntry>& channel(int32_t c) const { return channels_[c]; }
+  const ListenerChannel& channel(int32_t c) const { return channels_[c]; }
   const SharedRef<Listener>& channel_owner(int32_t c) const { return owners_[c]; }
 
-  std::map<int32_t, ListenerEntry> channels_[kListenerChannels];
+  ListenerChannel channels_[kListenerChannels];
   SharedRef<Listener> owners_[kListenerChannels];
   uint32_t pending_channels_ = 0;
   Environment* environment_ = nullptr;
   WidgetBase* default_targets_[kListenerChannels] = {};
 
  private:
+  void DispatchChannels(const InputRecord* input, uint8_t only_pending);
   void MarkAround(Listener* listener, uint32_t bits);
+  // Lets go of an entry's reference; while a listener runs, the reference
+  // is kept until its step is over (see DispatchChannel).
+  void Release(SharedRef<Listener>* ref);
+  [[gnu::noinline]] void ReleaseHeld();
+  // Nothing for a sweep to drop: no entry marked or left, the owner still on.
+  bool ChannelSwept(int32_t channel) const;
+  void SweepEntries(int32_t channel);
+
+  // A pass borrows each listener from its entry instead of taking a
+  // reference of its own; a reference that an entry gives up while a step
+  // runs (the entry replaced or swept) waits here until the step is over.
+  int32_t steps_running_ = 0;
+  std::vector<SharedRef<Listener>> held_;
 };
 
 }  // namespace qel::widget

@@ -9,6 +9,18 @@
 // the same change, for comparison.
 //
 // Goal: the layout pass at most 0.2 ms and within 4x the plain loop.
+//
+// Where it stands: about 11.5x (it was 14x), well inside the 0.2 ms. Every
+// child is placed the way the stacking layouter must place it: its position
+// is read as the stored position less its layout offset (the local matrix
+// brought up to date and its rotation-scale part applied to the align
+// offset), and the new one is applied through the widget's position setter
+// with the immediate change mask, which adds the offset again, asks the
+// box's layouter for a new pass and marks the child's matrices stale; then
+// the placed group is measured child by child. The setter and the offset,
+// which every moving widget shares, are about half of the cost, the box's
+// own three passes over its children the other half; the loop does an
+// addition or two per child and pass.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -8,6 +8,17 @@
 // world matrix, colour and alpha) into a list a pass would replay. Goal: at
 // most 0.3 ms of CPU per frame, within 3x of the loop.
 //
+// Where it stands: about 5.5x (it was 6.4x), some 0.05 ms a frame. The walk
+// culls every widget by the camera's own test: besides the loop's
+// projection of its position, its half extent through the rotation rows of
+// its world matrix and the view's scale, blended by the sine of the camera
+// angle, and its outside and partly-outside flags written, with the layer
+// and draw count kept for the sort keys. And every visible plane is drawn
+// through the widget's draw slot, its draw object's Update (visibility,
+// colour modulation, its geometry states) and a queued render call: a
+// record built in the pass's command buffer and an index entry, each record
+// destroyed after the replay. The loop appends one record to a vector.
+//
 // The same tree of widgets that draw nothing is the walk's culling and
 // clipping alone, shown beside the loop without the queueing.
 #include <benchmark/benchmark.h>

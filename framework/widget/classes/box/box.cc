@@ -449,11 +449,14 @@ void Box::FinishLayout() {
   Vector4 maximum(-kBoxMaxExtent, -kBoxMaxExtent, -kBoxMaxExtent, 0.0f);
   const std::vector<WidgetBase*>& children = EligibleChildren();
   const size_t n = children.size();
+  const int stacking_axis = layout_type_ == kBoxLayoutHorizontal ? 0
+                            : layout_type_ == kBoxLayoutVertical ? 1
+                                                                 : -1;
   for (WidgetBase* child : children) {
-    const Vector4 placed = child->GetPlacedPosition(0);
+    // GetPlacedPosition(0) is the stored position.
+    const Vector4& placed = child->position_;
     for (int axis = 0; axis < 3; ++axis) {
-      const bool stacking = (axis == 0 && layout_type_ == kBoxLayoutHorizontal) ||
-                            (axis == 1 && layout_type_ == kBoxLayoutVertical);
+      const bool stacking = axis == stacking_axis;
       float low = placed[axis] - child->size_[axis] * 0.5f;
       float high = placed[axis] + child->size_[axis] * 0.5f;
       if (!stacking) {

@@ -108,7 +108,13 @@ class CameraWalk {
   }
 
  private:
-  void Walk(WidgetBase* widget, CameraOrder* order) {
+  void Walk(WidgetBase* widget, CameraOrder* order) { Visit<false>(widget, order); }
+
+  // One widget of the walk. kLeaf: a widget without children that does not
+  // clip, visited in its parent's loop (most of a page's widgets are such
+  // leaves) without the parts of the walk that it would skip anyway.
+  template <bool kLeaf>
+  [[gnu::always_inline]] void Visit(WidgetBase* widget, CameraOrder* order) {
     if (widget->show_ratio_ < kHiddenShowRatio) return;
     // The top layer covers the layer this widget draws at. The children's
     // record starts from a copy of the parent's top, which lies below the
@@ -116,7 +122,7 @@ class CameraWalk {
     // its later siblings (and its parent's later siblings) a layer below the
     // one it drew at, and what follows it in the tree would sort under it.
     order->top_layer() = std::max(order->top_layer(), order->layer());
-    const bool clips = (widget->state_flags1_ & kFlag1TouchClip) != 0;
+    const bool clips = !kLeaf && (widget->state_flags1_ & kFlag1TouchClip) != 0;
     if (clips) {
       EnterClip(widget, order);
       ++order->layer();
@@ -131,7 +137,7 @@ class CameraWalk {
       // Field by field: the record was just written word by word, and a
       // copy of it as a whole would wait for those stores.
       uint32_t children_top = order->top_layer();
-      if (widget->first_child_ != nullptr) {
+      if (!kLeaf && widget->first_child_ != nullptr) {
         CameraOrder children;
         children.pass.layer = order->pass.layer + 1;
         children.pass.reserved = order->pass.reserved;
@@ -139,7 +145,11 @@ class CameraWalk {
         children.copied = order->copied;
         for (WidgetBase* child = widget->first_child_; child != nullptr;
              child = child->next_sibling_) {
-          Walk(child, &children);
+          if (child->first_child_ == nullptr && (child->state_flags1_ & kFlag1TouchClip) == 0) {
+            Visit<true>(child, &children);
+          } else {
+            Walk(child, &children);
+          }
         }
         children_top = children.top_layer();
       }

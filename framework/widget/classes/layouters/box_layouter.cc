@@ -63,7 +63,9 @@ void BoxLayouter::LayoutStack(int axis) {
       align[axis] = wanted_edge;
       (void)child->SetAlign(align[0], align[1], align[2]);
     }
-    Vector4 position = child->GetPosition(0);
+    // GetPosition(0), written out: the stored position less the layout
+    // offset.
+    Vector4 position = child->position_ - child->GetLayoutOffset(0);
     if (axis == 0) {
       position.x = cursor;
     } else {

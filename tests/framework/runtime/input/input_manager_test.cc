@@ -184,6 +184,48 @@ TEST_F(InputManagerTest, AListenerMayRemoveItselfAndOthersDuringDispatch) {
   added_ = {c};
 }
 
+// A listener whose input step runs an action, and which notes its end.
+class ActingListener : public InputListener {
+ public:
+  explicit ActingListener(std::string name) : InputListener(kInputDeviceNone), name_(std::move(name)) {}
+  ~ActingListener() override { g_log.push_back(name_ + ".gone"); }
+  void OnInput(const InputRecord&) override {
+    g_log.push_back(name_ + ".input");
+    if (action_) action_();
+    g_log.push_back(name_ + ".input done");
+  }
+
+  std::function<void()> action_;
+
+ private:
+  std::string name_;
+};
+
+TEST_F(InputManagerTest, AListenerRemovedDuringAWalkLivesUntilTheWalkEnds) {
+  SharedRef<InputListener> a = MakeShared<ActingListener>("a");
+  ActingListener* acting = static_cast<ActingListener*>(a.Get());
+  ASSERT_EQ(0, InputManager::AddListener(a));
+  SharedRef<InputListener> b = Add("b", kInputDeviceNone);
+  SharedRef<InputListener> late = Make("late", kInputDeviceNone);
+  acting->action_ = [&] {
+    EXPECT_EQ(0, InputManager::RemoveListener(a));
+    a.Reset();  // the list's node holds the last reference
+    EXPECT_EQ(1u, InputManager::GetListenerCount());
+    EXPECT_EQ(0, InputManager::AddListener(late));
+    // A walk that begins now no longer sees a, and sees late.
+    EXPECT_EQ(0, InputManager::DispatchToListenersB(1));
+  };
+  EXPECT_EQ(0, InputManager::DispatchToListenersA());
+  EXPECT_EQ((std::vector<std::string>{"a.input", "b.post1", "late.post1", "a.input done",
+                                      "b.input", "a.gone"}),
+            g_log)
+      << "the outer walk ends with b; a goes when it is over";
+  g_log.clear();
+  EXPECT_EQ(0, InputManager::DispatchToListenersA());
+  EXPECT_EQ((std::vector<std::string>{"b.input", "late.input"}), g_log);
+  added_.push_back(late);
+}
+
 TEST_F(InputManagerTest, PollFillsTheRecordFromEveryDevice) {
   SharedRef<InputListener> touch = Add("touch", kInputDeviceFrontTouch);
   Add("remote", kInputDeviceRemote);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "framework/runtime/heap/global_heap_testing.h"
@@ -127,6 +128,99 @@ TEST_F(RoutingTest, RouteOneGoesToTheFocusAndBubbles) {
     EXPECT_EQ(std::vector<uint32_t>{0x18}, parent->codes) << "bubbled";
     EXPECT_EQ(std::vector<uint32_t>{2}, parent->phases) << "phase 2 at the parent";
     parent->phases.clear();
+  }
+}
+
+// A widget class that changes nothing: its tree takes the widgets' virtual
+// slots, where a tree of plain widgets takes the direct calls.
+class Derived : public WidgetBase {
+ public:
+  using WidgetBase::WidgetBase;
+};
+
+struct Fired {
+  std::vector<std::pair<WidgetBase*, int32_t>> log;
+};
+
+void Note(int32_t id, EventHandler* handler, WidgetEvent*, uintptr_t word) {
+  reinterpret_cast<Fired*>(word)->log.emplace_back(handler->AsWidget(), id);
+}
+
+TEST_F(RoutingTest, PadEventsBubbleThroughPlainWidgetsAsThroughAnyClass) {
+  enum Where { kNone, kTop, kMid, kLeaf, kLeft };
+  struct Case {
+    const char* what;
+    uint32_t code;
+    uint32_t button;
+    std::vector<std::pair<Where, int32_t>> callbacks;
+    int32_t page_mode;
+    bool leaf_moves_focus;
+    uint32_t mid_gestures;
+    std::vector<std::pair<Where, int32_t>> fired;
+    Where focus_after;
+    size_t pad_listeners;
+  };
+  const Case kCases[] = {
+      {"a press climbs to the top's callback", 0x11, 27, {{kTop, 0x10001}}, 0, true, 0,
+       {{kTop, 0x10001}}, kLeaf, 0},
+      {"a release too", 0x12, 27, {{kTop, 0x10002}}, 0, true, 0, {{kTop, 0x10002}}, kLeaf, 0},
+      {"both listed ancestors, the nearer first", 0x11, 27, {{kMid, 0x10001}, {kTop, 0x10001}},
+       0, true, 0, {{kMid, 0x10001}, {kTop, 0x10001}}, kLeaf, 0},
+      {"a direction moves the focus at the first widget", 0x11, 3, {{kTop, 0x40005}}, 0, true,
+       0, {}, kLeft, 0},
+      {"a direction callback up the tree", 0x11, 3, {{kMid, 0x40005}, {kTop, 0x40005}}, 0,
+       false, 0, {{kMid, 0x40005}}, kLeaf, 0},
+      {"a page mode refuses every callback", 0x11, 27, {{kTop, 0x10001}}, 1, true, 0, {}, kLeaf,
+       0},
+      {"pad gestures start on the way", 0x11, 5, {{kTop, 0x10001}}, 0, true, 0x03,
+       {{kTop, 0x10001}}, kLeaf, 1},
+  };
+  for (const Case& c : kCases) {
+    for (bool plain : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << c.what << (plain ? ", plain widgets" : ", a class"));
+      auto* page = new FakePage(&environment);
+      ASSERT_EQ(0, environment.AddRootWidget(page, 0, nullptr));
+      page->page_mode = c.page_mode;
+      auto make = [plain](WidgetBase* parent) -> WidgetBase* {
+        WidgetBase* w = plain ? new WidgetBase(parent) : new Derived(parent);
+        w->accepted_mask_ |= kEventPad;
+        return w;
+      };
+      WidgetBase* top = make(page);
+      WidgetBase* mid = make(top);
+      WidgetBase* left = make(mid);
+      WidgetBase* leaf = make(mid);
+      ASSERT_EQ(plain, leaf->IsPlainWidget());
+      (void)left->SetPosition(Vector4(-100, 0, 0, 1));
+      left->SetFocusable(1);
+      leaf->SetFocusable(1);
+      if (!c.leaf_moves_focus) leaf->state_flags0_ &= ~kFlag0PadFocusMoves;
+      mid->gesture_flags_ = c.mid_gestures;
+      WidgetBase* const at[] = {nullptr, top, mid, leaf, left};
+      Fired fired;
+      for (const auto& [where, id] : c.callbacks) {
+        ASSERT_EQ(0, at[where]->AddCallback(
+                         id, new EventFunctionCallback(&Note, reinterpret_cast<uintptr_t>(&fired)), 0));
+      }
+      ASSERT_EQ(0, environment.SetFocusWidget(leaf, 0));
+      environment.DispatchInput();
+      ListenerTable& pad = *environment.pad_source_;
+      const size_t listeners = pad.channel(0).size();
+      ASSERT_EQ(0, environment.event_queue().Post(
+                       WidgetEvent(c.code, kEventRouteTarget, kEventPhaseDirect, c.button, 0, 0, 0, 0)));
+      environment.DispatchInput();
+      std::vector<std::pair<WidgetBase*, int32_t>> expected;
+      for (const auto& [where, id] : c.fired) expected.emplace_back(at[where], id);
+      EXPECT_EQ(expected, fired.log);
+      EXPECT_EQ(at[c.focus_after], environment.GetFocusWidget(0));
+      EXPECT_EQ(listeners + c.pad_listeners, pad.channel(0).size());
+      (void)pad.RemoveAllOf(0, 0);
+      pad.SweepChannel(0);
+      (void)environment.ReleaseFocus(environment.GetFocusWidget(0));
+      page->Destroy();
+      environment.FlushPending();
+      for (int i = 0; i < 8 && !environment.IsIdle(); ++i) environment.Update();
+    }
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/runtime/heap/global_heap_testing.h"
@@ -149,6 +152,100 @@ TEST(ListenerIdMapTest, CountsAndBindings) {
   ListenerIdMap::AddUse(id);
   ListenerIdMap::Erase(id);
   EXPECT_EQ(0, ListenerIdMap::Contains(id));
+}
+
+// A listener that runs an action on the table when offered the input and
+// notes when it is destroyed.
+class ActingListener : public InputListener {
+ public:
+  ActingListener(std::vector<std::string>* log, std::string name,
+                 std::function<void(ActingListener*)> action = nullptr)
+      : log_(log), name_(std::move(name)), action_(std::move(action)) {}
+  ~ActingListener() override { log_->push_back("~" + name_); }
+  uint32_t Update(const InputRecord*, int32_t) override {
+    log_->push_back(name_);
+    if (action_) action_(this);
+    log_->push_back(name_ + " done");
+    return 0;
+  }
+
+ private:
+  std::vector<std::string>* log_;
+  std::string name_;
+  std::function<void(ActingListener*)> action_;
+};
+
+SharedRef<Listener> MakeActing(std::vector<std::string>* log, std::string name,
+                               std::function<void(ActingListener*)> action = nullptr) {
+  return SharedRef<Listener>(
+      SharedRef<ActingListener>::Adopt(new ActingListener(log, std::move(name), std::move(action))));
+}
+
+TEST(ListenerTableTest, AListenerReplacedWhileItRunsLivesUntilItsStepIsOver) {
+  std::vector<std::string> log;  // outlives the table's listeners
+  HookTable table;
+  ASSERT_EQ(0, table.Add(0, 20, MakeActing(&log, "old", [&](ActingListener*) {
+                           ASSERT_EQ(0, table.Remove(0, 20, 0));
+                           ASSERT_EQ(0, table.Add(0, 20, MakeActing(&log, "new")));
+                           log.push_back("replaced");
+                         })));
+  ASSERT_EQ(0, table.Add(0, 10, MakeActing(&log, "below")));
+  (void)table.DispatchChannel(nullptr, 0);
+  EXPECT_EQ((std::vector<std::string>{"old", "replaced", "old done", "~old", "below", "below done"}),
+            log)
+      << "the table held the only reference; it went when the step was over";
+  log.clear();
+  (void)table.DispatchChannel(nullptr, 0);
+  EXPECT_EQ((std::vector<std::string>{"new", "new done", "below", "below done"}), log);
+}
+
+TEST(ListenerTableTest, EntriesAddedDuringAPassAreWalkedOnlyBelowTheRunningKey) {
+  std::vector<std::string> log;  // outlives the table's listeners
+  HookTable table;
+  ASSERT_EQ(0, table.Add(3, 30, MakeActing(&log, "30", [&](ActingListener*) {
+                           ASSERT_EQ(0, table.Add(3, 40, MakeActing(&log, "40")));
+                           ASSERT_EQ(0, table.Add(3, 25, MakeActing(&log, "25")));
+                           ASSERT_EQ(0, table.Add(3, 5, MakeActing(&log, "5")));
+                         })));
+  ASSERT_EQ(0, table.Add(3, 20, MakeActing(&log, "20")));
+  ASSERT_EQ(0, table.Add(3, 10, MakeActing(&log, "10", [&](ActingListener* self) {
+                           // Swept by a pass of its own channel while it runs.
+                           ASSERT_EQ(0, table.RemoveAllOf(3, 0));
+                           table.SweepChannel(3);
+                           EXPECT_EQ(0, self->channel_count_);
+                         })));
+  (void)table.DispatchChannel(nullptr, 3);
+  EXPECT_EQ((std::vector<std::string>{"30", "30 done", "25", "25 done", "20", "20 done", "10",
+                                      "10 done", "~5", "~10", "~20", "~25", "~30", "~40"}),
+            log)
+      << "40 lies above the running key; what the sweep dropped goes when the step is over";
+  EXPECT_TRUE(table.channel(3).empty());
+}
+
+TEST(ListenerTableTest, ALeftoverIdentityIsAskedAgainWhenTheIdMapChanges) {
+  const uintptr_t id = 0x7654320;
+  std::vector<int> log;
+  LoggingListener listener(&log, 0, 0);
+  listener.BindListenerId(id);
+  listener.channel_mask_ = 0b101;
+  listener.channel_count_ = 2;
+  listener.InputListener::PrepareFrame();
+  EXPECT_EQ(0b101u, listener.channel_mask_) << "its widget lives";
+  ListenerIdMap::Erase(id);
+  listener.InputListener::PrepareFrame();
+  EXPECT_EQ(0u, listener.channel_mask_) << "its widget is gone";
+  EXPECT_EQ(0, listener.channel_count_);
+
+  ListenerIdMap::Register(id);
+  listener.channel_mask_ = 1;
+  listener.channel_count_ = 1;
+  listener.InputListener::PrepareFrame();
+  EXPECT_EQ(1u, listener.channel_mask_) << "registered again";
+  listener.listener_id_ = id + 16;
+  listener.InputListener::PrepareFrame();
+  EXPECT_EQ(0u, listener.channel_mask_) << "an identity set in place is asked too";
+  listener.listener_id_ = id;
+  ListenerIdMap::Erase(id);
 }
 
 }  // namespace
