@@ -3,13 +3,13 @@
 // surface cache, with the glyph cache warm and cold (flushed before every
 // run), beside what a user would otherwise write: a nibble blit of
 // FreeType's coverage into the same kind of surface from the same cache,
-// the coverage kept from FreeType's rendering of each glyph once (a map;
-// FreeType's own FTC_SBitCache is shown too, see
-// freetype_cache_bench_support.h) beside our warm cache, and rendered by
-// FT_Load_Char with FT_LOAD_RENDER per character beside our cold one. Every
-// FreeType side loads unhinted, as the rasterizer does. Goals: warm not
-// slower than the kept FreeType glyphs, cold within 1.5 times FreeType's
-// rendering.
+// the coverage kept by FreeType's own cache (FTC_CMapCache and
+// FTC_SBitCache, see freetype_cache_bench_support.h) beside our warm cache,
+// and rendered by FT_Load_Char with FT_LOAD_RENDER per character beside our
+// cold one; a map of the glyphs FreeType rendered once is shown beside the
+// warm rows too. Every FreeType side loads unhinted, as the rasterizer does.
+// Goals: warm not slower than FTC_SBitCache, cold within 1.5 times
+// FreeType's rendering.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -217,8 +217,8 @@ void BM_KeptFreeTypeGlyphsRunsIntoSurfaces(benchmark::State& state) {
 }
 
 // FreeType's own cache of rendered glyphs (FTC_SBitCache), warmed with every
-// glyph first, with the same hinting mode (see the support header on why it
-// renders again here).
+// glyph first, with the same hinting mode. A round that made FreeType
+// allocate rendered a glyph again and fails.
 void BM_FreeTypeCacheRunsIntoSurfaces(benchmark::State& state) {
   Fixture& f = Shared();
   const qel_bench::FreeTypeSlotFaces faces(f.slots, kSize);
@@ -232,7 +232,15 @@ void BM_FreeTypeCacheRunsIntoSurfaces(benchmark::State& state) {
                   sbit->left,   sbit->top,   sbit->xadvance};
     return true;
   };
+  for (const auto& run : f.runs) {
+    for (char16_t code : run) {
+      Coverage c{};
+      (void)glyph(code, &c);
+    }
+  }
+  const uint64_t warmed = cache.allocations();
   RunsIntoSurfaces(state, f, ascent, true, glyph);
+  if (cache.allocations() != warmed) state.SkipWithError("FTC_SBitCache rendered glyphs again");
 }
 
 }  // namespace
