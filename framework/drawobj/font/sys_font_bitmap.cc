@@ -25,8 +25,7 @@ uint8_t SourcePixel(const SysFontSourceBitmap& source, const uint8_t* row, int32
 
 // The pixel formats' reads, and the saturating addition of a run of
 // values (each at most 2 x 255, saturated to a byte) into a row of the
-// buffer from a column on, one column at a time (for glyphs wider than the
-// vector path takes).
+// buffer from a column on, one column at a time.
 struct Eight {
   static constexpr uint32_t kMax = 255;
   static uint32_t Get(const uint8_t* row, int64_t column) { return row[column]; }
@@ -56,49 +55,53 @@ struct Four {
 };
 
 #if defined(__SSE2__)
-// Glyphs up to this width take the vector path below; wider ones the run
-// loop after it.
-constexpr int64_t kVectorWidth = 512;
+// The vector path: sixteen destination columns at a time, from an even one
+// on in the 4-bit format, worked out in registers from the source rows (a
+// row spread through memory and read back at another offset would wait for
+// its stores every time).
 
-// Lanes lo <= lane < hi set.
+// Lanes lo <= lane < hi set (both taken within 0..16).
 inline __m128i Lanes(int64_t lo, int64_t hi) {
   const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i below_hi = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(std::min<int64_t>(hi, 16))), lane);
-  const __m128i below_lo = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(lo)), lane);
-  return _mm_andnot_si128(below_lo, below_hi);
+  const auto bound = [](int64_t v) {
+    return _mm_set1_epi8(static_cast<char>(std::clamp<int64_t>(v, 0, 16)));
+  };
+  return _mm_andnot_si128(_mm_cmpgt_epi8(bound(lo), lane), _mm_cmpgt_epi8(bound(hi), lane));
 }
 
-// Eight bytes of a bitmap from `at`, of which `readable` (at least one) may
-// be read: a group that reaches past the bitmap is read through a copy.
+// Eight bytes from `at` into the low half, of which only `readable` (at
+// least one) may be read; the others come in as 0.
 inline __m128i LoadEight(const uint8_t* at, int64_t readable) {
   if (readable >= 8) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
-  uint8_t part[8] = {};
-  std::memcpy(part, at, static_cast<size_t>(readable));
-  return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(part));
+  uint64_t bytes = 0;
+  for (int64_t k = 0; k < readable; ++k) bytes |= uint64_t{at[k]} << (8 * k);
+  return _mm_set_epi64x(0, static_cast<long long>(bytes));
 }
 
-// The source values of one row, a byte each, into values[0, width) and
-// zeros into the 32 bytes after; `readable` bytes of the bitmap lie from
-// `source` on.
-inline void SpreadFour(const uint8_t* source, int64_t width, int64_t readable, uint8_t* values) {
+// The source values of columns i .. i + 15 of a row (i >= -1), a byte
+// each, with column -1 as 0; lanes for columns at or past the row's width
+// hold whatever follows and are masked by the caller. `readable` bytes of
+// the bitmap lie from `row` on (at least the row's own), and column i lies
+// inside the row.
+inline __m128i FourLanes(const uint8_t* row, int64_t readable, int64_t i) {
+  if (i < 0) return _mm_slli_si128(FourLanes(row, readable, 0), 1);
+  const int64_t at = i >> 1;
   const __m128i low = _mm_set1_epi8(0x0F);
-  const int64_t bytes = (width + 1) / 2;
-  for (int64_t b = 0; b < bytes; b += 8) {
-    const __m128i d = LoadEight(source + b, readable - b);
-    const __m128i even = _mm_and_si128(d, low);
-    const __m128i odd = _mm_and_si128(_mm_srli_epi16(d, 4), low);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + 2 * b), _mm_unpacklo_epi8(even, odd));
-  }
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(values + width), _mm_setzero_si128());
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(values + width + 16), _mm_setzero_si128());
+  const __m128i d = LoadEight(row + at, readable - at);
+  const __m128i values =
+      _mm_unpacklo_epi8(_mm_and_si128(d, low), _mm_and_si128(_mm_srli_epi16(d, 4), low));
+  if ((i & 1) == 0) return values;
+  // Columns 2 at + 1 on: one lane down, the ninth byte's low nibble last.
+  const int32_t ninth = readable - at > 8 ? row[at + 8] & 0x0F : 0;
+  return _mm_or_si128(_mm_srli_si128(values, 1), _mm_slli_si128(_mm_cvtsi32_si128(ninth), 15));
 }
 
-inline void SpreadEight(const uint8_t* source, int64_t width, int64_t readable, uint8_t* values) {
-  for (int64_t b = 0; b < width; b += 8) {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(values + b), LoadEight(source + b, readable - b));
-  }
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(values + width), _mm_setzero_si128());
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(values + width + 16), _mm_setzero_si128());
+inline __m128i EightLanes(const uint8_t* row, int64_t readable, int64_t i) {
+  if (i < 0) return _mm_slli_si128(EightLanes(row, readable, 0), 1);
+  const __m128i first = LoadEight(row + i, readable - i);
+  const __m128i second =
+      readable - i > 8 ? LoadEight(row + i + 8, readable - i - 8) : _mm_setzero_si128();
+  return _mm_unpacklo_epi64(first, second);
 }
 
 // (v x f) >> 6 for sixteen values.
@@ -107,19 +110,6 @@ inline __m128i RightParts(__m128i v, __m128i fraction) {
   const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), fraction), 6);
   const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), fraction), 6);
   return _mm_packus_epi16(lo, hi);
-}
-
-// adds[k] = s - p of column k's own value s (values[k]) plus p of the value
-// before it (values[k - 1]), saturated to a byte, for k in [0, count).
-inline void SplitRun(const uint8_t* values, int64_t count, uint32_t fraction, uint8_t* adds) {
-  const __m128i f = _mm_set1_epi16(static_cast<int16_t>(fraction));
-  for (int64_t k = 0; k < count; k += 16) {
-    const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + k));
-    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + k - 1));
-    const __m128i sum =
-        _mm_adds_epu8(_mm_sub_epi8(own, RightParts(own, f)), RightParts(before, f));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(adds + k), sum);
-  }
 }
 
 // Sixteen 4-bit columns from an even one on, in `bytes` (eight of them),
@@ -137,89 +127,79 @@ inline void AddNibbleLanes(uint8_t* bytes, __m128i adds) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes), _mm_packus_epi16(packed, packed));
 }
 
-// Adds adds[0, count) into the 4-bit columns from `column` on of a row of
-// `row_bytes` bytes, sixteen columns from an even one at a time; adds[-1]
-// and the sixteen past `count` may be read and are never added. A group's
-// bytes outside the run are stored back unchanged (0 added); a group that
-// would reach past the row goes through a copy of its bytes.
-void AddFourRun(uint8_t* row, int64_t row_bytes, int64_t column, const uint8_t* adds,
-                int64_t count) {
-  const int64_t lead = column & 1;
-  const uint8_t* lanes = adds - lead;
-  const int64_t n = count + lead;
-  for (int64_t g = 0; g < n; g += 16) {
-    const __m128i add = _mm_and_si128(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + g)), Lanes(g == 0 ? lead : 0, n - g));
-    const int64_t at = (column - lead + g) >> 1;
-    if (row_bytes - at >= 8) {
-      AddNibbleLanes(row + at, add);
-    } else {
-      uint8_t bytes[8] = {};
-      const auto used = static_cast<size_t>(row_bytes - at);
-      std::memcpy(bytes, row + at, used);
-      AddNibbleLanes(bytes, add);
-      std::memcpy(row + at, bytes, used);
-    }
-  }
-}
-
-void AddEightRun(uint8_t* row, int64_t row_bytes, int64_t column, const uint8_t* adds,
-                 int64_t count) {
-  for (int64_t g = 0; g < count; g += 16) {
-    const __m128i add = _mm_and_si128(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(adds + g)), Lanes(0, count - g));
-    uint8_t* out = row + column + g;
-    if (row_bytes - (column + g) >= 16) {
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_adds_epu8(d, add));
-    } else {
-      uint8_t bytes[16] = {};
-      const auto used = static_cast<size_t>(row_bytes - (column + g));
-      std::memcpy(bytes, out, used);
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), _mm_adds_epu8(d, add));
-      std::memcpy(out, bytes, used);
-    }
-  }
-}
-
-// The rows of a glyph no wider than kVectorWidth: each row's values spread
-// to a byte each (with a zero before and zeros after), split by the pen's
-// fraction, and added sixteen columns at a time.
-template <bool kFour>
+// Every row: the destination columns [column_begin, column_end) sixteen at
+// a time from `base` (column_begin, or the even column before it in the
+// 4-bit format, whose lane adds nothing). A lane's addition is its source
+// value's left part plus the right part of the value before it; lanes
+// outside the run are masked to 0, so a group's other pixels are stored
+// back unchanged, and a group that would reach past the row is added a
+// column at a time.
+template <typename Format>
 void CompositeVectorRows(const SysFontGlyphImage& glyph, const SysGlyphBuffer& buffer,
                          int64_t first_column, int64_t first_row, int64_t column_begin,
                          int64_t column_end, int64_t row_begin, int64_t row_end) {
+  constexpr bool kFour = std::is_same_v<Format, Four>;
   const uint32_t fraction = static_cast<uint32_t>(buffer.x) & 63;
+  const __m128i f = _mm_set1_epi16(static_cast<int16_t>(fraction));
   const int64_t width = glyph.width;
   const int64_t source_stride = kFour ? glyph.pitch : glyph.width;
-  const int64_t row_bytes = kFour ? (width + 1) / 2 : width;
-  const int64_t extent = (int64_t{glyph.rows} - 1) * source_stride + row_bytes;
-  alignas(16) uint8_t spread[kVectorWidth + 64];
-  alignas(16) uint8_t split[kVectorWidth + 64];
-  spread[0] = 0;
-  split[0] = 0;
-  uint8_t* const values = spread + 1;
-  const int64_t j = column_begin - first_column;  // source column of the first one drawn
-  const int64_t count = column_end - column_begin;
+  const int64_t extent =
+      (int64_t{glyph.rows} - 1) * source_stride + (kFour ? (width + 1) / 2 : width);
+  const int64_t lead = kFour ? column_begin & 1 : 0;
+  const int64_t base = column_begin - lead;
+  const int64_t n = column_end - base;
+  const int64_t i0 = base - first_column;  // the source column of lane 0, -1 or more
+  const int64_t row_bytes = buffer.stride;
+  // Every row has the same groups: their source lanes inside the glyph and
+  // their destination lanes inside the run, worked out once for the first
+  // few groups.
+  constexpr int64_t kKeptGroups = 8;
+  const auto source_lanes = [&](int64_t g) { return Lanes(-(i0 + g), width - (i0 + g)); };
+  const auto run_lanes = [&](int64_t g) { return Lanes(g == 0 ? lead : 0, n - g); };
+  __m128i kept_source[kKeptGroups];
+  __m128i kept_run[kKeptGroups];
+  for (int64_t k = 0; k < kKeptGroups && 16 * k < n; ++k) {
+    kept_source[k] = source_lanes(16 * k);
+    kept_run[k] = run_lanes(16 * k);
+  }
   for (int64_t row = row_begin; row < row_end; ++row) {
     const int64_t offset = (row - first_row) * source_stride;
-    if (kFour) {
-      SpreadFour(glyph.pixels + offset, width, extent - offset, values);
-    } else {
-      SpreadEight(glyph.pixels + offset, width, extent - offset, values);
-    }
-    const uint8_t* adds = values + j;
-    if (fraction != 0) {
-      SplitRun(values + j, count, fraction, split + 1);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(split + 1 + count), _mm_setzero_si128());
-      adds = split + 1;
-    }
+    const uint8_t* source = glyph.pixels + offset;
+    const int64_t readable = extent - offset;
     uint8_t* line = buffer.pixels + row * buffer.stride;
-    if (kFour) {
-      AddFourRun(line, buffer.stride, column_begin, adds, count);
-    } else {
-      AddEightRun(line, buffer.stride, column_begin, adds, count);
+    // The value before lane 0, then before each next group.
+    uint32_t before = i0 >= 1 && i0 - 1 < width ? Format::Get(source, i0 - 1) : 0;
+    for (int64_t g = 0; g < n; g += 16) {
+      const int64_t i = i0 + g;
+      const int64_t k = g / 16;
+      __m128i own = _mm_setzero_si128();
+      if (i < width) {
+        own = _mm_and_si128(kFour ? FourLanes(source, readable, i) : EightLanes(source, readable, i),
+                            k < kKeptGroups ? kept_source[k] : source_lanes(g));
+      }
+      __m128i adds = own;
+      if (fraction != 0) {
+        const __m128i previous = _mm_or_si128(_mm_slli_si128(own, 1),
+                                              _mm_cvtsi32_si128(static_cast<int32_t>(before)));
+        adds = _mm_adds_epu8(_mm_sub_epi8(own, RightParts(own, f)), RightParts(previous, f));
+        before = static_cast<uint32_t>(_mm_extract_epi16(own, 7)) >> 8;
+      }
+      adds = _mm_and_si128(adds, k < kKeptGroups ? kept_run[k] : run_lanes(g));
+      const int64_t column = base + g;
+      const int64_t at = kFour ? column >> 1 : column;
+      if (row_bytes - at >= (kFour ? 8 : 16)) {
+        if (kFour) {
+          AddNibbleLanes(line + at, adds);
+        } else {
+          const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(line + at), _mm_adds_epu8(d, adds));
+        }
+      } else {
+        alignas(16) uint8_t lanes[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), adds);
+        const int64_t hi = std::min<int64_t>(16, n - g);
+        for (int64_t c = g == 0 ? lead : 0; c < hi; ++c) Format::Add(line, column + c, lanes[c]);
+      }
     }
   }
 }
@@ -232,11 +212,9 @@ void CompositeVectorRows(const SysFontGlyphImage& glyph, const SysGlyphBuffer& b
 template <typename Format>
 void CompositeRows(const SysFontGlyphImage& glyph, const SysGlyphBuffer& buffer, int64_t clip_left,
                    int64_t clip_top, int64_t clip_right, int64_t clip_bottom) {
-  constexpr int64_t kRun = 256;
   const uint32_t fraction = static_cast<uint32_t>(buffer.x) & 63;
   const int64_t first_column = int64_t{buffer.x >> 6} + glyph.left;
   const int64_t first_row = int64_t{buffer.y >> 6} - glyph.top;
-  const int64_t source_stride = std::is_same_v<Format, Four> ? glyph.pitch : glyph.width;
   const int64_t width = glyph.width;
   const int64_t column_begin = std::max(clip_left, first_column);
   const int64_t column_end = std::min(clip_right, first_column + width + (fraction != 0 ? 1 : 0));
@@ -245,13 +223,11 @@ void CompositeRows(const SysFontGlyphImage& glyph, const SysGlyphBuffer& buffer,
   const int64_t row_end = std::min(clip_bottom, first_row + glyph.rows);
   if (row_begin >= row_end) return;
 #if defined(__SSE2__)
-  if (width <= kVectorWidth) {
-    CompositeVectorRows<std::is_same_v<Format, Four>>(glyph, buffer, first_column, first_row,
-                                                      column_begin, column_end, row_begin,
-                                                      row_end);
-    return;
-  }
-#endif
+  CompositeVectorRows<Format>(glyph, buffer, first_column, first_row, column_begin, column_end,
+                              row_begin, row_end);
+#else
+  constexpr int64_t kRun = 256;
+  const int64_t source_stride = std::is_same_v<Format, Four> ? glyph.pitch : glyph.width;
   uint8_t adds[kRun];
   for (int64_t row = row_begin; row < row_end; ++row) {
     const uint8_t* source = glyph.pixels + (row - first_row) * source_stride;
@@ -282,7 +258,51 @@ void CompositeRows(const SysFontGlyphImage& glyph, const SysGlyphBuffer& buffer,
       Format::AddRun(line, run, adds, count);
     }
   }
+#endif
 }
+
+#if defined(__SSE2__)
+// Grey values g to levels (g + 8) / 17 for sixteen columns, packed two to a
+// byte (the even column low), lanes at or past `count` 0; (x * 241) >> 12
+// is x / 17 for every x up to 263.
+inline __m128i GreyToNibbles(__m128i g, int64_t count) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i eight = _mm_set1_epi16(8);
+  const __m128i scale = _mm_set1_epi16(241);
+  g = _mm_and_si128(g, Lanes(0, count));
+  const __m128i lo = _mm_srli_epi16(
+      _mm_mullo_epi16(_mm_add_epi16(_mm_unpacklo_epi8(g, zero), eight), scale), 12);
+  const __m128i hi = _mm_srli_epi16(
+      _mm_mullo_epi16(_mm_add_epi16(_mm_unpackhi_epi8(g, zero), eight), scale), 12);
+  // Word i holds column 2i in its low byte and 2i + 1 in its high one.
+  const __m128i levels = _mm_packus_epi16(lo, hi);
+  const __m128i packed =
+      _mm_or_si128(_mm_and_si128(levels, _mm_set1_epi16(0x00FF)),
+                   _mm_and_si128(_mm_srli_epi16(levels, 4), _mm_set1_epi16(0x00F0)));
+  return _mm_packus_epi16(packed, packed);
+}
+
+// One grey row of `width` columns into `pitch` bytes at `out`, sixteen
+// columns at a time; `readable` bytes may be read from `in` on and
+// `writable` written from `out` on (at least the row's own).
+void GreyRowToNibbles(const uint8_t* in, int64_t width, int64_t readable, uint8_t* out,
+                      int64_t pitch, int64_t writable) {
+  for (int64_t column = 0; column < width; column += 16) {
+    const __m128i first = LoadEight(in + column, readable - column);
+    const __m128i second = readable - column > 8 ? LoadEight(in + column + 8, readable - column - 8)
+                                                 : _mm_setzero_si128();
+    const __m128i bytes = GreyToNibbles(_mm_unpacklo_epi64(first, second), width - column);
+    uint8_t* at = out + column / 2;
+    if (writable - column / 2 >= 8) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(at), bytes);
+    } else {
+      alignas(16) uint8_t packed[16];
+      _mm_store_si128(reinterpret_cast<__m128i*>(packed), bytes);
+      std::memcpy(at, packed, static_cast<size_t>(pitch - column / 2));
+    }
+  }
+}
+#endif
 
 }  // namespace
 
@@ -307,6 +327,17 @@ void SysFontConvertBitmap(const SysFontSourceBitmap& source, uint32_t pixel_form
       }
       continue;
     }
+#if defined(__SSE2__)
+    if (!source.mono) {
+      // A group's bytes past the row belong to the next row, written after.
+      const int64_t stride = source.pitch >= 0 ? source.pitch : -int64_t{source.pitch};
+      const int64_t readable =
+          (source.pitch >= 0 ? source.rows - row : row + 1) * stride - (stride - source.width);
+      GreyRowToNibbles(in, source.width, readable, out, pitch,
+                       (int64_t{source.rows} - row) * pitch);
+      continue;
+    }
+#endif
     std::memset(out, 0, static_cast<size_t>(pitch));
     for (int32_t column = 0; column < source.width; ++column) {
       const uint32_t g = SourcePixel(source, in, column);

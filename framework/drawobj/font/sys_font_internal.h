@@ -7,6 +7,7 @@
 
 #include "framework/drawobj/font/sys_font.h"
 #include "framework/drawobj/font/sys_font_engine.h"
+#include "framework/drawobj/font/sys_glyph_key.h"
 
 namespace qel {
 
@@ -102,6 +103,11 @@ struct SysFontLibrary {
   uint16_t default_char;
   char font_folder[kSysFontFolderSize];
   int32_t next_id;
+  // The glyph key hashed last and its hash: a character is measured and
+  // then drawn under the same key, and the digest need not be taken twice.
+  SysGlyphKey hashed_key;
+  uint32_t hashed_key_hash;
+  bool has_hashed_key;
 };
 
 // The built-in table.

@@ -86,6 +86,16 @@ size_t BitmapBytes(const SysCharInfo& glyph) {
   return static_cast<size_t>(glyph.bitmap_pitch) * static_cast<size_t>(glyph.bitmap_rows);
 }
 
+// The key's hash, taken again only when the key is not the one hashed last.
+uint32_t HashOf(SysFontLibrary* library, const SysGlyphKey& key) {
+  if (!library->has_hashed_key || std::memcmp(&library->hashed_key, &key, sizeof key) != 0) {
+    library->hashed_key = key;
+    library->hashed_key_hash = SysGlyphKeyHash(key);
+    library->has_hashed_key = true;
+  }
+  return library->hashed_key_hash;
+}
+
 // The glyph cache of one request: locked for its whole length.
 class CacheRequest {
  public:
@@ -97,7 +107,7 @@ class CacheRequest {
     (void)ops_->lock(ops_->handle);
     const SysGlyphKey key = KeyOf(handle, code, pixel_format);
     int32_t found = 0;
-    slot_ = ops_->find(ops_->handle, SysGlyphKeyHash(key), &key, &found);
+    slot_ = ops_->find(ops_->handle, HashOf(handle->library, key), &key, &found);
     found_ = slot_ != nullptr && found != 0;
     if (slot_ != nullptr && !found_ && ops_->claim(ops_->handle, slot_, &key) < 0) {
       slot_ = nullptr;  // no caching for this request

@@ -25,6 +25,34 @@ TEST(SysFontConvertBitmapTest, GreyLevelsBecomeNibbles) {
   }
 }
 
+// Rows long enough to be converted many columns at a time, holding every
+// grey value, flowing down and up, into an output exactly as long as its
+// rows: each value becomes (g + 8) / 17, the even column low.
+TEST(SysFontConvertBitmapTest, EveryGreyValueInLongRowsBecomesItsLevel) {
+  constexpr int32_t kWidth = 37;
+  constexpr int32_t kRows = 8;
+  constexpr int32_t kPitch = 40;
+  std::vector<uint8_t> grey(kPitch * kRows, 0xEE);
+  for (int32_t i = 0; i < kWidth * kRows; ++i) {
+    grey[i / kWidth * kPitch + i % kWidth] = static_cast<uint8_t>(i * 7);  // 7 is odd: all 256
+  }
+  for (const int32_t pitch : {kPitch, -kPitch}) {
+    SCOPED_TRACE(pitch);
+    std::vector<uint8_t> out(static_cast<size_t>(SysFontBitmapPitch(kSysFontPixel4, kWidth)) * kRows);
+    SysFontConvertBitmap({kWidth, kRows, pitch, grey.data(), false}, kSysFontPixel4, out.data());
+    for (int32_t row = 0; row < kRows; ++row) {
+      const int32_t from = pitch > 0 ? row : kRows - 1 - row;  // an upward flow keeps the top last
+      for (int32_t column = 0; column < kWidth; ++column) {
+        const uint32_t g = grey[from * kPitch + column];
+        const uint8_t byte = out[row * ((kWidth + 1) / 2) + column / 2];
+        EXPECT_EQ((g + 8) / 17, (byte >> ((column & 1) ? 4 : 0)) & 0xF)
+            << "row " << row << " column " << column;
+      }
+      EXPECT_EQ(0, out[row * ((kWidth + 1) / 2) + kWidth / 2] >> 4);  // the odd end stays 0
+    }
+  }
+}
+
 TEST(SysFontConvertBitmapTest, FourBitRowsPackEvenColumnsLowAndLeaveAnOddEndZero) {
   // 3 x 2 grey, FreeType's pitch 4.
   const uint8_t grey[8] = {255, 17, 34, 0xEE, 0, 255, 8, 0xEE};
@@ -240,8 +268,8 @@ TEST(SysFontCompositeTest, NarrowGlyphsAtTheBuffersEdgesAddWhatTheRuleAdds) {
   }
 }
 
-// A glyph wider than the vector path takes goes through the run loop.
-TEST(SysFontCompositeTest, AGlyphWiderThanTheVectorPathAddsWhatTheRuleAdds) {
+// A glyph hundreds of columns wide, cut by a clip on both sides.
+TEST(SysFontCompositeTest, AVeryWideGlyphAddsWhatTheRuleAdds) {
   ExpectTheRuleAtEveryPen(600, 2, 620, 3, {0, 1, -3}, {{0, 0, 620, 3}, {7, 0, 590, 3}});
 }
 
