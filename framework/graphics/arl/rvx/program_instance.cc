@@ -23,7 +23,8 @@ void StageInstanceBase::CreateRecord(QglContext* context,
                         binding_->ProgramData(), binding_->ProgramSize());
   }
   context_ = context;
-  binding_->use_bits = context != nullptr ? context->ProgramUseBitsWord() : nullptr;
+  binding_->use_bits =
+      context != nullptr ? context->ProgramUseBitsWord() : &ShaderBinding::kNoUseBits;
   binding_->use_bit = kind == ShaderProgramRecord::kVertex ? QglContext::kVertexUseBit
                                                            : QglContext::kFragmentUseBit;
   binding_->gpu_context = context != nullptr ? context->GetGpuContext() : nullptr;
@@ -48,6 +49,12 @@ void StageInstanceBase::Adopt(void* handle, const SharedRef<ShaderProgramRecord>
       return;
     }
   }
+  AdoptNew(handle, record);
+}
+
+// Out of line, so that a bind that finds its program saves no registers
+// for this.
+void StageInstanceBase::AdoptNew(void* handle, const SharedRef<ShaderProgramRecord>& record) {
   auto made = MakeShared<PatchedProgram>(record, handle);
   if (patched_.size() == patched_.capacity()) patched_.reserve(patched_.size() + 10);
   patched_.push_back({handle, made});
@@ -125,7 +132,7 @@ void VertexProgramInstance::Bind() {
   context_->SetProgramUseBits(QglContext::kVertexUseBit);
   binding_->uniform_buffer = nullptr;
   binding_->bound_instance = this;
-  (void)PrepareUniforms();
+  (void)Prepare(QglContext::kVertexUseBit, true);  // PrepareUniforms, without the dispatch
 }
 
 void VertexProgramInstance::Unbind() {
@@ -185,7 +192,7 @@ void FragmentProgramInstance::Bind() {
   context_->SetProgramUseBits(QglContext::kFragmentUseBit);
   binding_->uniform_buffer = nullptr;
   binding_->bound_instance = this;
-  (void)PrepareUniforms();
+  (void)Prepare(QglContext::kFragmentUseBit, false);  // PrepareUniforms, without the dispatch
 }
 
 void FragmentProgramInstance::Unbind() {
