@@ -76,6 +76,11 @@ struct SysFontHandle {
   void* block_base;
   uint32_t render_mode;  // the pixel format of the last cached rendering
   SysFontLibrary* library;
+  size_t bitmap_capacity;  // bytes of the block `bitmap` points at
+  // The block of an earlier bitmap, kept for a cached rendering to load
+  // into (null when none), and its bytes.
+  uint8_t* spare_bitmap;
+  size_t spare_bytes;
 };
 
 struct SysFontLibrary {
@@ -126,7 +131,8 @@ SysFontHandle* SysFontOpenHandle(SysFontLibrary* library, SysFontKind kind, int3
                                  const char* path, const void* data, uint32_t size,
                                  int32_t* out_code);
 
-// Frees the handle's glyph bitmap and clears its glyph record.
+// Frees the handle's glyph bitmap (and the block kept aside) and clears its
+// glyph record.
 void SysFontClearGlyphRecord(SysFontHandle* handle);
 
 // Stores a code into an optional out-parameter.
