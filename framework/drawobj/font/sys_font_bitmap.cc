@@ -127,6 +127,89 @@ inline void AddNibbleLanes(uint8_t* bytes, __m128i adds) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes), _mm_packus_epi16(packed, packed));
 }
 
+// Sixteen lanes' masks (0 or 0xFF a column) as the nibbles of eight bytes.
+inline __m128i PackedMask(__m128i lanes) {
+  const __m128i packed = _mm_or_si128(_mm_and_si128(lanes, _mm_set1_epi16(0x000F)),
+                                      _mm_and_si128(_mm_srli_epi16(lanes, 4), _mm_set1_epi16(0x00F0)));
+  return _mm_packus_epi16(packed, packed);
+}
+
+// The 4-bit source columns i .. i + 15 of a row (i >= -1) as they stand in
+// memory, two to a byte, in the low eight bytes; column -1 is 0, columns
+// past the row hold whatever follows (masked by the caller). `readable`
+// bytes of the bitmap lie from `row` on, and column i lies inside the row.
+inline __m128i PackedFourColumns(const uint8_t* row, int64_t readable, int64_t i) {
+  if (i < 0) return _mm_slli_epi64(LoadEight(row, readable), 4);
+  const int64_t at = i >> 1;
+  const __m128i bytes = LoadEight(row + at, readable - at);
+  if ((i & 1) == 0) return bytes;
+  // From the high nibble of byte `at` on: one nibble down, the ninth byte's
+  // low nibble on top.
+  const int64_t ninth = readable - at > 8 ? row[at + 8] & 0x0F : 0;
+  return _mm_or_si128(_mm_srli_epi64(bytes, 4),
+                      _mm_set_epi64x(0, static_cast<long long>(static_cast<uint64_t>(ninth) << 60)));
+}
+
+// Eight bytes of 4-bit columns in `bytes` plus the nibbles of `adds`, each
+// saturating at 15.
+inline void AddPackedNibbles(uint8_t* bytes, __m128i adds) {
+  const __m128i low = _mm_set1_epi8(0x0F);
+  const __m128i fifteen = _mm_set1_epi8(15);
+  const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i even =
+      _mm_min_epu8(_mm_add_epi8(_mm_and_si128(d, low), _mm_and_si128(adds, low)), fifteen);
+  const __m128i odd = _mm_min_epu8(
+      _mm_add_epi8(_mm_and_si128(_mm_srli_epi16(d, 4), low), _mm_and_si128(_mm_srli_epi16(adds, 4), low)),
+      fifteen);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes), _mm_or_si128(even, _mm_slli_epi16(odd, 4)));
+}
+
+// The 4-bit format with the pen on a whole pixel: every column adds its own
+// source value, so the source bytes are added as they stand (shifted by a
+// nibble when the glyph starts on an odd column), sixteen columns at a time.
+void CompositePackedFourRows(const SysFontGlyphImage& glyph, const SysGlyphBuffer& buffer,
+                             int64_t first_column, int64_t first_row, int64_t column_begin,
+                             int64_t column_end, int64_t row_begin, int64_t row_end) {
+  const int64_t width = glyph.width;
+  const int64_t extent = (int64_t{glyph.rows} - 1) * glyph.pitch + (width + 1) / 2;
+  const int64_t lead = column_begin & 1;
+  const int64_t base = column_begin - lead;
+  const int64_t n = column_end - base;
+  const int64_t i0 = base - first_column;  // the source column of lane 0, -1 or more
+  const int64_t row_bytes = buffer.stride;
+  const auto mask = [&](int64_t g) {
+    return PackedMask(_mm_and_si128(Lanes(-(i0 + g), width - (i0 + g)),
+                                    Lanes(g == 0 ? lead : 0, n - g)));
+  };
+  constexpr int64_t kKeptGroups = 8;
+  __m128i kept[kKeptGroups];
+  for (int64_t k = 0; k < kKeptGroups && 16 * k < n; ++k) kept[k] = mask(16 * k);
+  for (int64_t row = row_begin; row < row_end; ++row) {
+    const int64_t offset = (row - first_row) * glyph.pitch;
+    const uint8_t* source = glyph.pixels + offset;
+    const int64_t readable = extent - offset;
+    uint8_t* line = buffer.pixels + row * buffer.stride;
+    for (int64_t g = 0; g < n; g += 16) {
+      const int64_t i = i0 + g;
+      if (i >= width) break;  // nothing of the glyph is left to add
+      const int64_t k = g / 16;
+      const __m128i adds = _mm_and_si128(PackedFourColumns(source, readable, i),
+                                         k < kKeptGroups ? kept[k] : mask(g));
+      const int64_t at = (base + g) >> 1;
+      if (row_bytes - at >= 8) {
+        AddPackedNibbles(line + at, adds);
+      } else {
+        alignas(16) uint8_t packed[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(packed), adds);
+        const int64_t hi = std::min<int64_t>(16, n - g);
+        for (int64_t c = g == 0 ? lead : 0; c < hi; ++c) {
+          Four::Add(line, base + g + c, (packed[c >> 1] >> ((c & 1) ? 4 : 0)) & 0xF);
+        }
+      }
+    }
+  }
+}
+
 // Every row: the destination columns [column_begin, column_end) sixteen at
 // a time from `base` (column_begin, or the even column before it in the
 // 4-bit format, whose lane adds nothing). A lane's addition is its source
@@ -140,6 +223,11 @@ void CompositeVectorRows(const SysFontGlyphImage& glyph, const SysGlyphBuffer& b
                          int64_t column_end, int64_t row_begin, int64_t row_end) {
   constexpr bool kFour = std::is_same_v<Format, Four>;
   const uint32_t fraction = static_cast<uint32_t>(buffer.x) & 63;
+  if (kFour && fraction == 0) {
+    CompositePackedFourRows(glyph, buffer, first_column, first_row, column_begin, column_end,
+                            row_begin, row_end);
+    return;
+  }
   const __m128i f = _mm_set1_epi16(static_cast<int16_t>(fraction));
   const int64_t width = glyph.width;
   const int64_t source_stride = kFour ? glyph.pitch : glyph.width;
