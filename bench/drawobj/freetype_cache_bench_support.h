@@ -1,20 +1,25 @@
 // FreeType's own glyph cache as a user of FreeType would keep glyphs drawn
-// again and again: a cache manager over faces in memory and its
-// small-bitmap cache (FTC_SBitCache) for the rendered coverage, at one pixel
-// size and with the load flags given (the font benchmarks pass their own
-// side's hinting mode); and the map a user keeps instead.
+// again and again: a cache manager over faces in memory, its character map
+// cache (FTC_CMapCache) from character to glyph index and its small-bitmap
+// cache (FTC_SBitCache) for the rendered coverage, at one pixel size and
+// with the load flags given (the font benchmarks pass their own side's
+// hinting mode); and the map a user keeps instead (shown beside it).
 //
-// FreeType 2.12 (Debian 12's) loses the nodes of its caches as soon as a
-// cache holds two of them: every FTC_SBitCache lookup of a set of more than
-// a few glyphs renders the glyph again (and FTC_CMapCache lookups between
-// bitmap lookups do the same to a single node). So the warm rows' peer is
-// the map of rendered glyphs a user keeps over FreeType (KeptGlyphs), and
-// FTC_SBitCache is shown beside it.
+// FreeType 2.12 (Debian 12's) allocates the cache manager without clearing
+// it, and its count of the bytes the caches hold is never set: it starts as
+// whatever the heap held there. With a library over plain malloc that count
+// is already far over any limit, so every new cache node flushes every node
+// not in use, and a set of more than a few glyphs is rendered again at every
+// lookup. The library here allocates through calloc, as a user who met this
+// would make it, so that the manager starts from zero bytes held and keeps
+// what it holds; `allocations()` counts FreeType's allocations, so that a
+// benchmark can check that its warm rounds render nothing again.
 #pragma once
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_CACHE_H
+#include FT_MODULE_H
 
 #include <cstdint>
 #include <cstdlib>
@@ -31,16 +36,22 @@ class FreeTypeGlyphCache {
   FreeTypeGlyphCache(const std::vector<const std::string*>& fonts, unsigned pixels,
                      FT_Int32 load_flags)
       : fonts_(fonts), pixels_(pixels), load_flags_(load_flags) {
-    if (FT_Init_FreeType(&library_) != 0 ||
-        FTC_Manager_New(library_, 4, 4, 4u << 20, &FreeTypeGlyphCache::Request, this,
+    memory_.user = this;
+    memory_.alloc = &FreeTypeGlyphCache::Alloc;
+    memory_.free = &FreeTypeGlyphCache::Free;
+    memory_.realloc = &FreeTypeGlyphCache::Realloc;
+    if (FT_New_Library(&memory_, &library_) != 0) std::abort();
+    FT_Add_Default_Modules(library_);
+    FT_Set_Default_Properties(library_);
+    if (FTC_Manager_New(library_, 4, 4, 4u << 20, &FreeTypeGlyphCache::Request, this,
                         &manager_) != 0 ||
-        FTC_SBitCache_New(manager_, &sbits_) != 0) {
+        FTC_CMapCache_New(manager_, &cmaps_) != 0 || FTC_SBitCache_New(manager_, &sbits_) != 0) {
       std::abort();
     }
   }
   ~FreeTypeGlyphCache() {
     FTC_Manager_Done(manager_);
-    FT_Done_FreeType(library_);
+    FT_Done_Library(library_);
   }
   FreeTypeGlyphCache(const FreeTypeGlyphCache&) = delete;
   FreeTypeGlyphCache& operator=(const FreeTypeGlyphCache&) = delete;
@@ -48,9 +59,7 @@ class FreeTypeGlyphCache {
   // The cached bitmap of `code` in face `face`; null when the face lacks it.
   FTC_SBit Glyph(size_t face, uint32_t code) {
     const FTC_FaceID id = FaceId(face);
-    FT_Face ft_face = nullptr;
-    if (FTC_Manager_LookupFace(manager_, id, &ft_face) != 0) return nullptr;
-    const FT_UInt index = FT_Get_Char_Index(ft_face, code);
+    const FT_UInt index = FTC_CMapCache_Lookup(cmaps_, id, -1, code);
     if (index == 0) return nullptr;
     FTC_ImageTypeRec type{};
     type.face_id = id;
@@ -61,6 +70,9 @@ class FreeTypeGlyphCache {
     if (FTC_SBitCache_Lookup(sbits_, &type, index, &sbit, nullptr) != 0) return nullptr;
     return sbit != nullptr && sbit->buffer != nullptr ? sbit : nullptr;
   }
+
+  // FreeType's allocations so far.
+  uint64_t allocations() const { return allocations_; }
 
  private:
   // Face ids are the faces' numbers from 1 (an id is never null).
@@ -73,11 +85,24 @@ class FreeTypeGlyphCache {
                               static_cast<FT_Long>(font.size()), 0, face);
   }
 
+  static void* Alloc(FT_Memory memory, long size) {
+    ++static_cast<FreeTypeGlyphCache*>(memory->user)->allocations_;
+    return std::calloc(1, static_cast<size_t>(size));
+  }
+  static void Free(FT_Memory, void* block) { std::free(block); }
+  static void* Realloc(FT_Memory memory, long, long size, void* block) {
+    ++static_cast<FreeTypeGlyphCache*>(memory->user)->allocations_;
+    return std::realloc(block, static_cast<size_t>(size));
+  }
+
   std::vector<const std::string*> fonts_;
   unsigned pixels_;
   FT_Int32 load_flags_;
+  uint64_t allocations_ = 0;
+  FT_MemoryRec_ memory_{};
   FT_Library library_ = nullptr;
   FTC_Manager manager_ = nullptr;
+  FTC_CMapCache cmaps_ = nullptr;
   FTC_SBitCache sbits_ = nullptr;
 };
 

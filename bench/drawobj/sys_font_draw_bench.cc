@@ -2,13 +2,14 @@
 // SysFontDrawChar, with the glyph cache warm (every glyph kept) and cold
 // (every glyph missing it), beside what a user would otherwise write: a
 // plain blit of FreeType's coverage into the same buffer, the coverage kept
-// from FreeType's rendering of each glyph once (a map; FreeType's own
-// FTC_SBitCache is shown too, see freetype_cache_bench_support.h) beside
-// our warm cache, and rendered by FT_Load_Char(FT_LOAD_RENDER) beside our
-// cold one, every FreeType side unhinted as the library loads its glyphs.
-// Goals: warm not slower than the kept FreeType glyphs (a glyph drawn again
-// is what a cache is for; beside rendering every glyph again, the goal was
-// 5 times faster), cold within 1.5 times FreeType's rendering. On a busy machine compare runs
+// by FreeType's own cache (FTC_CMapCache and FTC_SBitCache, see
+// freetype_cache_bench_support.h) beside our warm cache, and rendered by
+// FT_Load_Char(FT_LOAD_RENDER) beside our cold one, every FreeType side
+// unhinted as the library loads its glyphs. A map of the glyphs FreeType
+// rendered once is shown beside the warm rows too.
+// Goals: warm not slower than FTC_SBitCache (a glyph drawn again is what a
+// cache is for; beside rendering every glyph again, the goal was 5 times
+// faster), cold within 1.5 times FreeType's rendering. On a busy machine compare runs
 // of --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
@@ -225,18 +226,20 @@ void BM_KeptFreeTypeGlyphsBlit(benchmark::State& state) {
 }
 
 // FreeType's own cache of rendered glyphs (FTC_SBitCache), warmed with the
-// same glyphs as the warm run, with the same hinting mode, and the blit (see
-// freetype_cache_bench_support.h on why it renders again here).
+// same glyphs as the warm run, with the same hinting mode, and the blit. A
+// warm round that made FreeType allocate rendered a glyph again and fails.
 void BM_FreeTypeCacheBlit(benchmark::State& state) {
   const std::vector<uint16_t> codes = SameCodesAsWarm();
   qel_bench::FreeTypeGlyphCache cache({&FontBytes()}, 20, FT_LOAD_NO_HINTING);
   for (const uint16_t code : codes) (void)cache.Glyph(0, code);
+  const uint64_t warmed = cache.allocations();
   PlainGlyphs(state, codes, [&cache](uint16_t code, Canvas& canvas) {
     const FTC_SBit sbit = cache.Glyph(0, code);
     if (sbit != nullptr) {
       Blit(canvas, sbit->buffer, sbit->width, sbit->height, sbit->pitch, sbit->left, sbit->top);
     }
   });
+  if (cache.allocations() != warmed) state.SkipWithError("FTC_SBitCache rendered glyphs again");
 }
 
 BENCHMARK(BM_SysFontDrawCharWarm)->Unit(benchmark::kMicrosecond);

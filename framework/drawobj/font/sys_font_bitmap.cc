@@ -25,7 +25,7 @@ uint8_t SourcePixel(const SysFontSourceBitmap& source, const uint8_t* row, int32
 
 // The pixel formats' reads, and the saturating addition of a run of
 // values (each at most 2 x 255, saturated to a byte) into a row of the
-// buffer from a column on.
+// buffer from a column on, one column at a time.
 struct Eight {
   static constexpr uint32_t kMax = 255;
   static uint32_t Get(const uint8_t* row, int64_t column) { return row[column]; }
@@ -34,49 +34,9 @@ struct Eight {
   }
   static void AddRun(uint8_t* row, int64_t column, const uint8_t* adds, int64_t count) {
     uint8_t* out = row + column;
-    int64_t k = 0;
-#if defined(__SSE2__)
-    for (; k + 16 <= count; k += 16) {
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k));
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(adds + k));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_adds_epu8(d, a));
-    }
-    if (k < count) {
-      // The last columns through a copy of them.
-      uint8_t bytes[16] = {};
-      uint8_t tail[16] = {};
-      const auto left = static_cast<size_t>(count - k);
-      std::memcpy(bytes, out + k, left);
-      std::memcpy(tail, adds + k, left);
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), _mm_adds_epu8(d, a));
-      std::memcpy(out + k, bytes, left);
-      return;
-    }
-#endif
-    for (; k < count; ++k) Add(out, k, adds[k]);
+    for (int64_t k = 0; k < count; ++k) Add(out, k, adds[k]);
   }
 };
-
-#if defined(__SSE2__)
-// Sixteen 4-bit columns from an even one on, in `bytes` (eight of them):
-// the nibbles spread to one byte each, `adds` added with saturation at 15,
-// packed again.
-inline void AddSixteenNibbles(uint8_t* bytes, const uint8_t* adds) {
-  const __m128i low = _mm_set1_epi8(0x0F);
-  const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
-  const __m128i even = _mm_and_si128(d, low);
-  const __m128i odd = _mm_and_si128(_mm_srli_epi16(d, 4), low);
-  const __m128i pixels = _mm_unpacklo_epi8(even, odd);  // columns in order
-  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(adds));
-  const __m128i sum = _mm_min_epu8(_mm_adds_epu8(pixels, a), _mm_set1_epi8(15));
-  // Word i holds column 2i in its low byte and 2i + 1 in its high one.
-  const __m128i packed =
-      _mm_or_si128(_mm_and_si128(sum, _mm_set1_epi16(0x00FF)), _mm_srli_epi16(sum, 4));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes), _mm_packus_epi16(packed, packed));
-}
-#endif
 
 struct Four {
   static constexpr uint32_t kMax = 15;
@@ -90,28 +50,248 @@ struct Four {
     byte = static_cast<uint8_t>((byte & ~(0xF << shift)) | (sum << shift));
   }
   static void AddRun(uint8_t* row, int64_t column, const uint8_t* adds, int64_t count) {
-    int64_t k = 0;
-    if ((column & 1) != 0 && count > 0) Add(row, column + k++, adds[0]);
-#if defined(__SSE2__)
-    for (; k + 16 <= count; k += 16) AddSixteenNibbles(row + ((column + k) >> 1), adds + k);
-    if (k < count) {
-      // The last columns through a copy of their bytes, the adds past the
-      // run 0: a half-used last byte keeps its other nibble.
-      uint8_t bytes[8] = {};
-      uint8_t tail[16] = {};
-      const int64_t left = count - k;
-      const size_t used = static_cast<size_t>((left + 1) / 2);
-      uint8_t* out = row + ((column + k) >> 1);
-      std::memcpy(bytes, out, used);
-      std::memcpy(tail, adds + k, static_cast<size_t>(left));
-      AddSixteenNibbles(bytes, tail);
-      std::memcpy(out, bytes, used);
-      return;
-    }
-#endif
-    for (; k < count; ++k) Add(row, column + k, adds[k]);
+    for (int64_t k = 0; k < count; ++k) Add(row, column + k, adds[k]);
   }
 };
+
+#if defined(__SSE2__)
+// The vector path: sixteen destination columns at a time, from an even one
+// on in the 4-bit format, worked out in registers from the source rows (a
+// row spread through memory and read back at another offset would wait for
+// its stores every time).
+
+// Lanes lo <= lane < hi set (both taken within 0..16).
+inline __m128i Lanes(int64_t lo, int64_t hi) {
+  const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const auto bound = [](int64_t v) {
+    return _mm_set1_epi8(static_cast<char>(std::clamp<int64_t>(v, 0, 16)));
+  };
+  return _mm_andnot_si128(_mm_cmpgt_epi8(bound(lo), lane), _mm_cmpgt_epi8(bound(hi), lane));
+}
+
+// Eight bytes from `at` into the low half, of which only `readable` (at
+// least one) may be read; the others come in as 0.
+inline __m128i LoadEight(const uint8_t* at, int64_t readable) {
+  if (readable >= 8) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+  uint64_t bytes = 0;
+  for (int64_t k = 0; k < readable; ++k) bytes |= uint64_t{at[k]} << (8 * k);
+  return _mm_set_epi64x(0, static_cast<long long>(bytes));
+}
+
+// The source values of columns i .. i + 15 of a row (i >= -1), a byte
+// each, with column -1 as 0; lanes for columns at or past the row's width
+// hold whatever follows and are masked by the caller. `readable` bytes of
+// the bitmap lie from `row` on (at least the row's own), and column i lies
+// inside the row.
+inline __m128i FourLanes(const uint8_t* row, int64_t readable, int64_t i) {
+  if (i < 0) return _mm_slli_si128(FourLanes(row, readable, 0), 1);
+  const int64_t at = i >> 1;
+  const __m128i low = _mm_set1_epi8(0x0F);
+  const __m128i d = LoadEight(row + at, readable - at);
+  const __m128i values =
+      _mm_unpacklo_epi8(_mm_and_si128(d, low), _mm_and_si128(_mm_srli_epi16(d, 4), low));
+  if ((i & 1) == 0) return values;
+  // Columns 2 at + 1 on: one lane down, the ninth byte's low nibble last.
+  const int32_t ninth = readable - at > 8 ? row[at + 8] & 0x0F : 0;
+  return _mm_or_si128(_mm_srli_si128(values, 1), _mm_slli_si128(_mm_cvtsi32_si128(ninth), 15));
+}
+
+inline __m128i EightLanes(const uint8_t* row, int64_t readable, int64_t i) {
+  if (i < 0) return _mm_slli_si128(EightLanes(row, readable, 0), 1);
+  const __m128i first = LoadEight(row + i, readable - i);
+  const __m128i second =
+      readable - i > 8 ? LoadEight(row + i + 8, readable - i - 8) : _mm_setzero_si128();
+  return _mm_unpacklo_epi64(first, second);
+}
+
+// (v x f) >> 6 for sixteen values.
+inline __m128i RightParts(__m128i v, __m128i fraction) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), fraction), 6);
+  const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), fraction), 6);
+  return _mm_packus_epi16(lo, hi);
+}
+
+// Sixteen 4-bit columns from an even one on, in `bytes` (eight of them),
+// plus the lanes of `adds`, saturating at 15.
+inline void AddNibbleLanes(uint8_t* bytes, __m128i adds) {
+  const __m128i low = _mm_set1_epi8(0x0F);
+  const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i even = _mm_and_si128(d, low);
+  const __m128i odd = _mm_and_si128(_mm_srli_epi16(d, 4), low);
+  const __m128i pixels = _mm_unpacklo_epi8(even, odd);  // columns in order
+  const __m128i sum = _mm_min_epu8(_mm_adds_epu8(pixels, adds), _mm_set1_epi8(15));
+  // Word i holds column 2i in its low byte and 2i + 1 in its high one.
+  const __m128i packed =
+      _mm_or_si128(_mm_and_si128(sum, _mm_set1_epi16(0x00FF)), _mm_srli_epi16(sum, 4));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes), _mm_packus_epi16(packed, packed));
+}
+
+// Sixteen lanes' masks (0 or 0xFF a column) as the nibbles of eight bytes.
+inline __m128i PackedMask(__m128i lanes) {
+  const __m128i packed = _mm_or_si128(_mm_and_si128(lanes, _mm_set1_epi16(0x000F)),
+                                      _mm_and_si128(_mm_srli_epi16(lanes, 4), _mm_set1_epi16(0x00F0)));
+  return _mm_packus_epi16(packed, packed);
+}
+
+// The 4-bit source columns i .. i + 15 of a row (i >= -1) as they stand in
+// memory, two to a byte, in the low eight bytes; column -1 is 0, columns
+// past the row hold whatever follows (masked by the caller). `readable`
+// bytes of the bitmap lie from `row` on, and column i lies inside the row.
+inline __m128i PackedFourColumns(const uint8_t* row, int64_t readable, int64_t i) {
+  if (i < 0) return _mm_slli_epi64(LoadEight(row, readable), 4);
+  const int64_t at = i >> 1;
+  const __m128i bytes = LoadEight(row + at, readable - at);
+  if ((i & 1) == 0) return bytes;
+  // From the high nibble of byte `at` on: one nibble down, the ninth byte's
+  // low nibble on top.
+  const int64_t ninth = readable - at > 8 ? row[at + 8] & 0x0F : 0;
+  return _mm_or_si128(_mm_srli_epi64(bytes, 4),
+                      _mm_set_epi64x(0, static_cast<long long>(static_cast<uint64_t>(ninth) << 60)));
+}
+
+// Eight bytes of 4-bit columns in `bytes` plus the nibbles of `adds`, each
+// saturating at 15.
+inline void AddPackedNibbles(uint8_t* bytes, __m128i adds) {
+  const __m128i low = _mm_set1_epi8(0x0F);
+  const __m128i fifteen = _mm_set1_epi8(15);
+  const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i even =
+      _mm_min_epu8(_mm_add_epi8(_mm_and_si128(d, low), _mm_and_si128(adds, low)), fifteen);
+  const __m128i odd = _mm_min_epu8(
+      _mm_add_epi8(_mm_and_si128(_mm_srli_epi16(d, 4), low), _mm_and_si128(_mm_srli_epi16(adds, 4), low)),
+      fifteen);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes), _mm_or_si128(even, _mm_slli_epi16(odd, 4)));
+}
+
+// The 4-bit format with the pen on a whole pixel: every column adds its own
+// source value, so the source bytes are added as they stand (shifted by a
+// nibble when the glyph starts on an odd column), sixteen columns at a time.
+void CompositePackedFourRows(const SysFontGlyphImage& glyph, const SysGlyphBuffer& buffer,
+                             int64_t first_column, int64_t first_row, int64_t column_begin,
+                             int64_t column_end, int64_t row_begin, int64_t row_end) {
+  const int64_t width = glyph.width;
+  const int64_t extent = (int64_t{glyph.rows} - 1) * glyph.pitch + (width + 1) / 2;
+  const int64_t lead = column_begin & 1;
+  const int64_t base = column_begin - lead;
+  const int64_t n = column_end - base;
+  const int64_t i0 = base - first_column;  // the source column of lane 0, -1 or more
+  const int64_t row_bytes = buffer.stride;
+  const auto mask = [&](int64_t g) {
+    return PackedMask(_mm_and_si128(Lanes(-(i0 + g), width - (i0 + g)),
+                                    Lanes(g == 0 ? lead : 0, n - g)));
+  };
+  constexpr int64_t kKeptGroups = 8;
+  __m128i kept[kKeptGroups];
+  for (int64_t k = 0; k < kKeptGroups && 16 * k < n; ++k) kept[k] = mask(16 * k);
+  for (int64_t row = row_begin; row < row_end; ++row) {
+    const int64_t offset = (row - first_row) * glyph.pitch;
+    const uint8_t* source = glyph.pixels + offset;
+    const int64_t readable = extent - offset;
+    uint8_t* line = buffer.pixels + row * buffer.stride;
+    for (int64_t g = 0; g < n; g += 16) {
+      const int64_t i = i0 + g;
+      if (i >= width) break;  // nothing of the glyph is left to add
+      const int64_t k = g / 16;
+      const __m128i adds = _mm_and_si128(PackedFourColumns(source, readable, i),
+                                         k < kKeptGroups ? kept[k] : mask(g));
+      const int64_t at = (base + g) >> 1;
+      if (row_bytes - at >= 8) {
+        AddPackedNibbles(line + at, adds);
+      } else {
+        alignas(16) uint8_t packed[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(packed), adds);
+        const int64_t hi = std::min<int64_t>(16, n - g);
+        for (int64_t c = g == 0 ? lead : 0; c < hi; ++c) {
+          Four::Add(line, base + g + c, (packed[c >> 1] >> ((c & 1) ? 4 : 0)) & 0xF);
+        }
+      }
+    }
+  }
+}
+
+// Every row: the destination columns [column_begin, column_end) sixteen at
+// a time from `base` (column_begin, or the even column before it in the
+// 4-bit format, whose lane adds nothing). A lane's addition is its source
+// value's left part plus the right part of the value before it; lanes
+// outside the run are masked to 0, so a group's other pixels are stored
+// back unchanged, and a group that would reach past the row is added a
+// column at a time.
+template <typename Format>
+void CompositeVectorRows(const SysFontGlyphImage& glyph, const SysGlyphBuffer& buffer,
+                         int64_t first_column, int64_t first_row, int64_t column_begin,
+                         int64_t column_end, int64_t row_begin, int64_t row_end) {
+  constexpr bool kFour = std::is_same_v<Format, Four>;
+  const uint32_t fraction = static_cast<uint32_t>(buffer.x) & 63;
+  if (kFour && fraction == 0) {
+    CompositePackedFourRows(glyph, buffer, first_column, first_row, column_begin, column_end,
+                            row_begin, row_end);
+    return;
+  }
+  const __m128i f = _mm_set1_epi16(static_cast<int16_t>(fraction));
+  const int64_t width = glyph.width;
+  const int64_t source_stride = kFour ? glyph.pitch : glyph.width;
+  const int64_t extent =
+      (int64_t{glyph.rows} - 1) * source_stride + (kFour ? (width + 1) / 2 : width);
+  const int64_t lead = kFour ? column_begin & 1 : 0;
+  const int64_t base = column_begin - lead;
+  const int64_t n = column_end - base;
+  const int64_t i0 = base - first_column;  // the source column of lane 0, -1 or more
+  const int64_t row_bytes = buffer.stride;
+  // Every row has the same groups: their source lanes inside the glyph and
+  // their destination lanes inside the run, worked out once for the first
+  // few groups.
+  constexpr int64_t kKeptGroups = 8;
+  const auto source_lanes = [&](int64_t g) { return Lanes(-(i0 + g), width - (i0 + g)); };
+  const auto run_lanes = [&](int64_t g) { return Lanes(g == 0 ? lead : 0, n - g); };
+  __m128i kept_source[kKeptGroups];
+  __m128i kept_run[kKeptGroups];
+  for (int64_t k = 0; k < kKeptGroups && 16 * k < n; ++k) {
+    kept_source[k] = source_lanes(16 * k);
+    kept_run[k] = run_lanes(16 * k);
+  }
+  for (int64_t row = row_begin; row < row_end; ++row) {
+    const int64_t offset = (row - first_row) * source_stride;
+    const uint8_t* source = glyph.pixels + offset;
+    const int64_t readable = extent - offset;
+    uint8_t* line = buffer.pixels + row * buffer.stride;
+    // The value before lane 0, then before each next group.
+    uint32_t before = i0 >= 1 && i0 - 1 < width ? Format::Get(source, i0 - 1) : 0;
+    for (int64_t g = 0; g < n; g += 16) {
+      const int64_t i = i0 + g;
+      const int64_t k = g / 16;
+      __m128i own = _mm_setzero_si128();
+      if (i < width) {
+        own = _mm_and_si128(kFour ? FourLanes(source, readable, i) : EightLanes(source, readable, i),
+                            k < kKeptGroups ? kept_source[k] : source_lanes(g));
+      }
+      __m128i adds = own;
+      if (fraction != 0) {
+        const __m128i previous = _mm_or_si128(_mm_slli_si128(own, 1),
+                                              _mm_cvtsi32_si128(static_cast<int32_t>(before)));
+        adds = _mm_adds_epu8(_mm_sub_epi8(own, RightParts(own, f)), RightParts(previous, f));
+        before = static_cast<uint32_t>(_mm_extract_epi16(own, 7)) >> 8;
+      }
+      adds = _mm_and_si128(adds, k < kKeptGroups ? kept_run[k] : run_lanes(g));
+      const int64_t column = base + g;
+      const int64_t at = kFour ? column >> 1 : column;
+      if (row_bytes - at >= (kFour ? 8 : 16)) {
+        if (kFour) {
+          AddNibbleLanes(line + at, adds);
+        } else {
+          const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(line + at), _mm_adds_epu8(d, adds));
+        }
+      } else {
+        alignas(16) uint8_t lanes[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), adds);
+        const int64_t hi = std::min<int64_t>(16, n - g);
+        for (int64_t c = g == 0 ? lead : 0; c < hi; ++c) Format::Add(line, column + c, lanes[c]);
+      }
+    }
+  }
+}
+#endif
 
 // Each destination column gets its own source pixel's left part and the
 // right part of the pixel before it; adding both at once saturates the same
@@ -120,17 +300,22 @@ struct Four {
 template <typename Format>
 void CompositeRows(const SysFontGlyphImage& glyph, const SysGlyphBuffer& buffer, int64_t clip_left,
                    int64_t clip_top, int64_t clip_right, int64_t clip_bottom) {
-  constexpr int64_t kRun = 256;
   const uint32_t fraction = static_cast<uint32_t>(buffer.x) & 63;
   const int64_t first_column = int64_t{buffer.x >> 6} + glyph.left;
   const int64_t first_row = int64_t{buffer.y >> 6} - glyph.top;
-  const int64_t source_stride = std::is_same_v<Format, Four> ? glyph.pitch : glyph.width;
   const int64_t width = glyph.width;
   const int64_t column_begin = std::max(clip_left, first_column);
   const int64_t column_end = std::min(clip_right, first_column + width + (fraction != 0 ? 1 : 0));
   if (column_begin >= column_end) return;
   const int64_t row_begin = std::max(clip_top, first_row);
   const int64_t row_end = std::min(clip_bottom, first_row + glyph.rows);
+  if (row_begin >= row_end) return;
+#if defined(__SSE2__)
+  CompositeVectorRows<Format>(glyph, buffer, first_column, first_row, column_begin, column_end,
+                              row_begin, row_end);
+#else
+  constexpr int64_t kRun = 256;
+  const int64_t source_stride = std::is_same_v<Format, Four> ? glyph.pitch : glyph.width;
   uint8_t adds[kRun];
   for (int64_t row = row_begin; row < row_end; ++row) {
     const uint8_t* source = glyph.pixels + (row - first_row) * source_stride;
@@ -161,7 +346,51 @@ void CompositeRows(const SysFontGlyphImage& glyph, const SysGlyphBuffer& buffer,
       Format::AddRun(line, run, adds, count);
     }
   }
+#endif
 }
+
+#if defined(__SSE2__)
+// Grey values g to levels (g + 8) / 17 for sixteen columns, packed two to a
+// byte (the even column low), lanes at or past `count` 0; (x * 241) >> 12
+// is x / 17 for every x up to 263.
+inline __m128i GreyToNibbles(__m128i g, int64_t count) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i eight = _mm_set1_epi16(8);
+  const __m128i scale = _mm_set1_epi16(241);
+  g = _mm_and_si128(g, Lanes(0, count));
+  const __m128i lo = _mm_srli_epi16(
+      _mm_mullo_epi16(_mm_add_epi16(_mm_unpacklo_epi8(g, zero), eight), scale), 12);
+  const __m128i hi = _mm_srli_epi16(
+      _mm_mullo_epi16(_mm_add_epi16(_mm_unpackhi_epi8(g, zero), eight), scale), 12);
+  // Word i holds column 2i in its low byte and 2i + 1 in its high one.
+  const __m128i levels = _mm_packus_epi16(lo, hi);
+  const __m128i packed =
+      _mm_or_si128(_mm_and_si128(levels, _mm_set1_epi16(0x00FF)),
+                   _mm_and_si128(_mm_srli_epi16(levels, 4), _mm_set1_epi16(0x00F0)));
+  return _mm_packus_epi16(packed, packed);
+}
+
+// One grey row of `width` columns into `pitch` bytes at `out`, sixteen
+// columns at a time; `readable` bytes may be read from `in` on and
+// `writable` written from `out` on (at least the row's own).
+void GreyRowToNibbles(const uint8_t* in, int64_t width, int64_t readable, uint8_t* out,
+                      int64_t pitch, int64_t writable) {
+  for (int64_t column = 0; column < width; column += 16) {
+    const __m128i first = LoadEight(in + column, readable - column);
+    const __m128i second = readable - column > 8 ? LoadEight(in + column + 8, readable - column - 8)
+                                                 : _mm_setzero_si128();
+    const __m128i bytes = GreyToNibbles(_mm_unpacklo_epi64(first, second), width - column);
+    uint8_t* at = out + column / 2;
+    if (writable - column / 2 >= 8) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(at), bytes);
+    } else {
+      alignas(16) uint8_t packed[16];
+      _mm_store_si128(reinterpret_cast<__m128i*>(packed), bytes);
+      std::memcpy(at, packed, static_cast<size_t>(pitch - column / 2));
+    }
+  }
+}
+#endif
 
 }  // namespace
 
@@ -186,6 +415,17 @@ void SysFontConvertBitmap(const SysFontSourceBitmap& source, uint32_t pixel_form
       }
       continue;
     }
+#if defined(__SSE2__)
+    if (!source.mono) {
+      // A group's bytes past the row belong to the next row, written after.
+      const int64_t stride = source.pitch >= 0 ? source.pitch : -int64_t{source.pitch};
+      const int64_t readable =
+          (source.pitch >= 0 ? source.rows - row : row + 1) * stride - (stride - source.width);
+      GreyRowToNibbles(in, source.width, readable, out, pitch,
+                       (int64_t{source.rows} - row) * pitch);
+      continue;
+    }
+#endif
     std::memset(out, 0, static_cast<size_t>(pitch));
     for (int32_t column = 0; column < source.width; ++column) {
       const uint32_t g = SourcePixel(source, in, column);

@@ -7,6 +7,7 @@
 
 #include "framework/drawobj/font/sys_font.h"
 #include "framework/drawobj/font/sys_font_engine.h"
+#include "framework/drawobj/font/sys_glyph_key.h"
 
 namespace qel {
 
@@ -75,6 +76,11 @@ struct SysFontHandle {
   void* block_base;
   uint32_t render_mode;  // the pixel format of the last cached rendering
   SysFontLibrary* library;
+  size_t bitmap_capacity;  // bytes of the block `bitmap` points at
+  // The block of an earlier bitmap, kept for a cached rendering to load
+  // into (null when none), and its bytes.
+  uint8_t* spare_bitmap;
+  size_t spare_bytes;
 };
 
 struct SysFontLibrary {
@@ -102,6 +108,11 @@ struct SysFontLibrary {
   uint16_t default_char;
   char font_folder[kSysFontFolderSize];
   int32_t next_id;
+  // The glyph key hashed last and its hash: a character is measured and
+  // then drawn under the same key, and the digest need not be taken twice.
+  SysGlyphKey hashed_key;
+  uint32_t hashed_key_hash;
+  bool has_hashed_key;
 };
 
 // The built-in table.
@@ -120,7 +131,8 @@ SysFontHandle* SysFontOpenHandle(SysFontLibrary* library, SysFontKind kind, int3
                                  const char* path, const void* data, uint32_t size,
                                  int32_t* out_code);
 
-// Frees the handle's glyph bitmap and clears its glyph record.
+// Frees the handle's glyph bitmap (and the block kept aside) and clears its
+// glyph record.
 void SysFontClearGlyphRecord(SysFontHandle* handle);
 
 // Stores a code into an optional out-parameter.

@@ -86,6 +86,16 @@ size_t BitmapBytes(const SysCharInfo& glyph) {
   return static_cast<size_t>(glyph.bitmap_pitch) * static_cast<size_t>(glyph.bitmap_rows);
 }
 
+// The key's hash, taken again only when the key is not the one hashed last.
+uint32_t HashOf(SysFontLibrary* library, const SysGlyphKey& key) {
+  if (!library->has_hashed_key || std::memcmp(&library->hashed_key, &key, sizeof key) != 0) {
+    library->hashed_key = key;
+    library->hashed_key_hash = SysGlyphKeyHash(key);
+    library->has_hashed_key = true;
+  }
+  return library->hashed_key_hash;
+}
+
 // The glyph cache of one request: locked for its whole length.
 class CacheRequest {
  public:
@@ -97,7 +107,7 @@ class CacheRequest {
     (void)ops_->lock(ops_->handle);
     const SysGlyphKey key = KeyOf(handle, code, pixel_format);
     int32_t found = 0;
-    slot_ = ops_->find(ops_->handle, SysGlyphKeyHash(key), &key, &found);
+    slot_ = ops_->find(ops_->handle, HashOf(handle->library, key), &key, &found);
     found_ = slot_ != nullptr && found != 0;
     if (slot_ != nullptr && !found_ && ops_->claim(ops_->handle, slot_, &key) < 0) {
       slot_ = nullptr;  // no caching for this request
@@ -137,17 +147,42 @@ class CacheRequest {
   bool found_ = false;
 };
 
+// Clears the glyph record for a new request. The last bitmap's block (or
+// the one kept before, whichever is larger) is kept aside for the next
+// cached rendering, so that a glyph drawn again from the cache costs no
+// allocation; the handle shows no bitmap until one is made or loaded.
+void RetireGlyphRecord(SysFontHandle* handle) {
+  if (handle->bitmap != nullptr) {
+    if (handle->spare_bitmap == nullptr || handle->bitmap_capacity > handle->spare_bytes) {
+      SysFontFree(handle->library, handle->spare_bitmap);
+      handle->spare_bitmap = handle->bitmap;
+      handle->spare_bytes = handle->bitmap_capacity;
+    } else {
+      SysFontFree(handle->library, handle->bitmap);
+    }
+  }
+  handle->bitmap = nullptr;
+  handle->bitmap_capacity = 0;
+  handle->glyph = SysCharInfo{};
+}
+
 // Takes the cached rendering into the handle; false when it cannot be used.
+// The bitmap goes into the block kept aside when that is large enough.
 bool TakeCached(SysFontHandle* handle, const CacheRequest& cache) {
   if (!cache.LoadRecord(&handle->glyph)) return false;
   const size_t bytes = BitmapBytes(handle->glyph);
-  if (bytes > 0) {
+  if (bytes > 0 && handle->spare_bitmap != nullptr && handle->spare_bytes >= bytes) {
+    handle->bitmap = handle->spare_bitmap;
+    handle->bitmap_capacity = handle->spare_bytes;
+    handle->spare_bitmap = nullptr;
+    handle->spare_bytes = 0;
+  } else if (bytes > 0) {
     handle->bitmap = static_cast<uint8_t*>(SysFontAlloc(handle->library, bytes));
     if (handle->bitmap == nullptr) return false;
+    handle->bitmap_capacity = bytes;
   }
   if (!cache.LoadBitmap(handle->bitmap)) {
-    SysFontFree(handle->library, handle->bitmap);
-    handle->bitmap = nullptr;
+    RetireGlyphRecord(handle);
     return false;
   }
   return true;
@@ -159,7 +194,7 @@ bool TakeCached(SysFontHandle* handle, const CacheRequest& cache) {
   *code = ResolveCode(handle, *code);
   if (*code == 0) return kSysFontErrorNoChar;
   handle->current_char = *code;
-  SysFontClearGlyphRecord(handle);
+  RetireGlyphRecord(handle);
   handle->resolution_h = handle->library->resolution_h;
   handle->resolution_v = handle->library->resolution_v;
   return kSysFontOk;
@@ -173,7 +208,7 @@ bool TakeCached(SysFontHandle* handle, const CacheRequest& cache) {
   const CacheRequest cache(handle, code, pixel_format, true);
   if (cache.found()) {
     if (TakeCached(handle, cache)) return kSysFontOk;
-    handle->glyph = SysCharInfo{};
+    RetireGlyphRecord(handle);
   }
 
   SysFontEngine* engine = handle->library->engine;
@@ -192,6 +227,7 @@ bool TakeCached(SysFontHandle* handle, const CacheRequest& cache) {
   handle->glyph.bitmap_top = bitmap.top;
   // The engine's bitmap is already library memory in the library's layout.
   handle->bitmap = bitmap.pixels;
+  handle->bitmap_capacity = BitmapBytes(handle->glyph);
 
   if (cache.has_slot() && (bitmap.pixels != nullptr || BitmapBytes(handle->glyph) == 0)) {
     handle->render_mode = pixel_format;
@@ -325,6 +361,10 @@ int32_t SysFontDrawCharClipped(SysFontHandle* handle, uint16_t code, const SysGl
 void SysFontClearGlyphRecord(SysFontHandle* handle) {
   SysFontFree(handle->library, handle->bitmap);
   handle->bitmap = nullptr;
+  handle->bitmap_capacity = 0;
+  SysFontFree(handle->library, handle->spare_bitmap);
+  handle->spare_bitmap = nullptr;
+  handle->spare_bytes = 0;
   handle->glyph = SysCharInfo{};
 }
 

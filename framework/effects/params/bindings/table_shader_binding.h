@@ -88,9 +88,12 @@ class TableShaderBinding : public EmbeddedShaderBinding {
   void ResolveRows(std::index_sequence<kRow...>) {
     (std::get<kRow>(params_).Resolve(kTable[kRow].name, kTable[kRow].marker, 0), ...);
   }
+  // The device and the stage's buffer are the same for every row.
   template <size_t... kRow>
   void SendRows(std::index_sequence<kRow...>) {
-    (std::get<kRow>(params_).Send(), ...);
+    GpuDevice& gpu = Gpu();
+    [[maybe_unused]] void* const buffer = uniform_buffer;
+    (std::get<kRow>(params_).SendTo(gpu, buffer), ...);
   }
   // Last row first; a tuple's own destruction order is not the table's.
   template <size_t... kRow>

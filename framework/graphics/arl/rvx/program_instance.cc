@@ -24,7 +24,8 @@ void StageInstanceBase::CreateRecord(QglContext* context,
                         binding_->ProgramData(), binding_->ProgramSize());
   }
   context_ = context;
-  binding_->use_bits = context != nullptr ? context->ProgramUseBitsWord() : nullptr;
+  binding_->use_bits =
+      context != nullptr ? context->ProgramUseBitsWord() : &ShaderBinding::kNoUseBits;
   binding_->use_bit = kind == ShaderProgramRecord::kVertex ? QglContext::kVertexUseBit
                                                            : QglContext::kFragmentUseBit;
   binding_->gpu_context = context != nullptr ? context->GetGpuContext() : nullptr;
@@ -34,29 +35,40 @@ void StageInstanceBase::CreateRecord(QglContext* context,
   binding_->ResolveParams();
 }
 
+namespace {
+
+// Gives back the reference the patcher added for a program handed over.
+void ReleasePatched(void* handle, const SharedRef<ShaderProgramRecord>& record) {
+  if (record->GetKind() == ShaderProgramRecord::kVertex) {
+    (void)Gpu().PatcherReleaseVertexProgram(record->GetPatcher(),
+                                            static_cast<TovRvxVertexProgram*>(handle));
+  } else {
+    (void)Gpu().PatcherReleaseFragmentProgram(record->GetPatcher(),
+                                              static_cast<TovRvxFragmentProgram*>(handle));
+  }
+}
+
+}  // namespace
+
 void StageInstanceBase::Adopt(void* handle, const SharedRef<ShaderProgramRecord>& record) {
-  // The patcher added a reference for this call, which an entry already
-  // holding the program does not keep.
-  const auto release = [&] {
-    if (record->GetKind() == ShaderProgramRecord::kVertex) {
-      (void)Gpu().PatcherReleaseVertexProgram(record->GetPatcher(),
-                                              static_cast<TovRvxVertexProgram*>(handle));
-    } else {
-      (void)Gpu().PatcherReleaseFragmentProgram(record->GetPatcher(),
-                                                static_cast<TovRvxFragmentProgram*>(handle));
-    }
-  };
   for (PatchedEntry& entry : patched_) {
     if (entry.handle == handle) {
       current_ = entry.program.Get();
-      release();
+      // The patcher added a reference for this call; the entry holds one.
+      ReleasePatched(handle, record);
       return;
     }
   }
+  AdoptNew(handle, record);
+}
+
+// Out of line, so that a bind that finds its program saves no registers
+// for this.
+void StageInstanceBase::AdoptNew(void* handle, const SharedRef<ShaderProgramRecord>& record) {
   // Without room for the entry the program goes back (the entry's object
   // gives it back itself once it exists) and none is current.
   GlobalPtr<PatchedProgram> object = MakeGlobal<PatchedProgram>(record, handle);
-  if (object == nullptr) release();
+  if (object == nullptr) ReleasePatched(handle, record);
   MustTest<SharedRef<PatchedProgram>> made = ShareGlobal(std::move(object));
   if (!made) {
     tovKernelPrintf("[ERROR]StageInstanceBase::Adopt: no memory for a patched program\n");
@@ -141,7 +153,7 @@ void VertexProgramInstance::Bind() {
   context_->SetProgramUseBits(QglContext::kVertexUseBit);
   binding_->uniform_buffer = nullptr;
   binding_->bound_instance = this;
-  (void)PrepareUniforms();
+  (void)Prepare(QglContext::kVertexUseBit, true);  // PrepareUniforms, without the dispatch
 }
 
 void VertexProgramInstance::Unbind() {
@@ -201,7 +213,7 @@ void FragmentProgramInstance::Bind() {
   context_->SetProgramUseBits(QglContext::kFragmentUseBit);
   binding_->uniform_buffer = nullptr;
   binding_->bound_instance = this;
-  (void)PrepareUniforms();
+  (void)Prepare(QglContext::kFragmentUseBit, false);  // PrepareUniforms, without the dispatch
 }
 
 void FragmentProgramInstance::Unbind() {

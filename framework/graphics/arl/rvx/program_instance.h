@@ -57,6 +57,7 @@ class StageInstanceBase : public ProgramInstance {
   // Makes the patcher's answer current: an entry already held (its extra
   // reference given back), else a new one.
   void Adopt(void* handle, const SharedRef<ShaderProgramRecord>& record);
+  [[gnu::noinline]] void AdoptNew(void* handle, const SharedRef<ShaderProgramRecord>& record);
   void ReleaseAll();
   int32_t Prepare(uint32_t use_bit, bool vertex);
 

@@ -55,6 +55,9 @@ class ShaderParam {
 
   // Sends floats into the owner's uniform buffer, or counts a dropped write.
   inline void SendFloats(const float* values, uint32_t count);
+  // The same through a device and into a buffer the caller has in hand (a
+  // binding sending all its values looks them up once).
+  inline void SendFloatsTo(GpuDevice& gpu, void* buffer, const float* values, uint32_t count);
   // Binds the source's texture record to the unit, or counts a dropped write.
   void SendTexture(const TextureSource& source);
 
@@ -93,9 +96,11 @@ class ShaderBinding {
   void* uniform_buffer = nullptr;
   ProgramInstance* bound_instance = nullptr;
   // The context's program-use word and this program's stage bit in it,
-  // set at creation: every parameter write looks at them first.
-  const uint32_t* use_bits = nullptr;
+  // set at creation (a word that stays 0 without a context): every
+  // parameter write looks at them first.
+  const uint32_t* use_bits = &kNoUseBits;
   uint32_t use_bit = 0;
+  static constexpr uint32_t kNoUseBits = 0;
 
   // After a setter stored a value: when bound and the instance reserved
   // nothing new, the one parameter goes out now (a fresh reservation sent
@@ -103,17 +108,22 @@ class ShaderBinding {
   // bit is what PrepareUniforms would answer 0 for.
   bool NeedsSingleSend() {
     if (bound_instance == nullptr) return false;
-    if (use_bits != nullptr && (*use_bits & use_bit) == 0) return true;
+    if ((*use_bits & use_bit) == 0) return true;
     return bound_instance->PrepareUniforms() == 0;
   }
 };
 
 inline void ShaderParam::SendFloats(const float* values, uint32_t count) {
+  SendFloatsTo(Gpu(), owner_->uniform_buffer, values, count);
+}
+
+inline void ShaderParam::SendFloatsTo(GpuDevice& gpu, void* buffer, const float* values,
+                                      uint32_t count) {
   if (handle_ == nullptr) {
     ++dropped_writes_;
     return;
   }
-  (void)Gpu().SetUniformDataF(owner_->uniform_buffer, handle_, 0, count, values);
+  (void)gpu.SetUniformDataF(buffer, handle_, 0, count, values);
 }
 
 // A uniform with a cache of N floats of which the first kSent go to the
@@ -132,9 +142,12 @@ class UniformParam : public ShaderParam {
   void Set(ShaderBinding* owner, const float* values) {
     if (GetHandle() == nullptr) return;
     std::memcpy(value, values, sizeof(value));
-    if (owner->NeedsSingleSend()) SendFloats(values, kSent);
+    if (owner->NeedsSingleSend()) {
+      (void)Gpu().SetUniformDataF(owner->uniform_buffer, GetHandle(), 0, kSent, values);
+    }
   }
   void Send() { SendFloats(value, kSent); }
+  void SendTo(GpuDevice& gpu, void* buffer) { SendFloatsTo(gpu, buffer, value, kSent); }
   float value[N] = {};
 };
 
@@ -144,6 +157,7 @@ class SamplerParam : public ShaderParam {
   ~SamplerParam();
   void Set(const SharedRef<QglTexture>& texture, Surface* surface);
   void Send() { SendTexture(source); }
+  void SendTo(GpuDevice&, void*) { SendTexture(source); }
   TextureSource source;
 };
 

@@ -25,6 +25,34 @@ TEST(SysFontConvertBitmapTest, GreyLevelsBecomeNibbles) {
   }
 }
 
+// Rows long enough to be converted many columns at a time, holding every
+// grey value, flowing down and up, into an output exactly as long as its
+// rows: each value becomes (g + 8) / 17, the even column low.
+TEST(SysFontConvertBitmapTest, EveryGreyValueInLongRowsBecomesItsLevel) {
+  constexpr int32_t kWidth = 37;
+  constexpr int32_t kRows = 8;
+  constexpr int32_t kPitch = 40;
+  std::vector<uint8_t> grey(kPitch * kRows, 0xEE);
+  for (int32_t i = 0; i < kWidth * kRows; ++i) {
+    grey[i / kWidth * kPitch + i % kWidth] = static_cast<uint8_t>(i * 7);  // 7 is odd: all 256
+  }
+  for (const int32_t pitch : {kPitch, -kPitch}) {
+    SCOPED_TRACE(pitch);
+    std::vector<uint8_t> out(static_cast<size_t>(SysFontBitmapPitch(kSysFontPixel4, kWidth)) * kRows);
+    SysFontConvertBitmap({kWidth, kRows, pitch, grey.data(), false}, kSysFontPixel4, out.data());
+    for (int32_t row = 0; row < kRows; ++row) {
+      const int32_t from = pitch > 0 ? row : kRows - 1 - row;  // an upward flow keeps the top last
+      for (int32_t column = 0; column < kWidth; ++column) {
+        const uint32_t g = grey[from * kPitch + column];
+        const uint8_t byte = out[row * ((kWidth + 1) / 2) + column / 2];
+        EXPECT_EQ((g + 8) / 17, (byte >> ((column & 1) ? 4 : 0)) & 0xF)
+            << "row " << row << " column " << column;
+      }
+      EXPECT_EQ(0, out[row * ((kWidth + 1) / 2) + kWidth / 2] >> 4);  // the odd end stays 0
+    }
+  }
+}
+
 TEST(SysFontConvertBitmapTest, FourBitRowsPackEvenColumnsLowAndLeaveAnOddEndZero) {
   // 3 x 2 grey, FreeType's pitch 4.
   const uint8_t grey[8] = {255, 17, 34, 0xEE, 0, 255, 8, 0xEE};
@@ -171,55 +199,78 @@ std::vector<uint8_t> ReferenceComposite(const std::vector<uint8_t>& levels, int3
   return pixels;
 }
 
-// Rows long enough for the wide runs, at every pen fraction and parity,
-// with clips cutting both sides, over a buffer that already holds values:
-// both formats add exactly what the rule adds.
-TEST(SysFontCompositeTest, WideRowsAddWhatTheRuleAddsPixelByPixel) {
-  constexpr int32_t kGlyphWidth = 45;
-  constexpr int32_t kGlyphRows = 3;
-  constexpr uint16_t kWidth = 64;
-  constexpr uint16_t kHeight = 4;
-  uint32_t seed = 7;
+// A glyph of `glyph_width` x `glyph_rows` random levels (a third of them
+// full) drawn into a `width` x `height` buffer that already holds values, at
+// every pen fraction and at each of `pens` (whole pixels), under each clip:
+// both formats add exactly what the rule adds. The glyph's bitmap and the
+// buffer are exactly as long as their rows, so that reading or writing past
+// either shows under the address sanitizer.
+void ExpectTheRuleAtEveryPen(int32_t glyph_width, int32_t glyph_rows, uint16_t width,
+                             uint16_t height, const std::vector<int32_t>& pens,
+                             const std::vector<SysFontClip>& clips) {
+  uint32_t seed = 7 + static_cast<uint32_t>(glyph_width);
   const auto next = [&seed] {
     seed = seed * 1103515245u + 12345u;
     return seed >> 16;
   };
-  const SysFontClip clips[] = {{0, 0, kWidth, kHeight}, {5, 1, 37, 2}, {0, 0, 18, kHeight}};
   for (const uint32_t format : {kSysFontPixel4, kSysFontPixel8}) {
     const bool four = format == kSysFontPixel4;
     const uint32_t max = four ? 15 : 255;
-    std::vector<uint8_t> levels(static_cast<size_t>(kGlyphWidth) * kGlyphRows);
+    std::vector<uint8_t> levels(static_cast<size_t>(glyph_width) * glyph_rows);
     for (uint8_t& v : levels) v = static_cast<uint8_t>(next() % 3 == 0 ? max : next() % (max + 1));
     // The glyph in the library's layout of the format.
-    const int32_t pitch = four ? (kGlyphWidth + 1) / 2 : kGlyphWidth;
-    std::vector<uint8_t> glyph(static_cast<size_t>(pitch) * kGlyphRows, 0);
-    for (int32_t i = 0; i < kGlyphRows; ++i) {
-      for (int32_t j = 0; j < kGlyphWidth; ++j) {
-        const uint8_t v = levels[static_cast<size_t>(i) * kGlyphWidth + j];
+    const int32_t pitch = four ? (glyph_width + 1) / 2 : glyph_width;
+    std::vector<uint8_t> glyph(static_cast<size_t>(pitch) * glyph_rows, 0);
+    for (int32_t i = 0; i < glyph_rows; ++i) {
+      for (int32_t j = 0; j < glyph_width; ++j) {
+        const uint8_t v = levels[static_cast<size_t>(i) * glyph_width + j];
         uint8_t& out = glyph[static_cast<size_t>(i) * pitch + (four ? j >> 1 : j)];
         out = four ? static_cast<uint8_t>(out | v << ((j & 1) ? 4 : 0)) : v;
       }
     }
-    const int32_t stride = four ? (kWidth + 1) / 2 : kWidth;
-    std::vector<uint8_t> start(static_cast<size_t>(stride) * kHeight);
+    const int32_t stride = four ? (width + 1) / 2 : width;
+    std::vector<uint8_t> start(static_cast<size_t>(stride) * height);
     for (uint8_t& b : start) b = static_cast<uint8_t>(next() % 3 == 0 ? 0 : next());
     for (const SysFontClip& clip : clips) {
-      for (const int32_t pen : {0, 1, 2, 3, -2}) {
+      for (const int32_t pen : pens) {
         for (const uint32_t f : {0u, 8u, 32u, 63u}) {
           SCOPED_TRACE(testing::Message() << (four ? "4-bit" : "8-bit") << " clip x " << clip.x
                                           << " pen " << pen << " fraction " << f);
           std::vector<uint8_t> pixels = start;
           const int32_t pen_x = pen * 64 + static_cast<int32_t>(f);
-          const SysGlyphBuffer buffer{format, pen_x, 2 * 64, kWidth, kHeight,
+          const SysGlyphBuffer buffer{format, pen_x, 2 * 64, width, height,
                                       static_cast<uint16_t>(stride), pixels.data()};
-          SysFontComposite({glyph.data(), kGlyphWidth, kGlyphRows, pitch, 1, 2}, buffer, clip);
-          const auto want = ReferenceComposite(levels, kGlyphWidth, kGlyphRows, 1, 2, pen_x, 2 * 64,
-                                       format, kWidth, kHeight, start, clip);
+          SysFontComposite({glyph.data(), glyph_width, glyph_rows, pitch, 1, 2}, buffer, clip);
+          const auto want = ReferenceComposite(levels, glyph_width, glyph_rows, 1, 2, pen_x, 2 * 64,
+                                       format, width, height, start, clip);
           EXPECT_EQ(want, pixels);
         }
       }
     }
   }
+}
+
+// Rows long enough for several groups of sixteen, at every pen parity, with
+// clips cutting both sides.
+TEST(SysFontCompositeTest, WideRowsAddWhatTheRuleAddsPixelByPixel) {
+  ExpectTheRuleAtEveryPen(45, 3, 64, 4, {0, 1, 2, 3, -2},
+                          {{0, 0, 64, 4}, {5, 1, 37, 2}, {0, 0, 18, 4}});
+}
+
+// Glyphs of every width up to two groups, placed so that they end at the
+// buffer's last column or run past it and past its last row.
+TEST(SysFontCompositeTest, NarrowGlyphsAtTheBuffersEdgesAddWhatTheRuleAdds) {
+  for (int32_t glyph_width = 1; glyph_width <= 33; ++glyph_width) {
+    SCOPED_TRACE(testing::Message() << "glyph width " << glyph_width);
+    const auto width = static_cast<uint16_t>(glyph_width + 3);
+    ExpectTheRuleAtEveryPen(glyph_width, 4, width, 3, {-2, 0, 1, 2, 3, 4},
+                            {{0, 0, width, 3}, {1, 0, glyph_width, 2}});
+  }
+}
+
+// A glyph hundreds of columns wide, cut by a clip on both sides.
+TEST(SysFontCompositeTest, AVeryWideGlyphAddsWhatTheRuleAdds) {
+  ExpectTheRuleAtEveryPen(600, 2, 620, 3, {0, 1, -3}, {{0, 0, 620, 3}, {7, 0, 590, 3}});
 }
 
 }  // namespace

@@ -572,6 +572,52 @@ TEST_F(SysFontCacheTest, ARecordStoredByAMetricsRequestIsRenderedAgainIntoTheSam
   EXPECT_EQ(6u * 14, entry.block2_size);
 }
 
+// A drawing from the cache loads into the block of an earlier bitmap when
+// that is large enough: glyphs of other sizes drawn in turn, small after
+// large and large after small, each equal their first drawing, the later
+// rounds take no library memory, and closing gives everything back.
+TEST_F(SysFontCacheTest, GlyphsDrawnInTurnFromTheCacheEqualTheirFirstDrawingAndTakeNoMemory) {
+  OpenCached(383);
+  Canvas canvas(kSysFontPixel8, 40, 32);
+  const uint16_t codes[] = {kSun, 'A', ' ', kSun, 'A', 'A', kSun};
+  std::vector<std::vector<std::pair<std::pair<int, int>, int>>> first;
+  for (const uint16_t code : codes) {
+    canvas.Clear();
+    ASSERT_EQ(kSysFontOk, SysFontDrawChar(handle_, code, canvas.At(2 * 64, 20 * 64)));
+    first.push_back(canvas.Lit());
+  }
+  // The same code draws the same pixels every time it comes.
+  EXPECT_EQ(first[0], first[3]);
+  EXPECT_EQ(first[1], first[4]);
+  EXPECT_NE(first[0], first[1]);
+  const int allocations = memory_.allocations();
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < std::size(codes); ++i) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " draw " << i);
+      canvas.Clear();
+      ASSERT_EQ(kSysFontOk, SysFontDrawChar(handle_, codes[i], canvas.At(2 * 64, 20 * 64)));
+      EXPECT_EQ(first[i], canvas.Lit());
+    }
+  }
+  EXPECT_EQ(allocations, memory_.allocations());
+  // ClearGlyph gives back what the handle holds (closing, in the teardown,
+  // finds nothing left either way).
+  const int live = memory_.live();
+  EXPECT_EQ(kSysFontOk, SysFontClearGlyph(handle_));
+  EXPECT_EQ(nullptr, SysFontGetGlyphBitmap(handle_));
+  EXPECT_LT(memory_.live(), live);
+  const int cleared = memory_.live();
+  EXPECT_EQ(kSysFontOk, SysFontClearGlyph(handle_));
+  EXPECT_EQ(cleared, memory_.live());
+  // Then a small glyph's block is kept aside, and a larger glyph drawn after
+  // it from the cache gets a block of its own.
+  for (const size_t i : {size_t{1}, size_t{2}, size_t{0}}) {
+    canvas.Clear();
+    ASSERT_EQ(kSysFontOk, SysFontDrawChar(handle_, codes[i], canvas.At(2 * 64, 20 * 64)));
+    EXPECT_EQ(first[i], canvas.Lit());
+  }
+}
+
 TEST_F(SysFontCacheTest, AnEmptyGlyphIsCachedToo) {
   OpenCached(383);
   Canvas canvas(kSysFontPixel8, 32, 32);

@@ -86,6 +86,47 @@ TEST(TextLinkScannerTest, FindsTheLinksOfEachCase) {
   EXPECT_EQ(nullptr, TextUrlSchemePrefix(9));
 }
 
+// The scanners pass over many units at a time: a link is found at every
+// place of a longer text, up to its last unit, from every search start, and
+// units that share a byte with "h", "q" or "@" (U+0168, U+0171, U+4000,
+// U+0140) start nothing.
+TEST(TextLinkScannerTest, FindsALinkAtEveryPlaceOfALongerText) {
+  const std::u16string filler = u"\u0168\u0171 w\u4000\u0140.,";
+  const std::u16string links[] = {u"http://ab", u"qdpr:x", u"a@b"};
+  for (int which = 0; which < 3; ++which) {
+    const std::u16string& link = links[which];
+    for (uint32_t at = 0; at < 40; ++at) {
+      for (uint32_t tail = 0; tail < 3; ++tail) {
+        std::u16string s;
+        while (s.size() < at) s.push_back(filler[s.size() % filler.size()]);
+        // A space on either side keeps the filler out of the link's runs.
+        if (at > 0) s.back() = u' ';
+        s += link;
+        if (tail > 0) s += u" ";
+        while (s.size() < at + link.size() + tail) s.push_back(u'\u0168');
+        const auto n = static_cast<uint32_t>(s.size());
+        for (uint32_t from = 0; from <= at + 1; ++from) {
+          SCOPED_TRACE(::testing::Message() << "link " << which << " at " << at << " tail " << tail
+                                          << " from " << from);
+          TextLinkMatch m;
+          const bool found = which == 2 ? FindNextMailLink(s.data(), n, from, &m)
+                                        : FindNextUrlLink(s.data(), n, from, 0x1FF, &m);
+          // A search from inside the link finds no other.
+          const uint32_t first = which == 2 ? at + 1 : at;
+          if (from > first) {
+            EXPECT_FALSE(found);
+            continue;
+          }
+          ASSERT_TRUE(found);
+          EXPECT_EQ(at, m.start);
+          EXPECT_EQ(link.size(), m.length);
+          EXPECT_EQ(which == 0 ? 1 : which == 1 ? 0x100 : 0, m.scheme);
+        }
+      }
+    }
+  }
+}
+
 class TextLinksTest : public testing::TextPageTest {
  protected:
   void SetUp() override {
