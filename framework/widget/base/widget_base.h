@@ -110,6 +110,12 @@ inline constexpr uint8_t kClassKindUnknown = 0;
 inline constexpr uint8_t kClassKindPlain = 1;
 inline constexpr uint8_t kClassKindDerived = 2;
 
+// walk_clean_: the subtree had nothing to do in the last update (resp.
+// hand-over) and nothing has changed in it since.
+inline constexpr uint8_t kWalkUpdateClean = 0x01;
+inline constexpr uint8_t kWalkHandOverClean = 0x02;
+inline constexpr uint8_t kWalkClean = kWalkUpdateClean | kWalkHandOverClean;
+
 // Change-mask bits (low byte what changed, high byte where from).
 inline constexpr uint32_t kChangePosition = 0x01;
 inline constexpr uint32_t kChangeSize = 0x02;
@@ -356,6 +362,22 @@ class WidgetBase : public EventHandler {
   // Frees the environment's entries and records this widget still holds,
   // without callbacks or events (a widget deleted without Destroy).
   void ForgetCaptures();
+  // The update leaves out a child whose walk_clean_ has kWalkUpdateClean,
+  // the hand-over one with kWalkHandOverClean: the walk set the bit on a
+  // plain widget whose subtree had nothing to do. Whatever may give a widget
+  // work again (a transform or size mark, a new child, an animation, a
+  // timed callback, a layouter, an orientation timer, a pending entry or
+  // unlock, a two-pointer state) calls ClearWalkClean, which clears the
+  // bits on the widget and on its ancestors up to the first that has them
+  // clear. So a clean widget's subtree is clean, and every widget with work
+  // is reached. Code that gives a plain widget such work by writing its
+  // fields directly (draw-object entries, layouters, sizes) calls it too;
+  // the widget classes need not, since only plain widgets are marked.
+  void ClearWalkClean(uint8_t bits) {
+    for (WidgetBase* w = this; w != nullptr && (w->walk_clean_ & bits) != 0; w = w->parent_) {
+      w->walk_clean_ = static_cast<uint8_t>(w->walk_clean_ & ~bits);
+    }
+  }
   void UpdateWidget();
   void HandOverMatrices();
   // True for a WidgetBase itself, not an object of a derived class: its
@@ -738,6 +760,10 @@ class WidgetBase : public EventHandler {
   uint8_t state_flags2_ = 0;
   uint8_t state_flags3_ = 0;
   uint8_t input_lock_count_ = 0;  // 0..15
+  // kWalk* bits: set by the frame's walks on a plain widget whose whole
+  // subtree came out of them with nothing to do, so that the next walk may
+  // pass it by; cleared by ClearWalkClean.
+  uint8_t walk_clean_ = 0;
   // Set by AddAnimation, cleared by the update once animations_ is found
   // empty: while clear, the map holds nothing and need not be read.
   uint8_t has_animations_ = 0;
@@ -853,10 +879,10 @@ class WidgetBase : public EventHandler {
   int32_t FireListedCallback(int32_t id, WidgetEvent* event, bool at_once);
   Matrix4 GetOriginWorldMatrixOf() const;
   void MarkTransformDirtyNow(uint8_t mask);
-  // A plain widget without children whose update (resp. hand-over) would do
-  // nothing this frame: the parent's walk need not call it.
-  bool IsIdlePlainLeaf();
-  bool IsSettledPlainLeaf();
+  // What the update of this widget itself (not its children) would do
+  // this frame besides imposing sizes: the walk's test of a subtree with
+  // nothing to do.
+  bool HasOwnUpdateWork();
   // MarkTransformDirty(kLocalDirty) for a change of the position alone.
   void MarkMoved() {
     if ((transform_dirty_ & kLocalDirty) != 0) return;

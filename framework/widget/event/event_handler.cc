@@ -1,6 +1,7 @@
 #include "framework/widget/event/event_handler.h"
 
 #include "framework/runtime/timer/timer.h"
+#include "framework/widget/base/widget_base.h"
 #include "framework/widget/event/widget_event.h"
 #include "framework/widget/widget_result.h"
 
@@ -347,6 +348,8 @@ int32_t EventHandler::AddTimedCallback(int32_t id, EventCallback* callback, floa
   auto entry =
       std::unique_ptr<TimedCallbackTimer>(new TimedCallbackTimer(MakeDelayTimer(delay_ms), id));
   if (entry != nullptr) timed_callbacks_.emplace(id, std::move(entry));
+  // A widget's update advances the timers: the frame's walk must reach it.
+  if (WidgetBase* widget = AsWidget(); widget != nullptr) widget->ClearWalkClean(kWalkUpdateClean);
   return kWidgetOk;
 }
 

@@ -36,6 +36,7 @@ bool WidgetBase::IsOriginShifted() const {
 }
 
 void WidgetBase::MarkTransformDirtyNow(uint8_t mask) {
+  if (mask == kLocalDirty || mask == kWorldDirty) ClearWalkClean(kWalkHandOverClean);
   if (mask == kLocalDirty) {
     transform_dirty_ |= kLocalDirty;
     MarkTransformDirty(kWorldDirty);
@@ -308,6 +309,9 @@ int32_t WidgetBase::ApplySize(const Vector4& value, uint32_t mask, uint8_t recor
   const bool aligned = IsAligned();
   const Vector4 saved = aligned ? GetPosition(0) : Vector4();
   size_ = s;
+  // The parent imposes adjusted sizes during the update: both walks look
+  // again.
+  ClearWalkClean(kWalkClean);
   if (aligned) {
     AnimationEntry* entry = FindAnimation(kKeyAlignOffset);
     WidgetAnimation* last =
