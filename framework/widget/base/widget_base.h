@@ -79,6 +79,21 @@ inline constexpr uint8_t kLocalDirty = 0x01;
 inline constexpr uint8_t kWorldDirty = 0x02;
 inline constexpr uint8_t kMatricesChanged = 0x04;
 
+// moved_only_: what a stale transform still holds. kLocalMovedOnly: the
+// local matrix is stale only in its translation (MarkMoved). kWorldMovedOnly:
+// the world part is stale only through moves of the widget or of its
+// ancestors since it was last rebuilt, so the rotation part of the world
+// matrix (its first three columns) and worldRotation still hold, as long as
+// the parent matrix comes from the same place (the kWorldFrom* code of the
+// last rebuild).
+inline constexpr uint8_t kLocalMovedOnly = 0x01;
+inline constexpr uint8_t kWorldMovedOnly = 0x02;
+inline constexpr uint8_t kWorldFromMask = 0x70;
+inline constexpr uint8_t kWorldFromNothing = 0x10;      // no parent matrix, no parent rotation
+inline constexpr uint8_t kWorldFromIdentity = 0x20;     // the identity, the parent's rotation
+inline constexpr uint8_t kWorldFromParent = 0x30;       // the parent's world matrix
+inline constexpr uint8_t kWorldFromGrandparent = 0x40;  // the grandparent's
+
 // stateFlags0.
 inline constexpr uint8_t kFlag0FrontTouch = 0x01;
 inline constexpr uint8_t kFlag0RearTouch = 0x02;
@@ -558,11 +573,20 @@ class WidgetBase : public EventHandler {
                                      uintptr_t* w0, uintptr_t* w1, uintptr_t* w2, uintptr_t* w3);
 
   // ---- Transform.
-  // Marking stops at the first widget that already has a bit of the mask.
-  // Any mark of the local part asks for the whole local matrix again.
+  // Marking stops at the first widget that already has a bit of the mask
+  // (or, for a mark that is more than a move, at one that holds nothing of
+  // its stale part any more). Any mark of the local part asks for the whole
+  // local matrix again, and any mark asks for the whole world matrix.
   void MarkTransformDirty(uint8_t mask) {
-    if (mask == kLocalDirty) moved_only_ = 0;
-    if ((transform_dirty_ & mask) == 0) MarkTransformDirtyNow(mask);
+    if (mask == kLocalDirty) {
+      if ((transform_dirty_ & kLocalDirty) == 0 || (moved_only_ & kLocalMovedOnly) != 0) {
+        MarkLocalStale(false);
+      }
+    } else if (mask == kWorldDirty) {
+      if ((transform_dirty_ & kWorldDirty) == 0 || (moved_only_ & kWorldMovedOnly) != 0) {
+        MarkWorldStale(false);
+      }
+    }
   }
   const Matrix4& UpdateWorldMatrix();
   void UpdateWorldMatrixRecursive();
@@ -740,26 +764,25 @@ class WidgetBase : public EventHandler {
   // alpha.
   Vector4 GetColor() const;
 
-  // ---- Fields. What the frame's update and matrix hand-over read of every
-  // widget comes first, right after the handler's countdown, then the
-  // transform, then what the touch search and the camera's walk add, then
-  // the rest: each walk reads one short stretch of every widget.
+  // ---- Fields. What the frame's walks read of every widget comes first,
+  // right after the handler's countdown, in as few cache lines as it fits:
+  // the links and flags, then the transform with the world matrix and the
+  // size, then what the setters and the touch search add. The matrix
+  // hand-over of a moved widget reads the first stretch up to the size,
+  // a position setter the links and flags, the position, the rotation part
+  // of the local matrix, the align offset and the setters' group, and the
+  // touch search the links and flags, the world translation, the size and
+  // the touch group.
   // The children, first to last, linked through the siblings' links.
   WidgetBase* first_child_ = nullptr;
   WidgetBase* next_sibling_ = nullptr;
   WidgetBase* parent_ = nullptr;
   WidgetBase* screen_ = nullptr;
   uint8_t transform_dirty_ = 0;
-  // Set while the local matrix is stale only because the position changed
-  // (MarkMoved): its rotation and scale part then stays.
+  // kLocalMovedOnly, kWorldMovedOnly and a kWorldFrom* code.
   uint8_t moved_only_ = 0;
   // What IsPlainWidget found (kClassKind*).
   uint8_t class_kind_ = 0;
-  uint8_t state_flags0_ = kFlag0FrontTouch | kFlag0PadFocusMoves;
-  uint8_t state_flags1_ = 0x29;
-  uint8_t state_flags2_ = 0;
-  uint8_t state_flags3_ = 0;
-  uint8_t input_lock_count_ = 0;  // 0..15
   // kWalk* bits: set by the frame's walks on a plain widget whose whole
   // subtree came out of them with nothing to do, so that the next walk may
   // pass it by; cleared by ClearWalkClean.
@@ -767,50 +790,58 @@ class WidgetBase : public EventHandler {
   // Set by AddAnimation, cleared by the update once animations_ is found
   // empty: while clear, the map holds nothing and need not be read.
   uint8_t has_animations_ = 0;
+  uint8_t state_flags0_ = kFlag0FrontTouch | kFlag0PadFocusMoves;
+  uint8_t state_flags1_ = 0x29;
+  uint8_t state_flags2_ = 0;
   // Bits 0-7 touchWatchState (2: not watching), then the align modes x, y, z
   // and the origin modes x, y, z, 4 bits each.
   uint32_t mode_word_ = 2;
   // The anchor modes x, y, z (4, 4, 4) and the adjust modes x, y, z.
   uint32_t mode_word2_ = 0x444;
-  Array<DrawObjEntry> draw_objects_;
-  std::unique_ptr<LayouterObject> layouter_object_;
-  std::unique_ptr<SimpleFunctionCallback> layouter_function_;
-  std::unique_ptr<Timer> orientation_timer_;
-  std::unique_ptr<Timer> pending_orientation_timer_;
-  TwoPointerState* two_pointer_state_ = nullptr;      // the environment's
-  ManipulationRecord* first_manipulation_ = nullptr;  // the environment's
-  OrientationList orientation_positions_;
-  uint16_t relayout_filter_ = 0x09FF;
-  uint16_t resize_filter_ = 0xFFFF;
-  uint16_t one_pointer_mode_ = 0;
-  uint16_t draw_flags_ = 0;
-
-  // Transform, with what the touch search and the camera's walk read
-  // besides between the local matrix and the world matrix: those walks read
-  // the world matrix and the size of every widget.
-  Vector4 position_{0.0f, 0.0f, 0.0f, 1.0f};
-  Vector4 scale_{1.0f, 1.0f, 1.0f, 0.0f};
-  Quaternion rotation_{};
-  Quaternion world_rotation_{};
-  Vector4 align_offset_{};
-  Vector4 anchor_offset_{};
-  Vector4 origin_offset_{};
-  Matrix4 local_matrix_ = Matrix4::Identity();
-  Environment* environment_ = nullptr;
-  WidgetBase* last_child_ = nullptr;
-  WidgetBase* previous_sibling_ = nullptr;
-  std::unique_ptr<TouchArea> touch_area_;  // made by SetHitArea
-  int32_t state_ = -1;                     // SetState(1) in the constructor makes it 1
-  float show_ratio_ = 1.0f;
+  TwoPointerState* two_pointer_state_ = nullptr;  // the environment's
+  std::unique_ptr<Matrix4> inverse_matrix_;
+  int32_t state_ = -1;  // SetState(1) in the constructor makes it 1
   float cumulative_show_ratio_ = 1.0f;
-  uint8_t touch_area_kind_ = 4;
+  uint16_t relayout_filter_ = 0x09FF;
+  uint8_t input_lock_count_ = 0;  // 0..15
   uint8_t child_hit_block_ = 0;
   uint8_t pre_hit_mode_ = 2;
   uint8_t post_hit_mode_ = 2;
-  uint16_t rear_touch_count_ = 0;
+  uint8_t touch_area_kind_ = 4;
+  uint8_t state_flags3_ = 0;
+
+  // Transform: the matrices' parts in the order the hand-over reads them;
+  // the touch search and the camera's walk read the world matrix (its
+  // translation last) and the size.
+  Vector4 position_{0.0f, 0.0f, 0.0f, 1.0f};
+  Quaternion rotation_{};
+  Quaternion world_rotation_{};
+  Vector4 anchor_offset_{};
+  Vector4 origin_offset_{};
+  Matrix4 local_matrix_ = Matrix4::Identity();
   Matrix4 world_matrix_ = Matrix4::Identity();
   Vector4 size_{};
-  std::unique_ptr<Matrix4> inverse_matrix_;
+  Vector4 align_offset_{};
+  Array<DrawObjEntry> draw_objects_;
+
+  // What the setters and the touch search add.
+  ManipulationRecord* first_manipulation_ = nullptr;  // the environment's
+  OrientationList orientation_positions_;
+  std::unique_ptr<SimpleFunctionCallback> layouter_function_;
+  WidgetBase* last_child_ = nullptr;
+  WidgetBase* previous_sibling_ = nullptr;
+  Environment* environment_ = nullptr;
+  std::unique_ptr<TouchArea> touch_area_;  // made by SetHitArea
+
+  Vector4 scale_{1.0f, 1.0f, 1.0f, 0.0f};
+  std::unique_ptr<LayouterObject> layouter_object_;
+  std::unique_ptr<Timer> orientation_timer_;
+  std::unique_ptr<Timer> pending_orientation_timer_;
+  float show_ratio_ = 1.0f;
+  uint16_t resize_filter_ = 0xFFFF;
+  uint16_t one_pointer_mode_ = 0;
+  uint16_t draw_flags_ = 0;
+  uint16_t rear_touch_count_ = 0;
   std::map<int32_t, std::unique_ptr<AnimationEntry>> animations_;
 
   // The rest.
@@ -878,16 +909,19 @@ class WidgetBase : public EventHandler {
   // The firing, once a list for the id is known to exist.
   int32_t FireListedCallback(int32_t id, WidgetEvent* event, bool at_once);
   Matrix4 GetOriginWorldMatrixOf() const;
-  void MarkTransformDirtyNow(uint8_t mask);
+  // Marks the local part (and so the world part) stale, only in its
+  // translation when `moved`.
+  void MarkLocalStale(bool moved);
+  // Marks the world part stale here and below, only through a move when
+  // `moved`.
+  void MarkWorldStale(bool moved);
   // What the update of this widget itself (not its children) would do
   // this frame besides imposing sizes: the walk's test of a subtree with
   // nothing to do.
   bool HasOwnUpdateWork();
   // MarkTransformDirty(kLocalDirty) for a change of the position alone.
   void MarkMoved() {
-    if ((transform_dirty_ & kLocalDirty) != 0) return;
-    moved_only_ = 1;
-    MarkTransformDirtyNow(kLocalDirty);
+    if ((transform_dirty_ & kLocalDirty) == 0) MarkLocalStale(true);
   }
   void RequestLayoutNow(uint32_t mask);
   // The animated path of the vector setters: a VectorAnimation from start to

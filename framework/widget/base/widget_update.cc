@@ -8,8 +8,9 @@
 namespace qel::widget {
 namespace {
 
-// Asks for what the hand-over reads of a stale widget visited next, so that
-// it arrives while the current one is worked on. A stale world part makes
+// Asks for what the hand-over reads of a stale widget visited next (the
+// fields from the links to the world matrix's translation), so that it
+// arrives while the current one is worked on. A stale world part makes
 // every descendant's stale, so a stale widget's children are asked for.
 void PrefetchStale(WidgetBase* w) {
   if (w == nullptr) return;

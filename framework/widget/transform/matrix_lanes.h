@@ -36,6 +36,12 @@ inline Vector4 TransformPoint(const Matrix4& m, const Vector4& v) {
   return Vector4(r[0], r[1], r[2], r[3]);
 }
 
+// One column of a product: the columns c0..c3 of the left factor weighted
+// by the column v of the right one.
+inline Lanes ColumnTimes(Lanes c0, Lanes c1, Lanes c2, Lanes c3, const float* v) {
+  return c0 * v[0] + c1 * v[1] + c2 * v[2] + c3 * v[3];
+}
+
 // *out = a·b; out may be a or b.
 inline void MultiplyInto(const Matrix4& a, const Matrix4& b, Matrix4* out) {
   const Lanes c0 = LoadLanes(&a.m[0]);
@@ -43,20 +49,36 @@ inline void MultiplyInto(const Matrix4& a, const Matrix4& b, Matrix4* out) {
   const Lanes c2 = LoadLanes(&a.m[8]);
   const Lanes c3 = LoadLanes(&a.m[12]);
   Lanes r[4];
-  for (int col = 0; col < 4; ++col) {
-    const float* v = &b.m[col * 4];
-    r[col] = c0 * v[0] + c1 * v[1] + c2 * v[2] + c3 * v[3];
-  }
+  for (int col = 0; col < 4; ++col) r[col] = ColumnTimes(c0, c1, c2, c3, &b.m[col * 4]);
   for (int col = 0; col < 4; ++col) StoreLanes(&out->m[col * 4], r[col]);
 }
 
-// *out = a·T(shift)·b: a·T(shift) is a with the fourth column
-// a·(shift, 1), so the translation costs one column and not a product.
+// The fourth column of a·b alone, as MultiplyInto computes it: for a
+// product whose other columns are known to stay what they were.
+inline void MultiplyTranslationInto(const Matrix4& a, const Matrix4& b, Matrix4* out) {
+  StoreLanes(&out->m[12], ColumnTimes(LoadLanes(&a.m[0]), LoadLanes(&a.m[4]), LoadLanes(&a.m[8]),
+                                      LoadLanes(&a.m[12]), &b.m[12]));
+}
+
+// a·T(shift) is a with the fourth column a·(shift, 1), so the translation
+// costs one column and not a product.
+inline Lanes ShiftedColumn(const Matrix4& a, const Vector4& shift) {
+  return TransformLanes(a, shift.x, shift.y, shift.z, 1.0f);
+}
+
+// *out = a·T(shift)·b.
 inline void MultiplyShiftedInto(const Matrix4& a, const Vector4& shift, const Matrix4& b,
                                 Matrix4* out) {
   Matrix4 shifted = a;
-  StoreLanes(&shifted.m[12], TransformLanes(a, shift.x, shift.y, shift.z, 1.0f));
+  StoreLanes(&shifted.m[12], ShiftedColumn(a, shift));
   MultiplyInto(shifted, b, out);
+}
+
+// The fourth column of a·T(shift)·b alone, as MultiplyShiftedInto computes it.
+inline void MultiplyShiftedTranslationInto(const Matrix4& a, const Vector4& shift,
+                                           const Matrix4& b, Matrix4* out) {
+  StoreLanes(&out->m[12], ColumnTimes(LoadLanes(&a.m[0]), LoadLanes(&a.m[4]), LoadLanes(&a.m[8]),
+                                      ShiftedColumn(a, shift), &b.m[12]));
 }
 
 // The Hamilton product a·b, as Quaternion::Multiply: a subtracted term is
