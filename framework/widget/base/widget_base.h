@@ -56,6 +56,7 @@
 #include "framework/widget/base/touch_area.h"
 #include "framework/widget/event/event_handler.h"
 #include "framework/widget/event/function_holders.h"
+#include "framework/widget/event/widget_event.h"
 #include "framework/widget/event/layout_pass.h"
 #include "framework/widget/layout/layout_record.h"
 #include "framework/widget/touch/pointer_limits.h"
@@ -557,7 +558,10 @@ class WidgetBase : public EventHandler {
   // 1 and the record filled; -1 for a ray along the plane or no record.
   int32_t IntersectRay(const Vector4& a, const Vector4& b, const Vector4& plane_point,
                        const Vector4& plane_normal, HitRecord* record);
-  bool TakesTouches() const;
+  bool TakesTouches() const {
+    return (accepted_mask_ & (kEventTouch | kEventPanelTouch)) != 0 ||
+           (state_flags1_ & kFlag1TouchClip) != 0;
+  }
   // Stores the hit-area mode (0 the size, 1 the size plus the area's
   // extent, 2 the size times it, 3 the extent itself, 4 the drawn bounds).
   // When the first three components of both vectors are zero nothing else
@@ -897,12 +901,16 @@ class WidgetBase : public EventHandler {
     return ScreenOverrides(cache);
   }
   bool ScreenOverrides(ScreenModeCache* cache);
-  int32_t FindTouchTargetIn(WidgetEvent* event, const Vector4& ray_point, const Vector4& ray_origin,
-                            TouchRay* spare, HitRecord* record, ScreenModeCache* cache);
+  // A touch ray with what a tree search works out once for all its widgets
+  // (touch/touch_ray_test.h).
+  struct TouchRayTest;
+  int32_t FindTouchTargetIn(TouchRayTest* ray);
   // HitTest with the page override already known (a tree walk asks once
   // per widget).
   int32_t HitTestAs(bool page_override, uint8_t mode, WidgetEvent* event, uint32_t mask,
                     const Vector4& ray_point, const Vector4& ray_origin, HitRecord* record);
+  int32_t HitTestRay(bool page_override, uint8_t mode, uint32_t mask, const TouchRayTest& ray,
+                     HitRecord* record);
   // FireCallback's refusals and firing: at once or deferred to the next
   // dispatch.
   int32_t FireCallbackWhen(int32_t id, WidgetEvent* event, bool at_once);

@@ -25,6 +25,26 @@ inline Lanes LoadLanes(const float* f) {
 
 inline void StoreLanes(float* f, Lanes v) { std::memcpy(f, &v, sizeof(v)); }
 
+// Dot3(a, a) and Dot(a, a) of lanes, added in Dot3's and Dot's order.
+inline float SquaredLength3(Lanes a) {
+  const Lanes s = a * a;
+  return s[0] + s[1] + s[2];
+}
+inline float SquaredLength4(Lanes a) {
+  const Lanes s = a * a;
+  return s[0] + s[1] + s[2] + s[3];
+}
+
+// a × b over x, y, z as Cross computes each component (w is left 0 - 0).
+inline Lanes CrossLanes(Lanes a, Lanes b) {
+  using Order = int __attribute__((vector_size(16)));
+  const Lanes a1 = __builtin_shuffle(a, Order{1, 2, 0, 3});
+  const Lanes b2 = __builtin_shuffle(b, Order{2, 0, 1, 3});
+  const Lanes a2 = __builtin_shuffle(a, Order{2, 0, 1, 3});
+  const Lanes b1 = __builtin_shuffle(b, Order{1, 2, 0, 3});
+  return a1 * b2 - a2 * b1;
+}
+
 // m·(x, y, z, w) as lanes.
 inline Lanes TransformLanes(const Matrix4& m, float x, float y, float z, float w) {
   return LoadLanes(&m.m[0]) * x + LoadLanes(&m.m[4]) * y + LoadLanes(&m.m[8]) * z +
