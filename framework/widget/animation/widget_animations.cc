@@ -43,6 +43,7 @@ int32_t WidgetBase::AddAnimation(uint32_t key, WidgetAnimation* animation, uint3
     animation->holdMask |= static_cast<uint8_t>((key >> kAnimationHoldShift) & 0xF);
   }
   has_animations_ = 1;
+  ClearWalkClean(kWalkUpdateClean);
   std::unique_ptr<AnimationEntry>& slot = animations_[static_cast<int32_t>(key)];
   if (slot == nullptr) {
     if (auto made = MakeGlobal<AnimationEntry>()) slot = made.Take();

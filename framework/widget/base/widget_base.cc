@@ -96,6 +96,8 @@ bool WidgetBase::HasChild(const WidgetBase* child) const {
 
 void WidgetBase::LinkChild(WidgetBase* child, WidgetBase* before) {
   child->list_owner_ = this;
+  // The walks reach the new child only through this widget.
+  ClearWalkClean(kWalkClean);
   if (before == nullptr) {
     child->previous_sibling_ = last_child_;
     child->next_sibling_ = nullptr;

@@ -56,6 +56,7 @@
 #include "framework/widget/base/touch_area.h"
 #include "framework/widget/event/event_handler.h"
 #include "framework/widget/event/function_holders.h"
+#include "framework/widget/event/widget_event.h"
 #include "framework/widget/event/layout_pass.h"
 #include "framework/widget/layout/layout_record.h"
 #include "framework/widget/touch/pointer_limits.h"
@@ -78,6 +79,21 @@ inline constexpr int32_t kWidgetStatePreparing = 3;
 inline constexpr uint8_t kLocalDirty = 0x01;
 inline constexpr uint8_t kWorldDirty = 0x02;
 inline constexpr uint8_t kMatricesChanged = 0x04;
+
+// moved_only_: what a stale transform still holds. kLocalMovedOnly: the
+// local matrix is stale only in its translation (MarkMoved). kWorldMovedOnly:
+// the world part is stale only through moves of the widget or of its
+// ancestors since it was last rebuilt, so the rotation part of the world
+// matrix (its first three columns) and worldRotation still hold, as long as
+// the parent matrix comes from the same place (the kWorldFrom* code of the
+// last rebuild).
+inline constexpr uint8_t kLocalMovedOnly = 0x01;
+inline constexpr uint8_t kWorldMovedOnly = 0x02;
+inline constexpr uint8_t kWorldFromMask = 0x70;
+inline constexpr uint8_t kWorldFromNothing = 0x10;      // no parent matrix, no parent rotation
+inline constexpr uint8_t kWorldFromIdentity = 0x20;     // the identity, the parent's rotation
+inline constexpr uint8_t kWorldFromParent = 0x30;       // the parent's world matrix
+inline constexpr uint8_t kWorldFromGrandparent = 0x40;  // the grandparent's
 
 // stateFlags0.
 inline constexpr uint8_t kFlag0FrontTouch = 0x01;
@@ -109,6 +125,12 @@ inline constexpr uint8_t kFlag3PendingUnlock = 0x08;
 inline constexpr uint8_t kClassKindUnknown = 0;
 inline constexpr uint8_t kClassKindPlain = 1;
 inline constexpr uint8_t kClassKindDerived = 2;
+
+// walk_clean_: the subtree had nothing to do in the last update (resp.
+// hand-over) and nothing has changed in it since.
+inline constexpr uint8_t kWalkUpdateClean = 0x01;
+inline constexpr uint8_t kWalkHandOverClean = 0x02;
+inline constexpr uint8_t kWalkClean = kWalkUpdateClean | kWalkHandOverClean;
 
 // Change-mask bits (low byte what changed, high byte where from).
 inline constexpr uint32_t kChangePosition = 0x01;
@@ -356,6 +378,22 @@ class WidgetBase : public EventHandler {
   // Frees the environment's entries and records this widget still holds,
   // without callbacks or events (a widget deleted without Destroy).
   void ForgetCaptures();
+  // The update leaves out a child whose walk_clean_ has kWalkUpdateClean,
+  // the hand-over one with kWalkHandOverClean: the walk set the bit on a
+  // plain widget whose subtree had nothing to do. Whatever may give a widget
+  // work again (a transform or size mark, a new child, an animation, a
+  // timed callback, a layouter, an orientation timer, a pending entry or
+  // unlock, a two-pointer state) calls ClearWalkClean, which clears the
+  // bits on the widget and on its ancestors up to the first that has them
+  // clear. So a clean widget's subtree is clean, and every widget with work
+  // is reached. Code that gives a plain widget such work by writing its
+  // fields directly (draw-object entries, layouters, sizes) calls it too;
+  // the widget classes need not, since only plain widgets are marked.
+  void ClearWalkClean(uint8_t bits) {
+    for (WidgetBase* w = this; w != nullptr && (w->walk_clean_ & bits) != 0; w = w->parent_) {
+      w->walk_clean_ = static_cast<uint8_t>(w->walk_clean_ & ~bits);
+    }
+  }
   void UpdateWidget();
   void HandOverMatrices();
   // True for a WidgetBase itself, not an object of a derived class: its
@@ -520,7 +558,10 @@ class WidgetBase : public EventHandler {
   // 1 and the record filled; -1 for a ray along the plane or no record.
   int32_t IntersectRay(const Vector4& a, const Vector4& b, const Vector4& plane_point,
                        const Vector4& plane_normal, HitRecord* record);
-  bool TakesTouches() const;
+  bool TakesTouches() const {
+    return (accepted_mask_ & (kEventTouch | kEventPanelTouch)) != 0 ||
+           (state_flags1_ & kFlag1TouchClip) != 0;
+  }
   // Stores the hit-area mode (0 the size, 1 the size plus the area's
   // extent, 2 the size times it, 3 the extent itself, 4 the drawn bounds).
   // When the first three components of both vectors are zero nothing else
@@ -536,11 +577,20 @@ class WidgetBase : public EventHandler {
                                      uintptr_t* w0, uintptr_t* w1, uintptr_t* w2, uintptr_t* w3);
 
   // ---- Transform.
-  // Marking stops at the first widget that already has a bit of the mask.
-  // Any mark of the local part asks for the whole local matrix again.
+  // Marking stops at the first widget that already has a bit of the mask
+  // (or, for a mark that is more than a move, at one that holds nothing of
+  // its stale part any more). Any mark of the local part asks for the whole
+  // local matrix again, and any mark asks for the whole world matrix.
   void MarkTransformDirty(uint8_t mask) {
-    if (mask == kLocalDirty) moved_only_ = 0;
-    if ((transform_dirty_ & mask) == 0) MarkTransformDirtyNow(mask);
+    if (mask == kLocalDirty) {
+      if ((transform_dirty_ & kLocalDirty) == 0 || (moved_only_ & kLocalMovedOnly) != 0) {
+        MarkLocalStale(false);
+      }
+    } else if (mask == kWorldDirty) {
+      if ((transform_dirty_ & kWorldDirty) == 0 || (moved_only_ & kWorldMovedOnly) != 0) {
+        MarkWorldStale(false);
+      }
+    }
   }
   const Matrix4& UpdateWorldMatrix();
   void UpdateWorldMatrixRecursive();
@@ -722,73 +772,84 @@ class WidgetBase : public EventHandler {
   // alpha.
   Vector4 GetColor() const;
 
-  // ---- Fields. What the frame's update and matrix hand-over read of every
-  // widget comes first, right after the handler's countdown, then the
-  // transform, then what the touch search and the camera's walk add, then
-  // the rest: each walk reads one short stretch of every widget.
+  // ---- Fields. What the frame's walks read of every widget comes first,
+  // right after the handler's countdown, in as few cache lines as it fits:
+  // the links and flags, then the transform with the world matrix and the
+  // size, then what the setters and the touch search add. The matrix
+  // hand-over of a moved widget reads the first stretch up to the size,
+  // a position setter the links and flags, the position, the rotation part
+  // of the local matrix, the align offset and the setters' group, and the
+  // touch search the links and flags, the world translation, the size and
+  // the touch group.
   // The children, first to last, linked through the siblings' links.
   WidgetBase* first_child_ = nullptr;
   WidgetBase* next_sibling_ = nullptr;
   WidgetBase* parent_ = nullptr;
   WidgetBase* screen_ = nullptr;
   uint8_t transform_dirty_ = 0;
-  // Set while the local matrix is stale only because the position changed
-  // (MarkMoved): its rotation and scale part then stays.
+  // kLocalMovedOnly, kWorldMovedOnly and a kWorldFrom* code.
   uint8_t moved_only_ = 0;
   // What IsPlainWidget found (kClassKind*).
   uint8_t class_kind_ = 0;
-  uint8_t state_flags0_ = kFlag0FrontTouch | kFlag0PadFocusMoves;
-  uint8_t state_flags1_ = 0x29;
-  uint8_t state_flags2_ = 0;
-  uint8_t state_flags3_ = 0;
-  uint8_t input_lock_count_ = 0;  // 0..15
+  // kWalk* bits: set by the frame's walks on a plain widget whose whole
+  // subtree came out of them with nothing to do, so that the next walk may
+  // pass it by; cleared by ClearWalkClean.
+  uint8_t walk_clean_ = 0;
   // Set by AddAnimation, cleared by the update once animations_ is found
   // empty: while clear, the map holds nothing and need not be read.
   uint8_t has_animations_ = 0;
+  uint8_t state_flags0_ = kFlag0FrontTouch | kFlag0PadFocusMoves;
+  uint8_t state_flags1_ = 0x29;
+  uint8_t state_flags2_ = 0;
   // Bits 0-7 touchWatchState (2: not watching), then the align modes x, y, z
   // and the origin modes x, y, z, 4 bits each.
   uint32_t mode_word_ = 2;
   // The anchor modes x, y, z (4, 4, 4) and the adjust modes x, y, z.
   uint32_t mode_word2_ = 0x444;
-  Array<DrawObjEntry> draw_objects_;
-  std::unique_ptr<LayouterObject> layouter_object_;
-  std::unique_ptr<SimpleFunctionCallback> layouter_function_;
-  std::unique_ptr<Timer> orientation_timer_;
-  std::unique_ptr<Timer> pending_orientation_timer_;
-  TwoPointerState* two_pointer_state_ = nullptr;      // the environment's
-  ManipulationRecord* first_manipulation_ = nullptr;  // the environment's
-  OrientationList orientation_positions_;
-  uint16_t relayout_filter_ = 0x09FF;
-  uint16_t resize_filter_ = 0xFFFF;
-  uint16_t one_pointer_mode_ = 0;
-  uint16_t draw_flags_ = 0;
-
-  // Transform, with what the touch search and the camera's walk read
-  // besides between the local matrix and the world matrix: those walks read
-  // the world matrix and the size of every widget.
-  Vector4 position_{0.0f, 0.0f, 0.0f, 1.0f};
-  Vector4 scale_{1.0f, 1.0f, 1.0f, 0.0f};
-  Quaternion rotation_{};
-  Quaternion world_rotation_{};
-  Vector4 align_offset_{};
-  Vector4 anchor_offset_{};
-  Vector4 origin_offset_{};
-  Matrix4 local_matrix_ = Matrix4::Identity();
-  Environment* environment_ = nullptr;
-  WidgetBase* last_child_ = nullptr;
-  WidgetBase* previous_sibling_ = nullptr;
-  std::unique_ptr<TouchArea> touch_area_;  // made by SetHitArea
-  int32_t state_ = -1;                     // SetState(1) in the constructor makes it 1
-  float show_ratio_ = 1.0f;
+  TwoPointerState* two_pointer_state_ = nullptr;  // the environment's
+  std::unique_ptr<Matrix4> inverse_matrix_;
+  int32_t state_ = -1;  // SetState(1) in the constructor makes it 1
   float cumulative_show_ratio_ = 1.0f;
-  uint8_t touch_area_kind_ = 4;
+  uint16_t relayout_filter_ = 0x09FF;
+  uint8_t input_lock_count_ = 0;  // 0..15
   uint8_t child_hit_block_ = 0;
   uint8_t pre_hit_mode_ = 2;
   uint8_t post_hit_mode_ = 2;
-  uint16_t rear_touch_count_ = 0;
+  uint8_t touch_area_kind_ = 4;
+  uint8_t state_flags3_ = 0;
+
+  // Transform: the matrices' parts in the order the hand-over reads them;
+  // the touch search and the camera's walk read the world matrix (its
+  // translation last) and the size.
+  Vector4 position_{0.0f, 0.0f, 0.0f, 1.0f};
+  Quaternion rotation_{};
+  Quaternion world_rotation_{};
+  Vector4 anchor_offset_{};
+  Vector4 origin_offset_{};
+  Matrix4 local_matrix_ = Matrix4::Identity();
   Matrix4 world_matrix_ = Matrix4::Identity();
   Vector4 size_{};
-  std::unique_ptr<Matrix4> inverse_matrix_;
+  Vector4 align_offset_{};
+  Array<DrawObjEntry> draw_objects_;
+
+  // What the setters and the touch search add.
+  ManipulationRecord* first_manipulation_ = nullptr;  // the environment's
+  OrientationList orientation_positions_;
+  std::unique_ptr<SimpleFunctionCallback> layouter_function_;
+  WidgetBase* last_child_ = nullptr;
+  WidgetBase* previous_sibling_ = nullptr;
+  Environment* environment_ = nullptr;
+  std::unique_ptr<TouchArea> touch_area_;  // made by SetHitArea
+
+  Vector4 scale_{1.0f, 1.0f, 1.0f, 0.0f};
+  std::unique_ptr<LayouterObject> layouter_object_;
+  std::unique_ptr<Timer> orientation_timer_;
+  std::unique_ptr<Timer> pending_orientation_timer_;
+  float show_ratio_ = 1.0f;
+  uint16_t resize_filter_ = 0xFFFF;
+  uint16_t one_pointer_mode_ = 0;
+  uint16_t draw_flags_ = 0;
+  uint16_t rear_touch_count_ = 0;
   std::map<int32_t, std::unique_ptr<AnimationEntry>> animations_;
 
   // The rest.
@@ -844,12 +905,16 @@ class WidgetBase : public EventHandler {
     return ScreenOverrides(cache);
   }
   bool ScreenOverrides(ScreenModeCache* cache);
-  int32_t FindTouchTargetIn(WidgetEvent* event, const Vector4& ray_point, const Vector4& ray_origin,
-                            TouchRay* spare, HitRecord* record, ScreenModeCache* cache);
+  // A touch ray with what a tree search works out once for all its widgets
+  // (touch/touch_ray_test.h).
+  struct TouchRayTest;
+  int32_t FindTouchTargetIn(TouchRayTest* ray);
   // HitTest with the page override already known (a tree walk asks once
   // per widget).
   int32_t HitTestAs(bool page_override, uint8_t mode, WidgetEvent* event, uint32_t mask,
                     const Vector4& ray_point, const Vector4& ray_origin, HitRecord* record);
+  int32_t HitTestRay(bool page_override, uint8_t mode, uint32_t mask, const TouchRayTest& ray,
+                     HitRecord* record);
   // FireCallback's refusals and firing: at once or deferred to the next
   // dispatch.
   int32_t FireCallbackWhen(int32_t id, WidgetEvent* event, bool at_once);
@@ -865,16 +930,19 @@ class WidgetBase : public EventHandler {
   bool PassesPadEventUntouched(const WidgetEvent* event) const;
   void StartPadGesturesOnPress(WidgetEvent* event);
   Matrix4 GetOriginWorldMatrixOf() const;
-  void MarkTransformDirtyNow(uint8_t mask);
-  // A plain widget without children whose update (resp. hand-over) would do
-  // nothing this frame: the parent's walk need not call it.
-  bool IsIdlePlainLeaf();
-  bool IsSettledPlainLeaf();
+  // Marks the local part (and so the world part) stale, only in its
+  // translation when `moved`.
+  void MarkLocalStale(bool moved);
+  // Marks the world part stale here and below, only through a move when
+  // `moved`.
+  void MarkWorldStale(bool moved);
+  // What the update of this widget itself (not its children) would do
+  // this frame besides imposing sizes: the walk's test of a subtree with
+  // nothing to do.
+  bool HasOwnUpdateWork();
   // MarkTransformDirty(kLocalDirty) for a change of the position alone.
   void MarkMoved() {
-    if ((transform_dirty_ & kLocalDirty) != 0) return;
-    moved_only_ = 1;
-    MarkTransformDirtyNow(kLocalDirty);
+    if ((transform_dirty_ & kLocalDirty) == 0) MarkLocalStale(true);
   }
   void RequestLayoutNow(uint32_t mask);
   // The animated path of the vector setters: a VectorAnimation from start to

@@ -86,4 +86,18 @@ void UpdateTouchMargins();
 // height when below the threshold).
 Vector4 AddTouchMargin(const Vector4& v);
 
+// This frame's touch margin, for a walk that enlarges many sizes.
+struct TouchMargin {
+  Vector4 margin;
+  float minHeightThreshold = 0.0f;
+  float minHeight = 0.0f;
+
+  Vector4 Add(const Vector4& v) const {
+    Vector4 r(v.x + margin.x, v.y + margin.y, v.z + margin.z, v.w + margin.w);
+    if (v.y < minHeightThreshold) r.y = minHeight;
+    return r;
+  }
+};
+const TouchMargin& CurrentTouchMargin();
+
 }  // namespace qel::widget

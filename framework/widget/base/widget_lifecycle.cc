@@ -106,6 +106,7 @@ int32_t WidgetBase::DeleteLater(float delay_ms) {
   }
   SetMarkedTree(1, 0);
   state_flags2_ |= kFlag2PendingEntry;
+  ClearWalkClean(kWalkUpdateClean);
   WidgetGlobals::PendingMap()[this] = MakeTimer(delay_ms);
   ++WidgetGlobals::DeletingCount();
   return kWidgetOk;
@@ -117,6 +118,7 @@ int32_t WidgetBase::SuspendFor(uint8_t wait_for_children, float delay_ms) {
   }
   SetSuspendedTree(1, 0);
   state_flags2_ |= kFlag2PendingEntry;
+  ClearWalkClean(kWalkUpdateClean);
   if (wait_for_children != 0)
     state_flags2_ |= kFlag2WaitsForChildren;
   else
@@ -209,6 +211,7 @@ void WidgetBase::LockInput(float duration_ms) {
   }
   unlock[this] = std::move(timer);
   state_flags3_ |= kFlag3PendingUnlock;
+  ClearWalkClean(kWalkUpdateClean);
   AddInputLocks(1);
 }
 

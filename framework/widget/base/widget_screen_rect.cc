@@ -20,10 +20,7 @@ namespace {
 
 constexpr float kTiltThreshold = 0.15707964f;  // pi / 20
 
-Vector4 g_touch_margin{};
-float g_touch_min_height_threshold = 0.0f;
-float g_touch_min_height = 0.0f;
-
+TouchMargin g_touch_margin;
 
 // The camera's projection factor of a world-space point, and the camera's
 // position.
@@ -38,26 +35,18 @@ Vector4 Translation(const Matrix4& m) { return Vector4(m.m[12], m.m[13], m.m[14]
 
 }  // namespace
 
-Vector4 AddTouchMargin(const Vector4& v) {
-  Vector4 r(v.x + g_touch_margin.x, v.y + g_touch_margin.y, v.z + g_touch_margin.z,
-            v.w + g_touch_margin.w);
-  if (v.y < g_touch_min_height_threshold) r.y = g_touch_min_height;
-  return r;
-}
+Vector4 AddTouchMargin(const Vector4& v) { return g_touch_margin.Add(v); }
+
+const TouchMargin& CurrentTouchMargin() { return g_touch_margin; }
 
 void UpdateTouchMargins() {
   float m[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   TouchPanel::GetTouchMargins(0, m);
-  g_touch_margin.x = m[0];
-  g_touch_margin.y = 2.0f * std::fabs(m[3]);
-  g_touch_min_height = m[1];
-  g_touch_min_height_threshold = m[1] - 2.0f * std::fabs(m[3]);
+  g_touch_margin.margin.x = m[0];
+  g_touch_margin.margin.y = 2.0f * std::fabs(m[3]);
+  g_touch_margin.minHeight = m[1];
+  g_touch_margin.minHeightThreshold = m[1] - 2.0f * std::fabs(m[3]);
   WidgetGlobals::DeferredReleases().clear();
-}
-
-bool WidgetBase::TakesTouches() const {
-  return (accepted_mask_ & (kEventTouch | kEventPanelTouch)) != 0 ||
-         (state_flags1_ & kFlag1TouchClip) != 0;
 }
 
 bool WidgetBase::IsTilted(uint8_t about_x, uint8_t about_y, uint8_t about_z, float threshold) {

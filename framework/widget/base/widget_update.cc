@@ -9,8 +9,9 @@
 namespace qel::widget {
 namespace {
 
-// Asks for what the hand-over reads of a stale widget visited next, so that
-// it arrives while the current one is worked on. A stale world part makes
+// Asks for what the hand-over reads of a stale widget visited next (the
+// fields from the links to the world matrix's translation), so that it
+// arrives while the current one is worked on. A stale world part makes
 // every descendant's stale, so a stale widget's children are asked for.
 void PrefetchStale(WidgetBase* w) {
   if (w == nullptr) return;
@@ -27,6 +28,14 @@ void PrefetchStale(WidgetBase* w) {
 // hooks directly and leaves out those that do nothing in the base: the
 // frame hooks (slots 41, 42, 56) and the state step, whose SetState of the
 // state GetState answers changes nothing.
+//
+// A child whose subtree came out of the last walk with nothing to do and
+// has not changed since (walk_clean_) is passed by; its adjusted size is
+// still imposed first, which clears the mark when the size changes. The
+// mark is set on a widget only when it is plain and neither it nor any
+// child had work. Code that runs during the walk belongs to a widget with
+// work, whose ancestors therefore stay unmarked; what it changes elsewhere
+// clears the marks there (ClearWalkClean).
 void WidgetBase::UpdateWidget() {
   const bool plain = IsPlainWidget();
   if (plain) {
@@ -34,6 +43,7 @@ void WidgetBase::UpdateWidget() {
   } else {
     UpdateDrawObjs();
   }
+  bool children_clean = true;
   for (WidgetBase* child = first_child_; child != nullptr;) {
     // A callback run by the child's update may move the child elsewhere;
     // nothing is freed during the update, so the next sibling stays valid.
@@ -43,7 +53,10 @@ void WidgetBase::UpdateWidget() {
     } else if (child->HasAdjustModes()) {
       WidgetBase::ApplyAdjust(child);
     }
-    if (!child->IsIdlePlainLeaf()) child->UpdateWidget();
+    if ((child->walk_clean_ & kWalkUpdateClean) == 0) {
+      child->UpdateWidget();
+      if ((child->walk_clean_ & kWalkUpdateClean) == 0) children_clean = false;
+    }
     child = next;
   }
   if ((state_flags2_ & kFlag2PendingEntry) != 0) CheckPendingEntry();
@@ -68,26 +81,29 @@ void WidgetBase::UpdateWidget() {
     if (layouter_function_ != nullptr) RunLayouterFunction(layouter_function_.get());
     if (!plain && delete_countdown_ < 1) (void)SetState(GetState(), -1);
   }
+  if (plain && children_clean && !HasOwnUpdateWork()) {
+    walk_clean_ |= kWalkUpdateClean;
+  } else {
+    // Called on a marked widget that has work after all.
+    ClearWalkClean(kWalkUpdateClean);
+  }
 }
 
-bool WidgetBase::IsIdlePlainLeaf() {
-  return first_child_ == nullptr && IsPlainWidget() && draw_objects_.IsEmpty() &&
-         (state_flags2_ & kFlag2PendingEntry) == 0 && (state_flags3_ & kFlag3PendingUnlock) == 0 &&
-         timed_callbacks_.empty() && orientation_timer_ == nullptr &&
-         pending_orientation_timer_ == nullptr && has_animations_ == 0 &&
-         layouter_object_ == nullptr && layouter_function_ == nullptr;
+bool WidgetBase::HasOwnUpdateWork() {
+  return !draw_objects_.IsEmpty() || (state_flags2_ & kFlag2PendingEntry) != 0 ||
+         (state_flags3_ & kFlag3PendingUnlock) != 0 || !timed_callbacks_.empty() ||
+         orientation_timer_ != nullptr || pending_orientation_timer_ != nullptr ||
+         !animations_.empty() || layouter_object_ != nullptr || layouter_function_ != nullptr;
 }
 
-bool WidgetBase::IsSettledPlainLeaf() {
-  return first_child_ == nullptr && IsPlainWidget() && draw_objects_.IsEmpty() &&
-         (transform_dirty_ & (kLocalDirty | kWorldDirty | kMatricesChanged)) == 0 &&
-         two_pointer_state_ == nullptr;
-}
-
+// A child whose subtree is settled (walk_clean_, as in the update) is
+// passed by. Below a widget whose world part was stale every child is
+// stale too (marking reaches every descendant), so none is settled.
 void WidgetBase::HandOverMatrices() {
+  const bool plain = IsPlainWidget();
   const bool stale = (transform_dirty_ & kWorldDirty) != 0;
   if (stale) PrefetchStale(first_child_);
-  if (!IsPlainWidget()) OnMatrixHandOver();
+  if (!plain) OnMatrixHandOver();
   if ((transform_dirty_ & (kLocalDirty | kWorldDirty | kMatricesChanged)) != 0) {
     (void)UpdateWorldMatrix();
     transform_dirty_ &= ~kMatricesChanged;
@@ -95,15 +111,24 @@ void WidgetBase::HandOverMatrices() {
   for (DrawObjEntry& entry : draw_objects_) {
     DrawObjHooks::StepRedraw(entry.drawObj(), world_matrix_);
   }
+  bool children_clean = true;
   for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
     if (stale) {
       PrefetchStale(child->next_sibling_);
-    } else if (child->IsSettledPlainLeaf()) {
+    } else if ((child->walk_clean_ & kWalkHandOverClean) != 0) {
       continue;
     }
     child->HandOverMatrices();
+    if ((child->walk_clean_ & kWalkHandOverClean) == 0) children_clean = false;
   }
-  if (two_pointer_state_ != nullptr) two_pointer_state_->stepMarker = 0;
+  if (two_pointer_state_ != nullptr) {
+    two_pointer_state_->stepMarker = 0;
+  } else if (plain && children_clean && draw_objects_.IsEmpty() &&
+             (transform_dirty_ & (kLocalDirty | kWorldDirty | kMatricesChanged)) == 0) {
+    walk_clean_ |= kWalkHandOverClean;
+    return;
+  }
+  ClearWalkClean(kWalkHandOverClean);
 }
 
 void WidgetBase::ResizeScreenToOrientation(int8_t id, std::unique_ptr<Timer> timer) {

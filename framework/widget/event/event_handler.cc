@@ -1,6 +1,7 @@
 #include "framework/widget/event/event_handler.h"
 
 #include "framework/runtime/timer/timer.h"
+#include "framework/widget/base/widget_base.h"
 #include "framework/widget/base/widget_globals.h"
 #include "framework/widget/event/pad_route.h"
 #include "framework/widget/event/widget_event.h"
@@ -348,6 +349,8 @@ int32_t EventHandler::AddTimedCallback(int32_t id, EventCallback* callback, floa
   GlobalPtr<TimedCallbackTimer> entry =
       MakeGlobal<TimedCallbackTimer>(MakeDelayTimer(delay_ms), id);
   if (entry != nullptr) timed_callbacks_.emplace(id, entry.Take());
+  // A widget's update advances the timers: the frame's walk must reach it.
+  if (WidgetBase* widget = AsWidget(); widget != nullptr) widget->ClearWalkClean(kWalkUpdateClean);
   return kWidgetOk;
 }
 

@@ -223,6 +223,8 @@ int32_t WidgetBase::ApplyAnchorOffset(const Vector4& offset, uint32_t mask) {
 
 int32_t WidgetBase::SetAdjust(uint32_t x, uint32_t y, uint32_t z) {
   mode_word2_ = SetModes(mode_word2_, 12, x, y, z);
+  // The parent imposes the adjusted size during the update.
+  ClearWalkClean(kWalkUpdateClean);
   OnAdjustChanged();
   OnAdjustFrame();
   return kWidgetOk;

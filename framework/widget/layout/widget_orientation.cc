@@ -56,6 +56,7 @@ int32_t WidgetBase::SetOrientation(int8_t id, std::unique_ptr<Timer> timer, uint
   if (timer == nullptr) return ApplyOrientation(id, recursive, 1);
   pending_orientation_timer_ = std::move(timer);
   pending_orientation_ = id;
+  ClearWalkClean(kWalkUpdateClean);
   if (recursive != 0) {
     for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
       // A plain copy of the timer: duration, elapsed time, flags and value.

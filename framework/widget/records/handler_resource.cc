@@ -47,6 +47,7 @@ int32_t HandlerResource::Apply() {
     holder->state[1] = 1;
     holder->stateFlags &= static_cast<uint8_t>(~0x3u);
     widget_->layouter_function_ = holder.Take();
+    widget_->ClearWalkClean(kWalkUpdateClean);
   }
   for (const HandlerBinding& binding : bindings_) {
     (void)AddBinding(binding.callbackId, binding.function);

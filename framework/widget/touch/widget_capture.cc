@@ -77,12 +77,16 @@ void WidgetBase::SetTwoPointerMode(uint16_t mode) {
   two_pointer_mode_ = mode;
   if ((mode & kModeTurn) == 0) {
     if (two_pointer_limits_ == nullptr) two_pointer_limits_ = SizeLimits();
-  } else if (two_pointer_limits_ != nullptr) {
+    return;
+  }
+  if (two_pointer_limits_ != nullptr) {
     size_ = Vector4(two_pointer_limits_->max[0], two_pointer_limits_->max[1],
                     two_pointer_limits_->max[2], 0.0f);
   } else {
     size_ = Vector4();
   }
+  // The size changed without ApplySize: the walks look again.
+  ClearWalkClean(kWalkClean);
 }
 
 void WidgetBase::OnTouchCaptureChanged(int32_t panel, int32_t pointer, uint8_t notify) {}

@@ -12,6 +12,7 @@
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/environment/environment_records.h"
 #include "framework/widget/event/widget_event.h"
+#include "framework/widget/touch/touch_ray_test.h"
 
 namespace qel::widget {
 namespace {
@@ -24,9 +25,6 @@ constexpr float kParallelFace = 0.0001f;
 // The face must lie this far along the ray (origin 0, ray point 1).
 constexpr float kNearestFace = 0.2f;
 constexpr float kFarthestFace = 5.0f;
-constexpr float kFullyShown = 0.95f;
-constexpr uint8_t kBlocked = kFlag2MarkedForDeletion | kFlag2Suspended | kFlag2WaitsForChildren;
-constexpr uint32_t kPageOverrideMask = 0xFFF0;
 
 // Rᵀ·v over x, y, z, with v's w: component i is column i of R dotted with v.
 Vector4 TransposeTimes(const Matrix4& r, const Vector4& v) {
@@ -55,28 +53,6 @@ bool FootOf(const Vector4& c, const Vector4& o, const Vector4& p, RayFoot* out) 
   if (!(out->squared > 0.0f)) out->squared = 1.0f;
   out->dot = Dot3(u, out->m);
   return true;
-}
-
-// RayCentreDistance² > radius², without the square root and the division:
-// with u = O - c and d = P - O the distance is |u × d| / |d| (the foot's
-// (u·m)² / |m|² above, with m = (u × d) × d), so the test is
-// |u × d|² > radius² |d|². The walk asks it of every widget it passes.
-bool PassesBeside(const Vector4& c, const Vector4& o, const Vector4& p, float radius_squared) {
-  const Vector4 v = p - c;
-  if (!(Dot(v, v) > kDegenerateRay)) return false;
-  const Vector4 n = WidgetBase::Cross(o - c, p - o);
-  const Vector4 d = p - o;
-  return Dot3(n, n) > radius_squared * Dot3(d, d);
-}
-
-// The touch-enabled slots, called directly for a plain widget.
-bool FrontTouchOn(WidgetBase& w) {
-  return w.IsPlainWidget() ? (w.state_flags0_ & kFlag0FrontTouch) != 0
-                           : w.IsFrontTouchEnabled() != 0;
-}
-bool RearTouchOn(WidgetBase& w) {
-  return w.IsPlainWidget() ? (w.state_flags0_ & kFlag0RearTouch) != 0
-                           : w.IsRearTouchEnabled() != 0;
 }
 
 }  // namespace
@@ -233,62 +209,8 @@ int32_t WidgetBase::HitTest(uint8_t mode, WidgetEvent* event, uint32_t mask,
 int32_t WidgetBase::HitTestAs(bool page_override, uint8_t mode, WidgetEvent* event, uint32_t mask,
                               const Vector4& ray_point, const Vector4& ray_origin,
                               HitRecord* record) {
-  if (event == nullptr) return 0;
-  if (page_override) {
-    mask = kPageOverrideMask;
-    mode = 0;
-  }
-  const uint32_t category = event->Code() & mask;
-  if (mode >= 2) return 0;
-  if ((state_flags1_ & kFlag1InputReachable) == 0) return 0;
-  if (!(cumulative_show_ratio_ >= kFullyShown)) return 0;
-  if ((state_flags2_ & kBlocked) != 0) return 0;
-  if (input_lock_count_ > 0) return 0;
-  const uint32_t panel = (event->data >> 20) & 0xF;
-  if (panel == 0 && !FrontTouchOn(*this)) return 0;
-  if (panel == 1 && !RearTouchOn(*this)) return 0;
-  const int32_t code = category == kEventTouch || category == kEventPanelTouch ? 1 : 2;
-
-  EnsureMatrices();
-  Vector4 centre = GetWorldTranslation();
-  if (touch_area_ != nullptr) centre += TransformVector(world_matrix_, touch_area_->offset);
-  const Vector4 e = GetTouchExtent(0);
-  const Vector4 half = e * 0.5f;
-  const float radius_squared = Dot3(half, half);
-  const bool frames = mode == 1 && record != nullptr;
-  bool beside;
-  if (frames) {
-    const float d = RayCentreDistance(centre, ray_origin, ray_point, record);
-    beside = d * d > radius_squared;
-  } else {
-    beside = PassesBeside(centre, ray_origin, ray_point, radius_squared);
-  }
-  if (beside) {
-    if (frames) {
-      record->hit = 0;
-      record->widget = nullptr;
-    }
-    return 0;
-  }
-  if (mode == 1) {
-    if (record != nullptr) {
-      record->hit = 1;
-      record->widget = this;
-    }
-    return code;
-  }
-  if (HitTestBox(e, ray_origin, ray_point, record) > 0) {
-    if (record != nullptr) {
-      record->hit = 1;
-      record->widget = this;
-    }
-    return code;
-  }
-  if (record != nullptr) {
-    record->hit = 0;
-    record->widget = nullptr;
-  }
-  return 0;
+  const TouchRayTest ray(event, ray_point, ray_origin, nullptr, record);
+  return HitTestRay(page_override, mode, mask, ray, record);
 }
 
 }  // namespace qel::widget

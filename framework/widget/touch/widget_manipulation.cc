@@ -218,6 +218,7 @@ ManipulationRecord* WidgetBase::BeginManipulation(CaptureEntry* entry) {
     TwoPointerState& state = environment_->two_pointer_state_;
     state.widget = this;
     two_pointer_state_ = &state;
+    ClearWalkClean(kWalkHandOverClean);
     state.startVector = second->hit.parentPoint - first->hit.parentPoint;
     state.startAxis = Rotate(rotation_, Vector4(0.0f, 0.0f, 1.0f, 0.0f));
     state.startSize = GetSize(0);

@@ -17,6 +17,7 @@
 #include "framework/widget/environment/environment.h"
 #include "framework/widget/event/widget_event.h"
 #include "framework/widget/touch/touch_margin_candidate.h"
+#include "framework/widget/touch/touch_ray_test.h"
 #include "framework/widget/widget_result.h"
 
 namespace qel::widget {
@@ -69,20 +70,20 @@ TouchMarginCandidate& TouchMarginCandidate::Get() {
 int32_t WidgetBase::FindTouchTarget(WidgetEvent* event, const Vector4& ray_point,
                                     const Vector4& ray_origin, TouchRay* spare,
                                     HitRecord* record) {
-  ScreenModeCache cache;
-  return FindTouchTargetIn(event, ray_point, ray_origin, spare, record, &cache);
-}
-
-int32_t WidgetBase::FindTouchTargetIn(WidgetEvent* event, const Vector4& ray_point,
-                                      const Vector4& ray_origin, TouchRay* spare,
-                                      HitRecord* record, ScreenModeCache* cache) {
   if (environment_ == nullptr || state_ == kWidgetStateDestroyed) return kWidgetRefused;
   if (event == nullptr || record == nullptr) return kWidgetRefused;
+  TouchRayTest ray(event, ray_point, ray_origin, spare, record);
+  return FindTouchTargetIn(&ray);
+}
+
+int32_t WidgetBase::FindTouchTargetIn(TouchRayTest* ray) {
+  if (environment_ == nullptr || state_ == kWidgetStateDestroyed) return kWidgetRefused;
+  HitRecord* record = ray->record;
   uint8_t child_block = child_hit_block_;
   uint8_t pre_mode = pre_hit_mode_;
   uint8_t post_mode = post_hit_mode_;
   uint32_t mask = accepted_mask_;
-  const bool page_override = HasPageOverride(cache);
+  const bool page_override = HasPageOverride(&ray->cache);
   if (page_override) {
     child_block = 0;
     pre_mode = 0;
@@ -92,22 +93,27 @@ int32_t WidgetBase::FindTouchTargetIn(WidgetEvent* event, const Vector4& ray_poi
   bool clip_passed = true;
   if ((state_flags1_ & kFlag1TouchClip) != 0) {
     const uint8_t clip_mode = pre_mode == 2 ? 0 : pre_mode;
-    clip_passed =
-        HitTestAs(page_override, clip_mode, event, mask, ray_point, ray_origin, nullptr) > 0;
+    clip_passed = HitTestRay(page_override, clip_mode, mask, *ray, nullptr) > 0;
   }
   record->hit = 0;
   record->widget = nullptr;
 
   if (first_child_ != nullptr && child_block == 0 && clip_passed &&
-      (PanelOf(*event) != 1 || rear_touch_count_ > 0) && input_lock_count_ == 0) {
+      (ray->panel != 1 || rear_touch_count_ > 0) && input_lock_count_ == 0) {
     for (WidgetBase* child = last_child_; child != nullptr; child = child->previous_sibling_) {
-      const int32_t r =
-          child->FindTouchTargetIn(event, ray_point, ray_origin, spare, record, cache);
+      // The sibling tried next, while this child's subtree is searched.
+      if (WidgetBase* next = child->previous_sibling_; next != nullptr) {
+        __builtin_prefetch(&next->first_child_);
+        __builtin_prefetch(&next->state_);
+        __builtin_prefetch(&next->world_matrix_.m[12]);
+        __builtin_prefetch(&next->last_child_);
+      }
+      const int32_t r = child->FindTouchTargetIn(ray);
       if (r > 0 && record->widget != nullptr) return 2;
     }
   }
 
-  if (HitTestAs(page_override, post_mode, event, mask, ray_point, ray_origin, record) <= 0) {
+  if (HitTestRay(page_override, post_mode, mask, *ray, record) <= 0) {
     record->hit = 0;
     record->widget = nullptr;
     return 0;

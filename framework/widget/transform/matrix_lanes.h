@@ -25,6 +25,26 @@ inline Lanes LoadLanes(const float* f) {
 
 inline void StoreLanes(float* f, Lanes v) { std::memcpy(f, &v, sizeof(v)); }
 
+// Dot3(a, a) and Dot(a, a) of lanes, added in Dot3's and Dot's order.
+inline float SquaredLength3(Lanes a) {
+  const Lanes s = a * a;
+  return s[0] + s[1] + s[2];
+}
+inline float SquaredLength4(Lanes a) {
+  const Lanes s = a * a;
+  return s[0] + s[1] + s[2] + s[3];
+}
+
+// a × b over x, y, z as Cross computes each component (w is left 0 - 0).
+inline Lanes CrossLanes(Lanes a, Lanes b) {
+  using Order = int __attribute__((vector_size(16)));
+  const Lanes a1 = __builtin_shuffle(a, Order{1, 2, 0, 3});
+  const Lanes b2 = __builtin_shuffle(b, Order{2, 0, 1, 3});
+  const Lanes a2 = __builtin_shuffle(a, Order{2, 0, 1, 3});
+  const Lanes b1 = __builtin_shuffle(b, Order{1, 2, 0, 3});
+  return a1 * b2 - a2 * b1;
+}
+
 // m·(x, y, z, w) as lanes.
 inline Lanes TransformLanes(const Matrix4& m, float x, float y, float z, float w) {
   return LoadLanes(&m.m[0]) * x + LoadLanes(&m.m[4]) * y + LoadLanes(&m.m[8]) * z +
@@ -36,6 +56,12 @@ inline Vector4 TransformPoint(const Matrix4& m, const Vector4& v) {
   return Vector4(r[0], r[1], r[2], r[3]);
 }
 
+// One column of a product: the columns c0..c3 of the left factor weighted
+// by the column v of the right one.
+inline Lanes ColumnTimes(Lanes c0, Lanes c1, Lanes c2, Lanes c3, const float* v) {
+  return c0 * v[0] + c1 * v[1] + c2 * v[2] + c3 * v[3];
+}
+
 // *out = a·b; out may be a or b.
 inline void MultiplyInto(const Matrix4& a, const Matrix4& b, Matrix4* out) {
   const Lanes c0 = LoadLanes(&a.m[0]);
@@ -43,20 +69,36 @@ inline void MultiplyInto(const Matrix4& a, const Matrix4& b, Matrix4* out) {
   const Lanes c2 = LoadLanes(&a.m[8]);
   const Lanes c3 = LoadLanes(&a.m[12]);
   Lanes r[4];
-  for (int col = 0; col < 4; ++col) {
-    const float* v = &b.m[col * 4];
-    r[col] = c0 * v[0] + c1 * v[1] + c2 * v[2] + c3 * v[3];
-  }
+  for (int col = 0; col < 4; ++col) r[col] = ColumnTimes(c0, c1, c2, c3, &b.m[col * 4]);
   for (int col = 0; col < 4; ++col) StoreLanes(&out->m[col * 4], r[col]);
 }
 
-// *out = a·T(shift)·b: a·T(shift) is a with the fourth column
-// a·(shift, 1), so the translation costs one column and not a product.
+// The fourth column of a·b alone, as MultiplyInto computes it: for a
+// product whose other columns are known to stay what they were.
+inline void MultiplyTranslationInto(const Matrix4& a, const Matrix4& b, Matrix4* out) {
+  StoreLanes(&out->m[12], ColumnTimes(LoadLanes(&a.m[0]), LoadLanes(&a.m[4]), LoadLanes(&a.m[8]),
+                                      LoadLanes(&a.m[12]), &b.m[12]));
+}
+
+// a·T(shift) is a with the fourth column a·(shift, 1), so the translation
+// costs one column and not a product.
+inline Lanes ShiftedColumn(const Matrix4& a, const Vector4& shift) {
+  return TransformLanes(a, shift.x, shift.y, shift.z, 1.0f);
+}
+
+// *out = a·T(shift)·b.
 inline void MultiplyShiftedInto(const Matrix4& a, const Vector4& shift, const Matrix4& b,
                                 Matrix4* out) {
   Matrix4 shifted = a;
-  StoreLanes(&shifted.m[12], TransformLanes(a, shift.x, shift.y, shift.z, 1.0f));
+  StoreLanes(&shifted.m[12], ShiftedColumn(a, shift));
   MultiplyInto(shifted, b, out);
+}
+
+// The fourth column of a·T(shift)·b alone, as MultiplyShiftedInto computes it.
+inline void MultiplyShiftedTranslationInto(const Matrix4& a, const Vector4& shift,
+                                           const Matrix4& b, Matrix4* out) {
+  StoreLanes(&out->m[12], ColumnTimes(LoadLanes(&a.m[0]), LoadLanes(&a.m[4]), LoadLanes(&a.m[8]),
+                                      ShiftedColumn(a, shift), &b.m[12]));
 }
 
 // The Hamilton product a·b, as Quaternion::Multiply: a subtracted term is

@@ -35,15 +35,28 @@ bool WidgetBase::IsOriginShifted() const {
   return AnyMode(mode_word_, 20) || !(origin_offset_ == Vector4());
 }
 
-void WidgetBase::MarkTransformDirtyNow(uint8_t mask) {
-  if (mask == kLocalDirty) {
-    transform_dirty_ |= kLocalDirty;
-    MarkTransformDirty(kWorldDirty);
-  } else if (mask == kWorldDirty) {
+void WidgetBase::MarkLocalStale(bool moved) {
+  transform_dirty_ |= kLocalDirty;
+  moved_only_ = static_cast<uint8_t>(moved ? moved_only_ | kLocalMovedOnly
+                                           : moved_only_ & ~kLocalMovedOnly);
+  MarkWorldStale(moved);
+}
+
+void WidgetBase::MarkWorldStale(bool moved) {
+  if ((transform_dirty_ & kWorldDirty) != 0) {
+    // Stale already: a move adds nothing, and a whole change only matters
+    // where the rotation part was still held (the walks' marks went with
+    // the first staling).
+    if (moved || (moved_only_ & kWorldMovedOnly) == 0) return;
+    moved_only_ = static_cast<uint8_t>(moved_only_ & ~kWorldMovedOnly);
+  } else {
     transform_dirty_ |= kWorldDirty;
-    for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
-      child->MarkTransformDirty(kWorldDirty);
-    }
+    moved_only_ = static_cast<uint8_t>(moved ? moved_only_ | kWorldMovedOnly
+                                             : moved_only_ & ~kWorldMovedOnly);
+    ClearWalkClean(kWalkHandOverClean);
+  }
+  for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
+    child->MarkWorldStale(moved);
   }
 }
 
@@ -51,7 +64,7 @@ void WidgetBase::EnsureLocalMatrix() {
   if ((transform_dirty_ & kLocalDirty) == 0) return;
   // A widget that only moved (MarkMoved) keeps the rotation and scale part,
   // built from the same rotation and scale, and gets its new translation.
-  if (moved_only_ == 0) {
+  if ((moved_only_ & kLocalMovedOnly) == 0) {
     const float squared = Dot(rotation_, rotation_);
     // A unit quaternion divides by 1: only other lengths need the square root.
     const float length = squared == 1.0f ? 1.0f : std::sqrt(squared);
@@ -61,61 +74,86 @@ void WidgetBase::EnsureLocalMatrix() {
     }
     ComposeRotationScale(local_matrix_, rotation_, scale_);
   }
-  moved_only_ = 0;
+  moved_only_ = static_cast<uint8_t>(moved_only_ & ~kLocalMovedOnly);
   local_matrix_.m[12] = position_.x;
   local_matrix_.m[13] = position_.y;
   local_matrix_.m[14] = position_.z;
   transform_dirty_ = static_cast<uint8_t>((transform_dirty_ & ~kLocalDirty) | kMatricesChanged);
 }
 
+// A world part stale only through moves (kWorldMovedOnly) whose parent
+// matrix comes from where it came from at the last rebuild gets only its
+// fourth column: the first three are the same products of the same
+// columns (a move changes only fourth columns, and the parent's rotation
+// part changes only with marks that ask for the whole matrix here too),
+// and worldRotation the same product of the same rotations.
 const Matrix4& WidgetBase::UpdateWorldMatrix() {
   EnsureLocalMatrix();
   if ((transform_dirty_ & kWorldDirty) == 0) return world_matrix_;
+  // The matrix P the local matrix hangs from (none: the identity), the
+  // offset of the translation T(-offset) between them where there is one,
+  // and the parent rotation Q (none: the identity).
+  const Matrix4* p = nullptr;
+  const Vector4* offset = nullptr;
+  const Quaternion* q = nullptr;
+  uint8_t from = kWorldFromNothing;
   if (screen_ != nullptr && screen_ != this && parent_ != nullptr) {
     WidgetBase& parent = *parent_;
     // The parent rotation is read in every case, so the parent is brought
     // up to date first.
     parent.EnsureMatrices();
+    q = &parent.world_rotation_;
+    p = &parent.world_matrix_;
+    from = kWorldFromParent;
     const uint32_t ax = AnchorMode(0);
     const uint32_t ay = AnchorMode(1);
     const uint32_t az = AnchorMode(2);
     const auto all_in = [&](uint32_t lo, uint32_t hi) {
       return ax >= lo && ax <= hi && ay >= lo && ay <= hi && az >= lo && az <= hi;
     };
-    // The matrix P the local matrix hangs from (none: the identity), and the
-    // offset of the translation T(-offset) between them, where there is one.
-    const Matrix4* p = &parent.world_matrix_;
-    const Vector4* offset = nullptr;
     if (ax == 0 && ay == 0 && az == 0) {
     } else if (ax == 4 && ay == 4 && az == 4) {
       if (parent.IsOriginShifted()) offset = &parent.origin_offset_;
     } else if (all_in(4, 5)) {
       if (parent_ == screen_ || parent.parent_ == nullptr) {
         p = nullptr;
+        from = kWorldFromIdentity;
       } else {
         // The grandparent's origin-world matrix, as the two steps it is made
         // of.
         WidgetBase& grandparent = *parent.parent_;
         grandparent.EnsureMatrices();
         p = &grandparent.world_matrix_;
+        from = kWorldFromGrandparent;
         if (grandparent.IsOriginShifted()) offset = &grandparent.origin_offset_;
       }
     } else {
       anchor_offset_ = parent.ComputeAnchorOffset(parent.size_, anchor_offset_, ax, ay, az);
       offset = &anchor_offset_;
     }
-    if (p == nullptr) {
-      world_matrix_ = local_matrix_;
-    } else if (offset != nullptr) {
-      MultiplyShiftedInto(*p, -*offset, local_matrix_, &world_matrix_);
-    } else {
-      MultiplyInto(*p, local_matrix_, &world_matrix_);
-    }
-    world_rotation_ = MultiplyRotations(parent.world_rotation_, rotation_);
-  } else {
-    world_matrix_ = local_matrix_;
-    world_rotation_ = MultiplyRotations(Quaternion(), rotation_);
   }
+  const bool moved = (moved_only_ & kWorldMovedOnly) != 0 && (moved_only_ & kWorldFromMask) == from;
+  if (p == nullptr) {
+    if (moved) {
+      StoreLanes(&world_matrix_.m[12], LoadLanes(&local_matrix_.m[12]));
+    } else {
+      world_matrix_ = local_matrix_;
+    }
+  } else if (offset != nullptr) {
+    if (moved) {
+      MultiplyShiftedTranslationInto(*p, -*offset, local_matrix_, &world_matrix_);
+    } else {
+      MultiplyShiftedInto(*p, -*offset, local_matrix_, &world_matrix_);
+    }
+  } else if (moved) {
+    MultiplyTranslationInto(*p, local_matrix_, &world_matrix_);
+  } else {
+    MultiplyInto(*p, local_matrix_, &world_matrix_);
+  }
+  if (!moved) {
+    world_rotation_ = MultiplyRotations(q != nullptr ? *q : Quaternion(), rotation_);
+  }
+  moved_only_ = static_cast<uint8_t>((moved_only_ & ~(kWorldMovedOnly | kWorldFromMask)) | from);
   if (inverse_matrix_ != nullptr) *inverse_matrix_ = Matrix4::Inverse(GetOriginWorldMatrixOf());
   transform_dirty_ = static_cast<uint8_t>((transform_dirty_ & ~kWorldDirty) | kMatricesChanged);
   return world_matrix_;
@@ -310,6 +348,9 @@ int32_t WidgetBase::ApplySize(const Vector4& value, uint32_t mask, uint8_t recor
   const bool aligned = IsAligned();
   const Vector4 saved = aligned ? GetPosition(0) : Vector4();
   size_ = s;
+  // The parent imposes adjusted sizes during the update: both walks look
+  // again.
+  ClearWalkClean(kWalkClean);
   if (aligned) {
     AnimationEntry* entry = FindAnimation(kKeyAlignOffset);
     WidgetAnimation* last =

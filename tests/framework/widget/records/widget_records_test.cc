@@ -575,6 +575,27 @@ TEST_F(RecordsTest, AHandlerBindsItsNamedFunctions) {
   EXPECT_EQ(1u, widget->FindCallbackList(0x80001)->count()) << "callbacks stay";
 }
 
+// A widget the frame's walks pass by (a plain one with nothing to do)
+// still runs a layouter that a handler record gives it.
+TEST_F(RecordsTest, AHandlerGivesALayouterToAWidgetTheWalksPassedBy) {
+  Calls::log.clear();
+  plugin.handlers["arrange"] = &Calls::Layout;
+  CxmlNode root("handler");
+  root.String("layouter", "arrange");
+  const Document doc(root);
+  frames->Run(2);
+  ASSERT_EQ(kWalkClean, widget->walk_clean_);
+  HandlerResource handler;
+  ASSERT_EQ(kWidgetOk, handler.BuildParamList(kParamListRebuild));
+  ASSERT_EQ(kWidgetOk, handler.ApplyElement(doc.Root()));
+  ASSERT_EQ(kWidgetOk, handler.BindWidget(widget));
+  (void)handler.SetPlugin(&plugin);
+  ASSERT_EQ(kWidgetOk, handler.Apply());
+  frames->Run(1);
+  EXPECT_EQ(std::vector<std::string>{"layout"}, Calls::log);
+  ASSERT_EQ(kWidgetOk, handler.BindWidget(nullptr));
+}
+
 // ---- SoundTableResource.
 
 class ButtonSounds : public SoundTableResource {

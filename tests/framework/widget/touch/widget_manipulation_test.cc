@@ -377,6 +377,19 @@ TEST_F(TwoPointerTest, ASecondWidgetCannotTakeTheStateMidGesture) {
   EXPECT_TRUE(Near(Vector4(200, 100, 0, 0), widget->size_, 1e-2f));
 }
 
+// A widget that the frame's walks passed by (plain, nothing to do) gets
+// its two-pointer state's step marker reset by the next hand-over.
+TEST_F(TwoPointerTest, TheHandOverResetsTheStepMarkerOfAWidgetTheWalksPassedBy) {
+  widget->SetTouchTrackMode(0x110);
+  widget->SetTwoPointerMode(0x200);
+  frames->Run(2);
+  ASSERT_EQ(kWalkClean, widget->walk_clean_);
+  Begin(widget, 0, 1);
+  environment->two_pointer_state_.stepMarker = 1;
+  frames->Run(1);
+  EXPECT_EQ(0, environment->two_pointer_state_.stepMarker);
+}
+
 TEST_F(TwoPointerTest, EndingEitherRecordLeavesTheOtherDragging) {
   struct Case {
     const char* name;

@@ -276,5 +276,107 @@ TEST_F(TransformTest, SetPositionNowTakesAPlacedPosition) {
   EXPECT_TRUE(Near(Vector4(3, 4, 0, 1), child->position_));
 }
 
+// A move alone rebuilds only the world matrix's fourth column, and only
+// while the rest still holds: after the parent matrix was changed from
+// outside and the widget marked, or after the widget left its screen, a
+// move brings the whole product.
+TEST_F(TransformTest, AMoveRebuildsTheWholeWorldMatrixWhereTheRestNoLongerHolds) {
+  ASSERT_EQ(0, child->SetAnchor(0, 0, 0));
+  (void)parent->ApplyRotation(Quaternion(0.0f, 0.0f, std::sin(0.3f), std::cos(0.3f)), 0);
+  frames->Run(1);
+  // A widget class's hand-over hook turning the parent's world matrix and
+  // marking its children; the child then moves.
+  ASSERT_EQ(0, child->SetPosition(Vector4(4, 0, 0, 1)));
+  parent->world_matrix_ = Quaternion::ToMatrix(Quaternion(std::sin(0.7f), 0.0f, 0.0f, std::cos(0.7f)));
+  child->MarkTransformDirty(kWorldDirty);
+  (void)child->UpdateWorldMatrix();
+  EXPECT_TRUE(Near(parent->world_matrix_ * child->local_matrix_, child->world_matrix_));
+  // Out of its screen the widget's world matrix is its local one.
+  auto* grandchild = new WidgetBase(child);
+  frames->Run(1);
+  ASSERT_EQ(0, child->SetParent(nullptr, nullptr));
+  ASSERT_EQ(0, grandchild->SetPosition(Vector4(1, 2, 3, 1)));
+  (void)grandchild->UpdateWorldMatrix();
+  EXPECT_TRUE(Near(grandchild->local_matrix_, grandchild->world_matrix_));
+  EXPECT_TRUE(Near(grandchild->rotation_, grandchild->world_rotation_));
+  delete child;
+}
+
+// A frame after moves rebuilds only what the moves changed (the world
+// matrices' fourth columns); it must end with the matrices a whole rebuild
+// gives. Two equal trees take the same changes, frame after frame; before
+// each frame every widget of the second is marked for a whole rebuild of
+// its world matrix.
+TEST_F(TransformTest, FramesAfterMovesEndWhereWholeRebuildsEnd) {
+  constexpr int kCount = 24;
+  uint32_t seed = 12345;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  auto value = [&](float range) { return static_cast<float>(next(2001)) / 1000.0f * range - range; };
+  WidgetBase* trees[2][kCount];
+  for (int i = 0; i < kCount; ++i) {
+    const int parent_index = i == 0 ? -1 : static_cast<int>(next(static_cast<uint32_t>(i)));
+    for (auto& tree : trees) tree[i] = new WidgetBase(parent_index < 0 ? page : tree[parent_index]);
+  }
+  constexpr uint32_t kModes[] = {0, 1, 2, 4, 5};
+  for (int frame = 0; frame < 60; ++frame) {
+    SCOPED_TRACE(frame);
+    for (int change = 0; change < 6; ++change) {
+      const int i = static_cast<int>(next(kCount));
+      const uint32_t kind = next(frame % 3 == 0 ? 8 : 2);
+      const Vector4 v(value(50), value(50), value(5), 1.0f);
+      const float a = value(1.5f);
+      const Quaternion q(0.0f, std::sin(a) * 0.3f, std::sin(a), std::cos(a));
+      const uint32_t m[3] = {kModes[next(5)], kModes[next(5)], kModes[next(5)]};
+      const int j = static_cast<int>(next(kCount));
+      for (auto& tree : trees) {
+        WidgetBase* w = tree[i];
+        switch (kind) {
+          case 0:
+          case 1:
+            ASSERT_EQ(0, w->SetPosition(v));
+            break;
+          case 2:
+            (void)w->ApplyRotation(q, kChangeFromSetter | kChangeRotation);
+            break;
+          case 3:
+            ASSERT_EQ(0, w->SetScale(Vector4(1.0f + v.x / 100.0f, 1.0f, 1.0f - v.y / 100.0f, 0.0f)));
+            break;
+          case 4:
+            (void)w->SetAnchor(m[0], m[1], m[2]);
+            break;
+          case 5:
+            ASSERT_EQ(0, w->SetSize(Vector4(std::fabs(v.x), std::fabs(v.y), 0.0f, 0.0f)));
+            break;
+          case 6:
+            (void)w->SetOrigin(m[0] % 3, m[1] % 3, m[2] % 3);
+            (void)w->SetAlign(m[2] % 3, m[0] % 3, 0);
+            break;
+          default:
+            // Under another widget of its tree, outside its own subtree.
+            if (w->IsAncestorOf(tree[j], 0) == nullptr) {
+              ASSERT_EQ(0, w->SetParent(tree[j], nullptr));
+            }
+            break;
+        }
+      }
+    }
+    for (WidgetBase* w : trees[1]) w->MarkTransformDirty(kWorldDirty);
+    frames->Run(1);
+    for (int i = 0; i < kCount; ++i) {
+      SCOPED_TRACE(i);
+      for (int k = 0; k < 16; ++k) {
+        ASSERT_EQ(trees[1][i]->world_matrix_.m[k], trees[0][i]->world_matrix_.m[k]) << k;
+      }
+      const Quaternion& whole = trees[1][i]->world_rotation_;
+      const Quaternion& moved = trees[0][i]->world_rotation_;
+      ASSERT_TRUE(whole.x == moved.x && whole.y == moved.y && whole.z == moved.z &&
+                  whole.w == moved.w);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qel::widget
