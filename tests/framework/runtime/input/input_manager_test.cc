@@ -202,7 +202,7 @@ class ActingListener : public InputListener {
 };
 
 TEST_F(InputManagerTest, AListenerRemovedDuringAWalkLivesUntilTheWalkEnds) {
-  SharedRef<InputListener> a = MakeShared<ActingListener>("a");
+  SharedRef<InputListener> a = SharedForTest<ActingListener>("a");
   ActingListener* acting = static_cast<ActingListener*>(a.Get());
   ASSERT_EQ(0, InputManager::AddListener(a));
   SharedRef<InputListener> b = Add("b", kInputDeviceNone);

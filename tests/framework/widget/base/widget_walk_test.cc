@@ -22,9 +22,9 @@ class WalkTest : public testing::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    outer = new WidgetBase(widget);
-    inner = new WidgetBase(outer);
-    adjusted = new WidgetBase(outer);
+    outer = NewForTest<WidgetBase>(widget);
+    inner = NewForTest<WidgetBase>(outer);
+    adjusted = NewForTest<WidgetBase>(outer);
     ASSERT_EQ(0, outer->SetSize(Vector4(100, 50, 0, 0)));
     ASSERT_EQ(0, adjusted->SetAdjust(1, 0, 0));
     frames->Run(2);
@@ -50,7 +50,7 @@ TEST_F(WalkTest, PlainSubtreesWithNothingToDoAreMarkedButNotTheirDerivedAncestor
   }
   EXPECT_EQ(Vector4(100, 0, 0, 0), adjusted->size_);
   EXPECT_EQ(0, page->walk_clean_) << "a page is a widget class of its own";
-  auto* counting = new Counting(inner);
+  auto* counting = NewForTest<Counting>(inner);
   for (WidgetBase* w : {widget, outer, inner}) {
     EXPECT_EQ(0, w->walk_clean_) << "a new child clears the marks up to the screen";
   }
@@ -99,7 +99,7 @@ TEST_F(WalkTest, EveryWayOfGivingAMarkedWidgetWorkReachesItOnTheNextFrames) {
        [this] {
          ASSERT_EQ(0, inner->AddTimedCallback(
                           0x0100FF01,
-                          new EventFunctionCallback(
+                          NewForTest<EventFunctionCallback>(
                               [](int32_t, EventHandler*, WidgetEvent*, uintptr_t) { ++fired; }, 0,
                               kCallbackOwned),
                           1.0f));

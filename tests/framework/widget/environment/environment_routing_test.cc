@@ -178,11 +178,11 @@ TEST_F(RoutingTest, PadEventsBubbleThroughPlainWidgetsAsThroughAnyClass) {
   for (const Case& c : kCases) {
     for (bool plain : {true, false}) {
       SCOPED_TRACE(::testing::Message() << c.what << (plain ? ", plain widgets" : ", a class"));
-      auto* page = new FakePage(&environment);
+      auto* page = NewForTest<FakePage>(&environment);
       ASSERT_EQ(0, environment.AddRootWidget(page, 0, nullptr));
       page->page_mode = c.page_mode;
       auto make = [plain](WidgetBase* parent) -> WidgetBase* {
-        WidgetBase* w = plain ? new WidgetBase(parent) : new Derived(parent);
+        WidgetBase* w = plain ? NewForTest<WidgetBase>(parent) : NewForTest<Derived>(parent);
         w->accepted_mask_ |= kEventPad;
         return w;
       };
@@ -200,7 +200,7 @@ TEST_F(RoutingTest, PadEventsBubbleThroughPlainWidgetsAsThroughAnyClass) {
       Fired fired;
       for (const auto& [where, id] : c.callbacks) {
         ASSERT_EQ(0, at[where]->AddCallback(
-                         id, new EventFunctionCallback(&Note, reinterpret_cast<uintptr_t>(&fired)), 0));
+                         id, NewForTest<EventFunctionCallback>(&Note, reinterpret_cast<uintptr_t>(&fired)), 0));
       }
       ASSERT_EQ(0, environment.SetFocusWidget(leaf, 0));
       environment.DispatchInput();

@@ -177,8 +177,7 @@ class ActingListener : public InputListener {
 
 SharedRef<Listener> MakeActing(std::vector<std::string>* log, std::string name,
                                std::function<void(ActingListener*)> action = nullptr) {
-  return SharedRef<Listener>(
-      SharedRef<ActingListener>::Adopt(new ActingListener(log, std::move(name), std::move(action))));
+  return SharedRef<Listener>(SharedForTest<ActingListener>(log, std::move(name), std::move(action)));
 }
 
 TEST(ListenerTableTest, AListenerReplacedWhileItRunsLivesUntilItsStepIsOver) {

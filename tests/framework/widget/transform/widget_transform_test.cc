@@ -292,7 +292,7 @@ TEST_F(TransformTest, AMoveRebuildsTheWholeWorldMatrixWhereTheRestNoLongerHolds)
   (void)child->UpdateWorldMatrix();
   EXPECT_TRUE(Near(parent->world_matrix_ * child->local_matrix_, child->world_matrix_));
   // Out of its screen the widget's world matrix is its local one.
-  auto* grandchild = new WidgetBase(child);
+  auto* grandchild = NewForTest<WidgetBase>(child);
   frames->Run(1);
   ASSERT_EQ(0, child->SetParent(nullptr, nullptr));
   ASSERT_EQ(0, grandchild->SetPosition(Vector4(1, 2, 3, 1)));
@@ -318,7 +318,7 @@ TEST_F(TransformTest, FramesAfterMovesEndWhereWholeRebuildsEnd) {
   WidgetBase* trees[2][kCount];
   for (int i = 0; i < kCount; ++i) {
     const int parent_index = i == 0 ? -1 : static_cast<int>(next(static_cast<uint32_t>(i)));
-    for (auto& tree : trees) tree[i] = new WidgetBase(parent_index < 0 ? page : tree[parent_index]);
+    for (auto& tree : trees) tree[i] = NewForTest<WidgetBase>(parent_index < 0 ? page : tree[parent_index]);
   }
   constexpr uint32_t kModes[] = {0, 1, 2, 4, 5};
   for (int frame = 0; frame < 60; ++frame) {
