@@ -37,11 +37,11 @@ inline float SquaredLength4(Lanes a) {
 
 // a × b over x, y, z as Cross computes each component (w is left 0 - 0).
 inline Lanes CrossLanes(Lanes a, Lanes b) {
-  using Order = int __attribute__((vector_size(16)));
-  const Lanes a1 = __builtin_shuffle(a, Order{1, 2, 0, 3});
-  const Lanes b2 = __builtin_shuffle(b, Order{2, 0, 1, 3});
-  const Lanes a2 = __builtin_shuffle(a, Order{2, 0, 1, 3});
-  const Lanes b1 = __builtin_shuffle(b, Order{1, 2, 0, 3});
+  // __builtin_shufflevector: both gcc and clang take it.
+  const Lanes a1 = __builtin_shufflevector(a, a, 1, 2, 0, 3);
+  const Lanes b2 = __builtin_shufflevector(b, b, 2, 0, 1, 3);
+  const Lanes a2 = __builtin_shufflevector(a, a, 2, 0, 1, 3);
+  const Lanes b1 = __builtin_shufflevector(b, b, 1, 2, 0, 3);
   return a1 * b2 - a2 * b1;
 }
 
