@@ -75,6 +75,16 @@ void Framework::LoadPlugin(const PluginInitParam& param, PluginLoadedCallback lo
   request->param = param;
   request->loaded = loaded;
   request->options = options;
+  if (request->param.name.Length() != param.name.Length()) {
+    // No room for the name's copy. A plugin without its name could be
+    // neither found nor unloaded by it, and would keep the framework from
+    // ever becoming idle: the load ends now as one whose plugin could not be
+    // made.
+    tovKernelPrintf("[ERROR]Framework: no memory for the name of plugin \"%s\"\n",
+                    param.name.Data());
+    AddPlugin(request);
+    return;
+  }
   EnqueueJob<Job_PluginLoad>(request);
 }
 

@@ -5,6 +5,7 @@
 
 #include "framework/app/plugin/plugin.h"
 #include "framework/runtime/sync/global_locks.h"
+#include "platform/kernel/tov_kernel.h"
 #include "sound/output/sound_output.h"
 
 namespace qel::app {
@@ -29,8 +30,17 @@ Job_PluginLoad::~Job_PluginLoad() {
 
 int32_t Job_PluginLoad::Run() {
   const Factory factory = g_factory.load();
-  request_->plugin =
+  Plugin* plugin =
       factory != nullptr ? factory(request_->param) : new (std::nothrow) Plugin(request_->param);
+  if (plugin != nullptr && plugin->GetName().Length() != request_->param.name.Length()) {
+    // Its name found no room: as for the request's own copy, a plugin that
+    // answers to no name is not made.
+    tovKernelPrintf("[ERROR]Job_PluginLoad: no memory for the name of plugin \"%s\"\n",
+                    request_->param.name.Data());
+    delete plugin;
+    plugin = nullptr;
+  }
+  request_->plugin = plugin;
   return 0;
 }
 

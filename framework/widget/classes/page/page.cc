@@ -12,6 +12,7 @@
 #include "framework/widget/event/widget_event.h"
 #include "framework/widget/screen/screen_view.h"
 #include "framework/widget/widget_result.h"
+#include "platform/kernel/tov_kernel.h"
 
 namespace qel::widget {
 namespace {
@@ -65,6 +66,13 @@ Page::~Page() {
 PageInterface* Page::CreateTopScreen(Environment* environment) {
   GlobalPtr<Page> page = MakeGlobal<Page>(environment, 0, -1);
   if (page == nullptr) return nullptr;
+  // The top screen goes when the environment empties its layers. One that
+  // found no room for its layer's root would be in none, and nothing would
+  // ever free it: without its layer there is no top screen.
+  if (page->parent_ == nullptr) {
+    tovKernelPrintf("[ERROR]Page: no memory for the top screen's layer\n");
+    return nullptr;
+  }
   page->camera_clip_ = 0;
   return page.Detach();
 }

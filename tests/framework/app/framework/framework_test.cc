@@ -10,6 +10,7 @@
 #include "framework/app/framework/plugin_jobs.h"
 #include "framework/app/plugin/plugin.h"
 #include "framework/runtime/heap/global_heap_testing.h"
+#include "framework/runtime/heap/heap_allocator.h"
 #include "framework/runtime/job/job_queue.h"
 #include "framework/runtime/memory/shared_ref.h"
 #include "framework/runtime/sync/global_locks.h"
@@ -229,6 +230,50 @@ TEST_F(FrameworkTest, APluginThatCouldNotBeMadeIsNotAppended) {
   for (const std::string& line : Log()) EXPECT_NE("loaded lost", line);
   framework.RequestExit();
   framework.Run();
+}
+
+// A plugin that could not keep its name could be neither found nor unloaded
+// by it, and the framework, waiting for its plugins to go, would never be
+// idle again. With the heap running out at every budget up to the first that
+// loads it, a load either gives a plugin of the name asked for or none, and
+// ends either way.
+TEST_F(FrameworkTest, ALoadWithoutRoomForItsNameMakesNoNamelessPlugin) {
+  AppPlatform platform;
+  Framework framework(InitParams());
+  const PluginInitParam named = Param("named");
+  bool loaded = false;
+  for (uint32_t budget = 0; !loaded; budget += 16) {
+    ASSERT_LT(budget, 256u << 10) << "no budget loaded the plugin";
+    (void)GetGlobalHeap()->GetFreeSize();  // empties the threads' caches into the fill
+    {
+      GlobalHeapFill fill(budget);
+      ASSERT_TRUE(fill.HasRoom()) << budget;
+      framework.LoadPlugin(named, nullptr, 0);
+      DrainJobs();
+    }
+    ASSERT_EQ(0, framework.GetPendingLoads()) << "budget " << budget;
+    ASSERT_LE(framework.GetPluginCount(), 1) << "budget " << budget;
+    if (Plugin* plugin = framework.GetPluginAt(0)) {
+      EXPECT_STREQ("named", plugin->GetName().Data()) << "budget " << budget;
+      loaded = framework.FindPlugin("named") == plugin;
+      framework.UnloadPlugin(plugin, "", nullptr, 0);
+      DrainJobs();
+    }
+  }
+  // A plugin that answers to no name is not made, whichever copy lost it.
+  Job_PluginLoad::SetFactoryForTesting([](const PluginInitParam& param) -> Plugin* {
+    PluginInitParam nameless = param;
+    nameless.name = String();
+    return new Plugin(nameless);
+  });
+  framework.LoadPlugin(Param("lost"), &OnLoaded, 0);
+  DrainJobs();
+  Job_PluginLoad::SetFactoryForTesting(nullptr);
+  EXPECT_EQ(0, framework.GetPluginCount());
+  EXPECT_EQ(0, framework.GetPendingLoads());
+  framework.RequestExit();
+  framework.Run();
+  EXPECT_EQ(0, framework.GetPluginCount());
 }
 
 // Queues an unload by name from the loaded callback: the worker finds the

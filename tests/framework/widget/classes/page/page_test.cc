@@ -8,6 +8,7 @@
 #include "framework/drawobj/pass/render_state.h"
 #include "framework/effects/scene/effect_world_access.h"
 #include "framework/runtime/heap/global_heap_testing.h"
+#include "framework/runtime/heap/heap_allocator.h"
 #include "framework/widget/classes/class_pattern/widget_classes.h"
 #include "framework/widget/classes/plane/plane.h"
 #include "framework/widget/environment/environment_hooks.h"
@@ -111,6 +112,29 @@ TEST_F(PageTest, TopScreenHookMakesAnUnclippedPageAtPriorityZero) {
   EXPECT_EQ(0u, static_cast<Page*>(top)->camera_clip());
   CameraInterface* camera = Camera::Create(top);
   EXPECT_EQ(camera, top->GetCamera());
+  delete top;
+}
+
+// The environment frees its top screen with its layers: a top screen with no
+// room for its layer's root is not made at all, rather than made and left
+// where nothing frees it.
+TEST_F(PageTest, TopScreenWithoutRoomForItsLayerIsNotMade) {
+  PageInterface* top = nullptr;
+  uint32_t budget = 0;
+  for (;; budget += 16) {
+    ASSERT_LT(budget, 64u << 10) << "no budget made the top screen";
+    const uint32_t free_before = GetGlobalHeap()->GetFreeSize();
+    {
+      GlobalHeapFill fill(budget);
+      ASSERT_TRUE(fill.HasRoom()) << budget;
+      top = Page::CreateTopScreen(environment.get());
+    }
+    if (top != nullptr) break;
+    ASSERT_EQ(free_before, GetGlobalHeap()->GetFreeSize()) << "budget " << budget;
+  }
+  EXPECT_NE(nullptr, top->parent_) << "the top screen made at budget " << budget
+                                   << " is in no layer";
+  EXPECT_EQ(0, top->GetLayer());
   delete top;
 }
 
