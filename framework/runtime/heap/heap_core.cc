@@ -512,6 +512,23 @@ void* HeapCore::Memalign(uint64_t alignment, uint64_t bytes, uint32_t owner) {
   owner_ = owner;
   const uint32_t nb = ChunkSizeFor(bytes);
   const uint32_t a = static_cast<uint32_t>(align);
+  if (nb <= kMaxRecentSize) {
+    // A chunk of exactly the padded size, kept whole, whose block already
+    // lies on the alignment (most often one freed by an aligned request):
+    // taken as it is, with nothing to split off and nothing to coalesce.
+    uint32_t* link = &recent_[(nb >> 4) - 1];
+    for (uint32_t looked = 0; *link != 0 && looked < kAlignedLookups; ++looked) {
+      const uint32_t q = *link;
+      if (((reinterpret_cast<uintptr_t>(At(q)) + kChunkOverhead) & (a - 1)) == 0) {
+        *link = ChunkAt(q)->fd;
+        recent_bytes_ -= nb;
+        ChunkAt(q + nb)->prev_foot = owner;
+        GuardFreshBlock(q, nb, bytes);
+        return At(q) + kChunkOverhead;
+      }
+      link = &ChunkAt(q)->fd;
+    }
+  }
   uint32_t p = AllocChunk(ChunkSizeFor(uint64_t{nb} + a + kMinChunkSize - kChunkOverhead));
   if (p == 0) return nullptr;
 

@@ -238,6 +238,8 @@ class HeapCore {
   // Kept-whole lists: list i holds chunks of 16 * (i + 1) bytes.
   static constexpr uint32_t kRecentListCount = 38;
   static constexpr uint32_t kMaxRecentSize = kRecentListCount * 16;
+  // Kept-whole chunks an aligned request looks at for one already aligned.
+  static constexpr uint32_t kAlignedLookups = 4;
 
   HeapCore() = default;
 

@@ -318,6 +318,37 @@ TEST_F(HeapCoreTest, MemalignRaisesTheAlignmentToAPowerOfTwo) {
   }
 }
 
+// A freed aligned block is kept whole for its size; the next aligned
+// request of that size takes it back when it lies on the new alignment, and
+// otherwise gets a block of its own that does.
+TEST_F(HeapCoreTest, MemalignTakesBackAKeptChunkOnlyWhenItIsAligned) {
+  const uint32_t fresh = core_->FreeBytes();
+  void* block = core_->Memalign(256, 100, kOwner);
+  ASSERT_NE(block, nullptr);
+  void* fence = core_->Malloc(8, kOwner);
+  ASSERT_NE(fence, nullptr);
+  const uint32_t with_fence = core_->FreeBytes();
+  core_->Free(block);
+  ExpectValid();
+  EXPECT_EQ(core_->Memalign(128, 100, kOwner), block);  // 256-aligned is 128-aligned too
+  EXPECT_EQ(core_->FreeBytes(), with_fence);
+  EXPECT_TRUE(core_->CheckBlock(block, kOwner));
+  ExpectValid();
+  core_->Free(block);
+  // Aligned to 256 at most by the layout, unless it happens to lie on more.
+  const bool on_4096 = reinterpret_cast<uintptr_t>(block) % 4096 == 0;
+  void* other = core_->Memalign(4096, 100, kOwner);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(other) % 4096, 0u);
+  EXPECT_EQ(other == block, on_4096);
+  EXPECT_TRUE(core_->CheckBlock(other, kOwner));
+  ExpectValid();
+  core_->Free(other);
+  core_->Free(fence);
+  EXPECT_EQ(core_->FreeBytes(), fresh);
+  ExpectValid();
+}
+
 TEST_F(HeapCoreTest, MemalignOf16OrLessIsAPlainAllocation) {
   void* spacer = core_->Malloc(8, kOwner);  // leaves the top at 8 mod 32
   ASSERT_NE(spacer, nullptr);
