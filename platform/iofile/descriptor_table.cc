@@ -1,5 +1,6 @@
 #include "platform/iofile/descriptor_table.h"
 
+#include <sys/single_threaded.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,7 +33,15 @@ int32_t DescriptorTable::Add(std::shared_ptr<OpenFile> file) {
 }
 
 std::shared_ptr<OpenFile> DescriptorTable::Find(int32_t fd) const {
+  // Every read and write looks its descriptor up. While the process has one
+  // thread only, nobody can change the table meanwhile, and the lookup
+  // creates no thread, so the lock is left alone (as stdio leaves its own).
+  if (__libc_single_threaded != 0) return Lookup(fd);
   std::lock_guard<std::mutex> lock(mutex_);
+  return Lookup(fd);
+}
+
+std::shared_ptr<OpenFile> DescriptorTable::Lookup(int32_t fd) const {
   if (fd < 0 || static_cast<size_t>(fd) >= slots_.size()) return nullptr;
   return slots_[static_cast<size_t>(fd)];
 }

@@ -50,6 +50,9 @@ class DescriptorTable {
   static constexpr size_t kMaxDescriptors = 1024;
 
  private:
+  // The slot's file, with the lock held or no other thread alive.
+  std::shared_ptr<OpenFile> Lookup(int32_t fd) const;
+
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<OpenFile>> slots_;
 };

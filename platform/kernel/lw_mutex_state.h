@@ -42,11 +42,12 @@ struct LwMutexState {
   alignas(64) std::atomic<uint32_t> word{kFree};
   alignas(64) std::atomic<uintptr_t> owner{0};  // the holder's thread token; 0: nobody holds it
   int32_t count = 0;  // lock count of the owner (the owner's own field)
+  // Beside the owner, as every unlock reads both: set once, by delete.
+  std::atomic<bool> deleted{false};
   // How long a waiter spins before it sleeps: grows while spinning pays
   // off, shrinks while it does not.
   alignas(64) std::atomic<int32_t> spin_limit{kInitialSpins};
   bool recursive = false;
-  std::atomic<bool> deleted{false};
   std::atomic<int32_t> refs{1};
   std::string name;
   // Serialises the bound conditions' waiter lists with their waits, so that

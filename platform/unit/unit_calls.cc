@@ -48,8 +48,9 @@ class CallBook {
 
   std::optional<int32_t> Fault(UnitCall call) {
     const size_t index = UnitCallIndex(call);
-    if (InStep() && quiet_[index].load(std::memory_order_acquire)) {
-      counts_[index].fetch_add(1, std::memory_order_relaxed);
+    CallSlot& slot = slots_[index];
+    if (InStep() && slot.quiet.load(std::memory_order_acquire)) {
+      slot.count.fetch_add(1, std::memory_order_relaxed);
       return std::nullopt;
     }
     std::lock_guard<std::mutex> lock(mutex_);
@@ -89,12 +90,12 @@ class CallBook {
   uint32_t CountOf(UnitCall call) {
     std::lock_guard<std::mutex> lock(mutex_);
     Sync(/*read_now=*/false);
-    return counts_[UnitCallIndex(call)].load(std::memory_order_relaxed);
+    return slots_[UnitCallIndex(call)].count.load(std::memory_order_relaxed);
   }
 
  private:
   CallBook() {
-    for (std::atomic<bool>& quiet : quiet_) quiet.store(false);
+    for (CallSlot& slot : slots_) slot.quiet.store(false);
   }
 
   // The reading belongs to the current unit and no write was noted since.
@@ -114,7 +115,7 @@ class CallBook {
       return;
     }
     if (new_unit) {
-      for (std::atomic<uint32_t>& count : counts_) count.store(0, std::memory_order_relaxed);
+      for (CallSlot& slot : slots_) slot.count.store(0, std::memory_order_relaxed);
       logged_calls_ = 0;
     }
     NoteFileVersion();
@@ -160,11 +161,11 @@ class CallBook {
   void UpdateQuiet(size_t index) {
     const bool quiet = !arranged_[index].armed &&
                        (reading_ == nullptr || !reading_->fault_specs[index].has_value());
-    quiet_[index].store(quiet, std::memory_order_release);
+    slots_[index].quiet.store(quiet, std::memory_order_release);
   }
 
   std::optional<int32_t> CountLocked(size_t index) {
-    const uint32_t n = counts_[index].fetch_add(1, std::memory_order_relaxed) + 1;
+    const uint32_t n = slots_[index].count.fetch_add(1, std::memory_order_relaxed) + 1;
     ArrangedFault& fault = arranged_[index];
     if (fault.armed) {
       if (fault.calls_before > 0) {
@@ -185,8 +186,13 @@ class CallBook {
   std::mutex mutex_;
   std::atomic<unsigned> synced_generation_{0};
   std::atomic<unsigned> synced_changes_{0};
-  std::array<std::atomic<uint32_t>, kUnitCallCount> counts_{};
-  std::array<std::atomic<bool>, kUnitCallCount> quiet_;
+  // A call's count and whether nothing can fail it, side by side: the quiet
+  // path reads the one and counts in the other.
+  struct CallSlot {
+    std::atomic<uint32_t> count{0};
+    std::atomic<bool> quiet{false};
+  };
+  std::array<CallSlot, kUnitCallCount> slots_{};
   std::array<ArrangedFault, kUnitCallCount> arranged_{};  // guarded by mutex_
   std::shared_ptr<const Reading> reading_;                // guarded by mutex_
   // The file the last reading read (guarded by mutex_).

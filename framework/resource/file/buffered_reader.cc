@@ -179,15 +179,23 @@ SharedRef<File> BufferedReader::OpenInner(int32_t* rc) {
   return inner;
 }
 
-SharedRef<File> BufferedReader::TransferInner(const char* operation, const void* buffer,
-                                              uint32_t count, int32_t* rc) {
+File* BufferedReader::TransferInner(const char* operation, const void* buffer, uint32_t count,
+                                    int32_t* rc) {
   if (buffer == nullptr) {
     *rc = kFileInvalidArgument;
     LogRefusal(operation, "no buffer", *rc);
     return nullptr;
   }
-  SharedRef<File> inner = OpenInner(rc);
-  if (inner && count > kMaxTransfer) {
+  File* const inner = this->inner().Get();
+  if (inner == nullptr) {
+    *rc = kFileNoInner;
+    return nullptr;
+  }
+  if (!inner->IsOpened()) {
+    *rc = kFileNotOpen;
+    return nullptr;
+  }
+  if (count > kMaxTransfer) {
     *rc = kFileInvalidArgument;
     LogRefusal(operation, "count beyond a result", *rc);
     return nullptr;
@@ -288,8 +296,8 @@ int32_t BufferedReader::Read(void* buffer, uint32_t count) {
 
 int32_t BufferedReader::ReadPastBuffer(void* buffer, uint32_t count) {
   int32_t rc = kFileOk;
-  SharedRef<File> inner = TransferInner("Read", buffer, count, &rc);
-  if (!inner) return rc;
+  File* const inner = TransferInner("Read", buffer, count, &rc);
+  if (inner == nullptr) return rc;
   BufferState& s = state_;
   const int64_t offset = s.position - s.start;
   const int64_t available = static_cast<int64_t>(s.count) - offset;
@@ -300,18 +308,18 @@ int32_t BufferedReader::ReadPastBuffer(void* buffer, uint32_t count) {
     s.position += count;
     return static_cast<int32_t>(count);
   }
-  if (s.dirty != 0) QEL_FILE_RETURN_IF_FAILED(Flush(inner.Get()));
+  if (s.dirty != 0) QEL_FILE_RETURN_IF_FAILED(Flush(inner));
   const auto taken = static_cast<uint32_t>(available);
   std::memcpy(out, s.data + offset, taken);
   s.position += taken;
   const uint32_t rest = count - taken;
-  QEL_FILE_RETURN_IF_FAILED(PlaceInner(inner.Get()));
+  QEL_FILE_RETURN_IF_FAILED(PlaceInner(inner));
 
   if (rest > s.capacity) {
     // Larger than the whole buffer: straight into the caller's memory.
     const int32_t got = inner->Read(out + taken, rest);
     if (got < 0) {
-      ResyncInner(inner.Get());
+      ResyncInner(inner);
       return got;
     }
     s.innerPosition += got;
@@ -326,7 +334,7 @@ int32_t BufferedReader::ReadPastBuffer(void* buffer, uint32_t count) {
     // The failed read may have overwritten part of the buffer.
     s.count = 0;
     s.start = s.position;
-    ResyncInner(inner.Get());
+    ResyncInner(inner);
     return got;
   }
   s.start = fill_start;
@@ -343,8 +351,8 @@ int32_t BufferedReader::ReadAsync(void* buffer, uint32_t count) { return kFileNo
 int32_t BufferedReader::Write(const void* buffer, uint32_t count) {
   Hold hold(lock_);
   int32_t rc = kFileOk;
-  SharedRef<File> inner = TransferInner("Write", buffer, count, &rc);
-  if (!inner) return rc;
+  File* const inner = TransferInner("Write", buffer, count, &rc);
+  if (inner == nullptr) return rc;
   BufferState& s = state_;
   const int64_t offset = s.position - s.start;
   const int64_t space = static_cast<int64_t>(s.capacity) - offset;
@@ -358,14 +366,14 @@ int32_t BufferedReader::Write(const void* buffer, uint32_t count) {
     if (s.position > s.size) s.size = s.position;
     return static_cast<int32_t>(count);
   }
-  if (s.dirty != 0) QEL_FILE_RETURN_IF_FAILED(Flush(inner.Get()));
-  QEL_FILE_RETURN_IF_FAILED(PlaceInner(inner.Get()));
+  if (s.dirty != 0) QEL_FILE_RETURN_IF_FAILED(Flush(inner));
+  QEL_FILE_RETURN_IF_FAILED(PlaceInner(inner));
 
   if (count > s.capacity) {
     // Larger than the whole buffer: straight to the inner file.
     const int32_t put = inner->Write(in, count);
     if (put < 0) {
-      ResyncInner(inner.Get());
+      ResyncInner(inner);
       return put;
     }
     s.innerPosition += put;

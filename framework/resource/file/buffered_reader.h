@@ -128,9 +128,11 @@ class BufferedReader final : public FileWrapper {
   // Read of what the buffer does not serve whole (or of a call that fails
   // its checks), with the lock held.
   int32_t ReadPastBuffer(void* buffer, uint32_t count);
-  // OpenInner after the argument checks of a read or write.
-  SharedRef<File> TransferInner(const char* operation, const void* buffer, uint32_t count,
-                                int32_t* rc);
+  // The open inner file after the argument checks of a read or write, or
+  // null with `rc` set. No copy of the reference is taken: reads and writes
+  // run whole under the reader's lock, which every exchange of the inner
+  // file takes too, and the inner files never call back into their reader.
+  File* TransferInner(const char* operation, const void* buffer, uint32_t count, int32_t* rc);
 
   RecursiveMutex lock_;
   SharedRef<MemBuffer> buffer_;
