@@ -986,7 +986,15 @@ class WidgetBase : public EventHandler {
   // The rotation-scale part of the local matrix from the rotation (made a
   // unit quaternion first) and the scale.
   void ComposeLocalRotationScale();
-  void RequestLayoutNow(uint32_t mask);
+  // Makes the parent's layouter pending, and this widget's own on a change
+  // of size.
+  void RequestLayoutNow(uint32_t mask) {
+    if (parent_ != nullptr) SetLayoutPending(parent_->layouter_function_.get());
+    if ((mask & kChangeSize) != 0) SetLayoutPending(layouter_function_.get());
+  }
+  static void SetLayoutPending(SimpleFunctionCallback* holder) {
+    if (holder != nullptr) holder->state[0] |= kLayoutPending;
+  }
   // The tail of the position setters: stores a new position p, asks for
   // layout and marks the move; false when p is the stored one.
   bool StorePosition(const Vector4& p, uint32_t mask) {
