@@ -21,10 +21,6 @@ uint16_t ClampCounter(int32_t value) {
   return static_cast<uint16_t>(std::clamp(value, 0, kCounterMax));
 }
 
-void SetLayoutPending(SimpleFunctionCallback* holder) {
-  if (holder != nullptr) holder->state[0] |= kLayoutPending;
-}
-
 }  // namespace
 
 WidgetBase::WidgetBase(WidgetBase* parent, int32_t creation_flags)
@@ -186,11 +182,6 @@ void WidgetBase::RequestLayoutByFilter() {
   if ((relayout_filter_ & 0x00FF) == 0 || (relayout_filter_ & 0xFF00) == 0) return;
   if (parent_ != nullptr) SetLayoutPending(parent_->layouter_function_.get());
   SetLayoutPending(layouter_function_.get());
-}
-
-void WidgetBase::RequestLayoutNow(uint32_t mask) {
-  if (parent_ != nullptr) SetLayoutPending(parent_->layouter_function_.get());
-  if ((mask & kChangeSize) != 0) SetLayoutPending(layouter_function_.get());
 }
 
 // ---- Parents.

@@ -60,6 +60,7 @@
 #include "framework/widget/event/layout_pass.h"
 #include "framework/widget/layout/layout_record.h"
 #include "framework/widget/touch/pointer_limits.h"
+#include "framework/widget/transform/matrix_lanes.h"
 #include "framework/widget/widget_forward.h"
 
 namespace qel::widget {
@@ -599,10 +600,30 @@ class WidgetBase : public EventHandler {
       (void)UpdateWorldMatrix();
     }
   }
-  // Rebuilds the local matrix alone when it is stale.
-  void EnsureLocalMatrix();
+  // Rebuilds the local matrix alone when it is stale. A widget that only
+  // moved (MarkMoved) keeps the rotation and scale part, built from the
+  // same rotation and scale, and gets its new translation.
+  void EnsureLocalMatrix() {
+    if ((transform_dirty_ & kLocalDirty) == 0) return;
+    if ((moved_only_ & kLocalMovedOnly) == 0) ComposeLocalRotationScale();
+    moved_only_ = static_cast<uint8_t>(moved_only_ & ~kLocalMovedOnly);
+    // The translation column in one store (its fourth row kept), so that a
+    // product that reads the column next reads what was stored whole.
+    StoreLanes(&local_matrix_.m[12], Lanes{position_.x, position_.y, position_.z,
+                                           local_matrix_.m[15]});
+    transform_dirty_ = static_cast<uint8_t>((transform_dirty_ & ~kLocalDirty) | kMatricesChanged);
+  }
   Matrix4 GetOriginWorldMatrix();
   Vector4 GetLayoutOffset(int32_t mode);
+  // GetLayoutOffset in every mode but 1: the stored align offset through
+  // the local matrix's rotation and scale.
+  Vector4 LayoutOffset() {
+    // Only rotation and scale act on the offset: the local matrix is
+    // enough, and a stale world part can wait for its next reader.
+    EnsureLocalMatrix();
+    return TransformPoint(local_matrix_,
+                          Vector4(align_offset_.x, align_offset_.y, align_offset_.z, 0.0f));
+  }
   const Vector4& GetSize(int32_t mode);
   const Vector4& GetScale(int32_t mode);
   Vector4 GetPosition(int32_t mode, WidgetBase* other = nullptr, const Vector4& point = Vector4());
@@ -620,6 +641,14 @@ class WidgetBase : public EventHandler {
                                  uint32_t key = kKeyScale, float delay_ms = 0.0f, uint32_t mode = 0,
                                  AnimationCallback end = nullptr, uintptr_t user_word = 0);
   int32_t ApplyPosition(const Vector4& value, uint32_t mask, uint8_t record);
+  // ApplyPosition(value, mask, 0) for a caller that has just read `offset`
+  // as GetLayoutOffset(0) and changed nothing since: the same sum and the
+  // same marks, without building the offset a second time.
+  void ApplyPositionWithOffset(const Vector4& value, const Vector4& offset, uint32_t mask) {
+    Vector4 p(value.x, value.y, value.z, 1.0f);
+    if (IsAligned()) p = p + offset;
+    (void)StorePosition(p, mask);
+  }
   int32_t ApplyScale(const Vector4& value, uint32_t mask);
   const OrientationRecord* FindOrientationRecord(const OrientationRecord* table, int32_t count,
                                                  int32_t orientation_id);
@@ -628,8 +657,13 @@ class WidgetBase : public EventHandler {
     const uint32_t m = mask & relayout_filter_;
     if ((m & 0x00FF) != 0 && (m & 0xFF00) != 0) RequestLayoutNow(mask);
   }
-  bool IsAligned() const;
-  bool IsOriginShifted() const;
+  // An align (origin) mode on some axis, or a stored offset left from one.
+  bool IsAligned() const {
+    return ((mode_word_ >> 8) & 0xFFF) != 0 || !(align_offset_ == Vector4());
+  }
+  bool IsOriginShifted() const {
+    return ((mode_word_ >> 20) & 0xFFF) != 0 || !(origin_offset_ == Vector4());
+  }
 
   // ---- Rotation.
   int32_t ApplyRotation(const Quaternion& q, uint32_t mask);
@@ -940,11 +974,36 @@ class WidgetBase : public EventHandler {
   // this frame besides imposing sizes: the walk's test of a subtree with
   // nothing to do.
   bool HasOwnUpdateWork();
-  // MarkTransformDirty(kLocalDirty) for a change of the position alone.
+  // MarkTransformDirty(kLocalDirty) for a change of the position alone:
+  // MarkLocalStale(true), whose world part adds nothing to a stale world
+  // matrix.
   void MarkMoved() {
-    if ((transform_dirty_ & kLocalDirty) == 0) MarkLocalStale(true);
+    if ((transform_dirty_ & kLocalDirty) != 0) return;
+    transform_dirty_ |= kLocalDirty;
+    moved_only_ = static_cast<uint8_t>(moved_only_ | kLocalMovedOnly);
+    if ((transform_dirty_ & kWorldDirty) == 0) MarkWorldStale(true);
   }
-  void RequestLayoutNow(uint32_t mask);
+  // The rotation-scale part of the local matrix from the rotation (made a
+  // unit quaternion first) and the scale.
+  void ComposeLocalRotationScale();
+  // Makes the parent's layouter pending, and this widget's own on a change
+  // of size.
+  void RequestLayoutNow(uint32_t mask) {
+    if (parent_ != nullptr) SetLayoutPending(parent_->layouter_function_.get());
+    if ((mask & kChangeSize) != 0) SetLayoutPending(layouter_function_.get());
+  }
+  static void SetLayoutPending(SimpleFunctionCallback* holder) {
+    if (holder != nullptr) holder->state[0] |= kLayoutPending;
+  }
+  // The tail of the position setters: stores a new position p, asks for
+  // layout and marks the move; false when p is the stored one.
+  bool StorePosition(const Vector4& p, uint32_t mask) {
+    if (p == position_) return false;
+    position_ = p;
+    RequestLayoutForChange(mask);
+    MarkMoved();
+    return true;
+  }
   // The animated path of the vector setters: a VectorAnimation from start to
   // value under the normalised key.
   int32_t SetVectorProperty(uint32_t property_key, const Vector4& value,

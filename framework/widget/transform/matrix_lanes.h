@@ -7,6 +7,7 @@
 // of the maths library's own products, float for float.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 #include "framework/runtime/maths/matrix4.h"
@@ -24,6 +25,23 @@ inline Lanes LoadLanes(const float* f) {
 }
 
 inline void StoreLanes(float* f, Lanes v) { std::memcpy(f, &v, sizeof(v)); }
+
+inline Lanes LoadVector(const Vector4& v) {
+  Lanes l;
+  std::memcpy(&l, &v, sizeof(l));
+  return l;
+}
+
+inline void StoreVector(Vector4& v, Lanes l) { v = Vector4(l[0], l[1], l[2], l[3]); }
+
+// A lane comparison's result: all bits set where it holds.
+using LaneMask = int32_t __attribute__((vector_size(16)));
+
+// a where the mask is set, b elsewhere.
+inline Lanes SelectLanes(LaneMask mask, Lanes a, Lanes b) {
+  return reinterpret_cast<Lanes>((reinterpret_cast<LaneMask>(a) & mask) |
+                                 (reinterpret_cast<LaneMask>(b) & ~mask));
+}
 
 // Dot3(a, a) and Dot(a, a) of lanes, added in Dot3's and Dot's order.
 inline float SquaredLength3(Lanes a) {

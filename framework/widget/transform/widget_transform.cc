@@ -23,17 +23,7 @@ void ComposeRotationScale(Matrix4& m, const Quaternion& rotation, const Vector4&
   }
 }
 
-bool AnyMode(uint32_t word, int first_shift) { return ((word >> first_shift) & 0xFFF) != 0; }
-
 }  // namespace
-
-bool WidgetBase::IsAligned() const {
-  return AnyMode(mode_word_, 8) || !(align_offset_ == Vector4());
-}
-
-bool WidgetBase::IsOriginShifted() const {
-  return AnyMode(mode_word_, 20) || !(origin_offset_ == Vector4());
-}
 
 void WidgetBase::MarkLocalStale(bool moved) {
   transform_dirty_ |= kLocalDirty;
@@ -60,25 +50,15 @@ void WidgetBase::MarkWorldStale(bool moved) {
   }
 }
 
-void WidgetBase::EnsureLocalMatrix() {
-  if ((transform_dirty_ & kLocalDirty) == 0) return;
-  // A widget that only moved (MarkMoved) keeps the rotation and scale part,
-  // built from the same rotation and scale, and gets its new translation.
-  if ((moved_only_ & kLocalMovedOnly) == 0) {
-    const float squared = Dot(rotation_, rotation_);
-    // A unit quaternion divides by 1: only other lengths need the square root.
-    const float length = squared == 1.0f ? 1.0f : std::sqrt(squared);
-    if (length > 0.0f && length != 1.0f) {
-      rotation_ = Quaternion(rotation_.x / length, rotation_.y / length, rotation_.z / length,
-                             rotation_.w / length);
-    }
-    ComposeRotationScale(local_matrix_, rotation_, scale_);
+void WidgetBase::ComposeLocalRotationScale() {
+  const float squared = Dot(rotation_, rotation_);
+  // A unit quaternion divides by 1: only other lengths need the square root.
+  const float length = squared == 1.0f ? 1.0f : std::sqrt(squared);
+  if (length > 0.0f && length != 1.0f) {
+    rotation_ = Quaternion(rotation_.x / length, rotation_.y / length, rotation_.z / length,
+                           rotation_.w / length);
   }
-  moved_only_ = static_cast<uint8_t>(moved_only_ & ~kLocalMovedOnly);
-  local_matrix_.m[12] = position_.x;
-  local_matrix_.m[13] = position_.y;
-  local_matrix_.m[14] = position_.z;
-  transform_dirty_ = static_cast<uint8_t>((transform_dirty_ & ~kLocalDirty) | kMatricesChanged);
+  ComposeRotationScale(local_matrix_, rotation_, scale_);
 }
 
 // A world part stale only through moves (kWorldMovedOnly) whose parent
@@ -180,11 +160,9 @@ Matrix4 WidgetBase::GetOriginWorldMatrix() {
 }
 
 Vector4 WidgetBase::GetLayoutOffset(int32_t mode) {
-  // Only rotation and scale act on the offset: the local matrix is enough,
-  // and a stale world part can wait for its next reader.
+  if (mode != 1) return LayoutOffset();
   EnsureLocalMatrix();
-  // Every mode but 1 reads the stored offset.
-  const Vector4 a = mode == 1 ? GetAlignOffset(1) : align_offset_;
+  const Vector4 a = GetAlignOffset(1);
   return TransformPoint(local_matrix_, Vector4(a.x, a.y, a.z, 0.0f));
 }
 
@@ -316,16 +294,8 @@ void RecordOrientationValue(WidgetBase& w, OrientationList& list, const Vector4&
 
 int32_t WidgetBase::ApplyPosition(const Vector4& value, uint32_t mask, uint8_t record) {
   Vector4 p(value.x, value.y, value.z, 1.0f);
-  if (IsAligned()) {
-    // GetLayoutOffset(0), written out: most positions come through here.
-    EnsureLocalMatrix();
-    p = p + TransformPoint(local_matrix_, Vector4(align_offset_.x, align_offset_.y,
-                                                  align_offset_.z, 0.0f));
-  }
-  if (p == position_) return kWidgetOk;
-  position_ = p;
-  RequestLayoutForChange(mask);
-  MarkMoved();
+  if (IsAligned()) p = p + LayoutOffset();
+  if (!StorePosition(p, mask)) return kWidgetOk;
   if (record != 0) RecordOrientationValue(*this, orientation_positions_, position_);
   return kWidgetOk;
 }

@@ -71,9 +71,13 @@ bool Box::IsEligible(const WidgetBase* child) {
 
 void Box::CollectEligibleChildren() {
   eligible_.clear();
+  Vector4 sum;
   for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
-    if (IsEligible(child)) eligible_.push_back(child);
+    if (!IsEligible(child)) continue;
+    eligible_.push_back(child);
+    sum = sum + child->size_;
   }
+  pass_sum_ = sum;
 }
 
 const std::vector<WidgetBase*>& Box::EligibleChildren() {
@@ -84,6 +88,7 @@ const std::vector<WidgetBase*>& Box::EligibleChildren() {
 void Box::BeginLayoutPass() {
   CollectEligibleChildren();
   pass_list_valid_ = true;
+  placed_measured_ = false;
 }
 
 void Box::SetLayoutType(int32_t type) {
@@ -422,12 +427,18 @@ void Box::SizeChild(WidgetBase* child, const ChildTotals& totals, const int32_t 
 
 // ---- After a layout pass.
 
-Vector4 Box::MeasureContent() {
+Vector4 Box::MeasureContent(bool pass_start) {
   UpdateInnerSize(true);
-  Vector4 sum;
+  // Outside a pass the list is collected now, and its sum with it.
+  const bool collected = pass_start || !pass_list_valid_;
   const std::vector<WidgetBase*>& children = EligibleChildren();
   const int32_t n = static_cast<int32_t>(children.size());
-  for (WidgetBase* child : children) sum = sum + child->size_;
+  Vector4 sum;
+  if (collected) {
+    sum = pass_sum_;
+  } else {
+    for (WidgetBase* child : children) sum = sum + child->size_;
+  }
   if (params_.spaceAdjust == 1 && n > 1) {
     const float gaps = static_cast<float>(n - 1);
     if (layout_type_ == kBoxLayoutHorizontal && AdjustMode(0) <= 1) {
@@ -445,27 +456,18 @@ Vector4 Box::MeasureContent() {
 }
 
 void Box::FinishLayout() {
-  Vector4 minimum(kBoxMaxExtent, kBoxMaxExtent, kBoxMaxExtent, 0.0f);
-  Vector4 maximum(-kBoxMaxExtent, -kBoxMaxExtent, -kBoxMaxExtent, 0.0f);
+  Vector4 minimum = placed_min_;
+  Vector4 maximum = placed_max_;
   const std::vector<WidgetBase*>& children = EligibleChildren();
   const size_t n = children.size();
-  const int stacking_axis = layout_type_ == kBoxLayoutHorizontal ? 0
-                            : layout_type_ == kBoxLayoutVertical ? 1
-                                                                 : -1;
-  for (WidgetBase* child : children) {
-    // GetPlacedPosition(0) is the stored position.
-    const Vector4& placed = child->position_;
-    for (int axis = 0; axis < 3; ++axis) {
-      const bool stacking = axis == stacking_axis;
-      float low = placed[axis] - child->size_[axis] * 0.5f;
-      float high = placed[axis] + child->size_[axis] * 0.5f;
-      if (!stacking) {
-        if (child->AnchorMode(axis) != 4) continue;
-        if (child->AdjustMode(axis) == 1) low = high = child->GetPosition(0)[axis];
-      }
-      Component(minimum, axis) = std::min(minimum[axis], low);
-      Component(maximum, axis) = std::max(maximum[axis], high);
-    }
+  if (!placed_measured_) {
+    Lanes low;
+    Lanes high;
+    StartBounds(low, high);
+    const int stacking_axis = StackingAxis();
+    for (WidgetBase* child : children) MeasurePlaced(child, stacking_axis, low, high);
+    StoreVector(minimum, low);
+    StoreVector(maximum, high);
   }
   if (n == 0) {
     content_size_ = Vector4();

@@ -23,6 +23,7 @@
 // widget core sizes them as any parent would. Main-loop thread only.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -97,8 +98,10 @@ class Box : public WidgetClass<Box, Plane> {
   void AfterChildrenUpdate();
   void CheckAdjustChange();
   // The eligible children's summed size, with the space between them on
-  // the stacking axis (recomputed first under spaceAdjust).
-  Vector4 MeasureContent();
+  // the stacking axis (recomputed first under spaceAdjust). `pass_start`:
+  // the caller is a pass's layouter, before it has changed anything, so the
+  // sizes summed as the pass's list was collected still hold.
+  Vector4 MeasureContent(bool pass_start = false);
   void FinishLayout();
   void FitInnerToContent();
 
@@ -111,7 +114,68 @@ class Box : public WidgetClass<Box, Plane> {
   // Brackets one layout pass: its list is collected once and kept until
   // the pass ends.
   void BeginLayoutPass();
-  void EndLayoutPass() { pass_list_valid_ = false; }
+  void EndLayoutPass() {
+    pass_list_valid_ = false;
+    placed_measured_ = false;
+  }
+  // The stacking axis of the layout type: x (0), y (1) or none (-1).
+  int StackingAxis() const {
+    return layout_type_ == kBoxLayoutHorizontal ? 0 : layout_type_ == kBoxLayoutVertical ? 1 : -1;
+  }
+  // The bounds FinishLayout widens from: empty.
+  static void StartBounds(Lanes& minimum, Lanes& maximum) {
+    minimum = Lanes{kBoxMaxExtent, kBoxMaxExtent, kBoxMaxExtent, 0.0f};
+    maximum = Lanes{-kBoxMaxExtent, -kBoxMaxExtent, -kBoxMaxExtent, 0.0f};
+  }
+  // Widens the bounds by one placed child: its extent on the stacking axis
+  // and on each other axis it is anchored to the box on (there its
+  // position alone when the box sizes it on that axis: MeasurePlacedByAxis,
+  // which the lanes' measure hands such a child to).
+  static void MeasurePlaced(WidgetBase* child, int stacking_axis, Lanes& minimum,
+                            Lanes& maximum) {
+    LaneMask take = {0, 0, 0, 0};
+    bool own_position = false;
+    for (int axis = 0; axis < 3; ++axis) {
+      const bool stacking = axis == stacking_axis;
+      if (!stacking && child->AnchorMode(axis) != 4) continue;
+      take[axis] = -1;
+      own_position = own_position || (!stacking && child->AdjustMode(axis) == 1);
+    }
+    if (own_position) {
+      MeasurePlacedByAxis(child, stacking_axis, minimum, maximum);
+      return;
+    }
+    // GetPlacedPosition(0) is the stored position; each lane computes what
+    // the axis-by-axis measure computes.
+    const Lanes placed = LoadVector(child->position_);
+    const Lanes half = LoadVector(child->size_) * 0.5f;
+    const Lanes low = placed - half;
+    const Lanes high = placed + half;
+    // std::min(minimum, low) and std::max(maximum, high), on the taken lanes.
+    minimum = SelectLanes((low < minimum) & take, low, minimum);
+    maximum = SelectLanes((maximum < high) & take, high, maximum);
+  }
+  static void MeasurePlacedByAxis(WidgetBase* child, int stacking_axis, Lanes& minimum,
+                                  Lanes& maximum) {
+    const Vector4& placed = child->position_;
+    for (int axis = 0; axis < 3; ++axis) {
+      const bool stacking = axis == stacking_axis;
+      if (!stacking && child->AnchorMode(axis) != 4) continue;
+      float low = placed[axis] - child->size_[axis] * 0.5f;
+      float high = placed[axis] + child->size_[axis] * 0.5f;
+      if (!stacking && child->AdjustMode(axis) == 1) low = high = child->GetPosition(0)[axis];
+      minimum[axis] = std::min(minimum[axis], low);
+      maximum[axis] = std::max(maximum[axis], high);
+    }
+  }
+  // Hands FinishLayout the bounds a stacking pass measured as it placed
+  // the pass's children, so that it need not walk them again.
+  void SetPlacedBounds(Lanes minimum, Lanes maximum) {
+    if (!pass_list_valid_) return;
+    StoreVector(placed_min_, minimum);
+    StoreVector(placed_max_, maximum);
+    placed_measured_ = true;
+  }
   bool HasPreparingChild() const { return preparing_count_ > 0; }
   bool IsLayoutPending() const;
   void MarkLayoutPending();
@@ -139,6 +203,12 @@ class Box : public WidgetClass<Box, Plane> {
 
   std::vector<WidgetBase*> eligible_;
   bool pass_list_valid_ = false;
+  // The summed size of the children, added up as the list is collected.
+  Vector4 pass_sum_{};
+  // The placed group's bounds, when the pass's layouter measured them.
+  Vector4 placed_min_{};
+  Vector4 placed_max_{};
+  bool placed_measured_ = false;
 
   // SizeChild for both axes, mode 0 on an axis whose state did not change.
   struct ChildTotals {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "framework/widget/classes/layouters/box_free_layouter.h"
 #include "framework/widget/classes/layouters/box_horizontal_layouter.h"
@@ -120,6 +122,66 @@ TEST_F(BoxLayouterTest, SkippedChildrenKeepTheirPlaceAndTheNextTakesTheirs) {
   EXPECT_FLOAT_EQ(0.0f, last->GetPosition(0).y);
   EXPECT_FLOAT_EQ(7.0f, exempt->GetPosition(0).y);
   EXPECT_FLOAT_EQ(20.0f, box->content_size_.y);
+}
+
+// The stacking pass measures the group as it places it; a placement
+// function leaves the measure to the box's own walk afterwards. Both must
+// come to the same group for the same placed children: with children off
+// the stacking line, scaled, not anchored across, and sized by the box
+// across (measured by their position alone).
+TEST_F(BoxLayouterTest, TheGroupMeasuredWhilePlacingIsTheOneMeasuredAfterwards) {
+  for (const int32_t type : {kBoxLayoutVertical, kBoxLayoutHorizontal}) {
+    SCOPED_TRACE(type);
+    box = NewForTest<Box>(page, 0);
+    children.clear();
+    const int across = type == kBoxLayoutVertical ? 0 : 1;
+    Plane* off_line = AddChild(40.0f, 10.0f);
+    Plane* scaled = AddChild(60.0f, 20.0f);
+    Plane* free_across = AddChild(50.0f, 50.0f);
+    Plane* sized_across = AddChild(30.0f, 30.0f);
+    (void)off_line->SetPositionNow(Vector4(7.0f, -3.0f, 2.0f, 1.0f));
+    (void)scaled->ApplyScale(Vector4(2.0f, 0.5f, 1.0f, 0.0f), kChangeScale);
+    (void)scaled->SetPositionNow(Vector4(-11.0f, 5.0f, 0.0f, 1.0f));
+    (void)free_across->SetAnchor(across == 0 ? 0 : 4, across == 1 ? 0 : 4, 4);
+    (void)free_across->SetPositionNow(Vector4(90.0f, 90.0f, 0.0f, 1.0f));
+    (void)sized_across->SetAdjust(across == 0 ? 1 : 0, across == 1 ? 1 : 0, 0);
+    (void)sized_across->SetPositionNow(Vector4(13.0f, 13.0f, 0.0f, 1.0f));
+    box->SetLayoutType(type);
+    BoxLayoutParams params;
+    params.space = 3.0f;
+    box->SetLayoutParams(params);
+    Relayout();
+    const Vector4 content_size = box->content_size_;
+    const Vector4 content_centre = box->content_centre_;
+    const Vector4 size = box->size_;
+    std::vector<Vector4> placed;
+    for (Plane* child : children) placed.push_back(child->position_);
+    // The group by hand: every child's extent on the stacking axis; across,
+    // the anchored ones', the one the box sizes by its position alone.
+    for (int axis = 0; axis < 2; ++axis) {
+      float low = 1e9f;
+      float high = -1e9f;
+      for (Plane* child : children) {
+        if (axis == across && child == free_across) continue;
+        const bool alone = axis == across && child == sized_across;
+        const float half = alone ? 0.0f : child->size_[axis] * 0.5f;
+        const float at = alone ? child->GetPosition(0)[axis] : child->position_[axis];
+        low = std::min(low, at - half);
+        high = std::max(high, at + half);
+      }
+      EXPECT_FLOAT_EQ(high - low, box->content_size_[axis]) << axis;
+      EXPECT_FLOAT_EQ((high + low) * 0.5f, box->content_centre_[axis]) << axis;
+    }
+
+    box->placement_function_ = [](Box*, WidgetBase*) {};
+    Relayout();
+    for (size_t i = 0; i < children.size(); ++i) {
+      EXPECT_TRUE(placed[i] == children[i]->position_) << i;
+    }
+    EXPECT_TRUE(content_size == box->content_size_);
+    EXPECT_TRUE(content_centre == box->content_centre_);
+    EXPECT_TRUE(size == box->size_);
+  }
 }
 
 TEST_F(BoxLayouterTest, APreparingChildHoldsThePassUntilItIsReady) {
