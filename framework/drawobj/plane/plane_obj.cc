@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/drawobj/base/draw_obj_memory.h"
+#include "framework/drawobj/base/draw_obj_queue.h"
 #include "framework/drawobj/plane/plane_geometry.h"
 #include "framework/drawobj/plane/plane_mesh.h"
 #include "framework/drawobj/plane/plane_mesh_buffers.h"
