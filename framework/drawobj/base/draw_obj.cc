@@ -46,12 +46,6 @@ uint32_t DepthCode(uint32_t field) {
   }
 }
 
-uintptr_t FloatBits(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof(bits));
-  return bits;
-}
-
 float BitsFloat(uintptr_t word) {
   const auto bits = static_cast<uint32_t>(word);
   float value = 0.0f;
@@ -266,27 +260,6 @@ void DrawObj::RenderCallFunction(const uintptr_t* args) {
   auto* object = reinterpret_cast<DrawObj*>(args[0]);
   object->Draw(reinterpret_cast<const Matrix4*>(args[1]), static_cast<uint32_t>(args[2]),
                BitsFloat(args[3]));
-}
-
-void DrawObj::QueueRenderCall(const Matrix4* world, uint32_t colour, DrawPass* pass,
-                              float alpha) {
-  RenderState* primary = GetCurrentPrimaryRenderPass();
-  RenderState* secondary = GetCurrentSecondaryRenderPass();
-  if ((primary == nullptr && secondary == nullptr) || pass == nullptr) return;
-  const uint32_t key =
-      ((pass->layer << 16) + (pass->sub_layer << 8) + pass->sequence) & 0x7FFFFFFF;
-  RenderState* target = nullptr;
-  switch (GetPassSelector()) {
-    case 0: target = primary; break;
-    case 1: target = secondary; break;
-    default: break;
-  }
-  if (target != nullptr) {
-    (void)target->QueueCall<FunctionRenderCall>(
-        0, key, &DrawObj::RenderCallFunction, reinterpret_cast<uintptr_t>(this),
-        reinterpret_cast<uintptr_t>(world), uintptr_t{colour}, FloatBits(alpha));
-  }
-  ++pass->sequence;
 }
 
 }  // namespace qel

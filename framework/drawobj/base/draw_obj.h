@@ -144,8 +144,9 @@ class DrawObj : public GlobalHeapObject {
   // Sets the countdown to the redraw count, unless redraw is suppressed.
   void MarkRedraw();
   // Queues a draw of this object into the pass its selector names, when a
-  // pass is current; the sequence of `pass` advances either way.
-  void QueueRenderCall(const Matrix4* world, uint32_t colour, DrawPass* pass, float alpha);
+  // pass is current; the sequence of `pass` advances either way. Defined in
+  // draw_obj_queue.h, which its callers include.
+  inline void QueueRenderCall(const Matrix4* world, uint32_t colour, DrawPass* pass, float alpha);
   void StoreSize(const Vector4& size);
   void StorePos(const Vector4& position) { position_ = position; }
   // Subclasses drawn by a drawer of their own put it in place of the global

@@ -13,6 +13,8 @@ namespace qel {
 class FunctionRenderCall final : public BoundCall {
  public:
   using Function = void (*)(const uintptr_t* args);
+  // A function pointer and four words: a pass need not run the destructor.
+  static constexpr bool kNothingToDestroy = true;
 
   FunctionRenderCall(Function function, uintptr_t a0, uintptr_t a1, uintptr_t a2, uintptr_t a3)
       : function_(function), args_{a0, a1, a2, a3} {}

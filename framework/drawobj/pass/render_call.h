@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "framework/runtime/call/bound_call.h"
@@ -23,6 +24,10 @@ namespace qel {
 template <typename Target, typename Member, typename... Args>
 class RenderCall final : public BoundCall {
  public:
+  // A pass need not run the destructor of a call whose copied arguments
+  // need none.
+  static constexpr bool kNothingToDestroy = (std::is_trivially_destructible_v<Args> && ...);
+
   RenderCall(Member member, Target* target, const Args&... args)
       : member_(member), target_(target), args_(args...) {}
   ~RenderCall() override = default;

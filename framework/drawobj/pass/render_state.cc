@@ -146,8 +146,11 @@ void RenderState::SortEntries() {
 }
 
 void RenderState::DestroyCalls() {
-  for (RenderStateEntry& entry : entries) {
-    if (entry.call != nullptr) entry.call->~BoundCall();
+  if (records_to_destroy_ != 0) {
+    for (RenderStateEntry& entry : entries) {
+      if (entry.call != nullptr) entry.call->~BoundCall();
+    }
+    records_to_destroy_ = 0;
   }
   // Emptied, its block kept: a pass refilled every frame does not
   // re-allocate its list every frame.

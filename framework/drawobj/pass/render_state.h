@@ -57,6 +57,18 @@ enum RenderStateFlag : uint32_t {
 
 class RenderState;
 
+// True for a record type whose destructor does nothing: it says so with
+// `static constexpr bool kNothingToDestroy = true`. A pass that holds only
+// such records leaves out the destructor calls when it empties.
+template <typename Record>
+constexpr bool RecordHasNothingToDestroy() {
+  if constexpr (requires { Record::kNothingToDestroy; }) {
+    return Record::kNothingToDestroy;
+  } else {
+    return false;
+  }
+}
+
 // The two links of a pass in one list, and the list itself.
 struct RenderStateLink {
   RenderState* previous = nullptr;
@@ -107,6 +119,7 @@ class RenderState : public GlobalHeapObject {
       record->~Record();
       return nullptr;
     }
+    if constexpr (!RecordHasNothingToDestroy<Record>()) ++records_to_destroy_;
     return record;
   }
 
@@ -200,6 +213,9 @@ class RenderState : public GlobalHeapObject {
   void SortEntries();
 
   bool reported_full_ = false;
+  // The queued records whose destructors do something, since the last
+  // DestroyCalls.
+  uint32_t records_to_destroy_ = 0;
   Array<uint64_t> sorted_keys_;  // the keys of the last sort, as queued
   Array<uint16_t> sorted_order_;  // and the order it gave them
 };

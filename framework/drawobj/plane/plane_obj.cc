@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/drawobj/base/draw_obj_memory.h"
+#include "framework/drawobj/base/draw_obj_queue.h"
 #include "framework/drawobj/plane/plane_geometry.h"
 #include "framework/drawobj/plane/plane_mesh.h"
 #include "framework/drawobj/plane/plane_mesh_buffers.h"
@@ -269,26 +270,29 @@ void PlaneObj::Update(const Matrix4* world, uint32_t colour, DrawPass* pass, flo
   if (!IsVisible()) return;
   ApplyColor(&colour, &alpha);
   if (!(alpha > 0.0f)) return;
-  if ((state_ & kUpdateGeometry) != 0) {
-    UpdateGeometry();
-    state_ &= ~kUpdateGeometry;
-  }
-  if ((state_ & kExchangeMesh) != 0) {
-    ReleaseMesh();
-    if (textures_[0] && textures_[0]->GetDivMode() != 0) {
-      AcquireMesh();
-      state_ |= kRebuildTexCoords;
+  // A plane drawn again unchanged has none of its geometry states set.
+  if ((state_ & (kUpdateGeometry | kExchangeMesh | kRebuildTexCoords | kRebuildPositions)) != 0) {
+    if ((state_ & kUpdateGeometry) != 0) {
+      UpdateGeometry();
+      state_ &= ~kUpdateGeometry;
     }
-    state_ &= ~kExchangeMesh;
-  }
-  if ((state_ & kRebuildTexCoords) != 0) {
-    BuildTexCoords();
-    state_ |= kRebuildPositions;
-    state_ &= ~kRebuildTexCoords;
-  }
-  if ((state_ & kRebuildPositions) != 0) {
-    BuildPositions();
-    state_ &= ~kRebuildPositions;
+    if ((state_ & kExchangeMesh) != 0) {
+      ReleaseMesh();
+      if (textures_[0] && textures_[0]->GetDivMode() != 0) {
+        AcquireMesh();
+        state_ |= kRebuildTexCoords;
+      }
+      state_ &= ~kExchangeMesh;
+    }
+    if ((state_ & kRebuildTexCoords) != 0) {
+      BuildTexCoords();
+      state_ |= kRebuildPositions;
+      state_ &= ~kRebuildTexCoords;
+    }
+    if ((state_ & kRebuildPositions) != 0) {
+      BuildPositions();
+      state_ &= ~kRebuildPositions;
+    }
   }
   QueueRenderCall(world, colour, pass, alpha);
 }

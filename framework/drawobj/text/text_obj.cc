@@ -1,5 +1,6 @@
 #include "framework/drawobj/text/text_obj.h"
 
+#include "framework/drawobj/base/draw_obj_queue.h"
 #include "framework/drawobj/base/draw_obj_result.h"
 #include "framework/drawobj/text/text_graphics.h"
 #include "framework/drawobj/text/text_queue.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/drawobj/base/draw_obj_memory_testing.h"
+#include "framework/drawobj/base/draw_obj_queue.h"
 #include "framework/drawobj/base/shared_draw_obj_ref.h"
 #include "framework/drawobj/pass/current_render_pass.h"
 #include "framework/drawobj/pass/function_render_call.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/drawobj/pass/function_render_call.h"
+#include "framework/drawobj/pass/render_call.h"
 #include "framework/drawobj/pass/render_call_sort.h"
 #include "tests/framework/drawobj/pass/replay_render_state.h"
 
@@ -139,6 +140,62 @@ TEST_F(RenderStateTest, ARecordThatDoesNotFitIsDroppedNotWrittenPastTheBuffer) {
   EXPECT_EQ((std::vector<uintptr_t>{1, 2}), g_calls);
   RenderState* empty = Make(0, 0);
   EXPECT_EQ(nullptr, empty->QueueCall<FunctionRenderCall>(0, 0, &Note, 1, 0, 0, 0));
+}
+
+// A call argument whose destruction is noted.
+struct NotedOnDestroy {
+  explicit NotedOnDestroy(uintptr_t word) : word(word) {}
+  NotedOnDestroy(const NotedOnDestroy& other) : word(other.word) {}
+  ~NotedOnDestroy() {
+    if (word != 0) g_calls.push_back(word);
+  }
+  uintptr_t word;
+};
+
+struct Sink {
+  void Take(const NotedOnDestroy&) {}
+};
+
+// Records that need no destructor run beside ones that do: whichever the
+// pass holds, each record with a destructor has it run once, in entry
+// order, when the pass empties (after a replay, by DestroyCalls, or when
+// the pass goes), and an emptied pass runs none again.
+TEST_F(RenderStateTest, RecordsWithDestructorsAreDestroyedOnceAmongThoseWithout) {
+  Sink sink;
+  using Noting = RenderCall<Sink, void (Sink::*)(const NotedOnDestroy&), NotedOnDestroy>;
+  static_assert(RecordHasNothingToDestroy<FunctionRenderCall>());
+  static_assert(!RecordHasNothingToDestroy<Noting>());
+  enum Empties { kReplay, kDestroyCalls, kDelete };
+  for (Empties how : {kReplay, kDestroyCalls, kDelete}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    RenderState* pass = Make(kRenderStateNoSort);
+    const NotedOnDestroy first(0x10);
+    const NotedOnDestroy second(0x20);
+    (void)pass->QueueCall<FunctionRenderCall>(0, 0, &Note, 1, 0, 0, 0);
+    (void)pass->QueueCall<Noting>(0, 1, &Sink::Take, &sink, first);
+    (void)pass->QueueCall<FunctionRenderCall>(0, 2, &Note, 2, 0, 0, 0);
+    (void)pass->QueueCall<Noting>(0, 3, &Sink::Take, &sink, second);
+    g_calls.clear();
+    if (how == kReplay) {
+      pass->state = 1;
+      pass->Replay(1);
+      EXPECT_EQ((std::vector<uintptr_t>{1, 2, 0x10, 0x20}), g_calls);
+    } else if (how == kDestroyCalls) {
+      pass->DestroyCalls();
+      EXPECT_EQ((std::vector<uintptr_t>{0x10, 0x20}), g_calls);
+    } else {
+      pass->Unlink(&list_);
+      delete pass;
+      EXPECT_EQ((std::vector<uintptr_t>{0x10, 0x20}), g_calls);
+      continue;
+    }
+    EXPECT_EQ(0, pass->entries.Count());
+    g_calls.clear();
+    pass->DestroyCalls();
+    (void)pass->QueueCall<FunctionRenderCall>(0, 0, &Note, 3, 0, 0, 0);
+    pass->DestroyCalls();
+    EXPECT_TRUE(g_calls.empty());
+  }
 }
 
 TEST(FunctionRenderCallTest, InvokeHandsTheFourWords) {
