@@ -772,15 +772,16 @@ class WidgetBase : public EventHandler {
   // alpha.
   Vector4 GetColor() const;
 
-  // ---- Fields. What the frame's walks read of every widget comes first,
-  // right after the handler's countdown, in as few cache lines as it fits:
-  // the links and flags, then the transform with the world matrix and the
-  // size, then what the setters and the touch search add. The matrix
-  // hand-over of a moved widget reads the first stretch up to the size,
-  // a position setter the links and flags, the position, the rotation part
-  // of the local matrix, the align offset and the setters' group, and the
-  // touch search the links and flags, the world translation, the size and
-  // the touch group.
+  // ---- Fields. What the frame's walks and the position setter read of
+  // every widget comes first, right after the handler's countdown, in as
+  // few cache lines as it fits: the links and flags, the setters' group,
+  // then the transform with the world matrix, the anchor offset and the
+  // size, then what the touch search adds. A position setter reads the
+  // stretch up to the rotation part of the local matrix, the matrix
+  // hand-over of a moved widget the links and flags and the stretch from
+  // the position to the anchor offset, and the touch search the links and
+  // flags, the world translation, the size and the touch group. What only
+  // a whole rebuild reads (the rotations, the origin offset) follows them.
   // The children, first to last, linked through the siblings' links.
   WidgetBase* first_child_ = nullptr;
   WidgetBase* next_sibling_ = nullptr;
@@ -817,29 +818,32 @@ class WidgetBase : public EventHandler {
   uint8_t post_hit_mode_ = 2;
   uint8_t touch_area_kind_ = 4;
   uint8_t state_flags3_ = 0;
-
-  // Transform: the matrices' parts in the order the hand-over reads them;
-  // the touch search and the camera's walk read the world matrix (its
-  // translation last) and the size.
-  Vector4 position_{0.0f, 0.0f, 0.0f, 1.0f};
-  Quaternion rotation_{};
-  Quaternion world_rotation_{};
-  Vector4 anchor_offset_{};
-  Vector4 origin_offset_{};
-  Matrix4 local_matrix_ = Matrix4::Identity();
-  Matrix4 world_matrix_ = Matrix4::Identity();
-  Vector4 size_{};
-  Vector4 align_offset_{};
-  Array<DrawObjEntry> draw_objects_;
-
-  // What the setters and the touch search add.
+  // The setters' group.
   ManipulationRecord* first_manipulation_ = nullptr;  // the environment's
   OrientationList orientation_positions_;
+  Vector4 align_offset_{};
+
+  // Transform: the matrices' parts in the order the hand-over of a moved
+  // widget reads them; the touch search and the camera's walk read the
+  // world matrix (its translation last) and the size.
+  Vector4 position_{0.0f, 0.0f, 0.0f, 1.0f};
+  Matrix4 local_matrix_ = Matrix4::Identity();
+  Matrix4 world_matrix_ = Matrix4::Identity();
+  Array<DrawObjEntry> draw_objects_;
+  Vector4 anchor_offset_{};
+  Vector4 size_{};
+
+  // What the update and the touch search add.
   std::unique_ptr<SimpleFunctionCallback> layouter_function_;
   WidgetBase* last_child_ = nullptr;
   WidgetBase* previous_sibling_ = nullptr;
   Environment* environment_ = nullptr;
   std::unique_ptr<TouchArea> touch_area_;  // made by SetHitArea
+
+  // What a whole rebuild of the matrices reads besides.
+  Quaternion rotation_{};
+  Quaternion world_rotation_{};
+  Vector4 origin_offset_{};
 
   Vector4 scale_{1.0f, 1.0f, 1.0f, 0.0f};
   std::unique_ptr<LayouterObject> layouter_object_;

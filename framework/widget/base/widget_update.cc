@@ -9,17 +9,22 @@
 namespace qel::widget {
 namespace {
 
-// Asks for what the hand-over reads of a stale widget visited next (the
-// fields from the links to the world matrix's translation), so that it
-// arrives while the current one is worked on. A stale world part makes
-// every descendant's stale, so a stale widget's children are asked for.
+// Asks for what the hand-over reads and writes of a stale widget visited
+// next (the links and flags, and the stretch from the position to the
+// anchor offset), so that it arrives while the current one is worked on.
+// Widgets lie at any offset from a cache line: every line these touch is
+// asked for.
+// A stale world part makes every descendant's stale, so a stale widget's
+// children are asked for.
 void PrefetchStale(WidgetBase* w) {
   if (w == nullptr) return;
-  __builtin_prefetch(&w->transform_dirty_);
-  __builtin_prefetch(&w->position_);
-  __builtin_prefetch(&w->align_offset_);
-  __builtin_prefetch(&w->local_matrix_.m[12]);
-  __builtin_prefetch(&w->world_matrix_.m[12]);
+  constexpr uintptr_t kLine = 64;
+  __builtin_prefetch(&w->first_child_);
+  __builtin_prefetch(&w->state_flags3_);
+  const auto* first = reinterpret_cast<const char*>(&w->position_);
+  const auto* last = reinterpret_cast<const char*>(&w->anchor_offset_ + 1) - 1;
+  for (const char* p = first; p < last; p += kLine) __builtin_prefetch(p);
+  __builtin_prefetch(last);
 }
 
 }  // namespace
