@@ -781,12 +781,10 @@ class WidgetBase : public EventHandler {
   // hand-over of a moved widget the links and flags and the stretch from
   // the position to the anchor offset, and the touch search the links and
   // flags, the world translation, the size and the touch group. What only
-  // a whole rebuild reads (the rotations, the origin offset) follows them.
+  // a whole rebuild reads (the rotations) follows them.
   // The children, first to last, linked through the siblings' links.
   WidgetBase* first_child_ = nullptr;
   WidgetBase* next_sibling_ = nullptr;
-  WidgetBase* parent_ = nullptr;
-  WidgetBase* screen_ = nullptr;
   uint8_t transform_dirty_ = 0;
   // kLocalMovedOnly, kWorldMovedOnly and a kWorldFrom* code.
   uint8_t moved_only_ = 0;
@@ -802,6 +800,10 @@ class WidgetBase : public EventHandler {
   uint8_t state_flags0_ = kFlag0FrontTouch | kFlag0PadFocusMoves;
   uint8_t state_flags1_ = 0x29;
   uint8_t state_flags2_ = 0;
+  // After the flags, so that the world marking's walk (the links, the marks
+  // and the parent) finds them in one stretch.
+  WidgetBase* parent_ = nullptr;
+  WidgetBase* screen_ = nullptr;
   // Bits 0-7 touchWatchState (2: not watching), then the align modes x, y, z
   // and the origin modes x, y, z, 4 bits each.
   uint32_t mode_word_ = 2;
@@ -821,6 +823,9 @@ class WidgetBase : public EventHandler {
   // The setters' group.
   ManipulationRecord* first_manipulation_ = nullptr;  // the environment's
   OrientationList orientation_positions_;
+  // Read by the touch search, which tries the children last to first; it
+  // fills what the align offset's alignment would leave empty.
+  WidgetBase* last_child_ = nullptr;
   Vector4 align_offset_{};
 
   // Transform: the matrices' parts in the order the hand-over of a moved
@@ -831,11 +836,13 @@ class WidgetBase : public EventHandler {
   Matrix4 world_matrix_ = Matrix4::Identity();
   Array<DrawObjEntry> draw_objects_;
   Vector4 anchor_offset_{};
+  // A child's hand-over reads its parent's size and origin offset (or its
+  // grandparent's origin offset), by its anchor modes.
   Vector4 size_{};
+  Vector4 origin_offset_{};
 
   // What the update and the touch search add.
   std::unique_ptr<SimpleFunctionCallback> layouter_function_;
-  WidgetBase* last_child_ = nullptr;
   WidgetBase* previous_sibling_ = nullptr;
   Environment* environment_ = nullptr;
   std::unique_ptr<TouchArea> touch_area_;  // made by SetHitArea
@@ -843,7 +850,6 @@ class WidgetBase : public EventHandler {
   // What a whole rebuild of the matrices reads besides.
   Quaternion rotation_{};
   Quaternion world_rotation_{};
-  Vector4 origin_offset_{};
 
   Vector4 scale_{1.0f, 1.0f, 1.0f, 0.0f};
   std::unique_ptr<LayouterObject> layouter_object_;

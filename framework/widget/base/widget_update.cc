@@ -107,7 +107,12 @@ bool WidgetBase::HasOwnUpdateWork() {
 void WidgetBase::HandOverMatrices() {
   const bool plain = IsPlainWidget();
   const bool stale = (transform_dirty_ & kWorldDirty) != 0;
-  if (stale) PrefetchStale(first_child_);
+  if (stale && first_child_ != nullptr) {
+    PrefetchStale(first_child_);
+    // What the children read of this widget besides its matrices.
+    __builtin_prefetch(&size_);
+    __builtin_prefetch(&origin_offset_);
+  }
   if (!plain) OnMatrixHandOver();
   if ((transform_dirty_ & (kLocalDirty | kWorldDirty | kMatricesChanged)) != 0) {
     (void)UpdateWorldMatrix();
