@@ -806,20 +806,19 @@ class WidgetBase : public EventHandler {
   // alpha.
   Vector4 GetColor() const;
 
-  // ---- Fields. What the frame's walks read of every widget comes first,
-  // right after the handler's countdown, in as few cache lines as it fits:
-  // the links and flags, then the transform with the world matrix and the
-  // size, then what the setters and the touch search add. The matrix
-  // hand-over of a moved widget reads the first stretch up to the size,
-  // a position setter the links and flags, the position, the rotation part
-  // of the local matrix, the align offset and the setters' group, and the
-  // touch search the links and flags, the world translation, the size and
-  // the touch group.
+  // ---- Fields. What the frame's walks and the position setter read of
+  // every widget comes first, right after the handler's countdown, in as
+  // few cache lines as it fits: the links and flags, the setters' group,
+  // then the transform with the world matrix, the anchor offset and the
+  // size, then what the touch search adds. A position setter reads the
+  // stretch up to the rotation part of the local matrix, the matrix
+  // hand-over of a moved widget the links and flags and the stretch from
+  // the position to the anchor offset, and the touch search the links and
+  // flags, the world translation, the size and the touch group. What only
+  // a whole rebuild reads (the rotations) follows them.
   // The children, first to last, linked through the siblings' links.
   WidgetBase* first_child_ = nullptr;
   WidgetBase* next_sibling_ = nullptr;
-  WidgetBase* parent_ = nullptr;
-  WidgetBase* screen_ = nullptr;
   uint8_t transform_dirty_ = 0;
   // kLocalMovedOnly, kWorldMovedOnly and a kWorldFrom* code.
   uint8_t moved_only_ = 0;
@@ -835,6 +834,10 @@ class WidgetBase : public EventHandler {
   uint8_t state_flags0_ = kFlag0FrontTouch | kFlag0PadFocusMoves;
   uint8_t state_flags1_ = 0x29;
   uint8_t state_flags2_ = 0;
+  // After the flags, so that the world marking's walk (the links, the marks
+  // and the parent) finds them in one stretch.
+  WidgetBase* parent_ = nullptr;
+  WidgetBase* screen_ = nullptr;
   // Bits 0-7 touchWatchState (2: not watching), then the align modes x, y, z
   // and the origin modes x, y, z, 4 bits each.
   uint32_t mode_word_ = 2;
@@ -851,29 +854,36 @@ class WidgetBase : public EventHandler {
   uint8_t post_hit_mode_ = 2;
   uint8_t touch_area_kind_ = 4;
   uint8_t state_flags3_ = 0;
-
-  // Transform: the matrices' parts in the order the hand-over reads them;
-  // the touch search and the camera's walk read the world matrix (its
-  // translation last) and the size.
-  Vector4 position_{0.0f, 0.0f, 0.0f, 1.0f};
-  Quaternion rotation_{};
-  Quaternion world_rotation_{};
-  Vector4 anchor_offset_{};
-  Vector4 origin_offset_{};
-  Matrix4 local_matrix_ = Matrix4::Identity();
-  Matrix4 world_matrix_ = Matrix4::Identity();
-  Vector4 size_{};
-  Vector4 align_offset_{};
-  Array<DrawObjEntry> draw_objects_;
-
-  // What the setters and the touch search add.
+  // The setters' group.
   ManipulationRecord* first_manipulation_ = nullptr;  // the environment's
   OrientationList orientation_positions_;
-  std::unique_ptr<SimpleFunctionCallback> layouter_function_;
+  // Read by the touch search, which tries the children last to first; it
+  // fills what the align offset's alignment would leave empty.
   WidgetBase* last_child_ = nullptr;
+  Vector4 align_offset_{};
+
+  // Transform: the matrices' parts in the order the hand-over of a moved
+  // widget reads them; the touch search and the camera's walk read the
+  // world matrix (its translation last) and the size.
+  Vector4 position_{0.0f, 0.0f, 0.0f, 1.0f};
+  Matrix4 local_matrix_ = Matrix4::Identity();
+  Matrix4 world_matrix_ = Matrix4::Identity();
+  Array<DrawObjEntry> draw_objects_;
+  Vector4 anchor_offset_{};
+  // A child's hand-over reads its parent's size and origin offset (or its
+  // grandparent's origin offset), by its anchor modes.
+  Vector4 size_{};
+  Vector4 origin_offset_{};
+
+  // What the update and the touch search add.
+  std::unique_ptr<SimpleFunctionCallback> layouter_function_;
   WidgetBase* previous_sibling_ = nullptr;
   Environment* environment_ = nullptr;
   std::unique_ptr<TouchArea> touch_area_;  // made by SetHitArea
+
+  // What a whole rebuild of the matrices reads besides.
+  Quaternion rotation_{};
+  Quaternion world_rotation_{};
 
   Vector4 scale_{1.0f, 1.0f, 1.0f, 0.0f};
   std::unique_ptr<LayouterObject> layouter_object_;

@@ -9,17 +9,22 @@
 namespace qel::widget {
 namespace {
 
-// Asks for what the hand-over reads of a stale widget visited next (the
-// fields from the links to the world matrix's translation), so that it
-// arrives while the current one is worked on. A stale world part makes
-// every descendant's stale, so a stale widget's children are asked for.
+// Asks for what the hand-over reads and writes of a stale widget visited
+// next (the links and flags, and the stretch from the position to the
+// anchor offset), so that it arrives while the current one is worked on.
+// Widgets lie at any offset from a cache line: every line these touch is
+// asked for.
+// A stale world part makes every descendant's stale, so a stale widget's
+// children are asked for.
 void PrefetchStale(WidgetBase* w) {
   if (w == nullptr) return;
-  __builtin_prefetch(&w->transform_dirty_);
-  __builtin_prefetch(&w->position_);
-  __builtin_prefetch(&w->align_offset_);
-  __builtin_prefetch(&w->local_matrix_.m[12]);
-  __builtin_prefetch(&w->world_matrix_.m[12]);
+  constexpr uintptr_t kLine = 64;
+  __builtin_prefetch(&w->first_child_);
+  __builtin_prefetch(&w->state_flags3_);
+  const auto* first = reinterpret_cast<const char*>(&w->position_);
+  const auto* last = reinterpret_cast<const char*>(&w->anchor_offset_ + 1) - 1;
+  for (const char* p = first; p < last; p += kLine) __builtin_prefetch(p);
+  __builtin_prefetch(last);
 }
 
 }  // namespace
@@ -102,7 +107,12 @@ bool WidgetBase::HasOwnUpdateWork() {
 void WidgetBase::HandOverMatrices() {
   const bool plain = IsPlainWidget();
   const bool stale = (transform_dirty_ & kWorldDirty) != 0;
-  if (stale) PrefetchStale(first_child_);
+  if (stale && first_child_ != nullptr) {
+    PrefetchStale(first_child_);
+    // What the children read of this widget besides its matrices.
+    __builtin_prefetch(&size_);
+    __builtin_prefetch(&origin_offset_);
+  }
   if (!plain) OnMatrixHandOver();
   if ((transform_dirty_ & (kLocalDirty | kWorldDirty | kMatricesChanged)) != 0) {
     (void)UpdateWorldMatrix();

@@ -45,8 +45,14 @@ void WidgetBase::MarkWorldStale(bool moved) {
                                              : moved_only_ & ~kWorldMovedOnly);
     ClearWalkClean(kWalkHandOverClean);
   }
-  for (WidgetBase* child = first_child_; child != nullptr; child = child->next_sibling_) {
+  // The marking goes depth first through children that may lie anywhere
+  // in memory: each sibling's links and marks are asked for before the
+  // subtree before it is marked, so that they are at hand when it is done.
+  for (WidgetBase* child = first_child_; child != nullptr;) {
+    WidgetBase* next = child->next_sibling_;
+    if (next != nullptr) __builtin_prefetch(&next->transform_dirty_, 1);
     child->MarkWorldStale(moved);
+    child = next;
   }
 }
 
