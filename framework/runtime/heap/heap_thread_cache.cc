@@ -102,7 +102,16 @@ void HeapThreadCache::DrainBarrier() const {
   if (asymmetric_) {
     (void)syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
   } else {
+    // ThreadSanitizer does not model fences and gcc warns of it; its runs
+    // take the membarrier branch on any kernel that has the call.
+#if defined(__SANITIZE_THREAD__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
     std::atomic_thread_fence(std::memory_order_seq_cst);
+#if defined(__SANITIZE_THREAD__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   }
 }
 
