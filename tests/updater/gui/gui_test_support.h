@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,6 +23,8 @@
 #include "framework/runtime/thread/main_thread_call_queue.h"
 #include "framework/runtime/timer/frame_timer.h"
 #include "framework/runtime/timer/timer_list.h"
+#include "framework/widget/base/widget_base.h"
+#include "framework/widget/classes/dialog/dialog.h"
 #include "framework/widget/environment/environment.h"
 #include "framework/widget/screen/ui_system.h"
 #include "platform/clock/clock.h"
@@ -34,6 +37,8 @@
 #include "tools/container_compiler/cxml_node.h"
 #include "tools/container_compiler/cxml_writer.h"
 #include "updater/gui/common_resource.h"
+#include "updater/gui/dialog/common_dialog.h"
+#include "updater/gui/dialog/dialog_types.h"
 
 namespace updater::gui::testing {
 
@@ -193,11 +198,53 @@ class GuiFixture {
   // Runs frames for at least `ms` of virtual time.
   void RunFor(float ms) { RunFrames(static_cast<int>(ms * 1000.0f / kFramePeriodUs) + 1); }
   uint64_t frames() const { return frames_; }
+  // Runs frames until `done` holds, with a real millisecond between them
+  // for the threads beside the main loop (the text system's, the job
+  // workers): their work takes real time, which a loaded machine stretches
+  // past any number of virtual frames. Fails the test, naming `what`, if
+  // `done` still does not hold after a minute of real time.
+  bool RunUntil(const std::function<bool()>& done, const std::string& what) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << what << ": still not so after 60 s of real time";
+        return false;
+      }
+      RunFrame();
+      YieldMainLock();
+    }
+    return true;
+  }
+  // Runs frames until the dialog's buttons are ready where they stand: a
+  // button takes a press, and the panel draws, only once the text system's
+  // thread has laid out the labels, and the panel places its buttons by
+  // their labels' sizes.
+  bool RunUntilButtonsReady(CommonDialog* dialog, const std::string& what) {
+    return RunUntil([dialog] { return ButtonsReady(dialog); }, what + ": buttons ready");
+  }
+  static bool ButtonsReady(CommonDialog* dialog) {
+    if (dialog->GetDialogWidget()->preparing_count_ != 0) return false;
+    for (const int32_t part : {kPartButton1, kPartButton2, kPartButton3}) {
+      qel::widget::WidgetBase* button = GetCommonDialogPart(dialog->GetId(), part);
+      if (button != nullptr && (button->state_ != qel::widget::kWidgetStateReady ||
+                                button->GetState() != qel::widget::kWidgetStateReady)) {
+        return false;
+      }
+    }
+    return true;
+  }
 
  private:
-  // Gives the job workers a millisecond of the main thread's lock. The
+  // Gives the other threads a millisecond of the main thread's lock. The
   // sleep is real: on the virtual clock a delay only yields, so a loaded
   // machine could run out a waiting loop's steps before a worker got to run.
+  static void YieldMainLock() {
+    qel::MainThreadLock().Unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    qel::MainThreadLock().Lock();
+  }
+  // The same for the job workers, with a millisecond of virtual time and
+  // the finished jobs' completions run.
   static void PumpJobs() {
     qel::MainThreadLock().Unlock();
     (void)tovThreadDelay(1000);

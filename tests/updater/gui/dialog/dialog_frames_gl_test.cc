@@ -57,6 +57,10 @@ class DialogFramesGlTest : public testing::PngFramesTest {
     EXPECT_GE(id, 0);
     const int frames = 40;
     fixture->RunFrames(frames);
+    // The panel draws once the text system's thread has laid out its texts.
+    if (CommonDialog* dialog = CommonDialog::Find(id)) {
+      (void)fixture->RunUntilButtonsReady(dialog, "dialog type " + std::to_string(type));
+    }
     shown_ = CountFrames();
     qel::test::PngPixels png = LastFrame(*fixture);
     if (CommonDialog* dialog = CommonDialog::Find(id)) {

@@ -59,14 +59,20 @@ class DialogScriptedInputTest : public ::testing::Test {
   void SetUp() override { CommonDialog::SetNextId(0); }
   void TearDown() override { EXPECT_EQ(0, CommonDialog::LiveCount()); }
 
-  // Opens the dialog type and lets its entrance finish.
+  // Opens the dialog type, lets its entrance finish and waits until its
+  // buttons are ready where they stand: a button takes a press only once
+  // ready, which it is only when the text system's thread has laid out its
+  // label, and the panel places its buttons by their labels' sizes.
   CommonDialog* Open(GuiFixture* fixture, int32_t type) {
     const int32_t id = OpenCommonDialog(fixture->plugin(), u"", u"message",
                                         GetCommonDialogType(type),
                                         std::make_unique<ResultListener>(&results));
     EXPECT_GE(id, 0);
     fixture->RunFor(600.0f);
-    return CommonDialog::Find(id);
+    CommonDialog* dialog = CommonDialog::Find(id);
+    if (dialog == nullptr) return nullptr;
+    (void)fixture->RunUntilButtonsReady(dialog, "dialog type " + std::to_string(type));
+    return dialog;
   }
   void CloseAndWait(GuiFixture* fixture, CommonDialog* dialog) {
     const int32_t id = dialog->GetId();
