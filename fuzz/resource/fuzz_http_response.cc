@@ -2,7 +2,7 @@
 // the ranges as they arrive, through HttpFile, its readers (plain and
 // ranged) and the platform library. The server is the target's own, on
 // 127.0.0.1: each connection of a run is answered with the run's next
-// response from the input, sent in the pieces the input marks, then closed.
+// response from the input, sent in the chunks the input marks, then closed.
 //
 //   byte 0     bits 0-1 the range options (none, bounded, open-ended, both),
 //              bit 2 HEAD instead of GET, bit 3 open asynchronously
@@ -10,7 +10,7 @@
 //              file: reads, seeks from every origin, size and stat, an
 //              asynchronous read, a reopen, range options on and off
 //   the rest   the responses, each ended by a 0 byte; a 1 byte inside one
-//              marks where a piece ends
+//              marks where a chunk ends
 //
 // Nothing may crash, overrun or hang; a read answers at most what it was
 // asked for.
@@ -40,7 +40,7 @@ namespace {
 
 constexpr size_t kHeadBytes = 17;
 constexpr int kWaitMs = 2000;  // no wait of the server lasts longer
-constexpr ptrdiff_t kPausedPieces = 8;
+constexpr ptrdiff_t kPausedChunks = 8;
 
 void Check(bool condition) {
   if (!condition) std::abort();
@@ -52,7 +52,7 @@ void Check(bool condition) {
 struct Script {
   std::mutex mutex;
   std::string path;
-  std::vector<std::vector<std::string>> responses;  // each in pieces
+  std::vector<std::vector<std::string>> responses;  // each in chunks
   size_t next = 0;
 };
 
@@ -81,26 +81,26 @@ std::string ReadRequest(int fd) {
 
 void Serve(int fd) {
   const std::string request = ReadRequest(fd);
-  std::vector<std::string> pieces;
+  std::vector<std::string> chunks;
   {
     Script& script = TheScript();
     std::lock_guard<std::mutex> lock(script.mutex);
     const size_t space = request.find(' ');
     const bool ours = space != std::string::npos &&
                       request.compare(space + 1, script.path.size() + 1, script.path + " ") == 0;
-    if (ours && script.next < script.responses.size()) pieces = script.responses[script.next++];
+    if (ours && script.next < script.responses.size()) chunks = script.responses[script.next++];
   }
-  for (const std::string& piece : pieces) {
+  for (const std::string& chunk : chunks) {
     size_t sent = 0;
-    while (sent < piece.size()) {
+    while (sent < chunk.size()) {
       if (!WaitFor(fd, POLLOUT)) break;
-      const ssize_t n = ::send(fd, piece.data() + sent, piece.size() - sent, MSG_NOSIGNAL);
+      const ssize_t n = ::send(fd, chunk.data() + sent, chunk.size() - sent, MSG_NOSIGNAL);
       if (n <= 0) break;
       sent += static_cast<size_t>(n);
     }
-    if (sent < piece.size()) break;
-    // A pause, so that the piece arrives on its own (the first few only).
-    if (&piece - pieces.data() < kPausedPieces) ::usleep(200);
+    if (sent < chunk.size()) break;
+    // A pause, so that the chunk arrives on its own (the first few only).
+    if (&chunk - chunks.data() < kPausedChunks) ::usleep(200);
   }
   ::shutdown(fd, SHUT_WR);
   ::close(fd);
@@ -190,18 +190,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     script.path = path;
     script.responses.clear();
     script.next = 0;
-    std::vector<std::string> pieces(1);
+    std::vector<std::string> chunks(1);
     for (size_t i = kHeadBytes; i < size; ++i) {
       if (data[i] == 0) {
-        script.responses.push_back(std::move(pieces));
-        pieces.assign(1, std::string());
+        script.responses.push_back(std::move(chunks));
+        chunks.assign(1, std::string());
       } else if (data[i] == 1) {
-        pieces.emplace_back();
+        chunks.emplace_back();
       } else {
-        pieces.back() += static_cast<char>(data[i]);
+        chunks.back() += static_cast<char>(data[i]);
       }
     }
-    if (pieces.size() > 1 || !pieces[0].empty()) script.responses.push_back(std::move(pieces));
+    if (chunks.size() > 1 || !chunks[0].empty()) script.responses.push_back(std::move(chunks));
   }
 
   qel::HttpFileOpenParams params;

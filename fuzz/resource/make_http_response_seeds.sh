@@ -19,7 +19,7 @@ seed() {  # name, head byte, operations, responses (printf text)
 }
 
 seed plain '\000' "$reads" "HTTP/1.1 200 OK\r\nContent-Length: 400\r\nLast-Modified: Tue, 15 Nov 1994 08:12:31 GMT\r\n\r\n$body\000"
-seed pieces '\000' "$reads" "HTTP/1.1 200 OK\r\nCont\001ent-Length: 400\r\n\r\n${body:0:100}\001${body:100}\000"
+seed split_sends '\000' "$reads" "HTTP/1.1 200 OK\r\nCont\001ent-Length: 400\r\n\r\n${body:0:100}\001${body:100}\000"
 seed unknown_length '\000' "$seeks" "HTTP/1.0 200 OK\r\nServer: x\r\n\r\n$body\000HTTP/1.0 200 OK\r\n\r\n$body\000"
 seed chunked '\000' "$reads" "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n${body:0:16}\r\n\001 20\r\n${body:0:32}\r\n0\r\n\r\n\000"
 seed continue '\010' "$reads" "HTTP/1.1 100 Continue\r\n\r\n\001HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot here!\000"
