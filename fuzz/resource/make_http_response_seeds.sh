@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes the seed inputs of fuzz_http_response: a head of 17 bytes (open
 # flags, eight operations), then responses as a server sends them, each
-# ended by a 0 byte, with 1 bytes where a piece ends.
+# ended by a 0 byte, with 1 bytes where a chunk ends.
 #   fuzz/resource/make_http_response_seeds.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
