@@ -1,10 +1,12 @@
 #include "updater/host_entry.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "platform/clock/clock.h"
 #include "platform/display/display_sink.h"
 #include "platform/input/input_script.h"
+#include "platform/unit/unit_conf_rules.h"
 
 namespace updater {
 namespace {
@@ -21,10 +23,17 @@ std::string Refused(const std::string& name, const std::string& value, const std
 std::string CheckUnitRoot(const EnvironmentReader& env) {
   const char* set = env("QRT_UNIT_ROOT");
   const std::string root = set != nullptr && set[0] != '\0' ? set : "./unit";
+  const std::filesystem::path conf = std::filesystem::path(root) / "unit.conf";
   std::error_code ec;
-  if (std::filesystem::is_regular_file(std::filesystem::path(root) / "unit.conf", ec)) return "";
-  return Refused("QRT_UNIT_ROOT", root,
-                 "not a unit folder (it has no unit.conf); make-unit makes one");
+  if (!std::filesystem::is_regular_file(conf, ec)) {
+    return Refused("QRT_UNIT_ROOT", root,
+                   "not a unit folder (it has no unit.conf); make-unit makes one");
+  }
+  // A mistyped key or value would otherwise answer its default in silence.
+  if (const std::optional<std::string> refused = platform::CheckUnitConfFile(conf.string())) {
+    return "qrt2swu: " + *refused + "\n";
+  }
+  return "";
 }
 
 std::string CheckInputScript(const EnvironmentReader& env) {

@@ -1,6 +1,8 @@
 // A unit's settings file is written by hand: any text must read as a
 // configuration, every fault line must give a clean answer, and writing a
-// value back must change that value only.
+// value back must change that value only. The unit.conf rules refuse a text
+// at one line or take it, and a text they take sets each key once, each to
+// a value the rules take, and still holds once the service wrote its mode back.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "platform/unit/unit_calls.h"
+#include "platform/unit/unit_conf_rules.h"
 #include "platform/unit/unit_config.h"
 
 namespace {
@@ -32,6 +35,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t n = 1; n <= 3; ++n) (void)platform::FaultForCount(*value, n);
   }
 
+  const std::optional<platform::UnitConfRefusal> refusal = platform::CheckUnitConfText(text);
+  if (refusal) {
+    if (refusal->line < 1 || refusal->reason.empty()) std::abort();
+    if (refusal->reason.find('\n') != std::string::npos) std::abort();
+  } else {
+    if (keys.empty()) std::abort();
+    for (size_t i = 0; i < keys.size(); ++i) {
+      for (size_t j = i + 1; j < keys.size(); ++j) {
+        if (keys[i] == keys[j]) std::abort();
+      }
+      if (platform::CheckUnitConfValue(keys[i], *config.Get(keys[i]))) std::abort();
+    }
+  }
+
   // The service writes the update-mode byte back in place.
   config.Set("update_mode", "0x21");
   const platform::UnitConfig again = platform::UnitConfig::Parse(config.Text());
@@ -39,5 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& key : keys) {
     if (key != "update_mode" && again.Get(key) != config.Get(key)) std::abort();
   }
+  if (!refusal && platform::CheckUnitConfText(config.Text())) std::abort();
   return 0;
 }

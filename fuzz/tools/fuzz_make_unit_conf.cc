@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/unit/unit_calls.h"
+#include "platform/unit/unit_conf_rules.h"
 #include "platform/unit/unit_config.h"
-#include "tools/make_unit/unit_conf_defaults.h"
 #include "tools/make_unit/unit_maker.h"
 
 namespace {
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tools::UnitPlan plan;
   std::string error;
   if (!tools::PlanUnit(spec, &plan, &error)) {
-    if (error.rfind(conf + ": line ", 0) != 0) std::abort();
+    if (error.rfind(conf + ":", 0) != 0) std::abort();
     return 0;
   }
 
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const std::string& key : made.KeysWithPrefix("")) {
     const std::optional<std::string> value = made.Get(key);
-    if (!value || tools::CheckUnitConfValue(key, *value)) std::abort();
+    if (!value || platform::CheckUnitConfValue(key, *value)) std::abort();
     if (key == "update_mode" || key == "service_polls") continue;
     if (value != given.Get(key)) std::abort();
     // A fault line that passes names its first count, which the unit then fails.

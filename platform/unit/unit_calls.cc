@@ -263,7 +263,8 @@ bool IsFaultSpec(std::string_view spec) {
     counts_from_one = counts_from_one && count >= 1;
     return false;
   });
-  return !spec.empty() && read && counts_from_one;
+  // A comma with nothing after it is an item that is not there.
+  return !spec.empty() && spec.back() != ',' && read && counts_from_one;
 }
 
 void ArrangeUnitCallFault(UnitCall call, int32_t nth, int32_t code, int32_t times) {

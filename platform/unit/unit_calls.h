@@ -76,8 +76,8 @@ UnitConfig LoadUnitConfig();
 std::optional<int32_t> FaultForCount(std::string_view spec, uint32_t n);
 
 // Whether a fault spec reads whole: one or more "N:CODE" items separated by
-// commas, each count from 1 and each a number the unit reads (make-unit
-// refuses anything else, which FaultForCount would pass over).
+// commas, each count from 1 and each a number the unit reads (the unit.conf
+// rules refuse anything else, which FaultForCount would pass over).
 bool IsFaultSpec(std::string_view spec);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -67,6 +68,25 @@ std::optional<std::vector<uint8_t>> ParseUnitHexBytes(std::string_view text) {
     bytes.push_back(static_cast<uint8_t>(hi << 4 | lo));
   }
   return bytes;
+}
+
+std::optional<std::array<uint32_t, 4>> ParseUnitRectangle(std::string_view text) {
+  std::array<uint32_t, 4> numbers{};
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    while (at < end && *at == ' ') ++at;
+    const auto [next, ec] = std::from_chars(at, end, numbers[i]);
+    if (ec != std::errc()) return std::nullopt;
+    at = next;
+    while (at < end && *at == ' ') ++at;
+    if (i + 1 < numbers.size()) {
+      if (at == end || *at != ',') return std::nullopt;
+      ++at;
+    }
+  }
+  if (at != end) return std::nullopt;
+  return numbers;
 }
 
 UnitConfig UnitConfig::Parse(std::string_view text) {

@@ -3,9 +3,12 @@
 // The file holds "key = value" lines; '#' starts a comment; numbers are
 // decimal or 0x hex. Writing keeps every other line (comments and order)
 // as it was, and replaces the file atomically, so a crash never leaves half
-// a file behind.
+// a file behind. Reading is lenient (a line that is no "key = value" is
+// passed over, a value that is no number answers the fallback); which keys
+// and values a unit.conf may hold is for unit_conf_rules.h to say.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,5 +54,10 @@ std::optional<uint32_t> ParseUnitNumber(std::string_view text);
 // 0xFF; "" gives none), as index_key_seed is; nullopt for an odd number of
 // digits or anything else in the text.
 std::optional<std::vector<uint8_t>> ParseUnitHexBytes(std::string_view text);
+
+// Four decimal numbers separated by commas, with spaces around them
+// ("0, 304, 960, 240"), as a rectangle X,Y,W,H is written (ime_panel);
+// nullopt for anything else, a number past 0xFFFFFFFF too.
+std::optional<std::array<uint32_t, 4>> ParseUnitRectangle(std::string_view text);
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -102,24 +101,6 @@ Record188 Encode(const ImeInput& event) {
   return record;
 }
 
-// "X,Y,W,H" into four words; false when it does not read.
-bool ParsePanel(const std::string& text, uint32_t out[4]) {
-  const char* at = text.data();
-  const char* end = text.data() + text.size();
-  for (int i = 0; i < 4; ++i) {
-    while (at < end && *at == ' ') ++at;
-    const auto [next, ec] = std::from_chars(at, end, out[i]);
-    if (ec != std::errc()) return false;
-    at = next;
-    while (at < end && *at == ' ') ++at;
-    if (i < 3) {
-      if (at == end || *at != ',') return false;
-      ++at;
-    }
-  }
-  return at == end;
-}
-
 void TakeDueEvents(ServiceState& state) {
   std::vector<ImeInput> due = InputFeed::Get().TakeImeEvents(Clock::NowUs());
   if (!state.session_open) return;  // no keyboard is shown: nothing was typed
@@ -157,10 +138,11 @@ int32_t Connect(const void* payload, uint32_t size, int32_t* out) {
   state.polls_needed = std::max<uint32_t>(config.GetNumber("ime_polls", 1), 1);
   std::copy(std::begin(kDefaultPanel), std::end(kDefaultPanel), state.panel);
   if (const std::optional<std::string> panel = config.Get("ime_panel")) {
-    if (!ParsePanel(*panel, state.panel)) {
+    if (const std::optional<std::array<uint32_t, 4>> parsed = ParseUnitRectangle(*panel)) {
+      std::copy(parsed->begin(), parsed->end(), state.panel);
+    } else {
       tovKernelPrintf("TovImeService: ime_panel \"%s\" is not X,Y,W,H; default panel\n",
                       panel->c_str());
-      std::copy(std::begin(kDefaultPanel), std::end(kDefaultPanel), state.panel);
     }
   }
   (void)InputFeed::Get().TakeImeEvents(Clock::NowUs());

@@ -10,12 +10,12 @@
 #include <optional>
 
 #include "platform/iofile/device_path.h"
+#include "platform/unit/unit_conf_rules.h"
 #include "platform/unit/unit_config.h"
 #include "tools/common/whole_file.h"
 #include "tools/make_unit/raw_devices.h"
 #include "tools/make_unit/effect_textures.h"
 #include "tools/make_unit/system_fonts.h"
-#include "tools/make_unit/unit_conf_defaults.h"
 
 namespace tools {
 namespace {
@@ -67,20 +67,24 @@ bool FindExistingUnit(const std::string& dir, bool* existing, std::string* error
 
 // unit.conf: for a new unit the given file (or the default); for an existing
 // one its own file with the given file's keys set on top. Then the --set
-// values. Every given line is held to the unit.conf rules.
+// values. The given file is held to the unit.conf rules as the program holds
+// a unit's file, and so is the file that results: an existing unit's own
+// lines that the program would refuse are refused here, unless what is set
+// on top mends them.
 bool PlanUnitConf(const UnitSpec& spec, bool existing, std::string* text, std::string* error) {
   std::string given;
   if (!spec.conf_file.empty()) {
     if (!ReadWholeFile(spec.conf_file, &given, error)) return false;
-    if (const std::optional<std::string> refused = CheckUnitConfText(given)) {
-      return Fail(error, spec.conf_file + ": " + *refused);
+    if (const std::optional<platform::UnitConfRefusal> refused = platform::CheckUnitConfText(given)) {
+      return Fail(error, platform::UnitConfRefusalText(spec.conf_file, *refused));
     }
   }
+  const std::string own = (fs::path(spec.dir) / "unit.conf").string();
   std::string base;
   if (existing) {
-    if (!ReadWholeFile((fs::path(spec.dir) / "unit.conf").string(), &base, error)) return false;
+    if (!ReadWholeFile(own, &base, error)) return false;
   } else {
-    base = spec.conf_file.empty() ? DefaultUnitConf() : given;
+    base = spec.conf_file.empty() ? platform::DefaultUnitConf() : given;
   }
   platform::UnitConfig config = platform::UnitConfig::Parse(base);
   if (existing && !spec.conf_file.empty()) {
@@ -89,6 +93,11 @@ bool PlanUnitConf(const UnitSpec& spec, bool existing, std::string* text, std::s
   }
   for (const auto& [key, value] : spec.sets) config.Set(key, value);
   *text = config.Text();
+  // Setting a key keeps every line where it was, so a refused line of the
+  // result is one of the unit's own, at the same line number.
+  if (const std::optional<platform::UnitConfRefusal> refused = platform::CheckUnitConfText(*text)) {
+    return Fail(error, platform::UnitConfRefusalText(existing ? own : spec.conf_file, *refused));
+  }
   return true;
 }
 

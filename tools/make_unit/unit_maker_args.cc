@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/unit/unit_conf_rules.h"
 #include "tools/common/tool_number.h"
 #include "tools/make_unit/raw_devices.h"
-#include "tools/make_unit/unit_conf_defaults.h"
 #include "tools/make_unit/unit_maker.h"
 
 namespace tools {
@@ -32,7 +32,7 @@ bool AddSet(std::string_view text, UnitSpec* spec, std::string* error) {
   if (value.find('\n') != std::string::npos || value.find('#') != std::string::npos) {
     return Fail(error, "--set " + key + ": a value holds no line break or '#'");
   }
-  if (const std::optional<std::string> refused = CheckUnitConfValue(key, value)) {
+  if (const std::optional<std::string> refused = platform::CheckUnitConfValue(key, value)) {
     return Fail(error, "--set " + *refused);
   }
   spec->sets.emplace_back(std::move(key), std::move(value));
@@ -123,7 +123,7 @@ std::string MakeUnitUsage() {
             "M\n";
   }
   text += "\n";
-  text += UnitConfHelp();
+  text += platform::UnitConfHelp();
   return text;
 }
 

@@ -79,7 +79,8 @@ TEST_F(MakeUnitTest, MakesEveryFolderTheDefaultSettingsAndSparseRawDevices) {
       {"update_mode", 0xFF},            {"hw_model", 0},       {"hw_device", 0},
       {"bridge_mode", 0},               {"developer_flag", 0}, {"release_check", 0},
       {"service_polls", 2},             {"language", 1},       {"button_assign", 0},
-      {"date_format", 0},               {"time_format", 0},
+      {"date_format", 0},               {"time_format", 0},       {"reg_query_a", 0},
+      {"ime_polls", 1},
   };
   for (const Default& d : defaults) {
     SCOPED_TRACE(d.key);
@@ -87,6 +88,7 @@ TEST_F(MakeUnitTest, MakesEveryFolderTheDefaultSettingsAndSparseRawDevices) {
     EXPECT_EQ(d.value, config.GetNumber(d.key, 0xDEAD));
   }
   EXPECT_EQ("", config.Get("index_key_seed").value_or("absent"));
+  EXPECT_EQ("0,304,960,240", config.Get("ime_panel").value_or("absent"));
 
   struct Raw {
     const char* name;
@@ -288,10 +290,10 @@ TEST_F(MakeUnitTest, BadInputsAreRefusedWithOneLineAndNothingIsWritten) {
       {"raw size too large", {dir, "--raw-size", "int-lp-ina-os=0x7FFFFFFFFFFFFFFF"}, 2,
        "bad size"},
       {"a settings file value", {dir, "--conf", bad_conf}, 1,
-       "bad.conf: line 3: update_mode = banana"},
+       "bad.conf:3: update_mode = banana"},
       {"a settings file line", {dir, "--conf", no_pair}, 1,
-       "nopair.conf: line 2: not a \"key = value\" line"},
-      {"a settings file fault", {dir, "--conf", bad_fault}, 1, "line 2: fault.tovNoSuchCall"},
+       "nopair.conf:2: not a \"key = value\" line: just words"},
+      {"a settings file fault", {dir, "--conf", bad_fault}, 1, "fault.conf:2: fault.tovNoSuchCall"},
       {"missing settings file", {dir, "--conf", missing}, 1, "cannot read"},
       {"missing package", {dir, "--package", missing}, 1, "cannot read the package"},
       {"missing program", {dir, "--program", missing}, 1, "cannot read the program"},
@@ -370,6 +372,24 @@ TEST_F(MakeUnitTest, AnExistingUnitKeepsWhatItHoldsAndSaysSo) {
   std::string written(7, '\0');
   raw.read(written.data(), 7);
   EXPECT_EQ("written", written);
+}
+
+// The program would refuse to start on a unit whose own file breaks a rule;
+// make-unit does not complete such a unit with the line left in, but what is
+// set on top may mend it.
+TEST_F(MakeUnitTest, AnExistingUnitsOwnBrokenLineIsRefusedUnlessSetAnew) {
+  ASSERT_EQ(0, Run({unit_.string()}));
+  const std::string conf = (unit_ / "unit.conf").string();
+  std::ofstream(conf, std::ios::binary) << "# by hand\nupdate_mode = 0x30\nlanguage = one\n";
+  const qrt_test::ToolRun refused = RunTool({unit_.string(), "--set", "update_mode=0x31"});
+  EXPECT_EQ(1, refused.exit_code);
+  EXPECT_EQ("make-unit: " + conf + ":3: language = one: a number from 0 to 0xFFFFFFFF\n",
+            refused.err);
+  EXPECT_EQ("# by hand\nupdate_mode = 0x30\nlanguage = one\n", Read(conf));
+
+  const qrt_test::ToolRun mended = RunTool({unit_.string(), "--set", "language=2"});
+  ASSERT_EQ(0, mended.exit_code) << mended.err;
+  EXPECT_EQ("# by hand\nupdate_mode = 0x30\nlanguage = 2\n", Read(conf));
 }
 
 TEST_F(MakeUnitTest, TheSameRulesHoldForSetAndSettingsFiles) {
