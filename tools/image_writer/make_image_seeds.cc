@@ -296,8 +296,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc != 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "make-image-seeds: %s\n%s",
-                 argc != 2 ? "one corpus folder is needed" : "unknown option", kUsage);
+    const std::string why =
+        argc != 2 ? "one corpus folder is needed" : std::string("unknown option ") + argv[1];
+    std::fprintf(stderr, "make-image-seeds: %s\n%s", why.c_str(), kUsage);
     return 2;
   }
   const std::filesystem::path corpus = argv[1];

@@ -5,14 +5,31 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "tools/make_textures/texture_painter.h"
 
+namespace {
+
+constexpr char kUsage[] = "usage: make-textures OUTDIR\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make-textures OUTDIR\n");
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  if (argc == 2 && (first == "--help" || first == "-h")) {
+    std::fputs(kUsage, stdout);
+    std::fputs("Draws the textures of both embedded resource containers into the existing\n"
+               "folder OUTDIR as PNG files (the build compiles them into the containers).\n"
+               "Exit codes: 0 written, 1 a file could not be written, 2 a bad command line.\n",
+               stdout);
+    return 0;
+  }
+  if (argc != 2 || (first.size() > 1 && first[0] == '-')) {
+    if (argc == 2) std::fprintf(stderr, "make-textures: unknown option %s\n", argv[1]);
+    std::fputs(kUsage, stderr);
     return 2;
   }
   const std::string dir = argv[1];
