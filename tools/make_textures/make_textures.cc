@@ -3,12 +3,12 @@
 // the PNG itself). Exits 0
 // when every file is written, 1 when one cannot be, 2 for a bad command line.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "tools/common/whole_file.h"
 #include "tools/make_textures/texture_painter.h"
 
 namespace {
@@ -40,10 +40,14 @@ int main(int argc, char** argv) {
   for (const qrt::tools::PaintedTexture& texture : textures) {
     const std::vector<uint8_t> png = qrt::tools::EncodeTexturePng(texture);
     const std::string path = dir + "/" + texture.file_name;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (png.empty() || !out) {
-      std::fprintf(stderr, "make-textures: cannot write %s\n", path.c_str());
+    if (png.empty()) {
+      std::fprintf(stderr, "make-textures: cannot encode %s\n", path.c_str());
+      return 1;
+    }
+    std::string error;
+    if (!tools::WriteWholeFile(
+            path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), &error)) {
+      std::fprintf(stderr, "make-textures: %s\n", error.c_str());
       return 1;
     }
   }
