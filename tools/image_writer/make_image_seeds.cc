@@ -10,10 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "tools/common/whole_file.h"
 #include "tools/image_writer/bmp_writer.h"
 #include "tools/image_writer/dds_writer.h"
 #include "tools/image_writer/library_writers.h"
@@ -31,11 +32,17 @@ void Save(const std::filesystem::path& folder, const std::string& name,
           const std::vector<uint8_t>& bytes) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  std::ofstream out(folder / name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (ec || !out) {
-    std::fprintf(stderr, "make-image-seeds: cannot write %s\n", (folder / name).c_str());
+  if (ec) {
+    std::fprintf(stderr, "make-image-seeds: cannot make the folder %s: %s\n", folder.c_str(),
+                 ec.message().c_str());
+    std::exit(1);
+  }
+  std::string error;
+  if (!tools::WriteWholeFile((folder / name).string(),
+                             std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                              bytes.size()),
+                             &error)) {
+    std::fprintf(stderr, "make-image-seeds: %s\n", error.c_str());
     std::exit(1);
   }
 }
@@ -296,8 +303,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc != 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "make-image-seeds: %s\n%s",
-                 argc != 2 ? "one corpus folder is needed" : "unknown option", kUsage);
+    const std::string why =
+        argc != 2 ? "one corpus folder is needed" : std::string("unknown option ") + argv[1];
+    std::fprintf(stderr, "make-image-seeds: %s\n%s", why.c_str(), kUsage);
     return 2;
   }
   const std::filesystem::path corpus = argv[1];

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -53,6 +54,11 @@ bool InstallSystemFonts(const std::string& unit_dir, std::string* error) {
     *error = "cannot make " + image_font.parent_path().string();
     return false;
   }
+  // Subsetting the large CJK collections can take a minute on a busy machine;
+  // make-system-fonts says which font it is at, so the wait is explained.
+  std::printf("make-unit: writing the 18 system fonts into %s, a line as each starts\n",
+              kSystemFontFolder);
+  std::fflush(stdout);
   return RunWriter(QRT_MAKE_SYSTEM_FONTS, (unit / kSystemFontFolder).string(), "the system fonts",
                    error) &&
          RunWriter(QRT_MAKE_IMAGE_FONT, image_font.string(), "the image font", error);

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "platform/unit/unit_config.h"
+#include "platform/update_mgr/tov_update_mgr.h"
 #include "updater/engine/engine_result.h"
 #include "updater/engine/system_index_file.h"
+#include "updater/gui/gui_result.h"
 #include "updater/package_format/zep_format.h"
 #include "updater/updater_result.h"
 
@@ -39,14 +41,16 @@ std::string Hex(uint32_t value) {
   return text;
 }
 
-// The name of a result code from the tables that name the program's codes.
-std::string CodeName(uint32_t code) {
-  const int32_t rc = static_cast<int32_t>(code);
-  for (const char* name : {updater::EngineResultName(rc), updater::ShellResultName(rc),
-                           updater::SystemIndexResultName(rc)}) {
-    if (name != nullptr && std::string_view(name) != "unknown") return name;
+// The update service's own codes, which the engine hands on as they are
+// where it has no code of its own for them.
+const char* ServiceResultName(int32_t code) {
+  switch (code) {
+#define SERVICE_RESULT_CASE(name, value) \
+  case static_cast<int32_t>(value): return #name;
+    TOV_UPDATE_MGR_RESULTS(SERVICE_RESULT_CASE)
+#undef SERVICE_RESULT_CASE
+    default: return nullptr;
   }
-  return "";
 }
 
 // The last line of the engine log that reports a failure, or empty.
@@ -67,6 +71,28 @@ std::string LastFailureLine(const fs::path& log) {
 }
 
 }  // namespace
+
+std::optional<std::string> CheckUnitFolder(const std::string& unit_dir) {
+  std::error_code ec;
+  const fs::path unit(unit_dir);
+  if (!fs::is_directory(unit, ec)) {
+    return unit_dir + (fs::exists(unit, ec) ? ": not a folder" : ": no such folder");
+  }
+  if (!fs::is_regular_file(unit / "unit.conf", ec)) {
+    return unit_dir + ": not a unit folder (it has no unit.conf)";
+  }
+  return std::nullopt;
+}
+
+std::string ResultCodeName(uint32_t code) {
+  const int32_t rc = static_cast<int32_t>(code);
+  for (const char* name : {updater::EngineResultName(rc), updater::ShellResultName(rc),
+                           updater::SystemIndexResultName(rc), updater::gui::GuiResultName(rc),
+                           ServiceResultName(rc)}) {
+    if (name != nullptr && std::string_view(name) != "unknown") return name;
+  }
+  return "";
+}
 
 UpdateOutcome ReadUpdateOutcome(const std::string& unit_dir, const std::string& package_file) {
   const fs::path unit(unit_dir);
@@ -103,7 +129,7 @@ UpdateOutcome ReadUpdateOutcome(const std::string& unit_dir, const std::string& 
                     ", which the unit's installed system is not";
     return outcome;
   }
-  const std::string name = CodeName(code);
+  const std::string name = ResultCodeName(code);
   outcome.words = "failed: " + (name.empty() ? "result" : name) + " " + Hex(code);
   if (const std::string line = LastFailureLine(update / "updater.log"); !line.empty()) {
     outcome.words += "; the engine log ends with \"" + line + "\"";

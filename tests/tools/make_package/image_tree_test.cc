@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tools/make_package/tar_writer.h"
 #include "tools/make_package/zep_description.h"
 
@@ -24,13 +25,6 @@ namespace fs = std::filesystem;
 
 class ImageTreeTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qrt_tree_XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void Write(const std::string& relative, const std::string& bytes, mode_t mode = 0644) {
     const fs::path path = dir_ / relative;
     fs::create_directories(path.parent_path());
@@ -48,7 +42,8 @@ class ImageTreeTest : public testing::Test {
     return output;
   }
 
-  fs::path dir_;
+  qrt_test::TempFolder temp_{"qrt_tree"};
+  const fs::path dir_ = temp_.path();
   int status_ = -1;
 };
 

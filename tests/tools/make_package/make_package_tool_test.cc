@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tests/support/tool_process.h"
 #include "tools/make_package/zep_description.h"
 #include "updater/package_format/zep_format.h"
@@ -20,16 +21,6 @@ namespace fs = std::filesystem;
 
 class MakePackageToolTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qrt_make_package_XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   std::string Write(const std::string& name, const std::string& text) const {
     std::ofstream(dir_ / name, std::ios::binary) << text;
     return (dir_ / name).string();
@@ -44,7 +35,8 @@ class MakePackageToolTest : public testing::Test {
     return qrt_test::RunTool(argv, {}, dir_.string());
   }
 
-  fs::path dir_;
+  qrt_test::TempFolder temp_{"qrt_make_package"};
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(MakePackageToolTest, RefusedDescriptionsNameTheLineAndTheRuleAndWriteNothing) {

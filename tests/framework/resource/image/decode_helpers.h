@@ -20,6 +20,7 @@
 #include "framework/resource/image/image_result.h"
 #include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/resource/image/fake_sized_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace qel::testing {
 
@@ -87,25 +88,7 @@ inline uint32_t PixelAt(const Decoded& d, int32_t x, int32_t y) {
 }
 
 // A temporary folder removed at the end of the scope.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "qrt_image_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempFolder = qrt_test::TempFolder;
 
 inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
