@@ -248,6 +248,9 @@ class DescriptionReader {
       }
     }
     if (!has_data) return Fail(error, "a segment needs data=@FILE, fill:, pattern: or text:");
+    // A packed part that unpacks to nothing is what a damaged size field
+    // looks like, and the updater refuses it.
+    if (segment.packed && segment.data.empty()) return Fail(error, "a packed segment needs data");
     std::vector<ZepSegment> segments;
     segments.push_back(std::move(segment));
     return Add(number, std::move(segments), error);

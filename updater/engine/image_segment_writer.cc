@@ -10,6 +10,7 @@
 #include "updater/engine/estimate_math.h"
 #include "updater/engine/firmware_update_worker.h"
 #include "updater/engine/image_segment_writer_factory.h"
+#include "updater/engine/service_codes.h"
 #include "updater/engine/service_error_tables.h"
 #include "updater/engine/update_controller.h"
 #include "updater/engine/updater_log.h"
@@ -113,14 +114,36 @@ int32_t ImageSegmentWriter::RunPhase(int32_t fd) {
   return kEngineOk;
 }
 
-int32_t ImageSegmentWriter::Write(WriteTask* task) {
-  uint32_t type = 0;
-  ENGINE_RETURN_IF_FAILED(GetStepId(&type));
+int32_t ImageSegmentWriter::DamagedSegmentResult(const SegmentRecord& record,
+                                                 uint64_t id) const {
+  return TranslateUnpackResult(record.type, kServiceErrorBadSegment);
+}
+
+int32_t ImageSegmentWriter::TreeType(uint32_t* type) const {
+  ENGINE_RETURN_IF_FAILED(GetStepId(type));
   if (!has_main_record_) {
-    // Without the manifest there is no tree to install.
-    LogFailure(kSourceImageWriter, 1254, " : %u\n", type);
+    LogFailure(kSourceImageWriter, 1254, " : %u\n", *type);
     return kEngineErrorNoSegment;
   }
+  return kEngineOk;
+}
+
+int32_t ImageSegmentWriter::CheckBeforeWrite(int32_t fd) {
+  uint32_t type = 0;
+  ENGINE_RETURN_IF_FAILED(TreeType(&type));
+  int32_t rc = LoadManifest(fd);
+  while (rc == kEngineOk) {
+    const int32_t next = manifest_.NextEntry(&entry_);
+    if (next == 0) break;
+    if (next < 0) rc = next;
+  }
+  EndWrite();
+  return rc;
+}
+
+int32_t ImageSegmentWriter::Write(WriteTask* task) {
+  uint32_t type = 0;
+  ENGINE_RETURN_IF_FAILED(TreeType(&type));
   FirmwareUpdateWorker* worker = controller_->worker();
   if (worker == nullptr) return kEngineErrorBadState;
   const int32_t rc = WriteTree(worker->fd(), type);

@@ -12,6 +12,11 @@
 // partition's raw device, followed by part 0 through the service. The
 // partition is handed over by the shell bridge before the writes and handed
 // back after them, whether they succeeded or not.
+//
+// Before the run's first write (CheckBeforeWrite, after the verify run) the
+// manifest is unpacked once and every line of it read, so that a manifest
+// the write step would refuse stops the update before any writer has
+// written; the write step unpacks it again and keeps all its own checks.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +44,13 @@ class ImageSegmentWriter : public SegmentWriter {
   [[nodiscard]] int32_t Write(WriteTask* task) override;
   // Status 1 and nothing else: the estimates do not depend on it.
   void MarkInPlace(SegmentRecord* part) override { part->status = kPartInPlace; }
+  // The manifest and every archive are unpacked first, each by its record
+  // type's tables.
+  [[nodiscard]] int32_t DamagedSegmentResult(const SegmentRecord& record,
+                                             uint64_t id) const override;
+  // The manifest's record is there, and its serial-number line and every
+  // entry line parse (0x80180004 or 0x80180768, as the write step answers).
+  [[nodiscard]] int32_t CheckBeforeWrite(int32_t fd) override;
 
   // Unpacks one record's segment through the service into `destination`,
   // which holds the record's unpacked size.
@@ -60,6 +72,9 @@ class ImageSegmentWriter : public SegmentWriter {
   uint32_t timestamp() const { return timestamp_; }
 
  private:
+  // The record type of part 0 (the tree's type), once the manifest's record
+  // is there: without it there is no tree to install (0x80180004).
+  [[nodiscard]] int32_t TreeType(uint32_t* type) const;
   // The steps of Write.
   [[nodiscard]] int32_t WriteTree(int32_t fd, uint32_t type);
   [[nodiscard]] int32_t BuildAndWriteImage(int32_t fd, uint32_t type);

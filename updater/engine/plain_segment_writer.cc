@@ -3,6 +3,7 @@
 #include "platform/kernel/tov_kernel.h"
 #include "updater/engine/engine_result.h"
 #include "updater/engine/estimate_math.h"
+#include "updater/engine/service_codes.h"
 #include "updater/engine/service_error_tables.h"
 #include "updater/engine/update_controller.h"
 #include "updater/engine/updater_log.h"
@@ -74,6 +75,12 @@ int32_t PlainSegmentWriter::Write(WriteTask* task) {
       size / kVerifyBytesPerMs + size / GetWriteRate(*p) + kVerifyOverheadMs + kWriteOverheadMs;
   controller_->AdjustEstimates(0, SignedMsFromFloat(static_cast<float>(elapsed_ms) - expected_ms));
   return kEngineOk;
+}
+
+int32_t PlainSegmentWriter::DamagedSegmentResult(const SegmentRecord& record,
+                                                 uint64_t id) const {
+  if (!IsPartSegmentId(id)) return kEngineOk;
+  return TranslateWriteResult(ServiceStepIdOfType(record.type), kServiceErrorBadSegment);
 }
 
 void PlainSegmentWriter::MarkInPlace(SegmentRecord* part) {

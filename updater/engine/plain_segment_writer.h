@@ -25,6 +25,10 @@ class PlainSegmentWriter : public SegmentWriter {
   [[nodiscard]] int32_t Write(WriteTask* task) override;
   // Status 1, and the part's share leaves the write estimates (never below 0).
   void MarkInPlace(SegmentRecord* part) override;
+  // A part's write answered as damaged, by its step; 0 for a segment that is
+  // no part, which this writer ignores.
+  [[nodiscard]] int32_t DamagedSegmentResult(const SegmentRecord& record,
+                                             uint64_t id) const override;
 
   uint64_t verify_estimate() const { return verify_estimate_; }
   uint64_t write_estimate() const { return write_estimate_; }

@@ -1,11 +1,16 @@
 // The walk of a package's segment table: which segments apply to this unit,
 // their own header records, and one SegmentRecord per segment for the
 // controller. The package's authenticity is the service's business; the walk
-// only makes sure that everything it reads lies inside the package.
+// only makes sure that everything it reads lies inside the package, and that
+// each segment a writer will hand to the service is whole: a segment whose
+// entry, records and data disagree is refused here, with the code its write
+// step would answer, instead of part way through the write run.
 #include "platform/iofile/tov_iofile.h"
 #include "updater/engine/engine_result.h"
 #include "updater/engine/package_summary.h"
 #include "updater/engine/scoped_engine_block.h"
+#include "updater/engine/segment_writer.h"
+#include "updater/engine/step_slots.h"
 #include "updater/engine/system_info.h"
 #include "updater/engine/update_controller.h"
 #include "updater/engine/update_service_interface.h"
@@ -56,6 +61,17 @@ SegmentChoice ClassifySegmentId(uint64_t id, uint32_t device_kind) {
   }
   *at = lead;
   return kEngineOk;
+}
+
+// A segment is whole when its entry holds its header, its records and
+// exactly the data bytes the part info counts (a longer entry would carry
+// the next segment's bytes into the unit, a shorter one lacks data), the
+// descriptor's stored size is that count, and a packed part unpacks to at
+// least one byte and to no more than a 32-bit length holds.
+bool SegmentIsWhole(uint64_t size, uint64_t records, uint64_t count, const SegmentRecord& record) {
+  if (size - records - 2 * kSegmentRecordSize != count || record.size2 != count) return false;
+  const bool packed = record.size2 != record.unpackedSize;
+  return !packed || (record.unpackedSize != 0 && record.unpackedSize <= kMaxSegmentSize);
 }
 
 [[nodiscard]] int32_t RefuseOutOfBounds(uint64_t id, uint64_t offset, uint64_t size, uint64_t extra,
@@ -180,6 +196,7 @@ int32_t UpdateController::ReadSegmentTable(int32_t fd) {
     record.part = ReadLe64(part_info + kPartInfoPartOffset);
     record.size2 = ReadLe64(descriptor + kDescriptorSecondSizeOffset);
     record.unpackedSize = ReadLe64(descriptor + kDescriptorUnpackedSizeOffset);
+    const uint64_t count = ReadLe64(part_info + kPartInfoCountOffset);
 
     if (record.size2 != record.unpackedSize && installed != 0 &&
         installed < kPackedPartsMinimumVersion) {
@@ -188,6 +205,21 @@ int32_t UpdateController::ReadSegmentTable(int32_t fd) {
     }
     rc = AddSegment(record, id);
     if (rc < 0) return rc;
+    if (!SegmentIsWhole(size, records, count, record)) {
+      // Refused now, as the writer's write step would refuse it once other
+      // phases had written; a segment no writer hands on stays ignored.
+      const int32_t slot = SlotOf(record, id);
+      const SegmentWriter* writer = slot == kNoStepSlot ? nullptr : slots_[slot];
+      const int32_t refusal = writer != nullptr ? writer->DamagedSegmentResult(record, id) : 0;
+      if (refusal != 0) {
+        LogFailure(kSourcePackageRuns, 1770, " : %llx : %llx : %llx : %llx : %llx : %llx\n",
+                   static_cast<unsigned long long>(id), static_cast<unsigned long long>(size),
+                   static_cast<unsigned long long>(records), static_cast<unsigned long long>(count),
+                   static_cast<unsigned long long>(record.size2),
+                   static_cast<unsigned long long>(record.unpackedSize));
+        return refusal;
+      }
+    }
   }
   SumPackageSizes();
   table_read_ = true;

@@ -39,6 +39,13 @@ SegmentWriter::~SegmentWriter() {
 
 int32_t SegmentWriter::Write(WriteTask* task) { return -1; }
 
+int32_t SegmentWriter::CheckBeforeWrite(int32_t fd) { return kEngineOk; }
+
+uint32_t ServiceStepIdOfType(uint32_t type) {
+  if (type == 1 || type == 3 || (type >= 8 && type <= 25) || type == 28) return type;
+  return 0;
+}
+
 int32_t SegmentWriter::AddPart(const SegmentRecord& record) {
   auto* copy = static_cast<SegmentRecord*>(UpdaterCore::Alloc(sizeof(SegmentRecord)));
   if (copy == nullptr) return kEngineErrorNoMemory;
@@ -62,10 +69,7 @@ int32_t SegmentWriter::GetStepId(uint32_t* out) const {
 
 uint32_t SegmentWriter::GetServiceStepId(uint32_t part_index) const {
   const SegmentRecord* p = part(part_index);
-  if (p == nullptr) return 0;
-  const uint32_t type = p->type;
-  if (type == 1 || type == 3 || (type >= 8 && type <= 25) || type == 28) return type;
-  return 0;
+  return p == nullptr ? 0 : ServiceStepIdOfType(p->type);
 }
 
 uint32_t SegmentWriter::GetModeWord() { return EngineService().GetBridgeMode() == 1 ? 9 : 5; }

@@ -37,6 +37,20 @@ class SegmentWriter : public CoreObject {
   [[nodiscard]] virtual int32_t Write(WriteTask* task);
   // The part turned out to be installed already.
   virtual void MarkInPlace(SegmentRecord* part) = 0;
+  // What this writer's write step answers when the service refuses the
+  // segment of `record` (segment id `id`) as damaged, through the table of
+  // the first request the write step makes on that segment; 0 for a segment
+  // the writer never hands to the service. The table walk answers so for a
+  // segment whose entry, records and data disagree, before anything is
+  // written.
+  [[nodiscard]] virtual int32_t DamagedSegmentResult(const SegmentRecord& record,
+                                                     uint64_t id) const = 0;
+  // After the verify run, for a writer that has something to write: refuses,
+  // with the code its write step would answer, what that step would refuse
+  // and what can be known before the run's first write. 0 when nothing stands
+  // in the way; the base has nothing to check. The write step keeps its own
+  // checks.
+  [[nodiscard]] virtual int32_t CheckBeforeWrite(int32_t fd);
   // Producer side of the verify run: every part is read into a service
   // buffer and posted to the worker, which verifies it (VerifyPart).
   [[nodiscard]] virtual int32_t VerifySegment(int32_t fd);
@@ -119,6 +133,10 @@ class SegmentWriter : public CoreObject {
 // position, the count asked for, the answer). Null removes it.
 using CopyReadObserver = void (*)(void* context, int64_t position, uint32_t count, int32_t got);
 void SetCopyReadObserverForTesting(CopyReadObserver observer, void* context);
+
+// The step id the service and the error tables know a record type by: the
+// type itself for 1, 3, 8..25 and 28, else 0.
+uint32_t ServiceStepIdOfType(uint32_t type);
 
 // The segment length the service works with: the low 32 bits of the size
 // (segments of 4 GiB or more never reach a writer).

@@ -47,13 +47,17 @@ UpdateController::~UpdateController() {
   delete worker_;
 }
 
+int32_t UpdateController::SlotOf(const SegmentRecord& record, uint64_t id) {
+  const int32_t slot = StepSlotOfRecordType(record.type);
+  return slot == kNoStepSlot ? kNoStepSlot : RefineStepSlot(slot, record, id);
+}
+
 int32_t UpdateController::AddSegment(const SegmentRecord& record, uint64_t id) {
-  int32_t slot = StepSlotOfRecordType(record.type);
+  const int32_t slot = SlotOf(record, id);
   if (slot == kNoStepSlot) {
     LogFailure(kSourcePackageRuns, 1781, " : 0x%x\n", record.type);
     return kEngineOk;
   }
-  slot = RefineStepSlot(slot, record, id);
   SegmentWriter*& writer = slots_[slot];
   if (writer == nullptr) {
     if (IsImageRecordType(record.type)) {

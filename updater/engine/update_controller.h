@@ -5,9 +5,11 @@
 // UpdaterCore::Term.
 //
 // The verify run walks the segment table once (ReadSegmentTable), lets the
-// service verify every part, and puts the writers that have something to
-// write into the phase list in slot order; the write run runs one phase per
-// writer of that list.
+// service verify every part, puts the writers that have something to write
+// into the phase list in slot order, and lets each of them refuse what its
+// write step would refuse and can be known already (CheckBeforeWrite), so
+// that a package the write run cannot finish stops before anything is
+// written; the write run runs one phase per writer of that list.
 #pragma once
 
 #include <atomic>
@@ -86,6 +88,8 @@ class UpdateController : public CoreObject {
 
  private:
   [[nodiscard]] int32_t CreateWorker();
+  // The step slot a segment goes to, or kNoStepSlot.
+  static int32_t SlotOf(const SegmentRecord& record, uint64_t id);
 
   SegmentList phase_list_;
   SegmentWriter* current_phase_ = nullptr;

@@ -83,6 +83,12 @@ int32_t UpdateController::Verify(const char* path) {
       parts_to_write_ += static_cast<uint32_t>(to_write);
     }
   }
+  // What a write step would refuse, and can be known before anything is
+  // written, stops the update now: otherwise the phases before it would
+  // write, and every retry would meet the same refusal part way through.
+  for (uint32_t i = 0; rc >= 0 && i < phase_list_.count(); ++i) {
+    rc = phase(i)->CheckBeforeWrite(package.get());
+  }
   return ClosePackage(&package, rc < 0 ? rc : kEngineOk, 1889);
 }
 

@@ -66,6 +66,7 @@ TEST_F(MakePackageToolTest, RefusedDescriptionsNameTheLineAndTheRuleAndWriteNoth
        seg + "data=text:a\nimage type=28 tree=tree part_id=0x300", "line 2: segment id 0x300"},
       {"a segment without data", seg, "line 1: a segment needs data="},
       {"two data forms", seg + "data=text:a data=text:b", "a segment has one data="},
+      {"a packed segment of no bytes", seg + "packed data=fill:0:1", "line 1: a packed segment needs data"},
       {"a flag with a value", seg + "packed=1 data=text:a", "packed is a flag and takes no value"},
       {"a key without a value", "segment id type=1 data=text:a", "id needs a value (id=...)"},
       {"a flag where none is", "header packed", "unknown key: packed"},

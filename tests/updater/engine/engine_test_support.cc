@@ -107,4 +107,21 @@ tools::ZepSegment PlainPart(uint32_t type, uint64_t target, uint64_t part, size_
   return segment;
 }
 
+std::vector<uint8_t> EveryWriterKindPackage() {
+  tools::ZepBuilder builder;
+  builder.AddSegment(PlainPart(1, 1, 1, 3000, 0x300));
+  builder.AddSegment(PlainPart(1, 1, 2, 2000, 0x301));
+  tools::ZepSegment packed = PlainPart(9, 3, 1, 4096, 0x302);
+  packed.packed = true;
+  builder.AddSegment(packed);
+  builder.AddSegment(PlainPart(8, 6, 1, 500, 0x305));
+  builder.AddSegment(PlainPart(22, 1, 1, 64, 0x210));
+  builder.AddSegment(PlainPart(22, 1, 1, 100, 0x310));
+  builder.AddSegment(PlainPart(28, 1, 1, 64, 0x211));
+  builder.AddSegment(PlainPart(28, 1, 1, 100, 0x320));
+  builder.AddSegment(PlainPart(26, 1, 1, 100, 0x306));
+  builder.AddSegment(PlainPart(9, 1, 1, 100, 0x212));
+  return builder.Build();
+}
+
 }  // namespace updater::test

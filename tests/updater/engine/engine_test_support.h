@@ -52,4 +52,12 @@ class EngineTest : public ::testing::Test {
 tools::ZepSegment PlainPart(uint32_t type, uint64_t target, uint64_t part, size_t size,
                             uint64_t id = 0x300);
 
+// A package of every writer kind, for tests that damage one segment of it:
+// parts 0x300 (3000 bytes) and 0x301 (2000) of step 1, the packed part 0x302
+// of step 9, the part 0x305 (500) of step 8, a vs0: image (manifest 0x210 of
+// 64 bytes, archive 0x310) and a pd0: tree (0x211, 0x320), and two segments
+// that no writer hands to the service (0x306 of a type without a slot, and
+// 0x212, no part, in a plain writer's slot).
+std::vector<uint8_t> EveryWriterKindPackage();
+
 }  // namespace updater::test

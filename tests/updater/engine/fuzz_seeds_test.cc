@@ -11,17 +11,21 @@
 #include <vector>
 
 #include "tests/updater/engine/engine_test_support.h"
+#include "tests/updater/engine/package_patch.h"
 
 namespace updater::test {
 namespace {
 
 // The first byte picks the unit (bit 0: device kind 2; bit 1: an installed
 // system too old for packed parts), the rest is the package.
-std::vector<uint8_t> Seed(uint8_t unit, const tools::ZepBuilder& builder) {
+std::vector<uint8_t> Seed(uint8_t unit, const std::vector<uint8_t>& package) {
   std::vector<uint8_t> seed = {unit};
-  const std::vector<uint8_t> package = builder.Build();
   seed.insert(seed.end(), package.begin(), package.end());
   return seed;
+}
+
+std::vector<uint8_t> Seed(uint8_t unit, const tools::ZepBuilder& builder) {
+  return Seed(unit, builder.Build());
 }
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> Seeds() {
@@ -50,6 +54,23 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Seeds() {
   refused.AddSegment(PlainPart(9, 1, 1, 8));
   refused.AddSegment(PlainPart(9, 1, 2, 8, 0x220));
   seeds.emplace_back("refused_id", Seed(2, refused));
+
+  // Segments whose entry, records and data disagree: an entry that runs on
+  // into the next segment, a part-info count past the entry, a stored size
+  // that is not the stored data, a packed part that unpacks to nothing.
+  const std::vector<uint8_t> good = EveryWriterKindPackage();
+  std::vector<uint8_t> long_entry = good;
+  StretchEntryOver(long_entry, 0x300, 0x301);
+  seeds.emplace_back("entry_into_the_next_segment", Seed(0, long_entry));
+  std::vector<uint8_t> count = good;
+  SetPartInfoCount(count, 0x301, 1ull << 32);
+  seeds.emplace_back("count_past_the_entry", Seed(0, count));
+  std::vector<uint8_t> stored = good;
+  SetStoredSize(stored, 0x302, StoredSize(good, 0x302) + (1ull << 32));
+  seeds.emplace_back("stored_size_off_the_data", Seed(0, stored));
+  std::vector<uint8_t> nothing = good;
+  SetUnpackedSize(nothing, 0x302, 0);
+  seeds.emplace_back("packed_part_of_nothing", Seed(0, nothing));
   return seeds;
 }
 

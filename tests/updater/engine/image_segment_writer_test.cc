@@ -68,16 +68,20 @@ class ImageSegmentWriterTest : public EngineTest {
     qrt_test::MakeRawDevices(unit_->Path("sdstor0"));
   }
 
-  // A package whose manifest is `manifest` and whose one part is `archive`.
-  void RawPackage(uint32_t type, const std::string& manifest, const std::vector<uint8_t>& archive) {
+  // A package whose manifest is `manifest` and whose one part is `archive`
+  // (both packed when `packed`), plus `extra`.
+  void RawPackage(uint32_t type, const std::string& manifest, const std::vector<uint8_t>& archive,
+                  bool packed = false, const std::vector<tools::ZepSegment>& extra = {}) {
     tools::ZepSegment main;
     main.id = 0x210;
     main.record_type = type;
     main.data = Bytes(manifest);
+    main.packed = packed;
     tools::ZepSegment part = main;
     part.id = 0x300;
     part.data = archive;
     tools::ZepBuilder builder;
+    for (const tools::ZepSegment& s : extra) builder.AddSegment(s);
     builder.AddSegment(main);
     builder.AddSegment(part);
     WritePackage(builder);
@@ -136,7 +140,9 @@ TEST_F(ImageSegmentWriterTest, AType22ImageReachesTheRawDevice) {
   ASSERT_EQ(1u, writes.size());
   EXPECT_EQ(22u, writes[0].step);
   const auto unpacks = service_with_unpack_.RequestsOf(RequestKind::kUnpack);
-  EXPECT_EQ(4u, unpacks.size());  // the manifest and three archives
+  // The manifest once for the check before the write run, then the manifest
+  // and three archives.
+  EXPECT_EQ(5u, unpacks.size());
   for (const FakeRequest& r : unpacks) EXPECT_EQ(3u, r.step);
 }
 
@@ -263,6 +269,46 @@ TEST_F(ImageSegmentWriterTest, ManifestAndArchiveFailures) {
   }
 }
 
+// The verify run reads the manifest of every image writer that has
+// something to write: a line the write step would refuse stops the update
+// before the first phase writes, packed manifests too.
+TEST_F(ImageSegmentWriterTest, ManifestLinesThatDoNotParseStopTheUpdateBeforeAnyWrite) {
+  tools::TarWriter archive;
+  archive.AddFile("a", Bytes("a"), 0644);
+  const std::string head = "### serialNumber: 0x4A5C8B20\n";
+  struct Case {
+    const char* name;
+    std::string manifest;
+  };
+  const Case kCases[] = {
+      {"a component ..", head + "/d/:755 K\n/d/../a:644 F\n"},
+      {"a component .", head + "/d/:755 K\n/d/./a:644 F\n"},
+      {"an empty component", head + "/d/:755 K\n/d//a:644 F\n"},
+      {"no leading slash", head + "a:644 F\n"},
+      {"a line without its type", head + "/a:644\n"},
+      {"a serial number that is no number", "### serialNumber: 0xZZ\n/a:644 F\n"},
+  };
+  for (const uint32_t type : {28u, 22u}) {
+    for (const bool packed : {false, true}) {
+      for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.name << ", type " << type << (packed ? ", packed" : ""));
+        ASSERT_EQ(0, UpdaterCore::Term(0));
+        ASSERT_EQ(0, InitEngine());
+        service_with_unpack_.ResetScript();
+        // A plain part's phase comes first: it must not write either.
+        RawPackage(type, c.manifest, archive.Finish(), packed, {PlainPart(9, 1, 1, 64, 0x301)});
+        EXPECT_EQ(kEngineErrorBadManifest, UpdaterCore::VerifyPackage(PackagePath()));
+        EXPECT_EQ(2u, service_with_unpack_.RequestsOf(RequestKind::kVerify).size());
+        EXPECT_EQ(1u, service_with_unpack_.RequestsOf(RequestKind::kUnpack).size());
+        EXPECT_TRUE(service_with_unpack_.RequestsOf(RequestKind::kWrite).empty());
+        EXPECT_TRUE(Calls(FakeCall::kQueryPartition).empty()) << "no partition was handed over";
+        EXPECT_TRUE(ReadHostTree(unit_->Path("pd0")).empty());
+        EXPECT_EQ(blocks_before_, platform::SysmemLiveBlocks());
+      }
+    }
+  }
+}
+
 TEST_F(ImageSegmentWriterTest, ServiceFailuresAreTranslatedOrPassedOn) {
   struct Case {
     const char* name;
@@ -313,6 +359,9 @@ TEST_F(ImageSegmentWriterTest, ServiceFailuresAreTranslatedOrPassedOn) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(0, UpdaterCore::Term(0));
     ASSERT_EQ(0, InitEngine());
+    // The verify run unpacks the manifest too: the last case's failure must
+    // not reach it.
+    service_with_unpack_.ResetScript();
     tools::ImageSegmentOptions options;
     options.type = c.type;
     Package(SampleTree(), options);

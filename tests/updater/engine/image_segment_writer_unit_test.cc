@@ -128,7 +128,9 @@ TEST_F(ImageSegmentWriterUnitTest, AType28IsCopiedIntoTheMountedPartition) {
 }
 
 TEST_F(ImageSegmentWriterUnitTest, AFailedUnpackOnTheUnit) {
-  unit_->WriteConf("service_polls = 1\nfirmware_version = 0x03650000\nfault.result.unpack = 2:0x800F0227\n");
+  // The third unpack is the first archive's: the verify run and the write
+  // run have each unpacked the manifest once before it.
+  unit_->WriteConf("service_polls = 1\nfirmware_version = 0x03650000\nfault.result.unpack = 3:0x800F0227\n");
   tools::ImageSegmentOptions options;
   options.type = 22;
   Package(options);

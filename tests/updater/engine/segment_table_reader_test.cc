@@ -2,12 +2,16 @@
 // reads, and the packages it refuses.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/iofile/tov_iofile.h"
 #include "tests/updater/engine/engine_test_support.h"
+#include "tests/updater/engine/package_patch.h"
 #include "updater/engine/engine_result.h"
 #include "updater/engine/segment_writer.h"
+#include "updater/engine/service_codes.h"
 #include "updater/engine/update_controller.h"
 #include "updater/engine/updater_log.h"
 
@@ -214,6 +218,80 @@ TEST_F(SegmentTableReaderTest, TablesAndSegmentsOutsideThePackageAreRefused) {
     EXPECT_EQ(0, OccupiedSlots());
     EXPECT_FALSE(controller().table_read());
     EXPECT_NE(std::string::npos, LogText().find("ERROR : 0xf1080714 ("));
+  }
+}
+
+// A segment whose entry, records and data disagree is refused by the walk,
+// with what the segment's write step answers when the service refuses it as
+// damaged: nothing of the package gets written first.
+TEST_F(SegmentTableReaderTest, SegmentsWhoseEntryRecordsAndDataDisagreeAreRefused) {
+  using Patch = std::function<void(std::vector<uint8_t>&)>;
+  struct Case {
+    const char* name;
+    uint64_t id;
+    Patch patch;
+    int32_t expected;
+  };
+  const auto entry_size = [](uint64_t id, int64_t delta) {
+    return [=](std::vector<uint8_t>& b) {
+      SetEntrySize(b, id, FindSegment(b, id).size + static_cast<uint64_t>(delta));
+    };
+  };
+  const auto count = [](uint64_t id, uint64_t value) {
+    return [=](std::vector<uint8_t>& b) { SetPartInfoCount(b, id, value); };
+  };
+  const auto unpacked = [](uint64_t id, uint64_t value) {
+    return [=](std::vector<uint8_t>& b) { SetUnpackedSize(b, id, value); };
+  };
+  constexpr int32_t kStep1 = static_cast<int32_t>(0x80180306);
+  constexpr int32_t kStep8 = static_cast<int32_t>(0x80180316);
+  constexpr int32_t kStep9 = static_cast<int32_t>(0x80180326);
+  constexpr int32_t kImage22 = static_cast<int32_t>(0x801806E6);
+  const Case kCases[] = {
+      {"the package as built", 0, [](std::vector<uint8_t>&) {}, 0},
+      {"an entry that also covers the next segment", 0x300,
+       [](std::vector<uint8_t>& b) { StretchEntryOver(b, 0x300, 0x301); }, kStep1},
+      {"an entry one byte longer than its data", 0x300, entry_size(0x300, 1), kStep1},
+      {"an entry one byte shorter than its data", 0x301, entry_size(0x301, -1), kStep1},
+      {"a part-info count of 2^32", 0x305, count(0x305, 1ull << 32), kStep8},
+      {"a part-info count of 2^40", 0x305, count(0x305, 1ull << 40), kStep8},
+      {"a part-info count of 0", 0x305, count(0x305, 0), kStep8},
+      {"a part-info count one short", 0x305, count(0x305, 499), kStep8},
+      {"a packed part's stored size 2^32 too large", 0x302,
+       [](std::vector<uint8_t>& b) { SetStoredSize(b, 0x302, StoredSize(b, 0x302) + (1ull << 32)); },
+       kStep9},
+      {"a plain part's stored size one short", 0x301,
+       [](std::vector<uint8_t>& b) { SetStoredSize(b, 0x301, 1999); }, kStep1},
+      {"a plain part's unpacked size of 2^32", 0x300, unpacked(0x300, 1ull << 32), kStep1},
+      {"a plain part's unpacked size of 2^40", 0x300, unpacked(0x300, 1ull << 40), kStep1},
+      {"a plain part's unpacked size of 0", 0x300, unpacked(0x300, 0), kStep1},
+      {"both sizes of a plain part 2^32", 0x300,
+       [](std::vector<uint8_t>& b) {
+         SetUnpackedSize(b, 0x300, 1ull << 32);
+         SetStoredSize(b, 0x300, 1ull << 32);
+       },
+       kStep1},
+      {"a packed part's unpacked size of 2^32", 0x302, unpacked(0x302, 1ull << 32), kStep9},
+      {"a packed part's unpacked size of 0", 0x302, unpacked(0x302, 0), kStep9},
+      {"an image manifest's count one more", 0x210, count(0x210, 65), kImage22},
+      {"an image archive's entry one byte longer", 0x310, entry_size(0x310, 1), kImage22},
+      // The pd0: tree's type has no rows: the service's own code.
+      {"a pd0: manifest's count of 2^32", 0x211, count(0x211, 1ull << 32), kServiceErrorBadSegment},
+      {"a segment of a type without a slot", 0x306, count(0x306, 1ull << 32), 0},
+      {"a segment that a plain writer ignores", 0x212, count(0x212, 1ull << 32), 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    std::vector<uint8_t> bytes = EveryWriterKindPackage();
+    c.patch(bytes);
+    WritePackageBytes(bytes);
+    EXPECT_EQ(c.expected, Walk());
+    EXPECT_EQ(c.expected == 0, controller().table_read());
+    char line[64];
+    std::snprintf(line, sizeof(line), "ERROR : 0xf1080714 (1770) : %llx : ",
+                  static_cast<unsigned long long>(c.id));
+    EXPECT_EQ(c.expected != 0, LogText().find(line) != std::string::npos) << LogText();
   }
 }
 

@@ -194,17 +194,26 @@ TEST_F(RunsTest, PartsThatDoNotRunFrom1FailTheVerify) {
   EXPECT_NE(std::string::npos, LogText().find("ERROR : 0xb4624c3a (1990) : target 3 : part 3\n"));
 }
 
-TEST_F(RunsTest, AnImageWriterWithoutItsManifestFailsItsPhase) {
+TEST_F(RunsTest, AnImageWriterWithoutItsManifestIsRefusedBeforeAnyWrite) {
   // The image part is verified like any part, but with no main record there
-  // is no tree to install: the phase fails instead of passing as written.
+  // is no tree to install: the verify run refuses the package as the image
+  // phase would, before the phase ahead of it has written anything.
   tools::ZepSegment image = PlainPart(22, 1, 1, 64);
   Package({PlainPart(9, 1, 1, 64), image});
-  ASSERT_EQ(0, UpdaterCore::VerifyPackage(PackagePath()));
+  EXPECT_EQ(kEngineErrorNoSegment, UpdaterCore::VerifyPackage(PackagePath()));
   EXPECT_EQ(1, UpdaterCore::GetWriteFlag());
   EXPECT_EQ((std::vector<uint32_t>{9, 22}), StepsOf(RequestKind::kVerify));
-  EXPECT_EQ(kEngineErrorNoSegment, UpdaterCore::WriteFirmware(PackagePath()));
-  EXPECT_EQ((std::vector<uint32_t>{9}), StepsOf(RequestKind::kWrite));
+  EXPECT_TRUE(StepsOf(RequestKind::kWrite).empty());
   EXPECT_NE(std::string::npos, LogText().find("ERROR : 0xa5370423 (1254) : 22\n"));
+}
+
+TEST_F(RunsTest, AnImageWriterWithNothingToWriteNeedsNoManifest) {
+  // Its part is in place, so its phase never runs: nothing stands in the way.
+  Package({PlainPart(9, 1, 1, 64), PlainPart(22, 1, 1, 64)});
+  service_.SetRequestResult(RequestKind::kVerify, 22, kServiceResultInPlace);
+  ASSERT_EQ(0, UpdaterCore::VerifyPackage(PackagePath()));
+  ASSERT_EQ(0, UpdaterCore::WriteFirmware(PackagePath()));
+  EXPECT_EQ((std::vector<uint32_t>{9}), StepsOf(RequestKind::kWrite));
 }
 
 TEST_F(RunsTest, BridgePreparationBeforeTheWrite) {
