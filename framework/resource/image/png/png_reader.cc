@@ -34,6 +34,7 @@ void PngStreamRead(png_structp png, png_bytep data, size_t count) {
     png_error(png, "unexpected end of data");
   }
   reader->chunks.Consume(data, count);
+  if (!reader->chunks.header_first()) png_error(png, "the first chunk is not IHDR");
 }
 
 }  // namespace
@@ -54,6 +55,7 @@ void PngChunkScanner::Consume(const uint8_t* data, size_t count) {
     const uint32_t length = uint32_t{header_[0]} << 24 | uint32_t{header_[1]} << 16 |
                             uint32_t{header_[2]} << 8 | header_[3];
     const uint8_t* type = header_ + 4;
+    if (chunks_++ == 0 && std::memcmp(type, "IHDR", 4) != 0) header_first_ = false;
     if (std::memcmp(type, "IDAT", 4) == 0) {
       done_ = true;
     } else if (std::memcmp(type, "PLTE", 4) == 0 && declared_palette_colours_ < 0) {
