@@ -10,9 +10,14 @@
 namespace qel {
 namespace {
 
+// libpng's memory pointer is the reader, so that a request the heap cannot
+// meet is remembered: libpng reports it as a failure like any other.
 png_voidp PngAlloc(png_structp png, png_alloc_size_t size) {
-  auto* heap = static_cast<HeapAllocator*>(png_get_mem_ptr(png));
-  return heap != nullptr ? heap->Alloc(size) : GlobalAlloc(size);
+  auto* reader = static_cast<PngReader*>(png_get_mem_ptr(png));
+  if (reader == nullptr) return nullptr;
+  void* block = reader->heap != nullptr ? reader->heap->Alloc(size) : GlobalAlloc(size);
+  if (block == nullptr) reader->out_of_memory = true;
+  return block;
 }
 
 void PngFree(png_structp, png_voidp block) { GlobalFree(block); }
@@ -68,9 +73,9 @@ void PngChunkScanner::Consume(const uint8_t* data, size_t count) {
 bool PngReader::Create(HeapAllocator* reader_heap) {
   heap = reader_heap;
   read = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PngErrorExit, PngWarning,
-                                  heap, PngAlloc, PngFree);
+                                  this, PngAlloc, PngFree);
   if (read != nullptr) {
-    png_set_mem_fn(read, heap, PngAlloc, PngFree);
+    png_set_mem_fn(read, this, PngAlloc, PngFree);
     info = png_create_info_struct(read);
     end_info = png_create_info_struct(read);
   }

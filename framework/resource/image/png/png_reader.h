@@ -61,10 +61,14 @@ struct PngReader : GlobalHeapObject {
   bool created = false;
   bool info_read = false;
   bool failed = false;
+  // libpng asked for memory and found none (it then fails, or for some
+  // ancillary data goes on without).
+  bool out_of_memory = false;
   HeapAllocator* heap = nullptr;  // Borrowed; null for the global heap.
 
   // Makes the libpng records over the stream, which the caller has set and
   // positioned. False (and the reader failed) when libpng cannot be set up.
+  // libpng's memory comes from `reader_heap` (the global heap when null).
   bool Create(HeapAllocator* reader_heap);
   // Frees the row buffer and the libpng records.
   void Destroy();
