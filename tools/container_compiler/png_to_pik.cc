@@ -12,9 +12,22 @@ namespace {
 // PIK sizes are 16-bit.
 constexpr png_uint_32 kMaxSide = 4096;
 
+// The signature, then the first chunk's length and type: IHDR.
+constexpr size_t kFirstChunkType = 12;
+
 }  // namespace
 
-bool PngToPik(const std::vector<uint8_t>& png, std::vector<uint8_t>* pik, std::string* error) {
+bool PngToPik(const std::vector<uint8_t>& png, std::vector<uint8_t>* pik, std::string* error,
+              PngSize* size) {
+  // libpng takes an ancillary chunk ahead of IHDR (and drops a damaged one),
+  // which leaves the first bytes of the file naming another picture than the
+  // one decoded. Bytes that are no PNG at all keep libpng's own reason.
+  const bool signed_png = png.size() >= 8 && png_sig_cmp(png.data(), 0, 8) == 0;
+  if (signed_png && (png.size() < kFirstChunkType + 4 ||
+                     std::memcmp(png.data() + kFirstChunkType, "IHDR", 4) != 0)) {
+    *error = "not a PNG: the first chunk is not IHDR";
+    return false;
+  }
   png_image image;
   std::memset(&image, 0, sizeof(image));
   image.version = PNG_IMAGE_VERSION;
@@ -41,6 +54,7 @@ bool PngToPik(const std::vector<uint8_t>& png, std::vector<uint8_t>* pik, std::s
   block.height = static_cast<uint16_t>(image.height);
   block.entries.push_back(std::move(pixels));
   *pik = qrt::tools::WritePikImage(block);
+  if (size != nullptr) *size = {image.width, image.height};
   return true;
 }
 

@@ -9,7 +9,17 @@
 
 namespace tools {
 
-// False, with the reason in *error, when the bytes are no PNG libpng reads.
-bool PngToPik(const std::vector<uint8_t>& png, std::vector<uint8_t>* pik, std::string* error);
+// The picture's size as the converter read it from the PNG.
+struct PngSize {
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+// False, with the reason in *error, when the bytes are no PNG libpng reads,
+// or a PNG that does not begin with its header chunk (libpng itself would
+// take an ancillary chunk ahead of it). On success `size` (when given) gets
+// the picture's size.
+bool PngToPik(const std::vector<uint8_t>& png, std::vector<uint8_t>* pik, std::string* error,
+              PngSize* size = nullptr);
 
 }  // namespace tools

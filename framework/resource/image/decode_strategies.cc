@@ -24,6 +24,18 @@ bool NoMemory(ImageDecoder* decoder, const char* where) {
   return false;
 }
 
+// A converter or a size choice that refused the picture without a reason of
+// its own (a format or scale mode it does not resize) leaves "unsupported":
+// every failed decode leaves its code.
+bool Refused(const DecodeRequest& request, const char* where) {
+  if (GetImageError() == 0) {
+    tovKernelPrintf("[ERROR]%s: not supported: %08x\n", where, kImageErrorUnsupported);
+    SetImageError(kImageErrorUnsupported);
+  }
+  request.decoder->SetError(GetImageError());
+  return false;
+}
+
 bool Cancelled(const DecodeRequest& request) {
   if (request.cancel == nullptr || request.cancel(request.cancel_argument) == 0) return false;
   SetImageError(kImageErrorCancelled);
@@ -233,7 +245,9 @@ bool DecodeWholeThenFit(const DecodeRequest& request) {
     ImageBuffer* target = resize ? &cropped : request.pixels;
     ImageInfo cropped_info;
     CopyConverter copy(heap);
+    SetImageError(0);
     if (!copy.Convert(work, decoded, *request.palette, &cropped_info, target, &scratch_palette)) {
+      Refused(request, "DecodeWholeThenFit");
       return failed();
     }
     current = target;
@@ -243,8 +257,10 @@ bool DecodeWholeThenFit(const DecodeRequest& request) {
     request.pixels->Release();
     ImageInfo resized_info;
     ResizeConverter resizer(heap, info->output_width, info->output_height, info->scale_mode);
+    SetImageError(0);
     if (!resizer.Convert(current_info, *current, *request.palette, &resized_info, request.pixels,
                          &scratch_palette)) {
+      Refused(request, "DecodeWholeThenFit");
       return failed();
     }
   }
@@ -259,7 +275,7 @@ bool DecodeReducedThenFit(const DecodeRequest& request) {
   if (!request.decoder->CalcOutputSize(info->source_width, info->source_height, info->clip_rect,
                                        info->output_width, info->output_height, &width,
                                        &height)) {
-    return false;
+    return Refused(request, "DecodeReducedThenFit");
   }
   if (width == info->output_width && height == info->output_height) {
     if (!request.pixels->SizeFromInfo(*info)) return false;
@@ -298,10 +314,12 @@ bool DecodeReducedThenFit(const DecodeRequest& request) {
   request.pixels->Release();
   ImageInfo resized_info;
   ResizeConverter resizer(heap, saved_width, saved_height, info->scale_mode);
+  SetImageError(0);
   const bool resized = resizer.Convert(*info, reduced, *request.palette, &resized_info,
                                        request.pixels, &scratch_palette);
   restore();
   if (!resized) {
+    Refused(request, "DecodeReducedThenFit");
     request.palette->Release();
     return false;
   }

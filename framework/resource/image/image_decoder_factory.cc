@@ -102,7 +102,11 @@ std::unique_ptr<ImageDecoder> CreateImageDecoder(const SharedRef<MemBuffer>& hea
       break;
   }
   if (decoder == nullptr || made == nullptr) {
-    SetImageError(kImageErrorNotThisFormat);
+    // The signature matched: what is missing is room for the decoder, its
+    // parts or its info, not the format.
+    tovKernelPrintf("[ERROR]CreateImageDecoder: no memory for format %d: %08x\n", format,
+                    kImageErrorNoMemory);
+    SetImageError(kImageErrorNoMemory);
     return nullptr;
   }
   *info = made.Detach();
@@ -129,6 +133,11 @@ std::unique_ptr<ImageDecoder> OpenDecoderFromFile(const SharedRef<File>& file, u
   std::unique_ptr<ImageDecoder> decoder;
   {
     const SharedRef<MemBuffer> head = MakeSharedMemBufferView(head_bytes, kHeadBytes);
+    if (!head) {
+      tovKernelPrintf("[ERROR]OpenDecoderFromFile: no memory: %08x\n", kImageErrorNoMemory);
+      SetImageError(kImageErrorNoMemory);
+      return nullptr;
+    }
     decoder = CreateImageDecoder(head, format, info);
   }
   if (decoder == nullptr || *info == nullptr) return Failed(std::move(decoder), info);

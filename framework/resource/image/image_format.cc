@@ -94,6 +94,12 @@ int32_t DetectImageFormat(const void* data, uint32_t size) {
     // The checks only read; the view is writable so that the checks that
     // require a data pointer see one.
     const SharedRef<MemBuffer> head = MakeSharedMemBufferView(const_cast<void*>(data), size);
+    if (!head) {
+      // No room for the view: the data's format is not known, not absent.
+      tovKernelPrintf("[ERROR]DetectImageFormat: no memory: %08x\n", kImageErrorNoMemory);
+      SetImageError(kImageErrorNoMemory);
+      return ImageFileFormat::Unknown;
+    }
     static constexpr int32_t kOrder[] = {ImageFileFormat::Pik,  ImageFileFormat::Png,
                                          ImageFileFormat::Jpeg, ImageFileFormat::Tiff,
                                          ImageFileFormat::Gif,  ImageFileFormat::Bmp,

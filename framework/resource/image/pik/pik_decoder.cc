@@ -136,6 +136,14 @@ bool PikDecoder::Broken(const char* what) {
   return false;
 }
 
+bool PikDecoder::ShapeFailed(const char* what) {
+  // The entry table found no room: the buffer has said so already.
+  if (GetImageError() != kImageErrorNoMemory) return Broken(what);
+  tovKernelPrintf("[ERROR]PikDecoder: %s: no memory: %08x\n", what, kImageErrorNoMemory);
+  SetError(kImageErrorNoMemory);
+  return false;
+}
+
 bool PikDecoder::Decode(const SharedRef<File>&, uint64_t, uint32_t, ImageInfo*, ImageBuffer*,
                         ImageBuffer*, ImageCancelFunction, void*) {
   return false;
@@ -175,16 +183,14 @@ bool PikDecoder::ReadHeaderFromMemory(const SharedRef<MemBuffer>& memory, ImageI
     info->row_alignment = Get16(p + pik::kBlockRowAlignment);
     info->row_count_alignment = Get16(p + pik::kBlockRowCountAlignment);
     const Block block = ReadBlock(data, image);
-    if (!pixels->Init(block.level_count, block.frame_count)) return Broken("image block shape");
+    if (!pixels->Init(block.level_count, block.frame_count)) return ShapeFailed("image block shape");
   }
   if (palette_payload != 0) {
     const uint8_t* p = data + palette_payload;
     info->palette_count = Get16(p + pik::kBlockWidth);
     info->palette_format = pik::PikFormatToPixelFormat(Get16(p + pik::kBlockFormat));
     const Block block = ReadBlock(data, palette_payload);
-    if (!palette->Init(block.level_count, block.frame_count)) {
-      return Broken("palette block shape");
-    }
+    if (!palette->Init(block.level_count, block.frame_count)) return ShapeFailed("palette block shape");
   }
   return true;
 }

@@ -44,6 +44,9 @@ class PikDecoder final : public ImageDecoder {
 
  private:
   bool Broken(const char* what);
+  // A buffer shape the decoder could not set: out of memory when the
+  // buffer's entry table found no room, else broken data.
+  bool ShapeFailed(const char* what);
 };
 
 }  // namespace qel

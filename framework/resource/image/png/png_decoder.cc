@@ -122,6 +122,12 @@ bool PngDecoder::Failed(int32_t code) {
   return false;
 }
 
+bool PngDecoder::LibpngFailed(const PngReader& reader) {
+  if (!reader.out_of_memory) return Failed(kImageErrorBrokenData);
+  tovKernelPrintf("[ERROR]PngDecoder: libpng found no memory: %08x\n", kImageErrorNoMemory);
+  return Failed(kImageErrorNoMemory);
+}
+
 std::unique_ptr<PngReader> PngDecoder::OpenReader(const SharedRef<File>& file, uint64_t offset,
                                                   uint32_t length,
                                                   const SharedRef<MemBuffer>& memory) {
@@ -142,7 +148,10 @@ std::unique_ptr<PngReader> PngDecoder::OpenReader(const SharedRef<File>& file, u
       return nullptr;
     }
   }
-  if (!reader->Create(heap_)) return nullptr;
+  if (!reader->Create(heap_)) {
+    LibpngFailed(*reader);
+    return nullptr;
+  }
   return reader;
 }
 
@@ -153,7 +162,7 @@ bool PngDecoder::ReadHeaderFrom(std::unique_ptr<PngReader> reader, ImageInfo* in
     reader->Destroy();
     return result;
   };
-  if (!reader->ReadInfo()) return done(false);
+  if (!reader->ReadInfo()) return done(LibpngFailed(*reader));
   const PngOutput out = ChooseOutput(*reader);
   if (out.error == kImageErrorUnsupported) {
     tovKernelPrintf("[ERROR]PngDecoder: colour type %d, depth %d, %lld colours: %08x\n",
@@ -232,11 +241,11 @@ bool PngDecoder::DecodeRows(PngReader* reader, ImageInfo* info, uint8_t* out, ui
   if (pitch < row_bytes_ || (reader->height != 0 && (reader->height - 1) * pitch + row_bytes_ > out_size)) {
     return false;
   }
-  if (!reader->ApplyTransforms(transform_flags_)) return Failed(kImageErrorBrokenData);
+  if (!reader->ApplyTransforms(transform_flags_)) return LibpngFailed(*reader);
   const bool packed = info->pixel_format == PixelFormat::Index4;
   uint32_t libpng_row = 0;
   int32_t passes = 1;
-  if (!reader->StartImage(&libpng_row, &passes)) return Failed(kImageErrorBrokenData);
+  if (!reader->StartImage(&libpng_row, &passes)) return LibpngFailed(*reader);
   if (packed) {
     // The rows libpng writes are the file's, 2 or 4 bits a pixel.
     reader->row_buffer = static_cast<uint8_t*>(ImageAlloc(heap_, libpng_row));
@@ -253,11 +262,11 @@ bool PngDecoder::DecodeRows(PngReader* reader, ImageInfo* info, uint8_t* out, ui
     for (uint32_t y = 0; y < reader->height; ++y) {
       if (cancel != nullptr && cancel(cancel_argument) != 0) return Failed(kImageErrorCancelled);
       uint8_t* row = out + y * pitch;
-      if (!reader->ReadRow(packed ? reader->row_buffer : row)) return Failed(kImageErrorBrokenData);
+      if (!reader->ReadRow(packed ? reader->row_buffer : row)) return LibpngFailed(*reader);
       if (packed) RepackRow(reader->row_buffer, reader->width, reader->bit_depth, row);
     }
   }
-  if (!reader->ReadEnd()) return Failed(kImageErrorBrokenData);
+  if (!reader->ReadEnd()) return LibpngFailed(*reader);
   return true;
 }
 
@@ -276,7 +285,7 @@ bool PngDecoder::DecodeFrom(const SharedRef<File>& file, uint64_t offset, uint32
   }
   std::unique_ptr<PngReader> reader = OpenReader(file, offset, length, memory);
   if (reader == nullptr) return false;
-  bool ok = reader->ReadInfo();
+  bool ok = reader->ReadInfo() || LibpngFailed(*reader);
   if (ok && palette_out != nullptr) {
     const uint32_t count = info->palette_count;
     uint8_t* p = palette_out->data;
@@ -329,7 +338,7 @@ bool PngDecoder::BeginRowsFrom(const SharedRef<File>& file, uint64_t offset, uin
   SetImageError(0);
   if (rows_ != nullptr) rows_->Destroy();
   rows_ = OpenReader(file, offset, length, memory);
-  return rows_ != nullptr && rows_->ReadInfo();
+  return rows_ != nullptr && (rows_->ReadInfo() || LibpngFailed(*rows_));
 }
 
 bool PngDecoder::BeginRows(const SharedRef<File>& file, uint64_t offset, uint32_t length,
@@ -348,7 +357,9 @@ bool PngDecoder::PrepareRows(ImageInfo* info, ImageBuffer* pixels, uint32_t* row
   if (rows_ == nullptr || info == nullptr || pixels == nullptr || pixels->GetEntryCount() != 1) {
     return false;
   }
-  if (!rows_->ApplyTransforms(transform_flags_) || !rows_->ReadInfo()) return false;
+  if (!rows_->ApplyTransforms(transform_flags_) || !rows_->ReadInfo()) {
+    return LibpngFailed(*rows_);
+  }
   // Row mode gives Rgba8888 rows of the source width.
   const uint64_t buffer_size = uint64_t{rows_->width} * 4;
   GlobalFree(rows_->row_buffer);
@@ -364,7 +375,7 @@ bool PngDecoder::PrepareRows(ImageInfo* info, ImageBuffer* pixels, uint32_t* row
   if (top_down != nullptr) *top_down = 1;
   rows_clip_ = clip;
   uint32_t libpng_row = 0;
-  if (!rows_->StartImage(&libpng_row, nullptr)) return Failed(kImageErrorBrokenData);
+  if (!rows_->StartImage(&libpng_row, nullptr)) return LibpngFailed(*rows_);
   if (libpng_row > buffer_size) {
     tovKernelPrintf("[ERROR]PngDecoder: rows of %u bytes for %llu: %08x\n", libpng_row,
                     static_cast<unsigned long long>(buffer_size), kImageErrorBrokenData);
@@ -375,7 +386,7 @@ bool PngDecoder::PrepareRows(ImageInfo* info, ImageBuffer* pixels, uint32_t* row
 
 bool PngDecoder::SkipRow() {
   if (rows_ == nullptr || rows_->row_buffer == nullptr) return false;
-  if (!rows_->ReadRow(rows_->row_buffer)) return Failed(kImageErrorBrokenData);
+  if (!rows_->ReadRow(rows_->row_buffer)) return LibpngFailed(*rows_);
   return true;
 }
 
@@ -387,7 +398,7 @@ bool PngDecoder::ReadRow(uint8_t* row, uint32_t row_size, const ImageRect& clip)
       uint64_t{4} * static_cast<uint64_t>(clip.width) > row_size) {
     return false;
   }
-  if (!rows_->ReadRow(rows_->row_buffer)) return Failed(kImageErrorBrokenData);
+  if (!rows_->ReadRow(rows_->row_buffer)) return LibpngFailed(*rows_);
   std::memcpy(row, rows_->row_buffer + uint64_t{4} * static_cast<uint64_t>(clip.x),
               uint64_t{4} * static_cast<uint64_t>(clip.width));
   return true;
@@ -399,7 +410,7 @@ bool PngDecoder::FinishRows() {
   while (ok && rows_->rows_read < rows_->height) ok = rows_->ReadRow(rows_->row_buffer);
   if (ok) ok = rows_->ReadEnd();
   // After a failed run the first failure's code stands.
-  if (!ok && GetImageError() == 0) Failed(kImageErrorBrokenData);
+  if (!ok && GetImageError() == 0) LibpngFailed(*rows_);
   return ok;
 }
 

@@ -14,9 +14,11 @@
 // by one thread. libpng's failures come back from its long jump inside the
 // guarded calls of PngReader, so no lock stays taken and nothing stays
 // allocated. Codes: kImageErrorSourceSeek, kImageErrorBrokenData (libpng
-// failed while rows were read), kImageErrorUnsupported (colour type, depth,
-// palette size, or a size whose buffers do not fit 32 bits),
-// kImageErrorCancelled, kImageErrorNoMemory.
+// failed: bad, short or damaged data, a first chunk other than IHDR),
+// kImageErrorUnsupported (colour type, depth, palette size, or a size whose
+// buffers do not fit 32 bits), kImageErrorCancelled, kImageErrorNoMemory
+// (our buffers, or libpng's own memory, which it takes from the heap of the
+// pixel buffer). Every failure of a decode leaves its code.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +71,9 @@ class PngDecoder final : public ImageDecoder {
 
  private:
   bool Failed(int32_t code);
+  // A libpng call of `reader` failed: out of memory when libpng found no
+  // room, else broken data.
+  bool LibpngFailed(const PngReader& reader);
   // A reader over the file region or the memory; null (with the code
   // recorded) when it cannot be made.
   std::unique_ptr<PngReader> OpenReader(const SharedRef<File>& file, uint64_t offset,

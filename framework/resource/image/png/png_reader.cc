@@ -10,9 +10,14 @@
 namespace qel {
 namespace {
 
+// libpng's memory pointer is the reader, so that a request the heap cannot
+// meet is remembered: libpng reports it as a failure like any other.
 png_voidp PngAlloc(png_structp png, png_alloc_size_t size) {
-  auto* heap = static_cast<HeapAllocator*>(png_get_mem_ptr(png));
-  return heap != nullptr ? heap->Alloc(size) : GlobalAlloc(size);
+  auto* reader = static_cast<PngReader*>(png_get_mem_ptr(png));
+  if (reader == nullptr) return nullptr;
+  void* block = reader->heap != nullptr ? reader->heap->Alloc(size) : GlobalAlloc(size);
+  if (block == nullptr) reader->out_of_memory = true;
+  return block;
 }
 
 void PngFree(png_structp, png_voidp block) { GlobalFree(block); }
@@ -34,6 +39,7 @@ void PngStreamRead(png_structp png, png_bytep data, size_t count) {
     png_error(png, "unexpected end of data");
   }
   reader->chunks.Consume(data, count);
+  if (!reader->chunks.header_first()) png_error(png, "the first chunk is not IHDR");
 }
 
 }  // namespace
@@ -54,6 +60,7 @@ void PngChunkScanner::Consume(const uint8_t* data, size_t count) {
     const uint32_t length = uint32_t{header_[0]} << 24 | uint32_t{header_[1]} << 16 |
                             uint32_t{header_[2]} << 8 | header_[3];
     const uint8_t* type = header_ + 4;
+    if (chunks_++ == 0 && std::memcmp(type, "IHDR", 4) != 0) header_first_ = false;
     if (std::memcmp(type, "IDAT", 4) == 0) {
       done_ = true;
     } else if (std::memcmp(type, "PLTE", 4) == 0 && declared_palette_colours_ < 0) {
@@ -66,9 +73,9 @@ void PngChunkScanner::Consume(const uint8_t* data, size_t count) {
 bool PngReader::Create(HeapAllocator* reader_heap) {
   heap = reader_heap;
   read = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PngErrorExit, PngWarning,
-                                  heap, PngAlloc, PngFree);
+                                  this, PngAlloc, PngFree);
   if (read != nullptr) {
-    png_set_mem_fn(read, heap, PngAlloc, PngFree);
+    png_set_mem_fn(read, this, PngAlloc, PngFree);
     info = png_create_info_struct(read);
     end_info = png_create_info_struct(read);
   }

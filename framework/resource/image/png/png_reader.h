@@ -20,19 +20,25 @@ class HeapAllocator;
 // Follows the chunk layout of the bytes libpng reads, however it splits its
 // reads, until the image data starts. libpng cuts a palette to the colours the
 // bit depth can index while it reads the chunk, so the count the file itself
-// declares is only to be had from the chunk's length.
+// declares is only to be had from the chunk's length. libpng also takes
+// unknown ancillary chunks (a damaged one is dropped with a warning) before
+// the header chunk, which a PNG must begin with; the scanner sees that too.
 class PngChunkScanner {
  public:
   void Consume(const uint8_t* data, size_t count);
   // The colours the first PLTE chunk declares (its length over 3); -1 when
   // there is none before the image data.
   int64_t declared_palette_colours() const { return declared_palette_colours_; }
+  // False once a first chunk other than IHDR has been read.
+  bool header_first() const { return header_first_; }
 
  private:
   uint64_t skip_ = 8;  // bytes up to the next chunk header; the signature first
   uint8_t header_[8] = {};
   uint32_t header_fill_ = 0;
-  bool done_ = false;  // the image data has started
+  uint32_t chunks_ = 0;  // chunk headers read so far
+  bool done_ = false;    // the image data has started
+  bool header_first_ = true;
   int64_t declared_palette_colours_ = -1;
 };
 
@@ -55,10 +61,14 @@ struct PngReader : GlobalHeapObject {
   bool created = false;
   bool info_read = false;
   bool failed = false;
+  // libpng asked for memory and found none (it then fails, or for some
+  // ancillary data goes on without).
+  bool out_of_memory = false;
   HeapAllocator* heap = nullptr;  // Borrowed; null for the global heap.
 
   // Makes the libpng records over the stream, which the caller has set and
   // positioned. False (and the reader failed) when libpng cannot be set up.
+  // libpng's memory comes from `reader_heap` (the global heap when null).
   bool Create(HeapAllocator* reader_heap);
   // Frees the row buffer and the libpng records.
   void Destroy();

@@ -103,7 +103,7 @@ uint64_t ImageStream::Size() {
   return static_cast<uint64_t>(size) - offset_;
 }
 
-const uint8_t* ImageStream::Load(HeapAllocator* heap, uint64_t* size) {
+const uint8_t* ImageStream::Load(HeapAllocator* heap, uint64_t* size, bool* no_memory) {
   if (memory_ != nullptr) {
     *size = memory_size_;
     return memory_;
@@ -115,7 +115,10 @@ const uint8_t* ImageStream::Load(HeapAllocator* heap, uint64_t* size) {
   const uint64_t bytes = Size();
   if (bytes == 0 || !file_) return nullptr;
   auto* block = static_cast<uint8_t*>(ImageAlloc(heap, bytes));
-  if (block == nullptr) return nullptr;
+  if (block == nullptr) {
+    if (no_memory != nullptr) *no_memory = true;
+    return nullptr;
+  }
   const uint64_t kept = position_;
   const bool read = Seek(0, kFileSeekSet) == 0 &&
                     Read(block, static_cast<size_t>(bytes)) == static_cast<int64_t>(bytes);

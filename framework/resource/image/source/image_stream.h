@@ -51,8 +51,9 @@ class ImageStream : public GlobalHeapObject {
 
   // The whole image in memory: a memory block as it is, a file region read
   // into a block of `heap` (the global heap when null) that the stream keeps
-  // until Clear. Null, with the position unchanged, when it cannot be had.
-  const uint8_t* Load(HeapAllocator* heap, uint64_t* size);
+  // until Clear. Null, with the position unchanged, when it cannot be had;
+  // `no_memory` (when given) is then set if the heap had no room for it.
+  const uint8_t* Load(HeapAllocator* heap, uint64_t* size, bool* no_memory = nullptr);
 
   bool IsMemory() const { return memory_ != nullptr; }
   bool HasSource() const { return memory_ != nullptr || static_cast<bool>(file_); }

@@ -51,10 +51,10 @@ toff_t StreamSize(thandle_t handle) { return StreamOf(handle)->Size(); }
 // through its RGBA interface only from a mapping, so a file region holding
 // them is loaded whole (the stream frees the block).
 int StreamMap(thandle_t handle, void** base, toff_t* size) {
-  const auto* source = static_cast<TiffSource*>(handle);
+  auto* source = static_cast<TiffSource*>(handle);
   if (!source->stream->IsMemory() && !source->load_file) return 0;
   uint64_t bytes = 0;
-  const uint8_t* data = source->stream->Load(source->heap, &bytes);
+  const uint8_t* data = source->stream->Load(source->heap, &bytes, &source->out_of_memory);
   if (data == nullptr) return 0;
   *base = const_cast<uint8_t*>(data);
   *size = bytes;
@@ -382,10 +382,16 @@ TiffDecoder::~TiffDecoder() {
   mutex_.reset();
 }
 
-bool TiffDecoder::Finished(bool ok) {
+bool TiffDecoder::Finished(bool ok, const TiffSource& source) {
   if (ok) return true;
   // libtiff's read failures carry no code of their own.
-  if (GetImageError() == 0) SetImageError(kImageErrorBrokenData);
+  if (GetImageError() == 0) {
+    if (source.out_of_memory) {
+      tovKernelPrintf("[ERROR]TiffDecoder: no memory to load the image: %08x\n",
+                      kImageErrorNoMemory);
+    }
+    SetImageError(source.out_of_memory ? kImageErrorNoMemory : kImageErrorBrokenData);
+  }
   SetError(GetImageError());
   return false;
 }
@@ -569,7 +575,7 @@ bool TiffDecoder::Decode(const SharedRef<File>& file, uint64_t offset, uint32_t 
          DecodeFrom(tif.get(), info, pixels, palette, cancel, cancel_argument);
   }
   stream_->Clear();
-  return Finished(ok);
+  return Finished(ok, whole_source_);
 }
 
 bool TiffDecoder::DecodeFromMemory(const SharedRef<MemBuffer>& memory, ImageInfo* info,
@@ -593,7 +599,7 @@ bool TiffDecoder::DecodeFromMemory(const SharedRef<MemBuffer>& memory, ImageInfo
          DecodeFrom(tif.get(), info, pixels, palette, cancel, cancel_argument);
   }
   stream_->Clear();
-  return Finished(ok);
+  return Finished(ok, whole_source_);
 }
 
 bool TiffDecoder::DecodeInPlace(const SharedRef<MemBuffer>&, ImageInfo*, ImageBuffer*,
@@ -666,7 +672,7 @@ bool TiffDecoder::DecodeRowStrip(uint32_t strip) {
   if (TIFFReadRGBAStripExt(rows_, strip * rows_per_strip_, strip_buffer_, kStopOnError) != 1) {
     GlobalFree(strip_buffer_);
     strip_buffer_ = nullptr;
-    return false;
+    return Finished(false, row_source_);
   }
   ++strips_decoded_;
   return true;

@@ -16,8 +16,9 @@
 // decoder's lock "TovQelImageTifMutex"; the rest of a row-mode run is driven
 // by one thread. Codes: kImageErrorUnsupported (photometric, sample count,
 // palette depth, size, strip or tile size), kImageErrorCancelled,
-// kImageErrorNoMemory, kImageErrorSourceSeek; a whole decode that libtiff
-// fails reads as kImageErrorBrokenData.
+// kImageErrorNoMemory, kImageErrorSourceSeek; a decode that libtiff fails
+// reads as kImageErrorBrokenData, or as kImageErrorNoMemory when a file region
+// it needed whole found no room.
 #pragma once
 
 #include <cstdint>
@@ -33,12 +34,14 @@ class HeapAllocator;
 class ImageStream;
 class Mutex;
 
-// What libtiff reads through: the image's stream, and whether a file region
-// may be loaded whole when libtiff asks to map it.
+// What libtiff reads through: the image's stream, whether a file region
+// may be loaded whole when libtiff asks to map it, and whether that load
+// found no room (libtiff then fails the read, which is no fault of the data).
 struct TiffSource {
   ImageStream* stream = nullptr;
   HeapAllocator* heap = nullptr;
   bool load_file = false;
+  bool out_of_memory = false;
 };
 
 class TiffDecoder final : public ImageDecoder {
@@ -86,8 +89,9 @@ class TiffDecoder final : public ImageDecoder {
 
  private:
   bool Failed(int32_t code);
-  // A whole decode's answer; a failure without a code reads as broken data.
-  bool Finished(bool ok);
+  // A decode's answer; a failure without a code reads as broken data, or
+  // as out of memory when `source` could not be loaded for want of room.
+  bool Finished(bool ok, const TiffSource& source);
   // Opens libtiff over `stream`, positioned at the image's start; null on
   // failure (with kImageErrorSourceSeek when the file refuses).
   TIFF* Open(ImageStream* stream, const SharedRef<File>& file, uint64_t offset, uint32_t length,

@@ -204,7 +204,9 @@ TEST(DecodeStrategiesTest, ReducedPutsTheCallersSizeBackOnEveryPath) {
     run.decoder.reduced_width = 8;
     run.decoder.reduced_height = 8;
     run.Request({0, 0, 16, 16}, 5, 6, c.scale_mode);
+    SetImageError(0);
     EXPECT_EQ(c.decoded, run.Run());
+    EXPECT_EQ(c.decoded ? 0 : kImageErrorUnsupported, GetImageError());
     EXPECT_EQ(5, run.info.output_width);
     EXPECT_EQ(6, run.info.output_height);
     EXPECT_EQ((ImageRect{0, 0, 5, 6}), run.info.valid_rect);
@@ -217,8 +219,22 @@ TEST(DecodeStrategiesTest, ReducedPutsTheCallersSizeBackOnEveryPath) {
 TEST(DecodeStrategiesTest, ReducedFailsWhenTheDecoderCannotSize) {
   StrategyRun run(16, 16, true, DecodeMode::Reduced);
   run.Request({1, 0, 15, 16}, 5, 6, 2);
+  SetImageError(0);
   EXPECT_FALSE(run.Run());
   EXPECT_EQ(std::vector<std::string>{"CalcOutputSize"}, run.decoder.calls);
+  EXPECT_EQ(kImageErrorUnsupported, GetImageError());
+}
+
+TEST(DecodeStrategiesTest, AResizeTheConvertersCannotDoAnswersUnsupported) {
+  // Scale mode 9 names no filter; crop alone, then crop and resize.
+  for (const int32_t width : {4, 5}) {
+    SCOPED_TRACE(width);
+    StrategyRun run(8, 6, true, DecodeMode::Whole);
+    run.Request({2, 1, 4, 3}, width, 3, 9);
+    SetImageError(0);
+    EXPECT_EQ(width == 4, run.Run());
+    EXPECT_EQ(width == 4 ? 0 : kImageErrorUnsupported, GetImageError());
+  }
 }
 
 TEST(DecodeStrategiesTest, RowsRefuseABufferThatIsNotAllocatedOrTooSmall) {

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -19,10 +20,12 @@
 #include "framework/runtime/memory/mem_buffer_view.h"
 #include "tests/framework/resource/image/decode_helpers.h"
 #include "tools/image_writer/library_writers.h"
+#include "tools/image_writer/png_chunks.h"
 
 namespace qel {
 namespace {
 
+using qrt::tools::InsertPngChunk;
 using qrt::tools::PngImage;
 using qrt::tools::WritePng;
 using testing::Decoded;
@@ -338,6 +341,32 @@ TEST(PngDecoderTest, AFailedDecodeLeavesTheDecoderUsable) {
     EXPECT_EQ(nullptr, image->GetPixels().data);
     EXPECT_NE(0, GetImageError());
   }
+}
+
+TEST(PngDecoderTest, AFirstChunkOtherThanTheHeaderIsRefused) {
+  // libpng itself takes an unknown ancillary chunk (and drops a damaged one)
+  // before IHDR. The fuzz stage's find is kept as a seed of the PNG targets.
+  const std::vector<uint8_t> png = WritePng(MakePng(4, 8, 9, 7, Gradient));
+  std::vector<qrt::tools::PngVariant> refused = qrt::tools::PngsNotBeginningWithTheHeader(png);
+  refused.push_back({"the fuzz stage's find",
+                     testing::ReadBytes(std::filesystem::path(QRT_SOURCE_DIR) /
+                                        "fuzz/corpus/fuzz_png_decoder/png_chunk_before_header")});
+  for (const qrt::tools::PngVariant& c : refused) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.bytes.size(), 33u);
+    for (const bool from_file : {false, true}) {
+      SCOPED_TRACE(from_file ? "file" : "memory");
+      const Decoded d = from_file ? DecodeFile(c.bytes, {}, 7) : DecodeMemory(c.bytes);
+      EXPECT_FALSE(d.opened);
+      EXPECT_EQ(kImageErrorBrokenData, d.error);
+    }
+  }
+  // Behind the header the same chunk is an ancillary chunk like any other.
+  const std::vector<uint8_t> header(png.begin() + 16, png.begin() + 29);
+  const std::vector<uint8_t> taken =
+      InsertPngChunk(png, qrt::tools::PngSecondChunk(png), "jIHD", header);
+  EXPECT_TRUE(DecodeMemory(taken).ok);
+  EXPECT_TRUE(DecodeFile(taken, {}, 7).ok);
 }
 
 TEST(PngDecoderTest, FilesAtAnOffsetDecodeAsMemoryDoes) {

@@ -405,10 +405,18 @@ TEST(TiffDecoderTest, RefusedAndBrokenImages) {
                {"broken strip data", cut, kImageErrorBrokenData}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Decoded d = DecodeMemory(c.bytes);
-    ASSERT_TRUE(d.opened);
-    EXPECT_FALSE(d.ok);
-    EXPECT_EQ(c.error, d.error);
+    // Whole, and scaled (strips then come row by row).
+    for (const bool scaled : {false, true}) {
+      SCOPED_TRACE(scaled ? "scaled" : "whole");
+      const Decoded d = DecodeMemory(c.bytes, [&](Image* image) {
+        if (scaled) {
+          ASSERT_TRUE(image->SetOutputSize(8, 8, ScaleMode::Box));
+        }
+      });
+      ASSERT_TRUE(d.opened);
+      EXPECT_FALSE(d.ok);
+      EXPECT_EQ(c.error, d.error);
+    }
   }
 }
 
