@@ -255,7 +255,13 @@ bool BmpDecoder::DecodeFrom(BmpStream* stream, ImageInfo* info, ImageBuffer* pix
       PutRgba(palette_out->data + 4 * i, 0, 0, 0);
     }
   }
-  if (!RowRoutineExists(h)) return false;
+  if (!RowRoutineExists(h)) {
+    // Such a file reads its headers (24 bits with masks, say), but no row
+    // routine converts it: the caller is told it is unsupported.
+    tovKernelPrintf("[ERROR]BmpDecoder: %u bits with compression %u: %08x\n",
+                    static_cast<unsigned>(h.bit_count), h.compression, kImageErrorUnsupported);
+    return Failed(kImageErrorUnsupported);
+  }
   if (h.height == 0) return true;
   uint8_t* row = static_cast<uint8_t*>(Alloc(heap_, h.file_row_bytes));
   if (row == nullptr) return Failed(kImageErrorNoMemory);

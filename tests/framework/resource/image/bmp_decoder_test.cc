@@ -263,7 +263,8 @@ TEST(BmpDecoderTest, RefusedHeaders) {
 
 TEST(BmpDecoderTest, DecodeFailuresAfterAGoodHeader) {
   // An 8-bit run-length image reads its header, then fails at the colour
-  // table; a 24-bit image with compression 3 fails without a code.
+  // table; a 24-bit image with compression 3 has no row routine: both are
+  // unsupported.
   BmpImage rle;
   rle.width = 2;
   rle.height = 1;
@@ -281,7 +282,7 @@ TEST(BmpDecoderTest, DecodeFailuresAfterAGoodHeader) {
   std::vector<uint8_t> bytes = WriteBmp(bitfields24);
   const Decoded e = DecodeBmp(bytes);
   EXPECT_FALSE(e.ok);
-  EXPECT_EQ(0, e.error);
+  EXPECT_EQ(kImageErrorUnsupported, e.error);
 
   BmpImage truncated = MakeBmp(4, 4, 32, Rgb);
   std::vector<uint8_t> short_rows = WriteBmp(truncated);
