@@ -1,8 +1,10 @@
 #include "updater/phase_runner.h"
 
+#include "framework/runtime/job/job_result.h"
 #include "platform/kernel/tov_kernel.h"
 #include "platform/processmgr/tov_processmgr.h"
 #include "updater/engine/engine_result.h"
+#include "updater/engine/system_index_file.h"
 #include "updater/engine/update_service_interface.h"
 #include "updater/engine/updater_core.h"
 #include "updater/reporter.h"
@@ -24,8 +26,34 @@ constexpr uint32_t kImageWriteParam = 4;
 // the mode change and the end of the program would otherwise leave the
 // "not set" code of the start behind. The end of the program writes it again
 // (as it then stands) in any case.
-void WriteResultBeforeTheModeEnds(const UpdateContext* context) {
-  (void)UpdaterCore::SetResult(context->result == kResultNotSet ? 0 : context->result);
+//
+// A result file that cannot be written keeps the mode from ending: a unit
+// whose update is over but whose result file says nothing of it (or what an
+// earlier run left there) tells its next start something that is not so,
+// while a mode still pending only makes the next start run again, find what
+// is in place and try the file once more. The run then fails with the
+// file's code.
+[[nodiscard]] int32_t WriteResultBeforeTheModeEnds(UpdateContext* context) {
+  const int32_t rc = UpdaterCore::SetResult(ContextFailure(context));
+  if (rc != 0) {
+    SetContextResult(context, rc);
+    SetUnitWriteFailure(context, rc);
+  }
+  return rc;
+}
+
+// The mode step could not read or write the update mode.
+void NoteModeChangeFailed(UpdateContext* context, int32_t code) {
+  context->clearUpdateMode = 0;
+  context->modeChangeFailed = 1;
+  SetUnitWriteFailure(context, code);
+}
+
+// The codes with which our heaps answer that they ran out: the engine's, the
+// framework's, and the system's that the index-file reader answers.
+bool IsOutOfMemory(int32_t code) {
+  return code == kEngineErrorNoMemory || code == qel::kJobErrorNoMemory ||
+         code == kSystemIndexNoMemory;
 }
 
 }  // namespace
@@ -55,6 +83,10 @@ int32_t RunUpdatePhases(UpdaterView* view) {
   if (rc == 0) rc = UpdateFirmwarePhase(context, path);
   if (rc != 0) {
     SetContextResult(context, rc);
+    // A heap that ran out says nothing against the package: it stays, and
+    // the mode counts a retry as after a failed write, so the next start
+    // tries again (the final kind still ends at its first failure).
+    if (IsOutOfMemory(rc)) context->clearUpdateMode = 0;
     (void)ChangeUpdateMode(context);
     return rc;
   }
@@ -142,13 +174,14 @@ int32_t ChangeUpdateMode(UpdateContext* context) {
 
   int32_t result = 0;
   if (context->clearUpdateMode == 1) {
-    WriteResultBeforeTheModeEnds(context);
-    rc = UpdaterCore::SetUpdateMode(0xFF);
+    rc = WriteResultBeforeTheModeEnds(context);
     if (rc != 0) {
+      context->clearUpdateMode = 0;  // the mode stays as it is
+      result = rc;
+    } else if (rc = UpdaterCore::SetUpdateMode(0xFF); rc != 0) {
       SetContextResult(context, rc);
       ReportResult(rc, "clear update mode failed.", 25);
-      context->clearUpdateMode = 0;
-      context->modeChangeFailed = 1;
+      NoteModeChangeFailed(context, rc);
       result = rc;
     } else {
       if (context->result == kEngineErrorReleaseCheckMode) {
@@ -163,15 +196,18 @@ int32_t ChangeUpdateMode(UpdateContext* context) {
   } else {
     uint8_t mode = 0;
     rc = UpdaterCore::GetUpdateMode(&mode);
-    if (rc == 0) {
-      const uint8_t next = AdvanceUpdateMode(mode);
-      if (next == 0xFF) WriteResultBeforeTheModeEnds(context);
-      rc = UpdaterCore::SetUpdateMode(next);
-    }
     if (rc != 0) {
-      context->clearUpdateMode = 0;
-      context->modeChangeFailed = 1;
+      NoteModeChangeFailed(context, rc);
       result = rc;
+    } else {
+      const uint8_t next = AdvanceUpdateMode(mode);
+      rc = next == 0xFF ? WriteResultBeforeTheModeEnds(context) : 0;
+      if (rc != 0) {
+        result = rc;  // the mode stays as it is
+      } else if (rc = UpdaterCore::SetUpdateMode(next); rc != 0) {
+        NoteModeChangeFailed(context, rc);
+        result = rc;
+      }
     }
   }
 
@@ -184,6 +220,8 @@ int32_t GetRetryCount(int32_t* out) {
   *out = GetUpdateContext()->retryCount;
   return 0;
 }
+
+void SetRunFailure(int32_t code) { SetContextResult(GetUpdateContext(), code); }
 
 int32_t GetWriteFlagOfCore() { return UpdaterCore::GetWriteFlag(); }
 

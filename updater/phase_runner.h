@@ -3,7 +3,8 @@
 // verify run), the firmware update (the engine's write run), and the mode
 // step, which clears the unit's update mode or counts a retry. The mode step
 // runs on every path, so the unit either leaves update mode or counts the
-// retry before it restarts.
+// retry before it restarts; it ends the update mode only once the result
+// file holds the run's result.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,9 @@ namespace updater {
 uint8_t AdvanceUpdateMode(uint8_t mode);
 
 // Queries of the graphical pages.
+// A failure of the run that the phases never saw (the graphical view could
+// not make or queue their job): it becomes the context's result.
+void SetRunFailure(int32_t code);
 [[nodiscard]] int32_t GetRetryCount(int32_t* out);
 int32_t GetWriteFlagOfCore();
 int32_t GetModeChangeFailed();

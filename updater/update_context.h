@@ -29,11 +29,21 @@ class UpdateContext {
   // failed. The mode step rewrites the stored byte, so what the run is
   // (the final kind or not) is answered from this copy.
   int32_t updateMode = -1;
+  // The first failure to write what the unit keeps of the run: the result
+  // file, the engine log or the update-mode step; 0 while none. It is not
+  // the update's outcome (a run can install and still lose its log), but
+  // the process must not end as if all were well: it becomes the exit code
+  // when the engine shuts down cleanly.
+  int32_t unitWriteFailure = 0;
 };
 
 UpdateContext* GetUpdateContext();
 void SetUpdateContext(UpdateContext* context);
 // Stores the code only while the result is still unset.
 void SetContextResult(UpdateContext* context, int32_t code);
+// The outcome of the update so far: the stored failure, or 0 while none.
+int32_t ContextFailure(const UpdateContext* context);
+// Keeps the first failure to write the unit's records of the run.
+void SetUnitWriteFailure(UpdateContext* context, int32_t code);
 
 }  // namespace updater

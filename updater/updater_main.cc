@@ -75,6 +75,11 @@ int32_t UpdaterMain() {
     ReportPhaseEnd(kPhaseInitialize, 0, 100, "initialize done.", 17);
     tovKernelPrintf("[INFO]%s\n", "operating...");
     rc = g_current_view->Operate();
+    // The graphical view's operate answers 0 however the update ended; its
+    // outcome is the context's. (The error callback that a late report
+    // reaches draws nothing: the graphical view registers none, and the text
+    // view's error screen has ended by then.)
+    if (rc == 0) rc = ContextFailure(&context);
     if (rc != 0) {
       ReportResult(rc, "operation failed.", 17);
     } else {
@@ -145,8 +150,12 @@ int32_t FinalizeUpdater(UpdateContext* context) {
     ReportResult(rc, "finalize power lock failed.", 27);
   }
   if (context->result == kResultNotSet) context->result = 0;
-  (void)UpdaterCore::SetResult(context->result);
+  // Each failure here has named its file on the console already.
+  if (const int32_t written = UpdaterCore::SetResult(context->result); written != 0) {
+    SetUnitWriteFailure(context, written);
+  }
   (void)UpdaterLog::Close();
+  if (const int32_t lost = UpdaterLog::FirstFailure(); lost != 0) SetUnitWriteFailure(context, lost);
 
   int32_t finish_kind = 0;
   if (context->result != 0) {
@@ -159,8 +168,11 @@ int32_t FinalizeUpdater(UpdateContext* context) {
   if (rc != 0) {
     SetContextResult(context, rc);
     ReportResult(rc, "finalize core failed.", 21);
+    return rc;
   }
-  return rc;
+  // A unit that could not keep the run's result, its log or its update mode
+  // is no clean end, whatever the engine answers.
+  return context->unitWriteFailure;
 }
 
 int32_t PublishPackageInfo(UpdateContext* context) {

@@ -1,7 +1,8 @@
 // The whole life of the updater process: build the update context, start the
 // engine, choose and run the view, publish package and version information,
 // and always finalize (power unlock, result file, log close, engine
-// shutdown). The return value is the process exit code.
+// shutdown). The return value is the process exit code: 0 when the engine
+// shut down cleanly and the unit kept the run's records.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,8 @@ namespace updater {
 [[nodiscard]] int32_t UpdaterMain();
 
 [[nodiscard]] int32_t InitializeUpdater(UpdateContext* context);
+// The engine shutdown's result; after a clean shutdown the first failure to
+// write the result file, the engine log or the update mode (0 when none).
 [[nodiscard]] int32_t FinalizeUpdater(UpdateContext* context);
 [[nodiscard]] int32_t PublishPackageInfo(UpdateContext* context);
 [[nodiscard]] int32_t PublishVersions(UpdateContext* context);

@@ -16,6 +16,7 @@ UpdaterView* CreateUpdaterView(UpdaterViewKind kind, UpdatePhases phases) {
   calls.get_mode_change_failed = GetModeChangeFailed;
   calls.get_run_progress = GetRunProgress;
   calls.get_write_estimate = GetPackageInfoOfCore;
+  calls.set_run_failure = SetRunFailure;
   return new (std::nothrow) gui::GuiView(phases, calls);
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -181,7 +182,9 @@ bool UnitConfig::Save(const std::string& path) const {
   ok = ::fsync(::fileno(f)) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
   if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    const int error = errno;  // the caller names the failure by it
     std::remove(temp.c_str());
+    errno = error;
     return false;
   }
   // Whichever unit's file this was, the current unit's reading is renewed.

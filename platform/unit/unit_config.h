@@ -35,7 +35,8 @@ class UnitConfig {
   void Set(std::string_view key, std::string_view value);
 
   std::string Text() const;
-  // Writes through a temporary file and a rename. Answers false on failure.
+  // Writes through a temporary file and a rename. Answers false on failure,
+  // with errno saying why.
   bool Save(const std::string& path) const;
 
  private:

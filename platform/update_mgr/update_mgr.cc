@@ -1,10 +1,13 @@
 // The update service's calls, answering from the simulated unit. Each call
 // counts itself for fault lines, does its work (or answers its fault), and
 // logs one line with what its arguments carry on return.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 
+#include "platform/kernel/tov_kernel.h"
 #include "platform/unit/service_log_line.h"
 #include "platform/unit/unit.h"
 #include "platform/unit/unit_calls.h"
@@ -105,7 +108,13 @@ int32_t tovUpdateMgrSetUpdateMode(uint32_t mode) {
     std::lock_guard<std::mutex> lock(g_mode_mutex);
     platform::UnitConfig config = platform::LoadUnitConfig();
     config.Set("update_mode", text);
-    if (!config.Save(platform::UnitPath("unit.conf"))) rc = kTovUpdateMgrErrorIo;
+    const std::string path = platform::UnitPath("unit.conf");
+    if (!config.Save(path)) {
+      // The service's code says only "I/O"; the host says which file and why.
+      tovKernelPrintf("tovUpdateMgrSetUpdateMode: cannot write %s: %s\n", path.c_str(),
+                      std::strerror(errno));
+      rc = kTovUpdateMgrErrorIo;
+    }
   }
   return ServiceLogLine(__func__).Number(mode).Finish(rc);
 }

@@ -2,10 +2,11 @@
 // need it: on the virtual clock, with its console and frames kept, a frame
 // probe file, an input script, and a "power off" (the process killed) once
 // the probe shows a given text, for the dialogs that wait for the user to
-// power the unit off.
+// power the unit off; and, for a unit its user cannot write, another user.
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -49,6 +50,9 @@ struct RunOptions {
   std::chrono::seconds deadline{600};
   // Extra environment entries ("NAME=value").
   std::vector<std::string> env;
+  // The user (and group) the program runs as; -1: the test's own. A test
+  // that runs as root needs another user for permission bits to count.
+  int uid = -1;
 };
 
 struct RunOutcome {
@@ -59,6 +63,10 @@ struct RunOutcome {
   std::string probe;
   int frames = 0;
 };
+
+// The exit code of a child that could not become the user it was to run
+// as (or could not start the program then).
+inline constexpr int kChildCannotBecomeUser = 126;
 
 inline constexpr const char* kUnitPackage = "ud0/QRT2UPDATE/QRT2UPDAT.ZEP";
 inline constexpr const char* kUnitProgram = "ud0/QRT2UPDATE/qrt2swu.self";
@@ -185,17 +193,36 @@ inline RunOutcome RunQrt2swu(const qrt_test::TempUnit& unit, const RunOptions& o
   for (std::string& s : env_strings) env.push_back(s.data());
   env.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
   char program[] = QRT2SWU_PATH;
   char* argv[] = {program, nullptr};
   pid_t pid = 0;
   RunOutcome outcome;
-  const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return outcome;
+  if (options.uid < 0) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return outcome;
+  } else {
+    // The console file is opened before the change of user, as the spawn
+    // above opens it; the child then calls only what is safe after a fork.
+    const int console_fd = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (console_fd < 0) return outcome;
+    pid = fork();
+    if (pid == 0) {
+      const gid_t gid = static_cast<gid_t>(options.uid);
+      if (dup2(console_fd, 2) < 0 || setgroups(0, nullptr) != 0 || setgid(gid) != 0 ||
+          setuid(static_cast<uid_t>(options.uid)) != 0) {
+        _exit(kChildCannotBecomeUser);
+      }
+      execve(program, argv, env.data());
+      _exit(kChildCannotBecomeUser);
+    }
+    close(console_fd);
+    if (pid < 0) return outcome;
+  }
 
   // The program's own pace decides when it ends; the test only watches.
   const auto give_up = std::chrono::steady_clock::now() + options.deadline;

@@ -5,6 +5,7 @@
 #include "platform/iofile/tov_iofile.h"
 #include "platform/kernel/tov_kernel.h"
 #include "updater/engine/engine_result.h"
+#include "updater/engine/file_write_failure.h"
 #include "updater/engine/scoped_descriptor.h"
 #include "updater/engine/service_codes.h"
 #include "updater/engine/update_device.h"
@@ -23,6 +24,8 @@ constexpr int32_t kResultFileMode = 0606;
 constexpr uint16_t kModelCheckedFamily = 257;
 constexpr uint16_t kRevisionDvt1 = 3;
 constexpr uint16_t kRevisionManufacturing = 9;
+
+FileWriteFailureLine g_result_file_line;
 
 bool IsAcceptedMode(uint32_t mode) {
   if (mode == 0xFF) return true;
@@ -102,6 +105,7 @@ int32_t SystemInfo::WriteResultFile(int32_t code) {
   if (!file.valid()) {
     LogFailure(kSourceSystemInfo, 222, " : %s %o : %x\n", path, kResultFileMode,
                static_cast<unsigned>(file.get()));
+    g_result_file_line.Say(path, file.get());
     return kEngineErrorResultFileOpen;
   }
   const uint8_t bytes[4] = {
@@ -111,11 +115,13 @@ int32_t SystemInfo::WriteResultFile(int32_t code) {
   if (written != static_cast<int32_t>(sizeof(bytes))) {
     // A short write leaves a file the next start cannot read as a result.
     LogFailure(kSourceSystemInfo, 228, " : %x\n", static_cast<unsigned>(written));
+    g_result_file_line.Say(path, written);
     return kEngineErrorResultFileWrite;
   }
   const int32_t rc = file.Close();
   if (rc < 0) {
     LogFailure(kSourceSystemInfo, 235, " : %x\n", static_cast<unsigned>(rc));
+    g_result_file_line.Say(path, rc);
     return kEngineErrorResultFileClose;
   }
   return kEngineOk;

@@ -40,6 +40,8 @@ class SystemInfo {
   // flushes the update device, the package and the program file.
   [[nodiscard]] static int32_t SetUpdateMode(uint32_t mode);
   // Creates or truncates "updatemode_result.dat" with the 4 bytes of `code`.
+  // A file that cannot be written is also named on the console, with the
+  // system's reason (once a process: the run tries it up to three times).
   [[nodiscard]] static int32_t WriteResultFile(int32_t code);
   [[nodiscard]] static int32_t Notify(int32_t kind, uint32_t value);
   [[nodiscard]] static int32_t MapServiceError(int32_t kind, int32_t code);

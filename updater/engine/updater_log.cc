@@ -7,6 +7,7 @@
 
 #include "platform/iofile/tov_iofile.h"
 #include "updater/engine/engine_result.h"
+#include "updater/engine/file_write_failure.h"
 #include "updater/engine/update_device.h"
 
 namespace updater {
@@ -21,10 +22,23 @@ constexpr int32_t kLogMode = 0606;
 std::atomic<int32_t> g_state{UpdaterLog::kNeverOpened};
 std::atomic<int32_t> g_descriptor{-1};
 
+// The log's first failure since its open (0 while none): its open, a write
+// or its close. Lost lines fail no caller, but the run must still end
+// saying that its log is not whole.
+std::atomic<int32_t> g_first_failure{0};
+FileWriteFailureLine g_failure_line;
+
 char g_path[kPathSize];
 
 void BuildPath() {
   std::snprintf(g_path, sizeof(g_path), "%s%s", UpdateDevice::GetBaseDir(), "/updater.log");
+}
+
+// Keeps the first failure and names the file on the console once.
+void NoteFailure(int32_t code, int32_t answer) {
+  int32_t none = 0;
+  (void)g_first_failure.compare_exchange_strong(none, code);
+  g_failure_line.Say(g_path, answer);
 }
 
 // One piece of at most kLineSize - 1 characters: `prefix` (already made),
@@ -39,7 +53,11 @@ void BuildPath() {
   length += rest;
   if (static_cast<size_t>(length) >= sizeof(line)) length = sizeof(line) - 1;
   const int32_t written = tovIoWrite(fd, line, static_cast<uint32_t>(length));
-  return written < 0 ? kEngineErrorLogWrite : kEngineOk;
+  if (written < 0) {
+    NoteFailure(kEngineErrorLogWrite, written);
+    return kEngineErrorLogWrite;
+  }
+  return kEngineOk;
 }
 
 [[nodiscard]] int32_t WriteFormatted(const char* format, va_list args) {
@@ -55,6 +73,8 @@ const char* UpdaterLog::Path() {
   return g_path;
 }
 
+int32_t UpdaterLog::FirstFailure() { return g_first_failure.load(); }
+
 UpdaterLog::State UpdaterLog::GetState() { return static_cast<State>(g_state.load()); }
 
 int32_t UpdaterLog::Open() {
@@ -64,12 +84,15 @@ int32_t UpdaterLog::Open() {
     return kEngineErrorBadState;
   }
   g_state.store(kOpen);
+  g_first_failure.store(0);
+  g_failure_line.Rearm();
   const int32_t fd = tovIoOpen(g_path, kTovIoWrOnly | kTovIoCreat | kTovIoTrunc, kLogMode);
   g_descriptor.store(fd);
   if (fd < 0) {
     // Dropped, since no log is open; kept so the site reads like every other.
     LogFailure(kSourceEngineInterface, 898, " : %s %o : %x\n", g_path, kLogMode,
                static_cast<unsigned>(fd));
+    NoteFailure(kEngineErrorLogOpen, fd);
     return kEngineErrorLogOpen;
   }
   return kEngineOk;
@@ -116,6 +139,7 @@ int32_t UpdaterLog::Close() {
   if (rc < 0) {
     // Dropped as well: lines after the close go nowhere.
     LogFailure(kSourceEngineInterface, 928, " : %x\n", static_cast<unsigned>(rc));
+    NoteFailure(kEngineErrorLogClose, rc);
     return kEngineErrorLogClose;
   }
   return kEngineOk;

@@ -5,7 +5,8 @@
 // the site's values: "0x%08x (%d) : %x\n". LogFailure writes such a line.
 //
 // Logging never fails its caller: lines written while no log is open (before
-// Open, after Close, or when the open failed) are dropped.
+// Open, after Close, or when the open failed) are dropped. What failed is
+// kept for the end of the run (FirstFailure).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,12 @@ class UpdaterLog {
   static void Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
   // 0x80180002 when the log is not open; 0x80180021 when the close fails.
   [[nodiscard]] static int32_t Close();
+
+  // The first failure since the last Open, 0 while none: 0x80180011 (the
+  // file could not be created), 0x80180041 (a line was lost) or 0x80180021
+  // (the close failed). The first failure also names the file on the
+  // console with the system's reason, since the log cannot hold it.
+  static int32_t FirstFailure();
 
   // The log's path, "ud0:/QRT2UPDATE/updater.log".
   static const char* Path();

@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include "platform/kernel/debug_capture.h"
+#include "platform/unit/unit_calls_testing.h"
 #include "tests/updater/engine/engine_test_support.h"
 #include "updater/engine/engine_result.h"
+#include "updater/engine/file_write_failure.h"
 
 namespace updater::test {
 namespace {
@@ -67,6 +70,65 @@ TEST_F(UpdaterLogTest, EachStartTruncatesTheLog) {
   EXPECT_EQ(0, UpdaterLog::Open());
   EXPECT_EQ(0, UpdaterLog::Printf("second run\n"));
   EXPECT_EQ("second run\n", LogText());
+}
+
+// A lost line fails no caller, but the log keeps its first failure for the
+// end of the run and names itself on the console, once: it cannot hold the
+// failure itself.
+TEST_F(UpdaterLogTest, TheFirstFailureIsKeptAndNamesTheFileOnce) {
+  struct Case {
+    const char* name;
+    platform::UnitCall call;
+    int32_t expected;
+  };
+  const Case kCases[] = {
+      {"the log cannot be created", platform::UnitCall::tovIoOpen, kEngineErrorLogOpen},
+      {"a line is lost", platform::UnitCall::tovIoWrite, kEngineErrorLogWrite},
+      {"the close fails", platform::UnitCall::tovIoClose, kEngineErrorLogClose},
+  };
+  constexpr int32_t kNoSpace = static_cast<int32_t>(0x8001001C);
+  const std::string line =
+      "[ERROR]cannot write ud0:/QRT2UPDATE/updater.log: No space left on device (8001001c)\n";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    // A new log starts clean.
+    if (UpdaterLog::GetState() == UpdaterLog::kOpen) {
+      EXPECT_EQ(0, UpdaterLog::Close());
+    }
+    EXPECT_EQ(0, UpdaterLog::Open());
+    EXPECT_EQ(0, UpdaterLog::FirstFailure());
+    platform::DebugCapture console;
+    switch (c.call) {
+      case platform::UnitCall::tovIoOpen:
+        EXPECT_EQ(0, UpdaterLog::Close());
+        platform::ArrangeUnitCallFault(c.call, 1, kNoSpace);
+        EXPECT_EQ(kEngineErrorLogOpen, UpdaterLog::Open());
+        break;
+      case platform::UnitCall::tovIoWrite:
+        platform::ArrangeUnitCallFault(c.call, 1, kNoSpace, 2);
+        EXPECT_EQ(kEngineErrorLogWrite, UpdaterLog::Printf("lost\n"));
+        EXPECT_EQ(kEngineErrorLogWrite, UpdaterLog::Printf("lost too\n"));
+        break;
+      default:
+        platform::ArrangeUnitCallFault(c.call, 1, kNoSpace);
+        EXPECT_EQ(kEngineErrorLogClose, UpdaterLog::Close());
+        break;
+    }
+    platform::ClearArrangedUnitCallFaults();
+    EXPECT_EQ(c.expected, UpdaterLog::FirstFailure());
+    const std::string text = console.Text();
+    const size_t at = text.find(line);
+    EXPECT_NE(std::string::npos, at) << text;
+    EXPECT_EQ(std::string::npos, text.find(line, at + 1)) << "one line\n" << text;
+  }
+}
+
+TEST(FileErrorTextTest, TheSystemsReasonOfAFileCallsAnswer) {
+  EXPECT_STREQ("Permission denied", FileErrorText(static_cast<int32_t>(0x8001000D)));
+  EXPECT_STREQ("No space left on device", FileErrorText(static_cast<int32_t>(0x8001001C)));
+  EXPECT_STREQ("the write came back short", FileErrorText(2));
+  EXPECT_STREQ("failed", FileErrorText(static_cast<int32_t>(0x800F0205)));
+  EXPECT_STREQ("failed", FileErrorText(static_cast<int32_t>(0x80010000)));
 }
 
 }  // namespace

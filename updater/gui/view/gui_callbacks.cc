@@ -47,6 +47,17 @@ void StopBusyIndicator() {
   }
 }
 
+// The update job never ran: the failure must reach the run's result itself
+// (the phases that would have stored it did not run, and the mode stays
+// pending as they found it), then the job's completion shows its dialog.
+void FailUpdateJob(int32_t code) {
+  GuiView* view = GuiView::GetInstance();
+  if (view != nullptr && view->Calls().set_run_failure != nullptr) {
+    view->Calls().set_run_failure(code);
+  }
+  FinishUpdateJob(code);
+}
+
 qel::widget::Progressbar* AsProgressbar(qel::widget::WidgetBase* widget) {
   if (widget == nullptr || widget->IsKindOf(qel::widget::Progressbar::StaticTypeName()) == 0) {
     return nullptr;
@@ -83,12 +94,16 @@ void OnPluginStart(qel::app::Plugin*) {
   qel::GlobalPtr<UpdaterMainJob> job = qel::MakeGlobal<UpdaterMainJob>();
   qel::JobQueue* queue = qel::JobQueue::GetDefault();
   if (job == nullptr || queue == nullptr) {
-    FinishUpdateJob(kGuiNoMemory);
+    FailUpdateJob(kGuiNoMemory);
     return;
   }
   const qel::SharedRef<qel::Job> ref =
       qel::SharedRef<qel::Job>::Adopt(job.Detach(), &DisposeMainJob);
-  if (!ref || queue->Enqueue(ref) < 0) FinishUpdateJob(kGuiNoMemory);
+  if (!ref) {
+    FailUpdateJob(kGuiNoMemory);
+    return;
+  }
+  if (const int32_t rc = queue->Enqueue(ref); rc < 0) FailUpdateJob(rc);
 }
 
 void OnPluginStop(qel::app::Plugin*) {

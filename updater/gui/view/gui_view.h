@@ -38,6 +38,9 @@ struct GuiRunCalls {
   int32_t (*get_run_progress)(int32_t* percent, uint64_t* remaining_ms) = nullptr;
   // 0 with the write-time estimate in milliseconds, or a failure.
   int32_t (*get_write_estimate)(uint64_t* estimate_ms) = nullptr;
+  // A failure of the run that its phases never saw (their job could not be
+  // made or queued): the shell keeps it as the run's result.
+  void (*set_run_failure)(int32_t code) = nullptr;
 };
 
 class GuiView final : public UpdaterView {
