@@ -73,6 +73,13 @@ std::string HostUsage() {
          "                 nothing in the program plays sound yet\n";
 }
 
+int HostExitStatus(int32_t result) {
+  if (result == 0) return 0;
+  const int low = static_cast<int>(static_cast<uint32_t>(result) & 0xFF);
+  if (low == 0 || low == kHostStartRefused || low == platform::kVirtualClockStopExitCode) return 1;
+  return low;
+}
+
 std::string CheckHostStart(int argc, const char* const* argv, const EnvironmentReader& env) {
   if (argc > 1) {
     return "qrt2swu: the program reads no arguments (" + std::string(argv[1]) + ")\n" +

@@ -6,6 +6,7 @@
 // one line, before anything touches a unit.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -13,6 +14,11 @@ namespace updater {
 
 // The exit code of a refused start.
 inline constexpr int kHostStartRefused = 2;
+
+// The process's exit status for the main function's result. A status keeps
+// only the result's low byte, so a failure whose low byte would read as
+// success, as a refused start or as the virtual clock's stop ends with 1.
+int HostExitStatus(int32_t result);
 
 // Reads one environment variable: null when it is not set.
 using EnvironmentReader = std::function<const char*(const char*)>;

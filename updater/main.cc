@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     // without them once its output and the frame being written are out.
     std::fflush(nullptr);
     platform::HoldDisplayForExit();
-    _exit(result);
+    _exit(updater::HostExitStatus(result));
   }
-  return result;
+  return updater::HostExitStatus(result);
 }

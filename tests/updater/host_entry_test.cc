@@ -102,6 +102,22 @@ TEST(HostEntryTest, StartsThatCannotBeMeantAreRefusedBeforeTheUnitIsTouched) {
 
 // The engine prepares buffers on one thread while it writes on another; on
 // the virtual clock their calls still land in the same order every run.
+TEST(HostEntryTest, AFailedFinishNeverExitsWithACodeThatMeansSomethingElse) {
+  // The status keeps the result's low byte, unless that byte reads as
+  // success, as a refused start or as the virtual clock's stop.
+  struct Case {
+    uint32_t result;
+    int status;
+  };
+  const Case cases[] = {
+      {0, 0},           {0x80180013, 0x13}, {0x80AF0022, 0x22},
+      {0x80180100, 1},  {0x80010002, 1},    {0x8018007C, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.status, HostExitStatus(static_cast<int32_t>(c.result))) << std::hex << c.result;
+  }
+}
+
 TEST(HostEntryTest, VirtualClockRunsLeaveTheSameServiceLog) {
   struct Case {
     const char* name;
