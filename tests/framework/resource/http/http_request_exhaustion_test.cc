@@ -16,6 +16,7 @@
 #include "framework/resource/http/http_reader.h"
 #include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/resource/http/http_fixture.h"
+#include "tests/platform/http/http_test_server_process.h"
 #include "tests/support/heap/exhaustion_sweep.h"
 
 namespace qel {
@@ -23,59 +24,64 @@ namespace {
 
 using platform::HttpTestRequest;
 using platform::HttpTestServer;
-using testing::HttpOpenRecord;
 using testing::HttpPattern;
 using testing::HttpTarget;
 
 constexpr char kPath[] = "/post";
 constexpr char kAnswer[] = "stored";
 
-class HttpRequestExhaustionTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    server_.Route(kPath, HttpTestServer::Raw(std::string("HTTP/1.1 201 Created\r\n"
-                                                         "Content-Length: 6\r\n"
-                                                         "Connection: close\r\n\r\n") +
-                                             kAnswer));
-  }
+void RouteThePost(HttpTestServer& server) {
+  server.Route(kPath, HttpTestServer::Raw(std::string("HTTP/1.1 201 Created\r\n"
+                                                      "Content-Length: 6\r\n"
+                                                      "Connection: close\r\n\r\n") +
+                                          kAnswer));
+}
 
-  // Checks that every POST the server got from the `first` request on
-  // carries the whole of what was asked, and answers how many there were.
-  size_t ExpectWholePosts(size_t first) const {
-    const std::vector<HttpTestRequest> requests = server_.Requests();
-    size_t posts = 0;
-    for (size_t i = first; i < requests.size(); ++i) {
-      const HttpTestRequest& request = requests[i];
-      EXPECT_EQ(kPath, request.target);
-      // A range reader's probe: a HEAD, without a body.
-      if (request.method == "HEAD") continue;
-      SCOPED_TRACE("request " + std::to_string(i));
-      ++posts;
-      EXPECT_EQ("POST", request.method);
-      EXPECT_EQ(body_.size(), request.body.size());
-      EXPECT_TRUE(request.body == body_);
-      EXPECT_EQ("qel-test/1", request.Header("User-Agent").value_or(""));
-      EXPECT_EQ("1", request.Header("X-Extra").value_or(""));
-    }
-    return posts;
-  }
+const std::string& TheBody() {
+  static const std::string body = HttpPattern(3000);
+  return body;
+}
 
-  const std::string body_ = HttpPattern(3000);
-  HttpTestServer server_;
-};
+// Checks that every POST among `requests` carries the whole of what was
+// asked, and answers how many there were.
+size_t ExpectWholePosts(const std::vector<HttpTestRequest>& requests) {
+  size_t posts = 0;
+  for (size_t i = 0; i < requests.size(); ++i) {
+    const HttpTestRequest& request = requests[i];
+    EXPECT_EQ(kPath, request.target);
+    // A range reader's probe: a HEAD, without a body.
+    if (request.method == "HEAD") continue;
+    SCOPED_TRACE("request " + std::to_string(i));
+    ++posts;
+    EXPECT_EQ("POST", request.method);
+    EXPECT_EQ(TheBody().size(), request.body.size());
+    EXPECT_TRUE(request.body == TheBody());
+    EXPECT_EQ("qel-test/1", request.Header("User-Agent").value_or(""));
+    EXPECT_EQ("1", request.Header("X-Extra").value_or(""));
+  }
+  return posts;
+}
 
 // The file's open of a POST, as a caller makes it, from the file's creation
 // on: every budget opens it and reads the answer, or answers kFileNoMemory.
-TEST_F(HttpRequestExhaustionTest, EveryBudgetSendsTheWholePostOrNothing) {
+// The server runs in a process of its own, so that the budgets' children
+// (forked from this one) may start the transfers' threads.
+TEST(HttpRequestExhaustionTest, EveryBudgetSendsTheWholePostOrNothing) {
   for (const uint32_t flags : {0u, kHttpRangeBounded}) {
     SCOPED_TRACE(flags == 0 ? "plain reader" : "range reader");
-    const size_t before = server_.RequestCount();
-    HttpFileOpenParams params = HttpOpenRecord(server_, kPath, flags);
+    platform::HttpTestServerProcess server(&RouteThePost);
+    ASSERT_NE(0, server.Port());
+    HttpFileOpenParams params;
+    params.connection = String("http");
+    params.server = String("127.0.0.1");
+    params.port = server.Port();
     params.method = String("POST");
+    params.path = String(kPath);
+    params.flags = flags;
     params.user_agent = String("qel-test/1");
     ASSERT_TRUE(params.header_lines.PushBack(String("X-Extra: 1")));
-    params.body = body_.data();
-    params.body_length = static_cast<uint32_t>(body_.size());
+    params.body = TheBody().data();
+    params.body_length = static_cast<uint32_t>(TheBody().size());
     qrt_test::ExhaustionSweep sweep;
     sweep.path = [&]() -> int32_t {
       SharedRef<HttpFile> file = HttpFile::Create();
@@ -91,19 +97,22 @@ TEST_F(HttpRequestExhaustionTest, EveryBudgetSendsTheWholePostOrNothing) {
     };
     sweep.out_of_memory_codes = {kFileNoMemory};
     sweep.step = 64;
+    sweep.limit = 64 * 1024;
     const qrt_test::SweepOutcome outcome = qrt_test::ExpectSweepPasses(sweep);
-    EXPECT_GT(outcome.first_success, body_.size());
+    EXPECT_GT(outcome.first_success, TheBody().size());
     // The two runs before the sweep and its one success sent a POST; the
     // budgets that ran out sent none.
-    EXPECT_EQ(3u, ExpectWholePosts(before));
+    EXPECT_EQ(3u, ExpectWholePosts(server.Requests()));
   }
 }
 
 // A reader made while its body finds no room is not whole: its send answers
 // kFileNoMemory before anything goes out, and a whole one sends as ever.
-TEST_F(HttpRequestExhaustionTest, AReaderWithoutItsBodySendsNothing) {
-  HttpTarget target(server_, kPath, "POST");
-  target.body = body_;
+TEST(HttpRequestExhaustionTest, AReaderWithoutItsBodySendsNothing) {
+  HttpTestServer server;
+  RouteThePost(server);
+  HttpTarget target(server, kPath, "POST");
+  target.body = TheBody();
   (void)target.headers.Set("UserAgent", "qel-test/1", true);
   (void)target.headers.Set("X-Extra", "1", true);
   for (const bool ranged : {false, true}) {
@@ -122,13 +131,13 @@ TEST_F(HttpRequestExhaustionTest, AReaderWithoutItsBodySendsNothing) {
     ASSERT_NE(nullptr, reader);
     EXPECT_FALSE(reader->IsWhole());
     EXPECT_EQ(kFileNoMemory, reader->Send());
-    EXPECT_EQ(0u, server_.RequestCount());
+    EXPECT_EQ(0u, server.RequestCount());
   }
   HttpReader whole(target.Describe());
   ASSERT_TRUE(whole.IsWhole());
   ASSERT_EQ(kFileOk, whole.Send());
   EXPECT_EQ(kAnswer, testing::HttpReadAll(whole));
-  EXPECT_EQ(1u, ExpectWholePosts(0));
+  EXPECT_EQ(1u, ExpectWholePosts(server.Requests()));
 }
 
 }  // namespace
