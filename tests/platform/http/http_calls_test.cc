@@ -168,6 +168,11 @@ TEST_F(HttpCallsTest, FramingDecidesWhereTheBodyEnds) {
       {"chunks with extensions and trailers", chunked +
        "3;x=1\r\nabc\r\n00001\r\nd\r\n0\r\nX-Sum: 4\r\n\r\n", kTovHttpOk, "abcd", 0},
       {"chunks with bare line ends", chunked + "3\nabc\n0\n\n", kTovHttpOk, "abc", 0},
+      {"chunks named among other codings",
+       ok + "Transfer-Encoding: gzip, Chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", kTovHttpOk, "abc", 0},
+      {"chunks over HTTP/1.0",
+       "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", kTovHttpOk,
+       "abc", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
