@@ -1,6 +1,7 @@
 // The header map's parser on any response block: every parsed entry must be
-// found again by its name in any letter case, with values in order, and the
-// line parser must take or refuse the block as one line without harm.
+// found again by its name in any letter case, with values in order, in the
+// map and in its copies, and the line parser must take or refuse the block
+// as one line without harm, as the line check says.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -51,9 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Walk again;
   again.map = &copy;
   Check(copy.ForEach(&Visit, &again) == 0 && again.values == added);
+  qel::HttpHeaderMap whole;
+  Check(whole.CopyFrom(map));
+  Walk checked;
+  checked.map = &whole;
+  Check(whole.ForEach(&Visit, &checked) == 0 && checked.values == added);
 
   qel::HttpHeaderMap single;
   const bool taken = single.AddLine(text, length);
   Check(taken != single.IsEmpty());
+  // With room enough, a line is refused only for its form.
+  Check(taken == qel::HttpHeaderMap::IsHeaderLine(text, length));
   return 0;
 }

@@ -30,3 +30,8 @@ seed head '\004' "$seeks" "HTTP/1.1 200 OK\r\nContent-Length: 400\r\n\r\n\000"
 seed ranges '\001' "$seeks" "HTTP/1.1 200 OK\r\nContent-Length: 400\r\nAccept-Ranges: bytes\r\n\r\n\000HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 16-399/400\r\nContent-Length: 384\r\n\r\n${body:16}\000HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-15/400\r\nContent-Length: 16\r\n\r\n${body:0:16}\000HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 392-399/*\r\nContent-Length: 8\r\n\r\n${body:392}\000"
 seed ranges_open '\002' "$reads" "HTTP/1.1 200 OK\r\nContent-Length: 400\r\n\r\n\000HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-399/400\r\nContent-Length: 400\r\n\r\n$body\000HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */400\r\n\r\n\000"
 seed ranges_whole '\003' "$seeks" "HTTP/1.1 200 OK\r\nContent-Length: 400\r\n\r\n\000HTTP/1.1 200 OK\r\nContent-Length: 400\r\n\r\n$body\000HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 5-1/400\r\nContent-Length: 4\r\n\r\nabcd\000"
+# Framing that does not hold: refused before a byte of the body is handed on.
+seed length_too_large '\000' "$reads" "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\n${body:0:100}\000"
+seed two_lengths '\000' "$reads" "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 13\r\n\r\nabc\r\n0\r\n\r\n\000"
+seed chunk_too_large '\000' "$reads" "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7FFFFFFFFFFFFFFF\r\n${body:0:16}\r\n0\r\n\r\n\000"
+seed chunk_overflows_the_last '\001' "$reads" "HTTP/1.1 200 OK\r\nContent-Length: 400\r\n\r\n\000HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n${body:0:16}\r\n7FFFFFFFFFFFFFF0\r\n\001${body:16:16}\r\n0\r\n\r\n\000"

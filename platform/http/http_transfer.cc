@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/clock/clock.h"
+#include "platform/http/http_response_head.h"
 #include "platform/http/tov_http.h"
 
 namespace platform {
@@ -45,77 +46,6 @@ int32_t MapCurlCode(CURLcode code) {
     default:
       return kTovHttpErrorTransfer;
   }
-}
-
-bool EqualsNoCase(const char* a, size_t a_length, const char* b) {
-  const auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  const size_t b_length = std::strlen(b);
-  if (a_length != b_length) return false;
-  for (size_t i = 0; i < a_length; ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-// Calls `take` (name, name length, value, value length) for each header line
-// of a block after its status line.
-template <typename Take>
-void ForEachHeader(const std::string& block, Take take) {
-  size_t at = block.find('\n');
-  while (at != std::string::npos && at + 1 < block.size()) {
-    const size_t start = at + 1;
-    size_t end = block.find('\n', start);
-    if (end == std::string::npos) end = block.size();
-    size_t line_end = end;
-    if (line_end > start && block[line_end - 1] == '\r') --line_end;
-    const size_t colon = block.find(':', start);
-    if (colon != std::string::npos && colon < line_end) {
-      size_t value = colon + 1;
-      while (value < line_end && (block[value] == ' ' || block[value] == '\t')) ++value;
-      take(block.data() + start, colon - start, block.data() + value, line_end - value);
-    }
-    at = end;
-  }
-}
-
-int32_t StatusCode(const std::string& block) {
-  const size_t space = block.find(' ');
-  if (space == std::string::npos || space + 4 > block.size()) return 0;
-  int32_t code = 0;
-  for (size_t i = space + 1; i < space + 4; ++i) {
-    if (block[i] < '0' || block[i] > '9') return 0;
-    code = code * 10 + (block[i] - '0');
-  }
-  return code;
-}
-
-bool HasHeader(const std::string& block, const char* name) {
-  bool found = false;
-  ForEachHeader(block, [&](const char* n, size_t n_length, const char*, size_t) {
-    if (EqualsNoCase(n, n_length, name)) found = true;
-  });
-  return found;
-}
-
-// "Content-Length" when the block gives one and no transfer coding; else -1.
-int64_t DeclaredLength(const std::string& block) {
-  int64_t length = -1;
-  bool coded = false;
-  ForEachHeader(block, [&](const char* n, size_t n_length, const char* v, size_t v_length) {
-    if (EqualsNoCase(n, n_length, "Transfer-Encoding")) coded = true;
-    if (!EqualsNoCase(n, n_length, "Content-Length")) return;
-    int64_t value = 0;
-    size_t i = 0;
-    for (; i < v_length && v[i] >= '0' && v[i] <= '9'; ++i) {
-      if (value > (std::numeric_limits<int64_t>::max() - 9) / 10) return;
-      value = value * 10 + (v[i] - '0');
-    }
-    while (i < v_length && (v[i] == ' ' || v[i] == '\t')) ++i;
-    if (i > 0 && i == v_length) length = value;
-  });
-  return coded ? -1 : length;
 }
 
 bool IsFollowedRedirect(int32_t code) {
@@ -281,19 +211,26 @@ size_t HttpTransfer::TakeHeaderLine(const char* line, size_t n) {
   current_block_.append(line, n);
   const bool blank = (n == 2 && line[0] == '\r' && line[1] == '\n') || (n == 1 && line[0] == '\n');
   if (!blank) return n;
-  const int32_t code = StatusCode(current_block_);
+  const int32_t code = ResponseStatusCode(current_block_);
   if (code >= 100 && code < 200) {
     current_block_.clear();
     return n;
   }
   if (setup_.follow_redirects && IsFollowedRedirect(code) &&
-      HasHeader(current_block_, "Location")) {
+      HasResponseHeader(current_block_, "Location")) {
     current_block_.clear();
     return n;
   }
   final_seen_ = true;
+  HttpBodyFraming framing;
+  if (const int32_t rc = ReadBodyFraming(current_block_, &framing); rc != kTovHttpOk) {
+    // Ends the transfer before a byte of the body is taken: the send fails.
+    failure_ = rc;
+    return 0;
+  }
+  chunked_ = framing.chunked;
   std::lock_guard<std::mutex> hold(mutex_);
-  content_length_ = DeclaredLength(current_block_);
+  content_length_ = framing.length;
   headers_ = std::move(current_block_);
   headers_ready_ = true;
   changed_.notify_all();
@@ -304,10 +241,19 @@ size_t HttpTransfer::TakeBody(const char* data, size_t n) {
   std::lock_guard<std::mutex> hold(mutex_);
   if (stop_code_ != 0) return 0;  // ends the transfer with a write error
   if (queue_.size() - queue_offset_ >= kHighWater) {
+    // Libcurl hands the same bytes again once resumed.
     paused_ = true;
     return CURL_WRITEFUNC_PAUSE;
   }
-  queue_.insert(queue_.end(), data, data + n);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(data);
+  if (!chunked_) {
+    queue_.insert(queue_.end(), bytes, bytes + n);
+  } else if (chunks_.Feed(bytes, n, &queue_) == HttpChunkDecoder::Status::kBroken) {
+    // What came before the broken chunk is handed out, then the failure.
+    failure_ = kTovHttpErrorProtocol;
+    changed_.notify_all();
+    return 0;
+  }
   changed_.notify_all();
   return n;
 }
@@ -348,6 +294,9 @@ void HttpTransfer::Run() {
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     // A compressed body is handed out as it came.
     curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    // Chunks come as they travel and are decoded here (http_chunk_decoder.h);
+    // libcurl still reads them to find the body's end.
+    curl_easy_setopt(easy, CURLOPT_HTTP_TRANSFER_DECODING, 0L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, setup_.follow_redirects ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(setup_.max_redirects));
     if (setup_.connect_timeout_us > 0) {
@@ -406,6 +355,9 @@ void HttpTransfer::Run() {
       }
       curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
+    // A framing that does not hold ended the transfer from a callback,
+    // which libcurl answers as a failed write.
+    if (failure_ != 0) result = failure_;
     {
       std::lock_guard<std::mutex> hold(mutex_);
       multi_ = nullptr;

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/http/http_chunk_decoder.h"
+
 namespace platform {
 
 // What a transfer sends and how long it waits.
@@ -86,9 +88,14 @@ class HttpTransfer {
   std::thread worker_;
 
   // The worker's own: the response being read and whether the final one was
-  // seen (trailers after a chunked body reach the header callback too).
+  // seen (trailers after a chunked body reach the header callback too);
+  // whether its body comes in chunks, and their decoder; the failure a
+  // callback found in the response's framing (0: none).
   std::string current_block_;
   bool final_seen_ = false;
+  bool chunked_ = false;
+  HttpChunkDecoder chunks_;
+  int32_t failure_ = 0;
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -48,7 +48,11 @@
   X(kTovHttpErrorConnect, 0x80435008)                                        \
   /* A time limit of the request's options ran out. */                      \
   X(kTovHttpErrorTimeout, 0x80435009)                                        \
-  /* The server's answer is not HTTP, or too many redirections. */          \
+  /* The server's answer is not HTTP, or too many redirections. An answer */ \
+  /* whose body's framing does not hold is none either: a Content-Length */  \
+  /* that is no number or two that differ (the send fails), a chunk size */  \
+  /* that is no hex number or too large to count, a chunk's data not */      \
+  /* ended by a line end (the read that reaches it fails). */                \
   X(kTovHttpErrorProtocol, 0x8043500A)                                       \
   /* The transfer broke off: a short body, a reset, a TLS failure. */       \
   X(kTovHttpErrorTransfer, 0x8043500B)

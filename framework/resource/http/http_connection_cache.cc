@@ -26,6 +26,23 @@ bool HttpConnectionKey::Matches(const HttpConnectionKey& other) const {
          template_flag == other.template_flag;
 }
 
+bool HttpConnectionKey::SetTexts(const String& agent, const String& server_text,
+                                 const String& connection_text) {
+  user_agent = agent;
+  server = server_text;
+  connection = connection_text;
+  // A copy that found no room leaves the text as it was.
+  return user_agent == agent && server == server_text && connection == connection_text;
+}
+
+bool HttpConnectionKey::CopyFrom(const HttpConnectionKey& other) {
+  version = other.version;
+  port = other.port;
+  template_flag = other.template_flag;
+  keep = other.keep;
+  return SetTexts(other.user_agent, other.server, other.connection);
+}
+
 HttpConnectionEntry::~HttpConnectionEntry() {
   if (connection_id > 0) (void)tovHttpDeleteConnection(connection_id);
   if (template_id > 0) (void)tovHttpDeleteTemplate(template_id);
@@ -74,9 +91,10 @@ int32_t HttpConnectionCache::Acquire(HttpConnectionCache* cache, const HttpConne
     return Fail("no entry", kFileNoMemory);
   }
   SharedRef<HttpConnectionEntry> entry = made.Take();
-  entry->key = key;
+  // The entry owns both ids from here: dropping it deletes them.
   entry->template_id = template_id;
   entry->connection_id = connection_id;
+  if (!entry->key.CopyFrom(key)) return Fail("no copy of the key", kFileNoMemory);
   if (cache != nullptr) {
     Hold hold(cache->mutex_);
     if (cache->entries_.Count() >= cache->capacity_ && cache->entries_.Count() > 0) {

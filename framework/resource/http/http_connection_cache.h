@@ -32,6 +32,12 @@ struct HttpConnectionKey {
   // Port, server, connection text, user agent, version and template flag;
   // the keep flag does not count.
   bool Matches(const HttpConnectionKey& other) const;
+  // Copies the three texts; false when one of them found no room (a key
+  // with a text missing would name another server, scheme or agent).
+  [[nodiscard]] bool SetTexts(const String& agent, const String& server_text,
+                              const String& connection_text);
+  // A copy of `other`, with the same answer.
+  [[nodiscard]] bool CopyFrom(const HttpConnectionKey& other);
 };
 
 struct HttpConnectionEntry : GlobalHeapObject {
@@ -53,8 +59,8 @@ class HttpConnectionCache : public GlobalHeapObject {
   // counts as the newest), or a new one with a template and a connection of
   // the library, which the cache (when given) keeps, dropping its oldest
   // entry when full. Answers 0, the library's failure, or kFileNoMemory when
-  // the library hands out no id or the entry cannot be made; a failure
-  // leaves no library object behind.
+  // the library hands out no id or the entry (with its copy of the key)
+  // cannot be made; a failure leaves no library object behind.
   [[nodiscard]] static int32_t Acquire(HttpConnectionCache* cache, const HttpConnectionKey& key,
                                        SharedRef<HttpConnectionEntry>* result);
   // Empties `entry`. An entry that is not to be kept leaves the cache first

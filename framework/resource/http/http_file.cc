@@ -67,18 +67,24 @@ void HttpFile::DeleteReaderLocked() {
 }
 
 int32_t HttpFile::CreateReader(const HttpFileOpenParams& params) {
+  // A request is made whole or not at all: a header that found no room
+  // refuses the open, as a reader's own copies do.
   HttpHeaderMap headers;
   for (const String& line : params.header_lines) {
-    if (!headers.AddLine(line.CStr(), line.Length())) {
-      tovKernelPrintf("[WARNING]HttpFile::Open: header line not used: %x\n",
-                      static_cast<uint32_t>(kFileInvalidArgument));
+    if (headers.AddLine(line.CStr(), line.Length())) continue;
+    if (HttpHeaderMap::IsHeaderLine(line.CStr(), line.Length())) {
+      return Fail("Open", "no memory for a header", kFileNoMemory);
     }
+    tovKernelPrintf("[WARNING]HttpFile::Open: header line not used: %x\n",
+                    static_cast<uint32_t>(kFileInvalidArgument));
   }
-  if (headers.Get("UserAgent", 0) == nullptr && !params.user_agent.IsEmpty()) {
-    (void)headers.Set("UserAgent", params.user_agent.CStr(), true);
+  if (headers.Get("UserAgent", 0) == nullptr && !params.user_agent.IsEmpty() &&
+      !headers.Set("UserAgent", params.user_agent.CStr(), true)) {
+    return Fail("Open", "no memory for the user agent", kFileNoMemory);
   }
-  if (headers.Get("Referer", 0) == nullptr && !params.referer.IsEmpty()) {
-    (void)headers.Set("Referer", params.referer.CStr(), true);
+  if (headers.Get("Referer", 0) == nullptr && !params.referer.IsEmpty() &&
+      !headers.Set("Referer", params.referer.CStr(), true)) {
+    return Fail("Open", "no memory for the referer", kFileNoMemory);
   }
   HttpRequestDescription description;
   description.connection = params.connection.CStr();
@@ -101,7 +107,11 @@ int32_t HttpFile::CreateReader(const HttpFileOpenParams& params) {
     GlobalPtr<HttpReader> plain = MakeGlobal<HttpReader>(description);
     reader_ = plain ? plain.Detach() : nullptr;
   }
-  return reader_ != nullptr ? kFileOk : Fail("Open", "no memory for a reader", kFileNoMemory);
+  if (reader_ != nullptr && !reader_->IsWhole()) DeleteReaderLocked();
+  if (reader_ == nullptr) {
+    return Fail("Open", "no memory for a reader or its copy of the request", kFileNoMemory);
+  }
+  return kFileOk;
 }
 
 void HttpFile::ConfigureReader(const HttpFileOpenParams& params) {

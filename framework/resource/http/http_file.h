@@ -81,7 +81,8 @@ class HttpFile final : public File {
   // The open record of kind 3, or null (with `rc` set).
   static const HttpFileOpenParams* HttpParams(const FileOpenParams* params, int32_t* rc);
   // A new reader for `params` into reader_; the caller holds the state lock
-  // as a writer.
+  // as a writer. kFileNoMemory, and no reader, when the reader or any part
+  // of its request (a text, a header, the body) found no room.
   [[nodiscard]] int32_t CreateReader(const HttpFileOpenParams& params);
   // Gives the reader the record's flags, settings and the file's cache.
   void ConfigureReader(const HttpFileOpenParams& params);

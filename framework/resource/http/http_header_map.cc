@@ -1,5 +1,7 @@
 #include "framework/resource/http/http_header_map.h"
 
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "framework/resource/file/file_result.h"
@@ -17,36 +19,78 @@ bool IsWhiteSpace(unsigned char c) {
 
 }  // namespace
 
-bool HttpHeaderMap::NameLess::operator()(const String& a, const String& b) const {
-  const uint32_t n = a.Length() < b.Length() ? a.Length() : b.Length();
-  for (uint32_t i = 0; i < n; ++i) {
+bool HttpHeaderMap::NameLess::Less(std::string_view a, std::string_view b) {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
     const unsigned char x = LowerAscii(static_cast<unsigned char>(a[i]));
     const unsigned char y = LowerAscii(static_cast<unsigned char>(b[i]));
     if (x != y) return x < y;
   }
-  return a.Length() < b.Length();
+  return a.size() < b.size();
+}
+
+HttpHeaderMap::Values* HttpHeaderMap::ListOf(const char* name, uint32_t length) {
+  const auto it = entries_.find(std::string_view(name, length));
+  if (it != entries_.end()) return &it->second;
+  String key(name, length);
+  if (key.Length() != length) return nullptr;
+  return &entries_.emplace(std::move(key), Values()).first->second;
+}
+
+bool HttpHeaderMap::Append(Values* list, const char* value, uint32_t length) {
+  const String copy(value, length);
+  if (copy.Length() != length || !list->PushBack(copy)) return false;
+  // The array stores a copy of the copy, which may have found no room too.
+  if ((*list)[list->Count() - 1].Length() == length) return true;
+  (void)list->Resize(list->Count() - 1);
+  return false;
+}
+
+bool HttpHeaderMap::CopyFrom(const HttpHeaderMap& other) {
+  if (&other == this) return true;
+  Clear();
+  for (const auto& [name, values] : other.entries_) {
+    for (const String& value : values) {
+      if (!AddValue(name.CStr(), name.Length(), value.CStr(), value.Length(), false)) {
+        Clear();
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool HttpHeaderMap::AddValue(const char* name, uint32_t name_length, const char* value,
+                             uint32_t value_length, bool replace) {
+  Values* list = ListOf(name, name_length);
+  if (list == nullptr) return false;
+  if (replace && !list->Resize(0)) return false;
+  if (Append(list, value, value_length)) return true;
+  // A name left without values leaves the map.
+  if (list->IsEmpty()) entries_.erase(entries_.find(std::string_view(name, name_length)));
+  return false;
 }
 
 bool HttpHeaderMap::Set(const char* name, const char* value, bool replace) {
   if (name == nullptr) return false;
-  const String key(name);
-  auto it = entries_.find(key);
-  if (it == entries_.end()) {
-    it = entries_.emplace(key, Array<String>()).first;
-  } else if (replace) {
-    if (!it->second.Resize(0)) return false;
-  }
-  return it->second.PushBack(String(value));
+  const size_t name_length = std::strlen(name);
+  const size_t value_length = value != nullptr ? std::strlen(value) : 0;
+  if (name_length >= UINT32_MAX || value_length >= UINT32_MAX) return false;
+  return AddValue(name, static_cast<uint32_t>(name_length), value,
+                  static_cast<uint32_t>(value_length), replace);
 }
 
 bool HttpHeaderMap::Remove(const char* name) {
   if (name == nullptr) return false;
-  return entries_.erase(String(name)) != 0;
+  const auto it = entries_.find(std::string_view(name));
+  if (it == entries_.end()) return false;
+  entries_.erase(it);
+  return true;
 }
 
 const char* HttpHeaderMap::Get(const char* name, int32_t index) const {
   if (name == nullptr || index < 0) return nullptr;
-  const auto it = entries_.find(String(name));
+  const auto it = entries_.find(std::string_view(name));
   if (it == entries_.end() || index >= it->second.Count()) return nullptr;
   return it->second[index].CStr();
 }
@@ -61,22 +105,28 @@ int32_t HttpHeaderMap::ForEach(HttpHeaderCallback callback, void* argument) cons
   return 0;
 }
 
-bool HttpHeaderMap::AddLine(const char* text, uint32_t length) {
-  if (text == nullptr || length < 2) return false;
+uint32_t HttpHeaderMap::NameLength(const char* text, uint32_t length) {
+  if (text == nullptr || length < 2) return 0;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   uint32_t colon = 0;
   for (; colon < length && bytes[colon] != ':'; ++colon) {
     // Names are tokens: no white space, no control characters, ASCII only.
-    if (bytes[colon] <= ' ' || bytes[colon] >= 127) return false;
+    if (bytes[colon] <= ' ' || bytes[colon] >= 127) return 0;
   }
-  if (colon == length || colon == 0) return false;
+  return colon == length ? 0 : colon;
+}
+
+bool HttpHeaderMap::IsHeaderLine(const char* text, uint32_t length) {
+  return NameLength(text, length) != 0;
+}
+
+bool HttpHeaderMap::AddLine(const char* text, uint32_t length) {
+  const uint32_t colon = NameLength(text, length);
+  if (colon == 0) return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   uint32_t value = colon + 1;
   while (value < length && IsWhiteSpace(bytes[value])) ++value;
-  const String name(text, colon);
-  const String rest(text + value, length - value);
-  auto it = entries_.find(name);
-  if (it == entries_.end()) it = entries_.emplace(name, Array<String>()).first;
-  return it->second.PushBack(rest);
+  return AddValue(text, colon, text + value, length - value, false);
 }
 
 int32_t HttpHeaderMap::Parse(const char* block, uint32_t length) {

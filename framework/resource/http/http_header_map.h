@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string_view>
 
 #include "framework/runtime/containers/array.h"
 #include "framework/runtime/string/string.h"
@@ -19,16 +20,24 @@ using HttpHeaderCallback = int32_t (*)(const char* name, const char* value, void
 class HttpHeaderMap {
  public:
   HttpHeaderMap() = default;
+  // A copy may lose the names and values that found no room, saying
+  // nothing: a map that must be whole is copied with CopyFrom.
   HttpHeaderMap(const HttpHeaderMap& other) = default;
   HttpHeaderMap& operator=(const HttpHeaderMap& other) = default;
+
+  // Makes this map a copy of `other`; false (and this map empty) when a
+  // name or a value could not be copied.
+  [[nodiscard]] bool CopyFrom(const HttpHeaderMap& other);
 
   void Clear() { entries_.clear(); }
   bool IsEmpty() const { return entries_.empty(); }
 
   // Appends `value` to the list of `name` (a new name gets a list), or, with
-  // `replace`, makes it the list's one value. False when out of memory.
+  // `replace`, makes it the list's one value. False when out of memory (the
+  // value is then not in the list).
   bool Set(const char* name, const char* value, bool replace);
-  // True when the name existed and was removed.
+  // True when the name existed and was removed. Lookups allocate nothing,
+  // so they answer the same when the heap is full.
   bool Remove(const char* name);
   // The index-th value of `name`, or null when the name is missing or the
   // index is past its list. Valid until the map changes.
@@ -40,9 +49,12 @@ class HttpHeaderMap {
 
   // Parses one header line of `length` bytes ("Name: value"; the value is the
   // rest of the line after the white space behind the colon). False for a
-  // line without a colon, with an empty name, or with white space, control
-  // characters or bytes above 127 in its name.
+  // line that IsHeaderLine refuses, and when out of memory.
   bool AddLine(const char* text, uint32_t length);
+  // Whether AddLine takes the line when memory allows: it has a colon, a
+  // name before it, and no white space, control characters or bytes above
+  // 127 in the name.
+  static bool IsHeaderLine(const char* text, uint32_t length);
   // Replaces the contents with the header lines of a response block (lines
   // end in CR LF; a CR LF followed by a space or tab continues the line, and
   // stays in its value). Answers the number of lines added; the status line
@@ -50,10 +62,33 @@ class HttpHeaderMap {
   [[nodiscard]] int32_t Parse(const char* block, uint32_t length);
 
  private:
+  using Values = Array<String>;
+  // Orders names without regard to ASCII letter case; it compares a name
+  // with a plain text too, so that a lookup needs no String of its own.
   struct NameLess {
-    bool operator()(const String& a, const String& b) const;
+    using is_transparent = void;
+    static bool Less(std::string_view a, std::string_view b);
+    static std::string_view View(const String& s) { return {s.CStr(), s.Length()}; }
+    bool operator()(const String& a, const String& b) const { return Less(View(a), View(b)); }
+    bool operator()(const String& a, std::string_view b) const { return Less(View(a), b); }
+    bool operator()(std::string_view a, const String& b) const { return Less(a, View(b)); }
   };
-  std::map<String, Array<String>, NameLess> entries_;
+  using Entries = std::map<String, Values, NameLess>;
+
+  // The list of `name`, made (empty) when there is none; null when the name
+  // could not be copied.
+  Values* ListOf(const char* name, uint32_t length);
+  // Set and AddLine: false when out of memory, and then a name without
+  // values is not in the map.
+  bool AddValue(const char* name, uint32_t name_length, const char* value, uint32_t value_length,
+                bool replace);
+  // Appends a copy of the `length` bytes at `value`; false when it found no
+  // room (the list is then as it was).
+  static bool Append(Values* list, const char* value, uint32_t length);
+  // The length of the name of a line IsHeaderLine takes, or 0.
+  static uint32_t NameLength(const char* text, uint32_t length);
+
+  Entries entries_;
 };
 
 }  // namespace qel

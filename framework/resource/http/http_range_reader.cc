@@ -34,7 +34,7 @@ bool HttpRangeReader::InstallInner(const HttpHeaderMap& headers, const char* met
                                    const void* body, uint32_t body_length) {
   const HttpRequestDescription description = Describe(&headers, method, body, body_length);
   GlobalPtr<HttpReader> made = MakeGlobal<HttpReader>(description);
-  if (made == nullptr) {
+  if (made == nullptr || !made->IsWhole()) {
     (void)Fail("Send", "no memory for a request", kFileNoMemory);
     return false;
   }
@@ -119,16 +119,27 @@ int32_t HttpRangeReader::Close() {
   return rc;
 }
 
+bool HttpRangeReader::CopyHeaders(HttpHeaderMap* headers) const {
+  if (!headers->CopyFrom(request_headers_)) {
+    (void)Fail("Send", "no memory for the request headers", kFileNoMemory);
+    return false;
+  }
+  (void)headers->Remove("Range");
+  return true;
+}
+
 int32_t HttpRangeReader::Send() {
+  QEL_FILE_RETURN_IF_FAILED(CheckWhole("HttpRangeReader"));
   (void)DropInner();
   position_ = 0;
   range_start_ = range_end_ = -1;
   content_length_ = kUnknownLength;
 
   if (range_mode_ != 0) {
-    HttpHeaderMap headers(request_headers_);
-    (void)headers.Remove("Range");
-    if (!InstallInner(headers, "HEAD", nullptr, 0)) return kFileNoMemory;
+    HttpHeaderMap headers;
+    if (!CopyHeaders(&headers) || !InstallInner(headers, "HEAD", nullptr, 0)) {
+      return kFileNoMemory;
+    }
     if (const int32_t rc = inner_->Send(); rc < 0) {
       (void)DropInner();
       return rc;
@@ -141,9 +152,10 @@ int32_t HttpRangeReader::Send() {
     (void)DropInner();
   }
 
-  HttpHeaderMap headers(request_headers_);
-  (void)headers.Remove("Range");
-  if (!InstallInner(headers, method_.CStr(), body_, body_length_)) return kFileNoMemory;
+  HttpHeaderMap headers;
+  if (!CopyHeaders(&headers) || !InstallInner(headers, method_.CStr(), body_, body_length_)) {
+    return kFileNoMemory;
+  }
   const int32_t rc = inner_->Send();
   if (rc < 0) (void)DropInner();
   return rc;
@@ -177,10 +189,13 @@ int32_t HttpRangeReader::Read(void* buffer, uint32_t count) {
 
 int32_t HttpRangeReader::ReadNewRange(void* buffer, uint32_t count) {
   (void)DropInner();
-  HttpHeaderMap headers(request_headers_);
-  (void)headers.Remove("Range");
+  HttpHeaderMap headers;
+  if (!CopyHeaders(&headers)) return kFileNoMemory;
   char range[kRangeHeaderSize];
-  if (BuildRangeHeader(range, sizeof range, count)) (void)headers.Set("Range", range, true);
+  // Without its "Range" the request would ask for the whole resource.
+  if (BuildRangeHeader(range, sizeof range, count) && !headers.Set("Range", range, true)) {
+    return Fail("Read", "no memory for the range", kFileNoMemory);
+  }
   if (!InstallInner(headers, method_.CStr(), body_, body_length_)) return kFileNoMemory;
   QEL_FILE_RETURN_IF_FAILED(inner_->Send());
 

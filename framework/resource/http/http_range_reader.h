@@ -65,11 +65,14 @@ class HttpRangeReader final : public HttpReaderBase {
  private:
   // A new inner reader of this reader's request with `headers`, `method` and
   // body, installed as inner_ (and aborted at once when an abort is
-  // pending); false when out of memory.
+  // pending); false when out of memory, also for a part of its copy.
   [[nodiscard]] bool InstallInner(const HttpHeaderMap& headers, const char* method,
                                   const void* body, uint32_t body_length);
   // Closes and deletes the inner reader; its close result (0 without one).
   [[nodiscard]] int32_t DropInner();
+  // The request headers of an inner request, without "Range"; false (with a
+  // log line) when they could not be copied.
+  [[nodiscard]] bool CopyHeaders(HttpHeaderMap* headers) const;
   // Sends a request for the range at the position and reads from its answer.
   [[nodiscard]] int32_t ReadNewRange(void* buffer, uint32_t count);
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "framework/resource/file/file.h"
 #include "framework/resource/file/file_result.h"
@@ -61,6 +62,7 @@ void HttpReader::DropRequestLocked() {
 }
 
 int32_t HttpReader::Send() {
+  QEL_FILE_RETURN_IF_FAILED(CheckWhole("HttpReader"));
   {
     RwLockWriteHold hold(lock_);
     DropRequestLocked();
@@ -72,7 +74,9 @@ int32_t HttpReader::Send() {
   // leave the headers here, and the user agent is remembered for the sends
   // that follow (a backward seek sends again).
   if (const char* agent = request_headers_.Get("UserAgent", 0); agent != nullptr) {
-    user_agent_ = String(agent);
+    String copy(agent);
+    if (copy != agent) return Fail("Send", "no memory for the user agent", kFileNoMemory);
+    user_agent_ = std::move(copy);
   }
   (void)request_headers_.Remove("UserAgent");
   (void)request_headers_.Remove("Referer");
@@ -88,13 +92,12 @@ int32_t HttpReader::Send() {
     }
     HttpConnectionKey key;
     key.version = 2;
-    key.user_agent = user_agent_;
-    key.server = server_;
-    key.connection = connection_;
     key.port = port_;
     key.template_flag = template_flag_ != 0 ? 0 : 1;
     key.keep = keep_connection_;
-    rc = HttpConnectionCache::Acquire(cache_.Get(), key, &connection_entry_);
+    rc = key.SetTexts(user_agent_, server_, connection_)
+             ? HttpConnectionCache::Acquire(cache_.Get(), key, &connection_entry_)
+             : Fail("Send", "no memory for the connection key", kFileNoMemory);
     if (rc >= 0) {
       request = tovHttpCreateRequest(connection_entry_->connection_id, method, path_.CStr(),
                                      body_length_);

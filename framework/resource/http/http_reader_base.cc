@@ -3,9 +3,19 @@
 #include <cstring>
 #include <utility>
 
+#include "framework/resource/file/file_result.h"
 #include "platform/kernel/tov_kernel.h"
 
 namespace qel {
+
+namespace {
+
+// Whether `copy` holds the whole zero-terminated `text` (null: nothing).
+bool HoldsText(const String& copy, const char* text) {
+  return copy.Length() == (text != nullptr ? std::strlen(text) : 0);
+}
+
+}  // namespace
 
 HttpReaderBase::HttpReaderBase(const HttpRequestDescription& description)
     : connection_(description.connection),
@@ -16,19 +26,32 @@ HttpReaderBase::HttpReaderBase(const HttpRequestDescription& description)
       extra1_(description.extra1),
       extra2_(description.extra2),
       redirect_(description.redirect) {
-  if (description.headers != nullptr) request_headers_ = *description.headers;
+  whole_ = HoldsText(connection_, description.connection) &&
+           HoldsText(server_, description.server) && HoldsText(method_, description.method) &&
+           HoldsText(path_, description.path) && HoldsText(extra1_, description.extra1) &&
+           HoldsText(extra2_, description.extra2);
+  if (whole_ && description.headers != nullptr) {
+    whole_ = request_headers_.CopyFrom(*description.headers);
+  }
   // The body is the reader's own: it is sent again by every later send, and
   // an asynchronous open sends it after the open call has returned.
-  if (description.body != nullptr && description.body_length != 0) {
+  if (whole_ && description.body != nullptr && description.body_length != 0) {
     body_ = static_cast<uint8_t*>(GlobalAlloc(description.body_length));
     if (body_ != nullptr) {
       std::memcpy(body_, description.body, description.body_length);
       body_length_ = description.body_length;
     } else {
-      tovKernelPrintf("[ERROR]HttpReaderBase: no memory for a body of %u bytes\n",
-                      description.body_length);
+      whole_ = false;
     }
   }
+  // Whoever refuses the reader for it says so (Send, or the HTTP file).
+}
+
+int32_t HttpReaderBase::CheckWhole(const char* owner) const {
+  if (whole_) return kFileOk;
+  tovKernelPrintf("[ERROR]%s::Send: the request could not be copied; nothing is sent: %08x\n",
+                  owner, static_cast<uint32_t>(kFileNoMemory));
+  return kFileNoMemory;
 }
 
 HttpReaderBase::~HttpReaderBase() { GlobalFree(body_); }

@@ -20,7 +20,8 @@
 namespace qel {
 
 // What a reader is built from. Texts are zero-terminated and copied, and so
-// are the headers and the body.
+// are the headers and the body: a reader whose copies did not all find room
+// is not whole, and sends nothing.
 struct HttpRequestDescription {
   const char* connection = nullptr;  // the scheme the library connects with
   const char* server = nullptr;
@@ -55,6 +56,13 @@ class HttpReaderBase : public GlobalHeapObject {
   virtual ~HttpReaderBase();
   HttpReaderBase(const HttpReaderBase&) = delete;
   HttpReaderBase& operator=(const HttpReaderBase&) = delete;
+
+  // False when a text, a header or the body of the description could not
+  // be copied. Such a reader's Send answers kFileNoMemory and sends
+  // nothing: a request with a part of it missing (a POST without its body,
+  // a path cut to "/", "https" lost to the default scheme) would reach the
+  // server as another request.
+  bool IsWhole() const { return whole_; }
 
   // 0, or the failure; a failed send leaves the reader ready to send again.
   [[nodiscard]] virtual int32_t Send() = 0;
@@ -100,6 +108,9 @@ class HttpReaderBase : public GlobalHeapObject {
                                   const void* body, uint32_t body_length) const;
   // Hands the request flags, the settings and the cache on to `inner`.
   void HandOn(HttpReaderBase* inner) const;
+  // kFileNoMemory, with a log line naming `owner`, when the reader is not
+  // whole; else kFileOk.
+  [[nodiscard]] int32_t CheckWhole(const char* owner) const;
 
   String connection_;
   String server_;
@@ -120,6 +131,7 @@ class HttpReaderBase : public GlobalHeapObject {
   int32_t settings_[4] = {-1, -1, -1, -1};
   int32_t redirect_;
   SharedRef<HttpConnectionCache> cache_;
+  bool whole_ = true;
 };
 
 }  // namespace qel

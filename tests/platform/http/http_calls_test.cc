@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/http/tov_http.h"
 #include "tests/platform/http/http_test_server.h"
@@ -116,6 +117,71 @@ TEST_F(HttpCallsTest, ResponsesOfEveryShape) {
     // The end stays the end.
     char byte = 0;
     EXPECT_EQ(0, tovHttpReadData(exchange.id(), &byte, 1));
+  }
+}
+
+// Reads until the end or a failure: the bytes handed out, and the answer of
+// the read that ended it (0 at the end).
+std::pair<std::string, int32_t> ReadToTheEnd(int32_t request) {
+  std::string body;
+  char buffer[64];
+  for (;;) {
+    const int32_t n = tovHttpReadData(request, buffer, sizeof buffer);
+    if (n <= 0) return {body, n};
+    body.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+TEST_F(HttpCallsTest, FramingDecidesWhereTheBodyEnds) {
+  struct Case {
+    const char* name;
+    std::string response;
+    int32_t send;      // what the send answers
+    std::string body;  // the bytes handed out
+    int32_t end;       // what the read after them answers
+  };
+  const std::string ok = "HTTP/1.1 200 OK\r\n";
+  const std::string chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+  const Case cases[] = {
+      {"a Content-Length too large to count", ok + "Content-Length: 99999999999999999999\r\n\r\nabc",
+       kTovHttpErrorProtocol, "", kTovHttpErrorProtocol},
+      {"two different Content-Lengths", ok + "Content-Length: 3\r\nContent-Length: 5\r\n\r\nabcde",
+       kTovHttpErrorProtocol, "", kTovHttpErrorProtocol},
+      {"a Content-Length list that differs", ok + "Content-Length: 3, 5\r\n\r\nabcde",
+       kTovHttpErrorProtocol, "", kTovHttpErrorProtocol},
+      {"a Content-Length with more than digits", ok + "Content-Length: 3x\r\n\r\nabc",
+       kTovHttpErrorProtocol, "", kTovHttpErrorProtocol},
+      {"a Content-Length beside chunks", ok + "Content-Length: 1e3\r\nTransfer-Encoding: "
+       "chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", kTovHttpErrorProtocol, "", kTovHttpErrorProtocol},
+      {"a chunk too large to count", chunked + "7FFFFFFFFFFFFFFF\r\nabc\r\n0\r\n\r\n", kTovHttpOk,
+       "", kTovHttpErrorProtocol},
+      {"a chunk that overflows the ones before", chunked +
+       "3\r\nabc\r\n7FFFFFFFFFFFFFF0\r\ndef\r\n0\r\n\r\n", kTovHttpOk, "abc",
+       kTovHttpErrorProtocol},
+      {"a chunk longer than its size", chunked + "3\r\nabcdef\r\n0\r\n\r\n", kTovHttpOk, "abc",
+       kTovHttpErrorProtocol},
+      // What holds is read as before.
+      {"the same Content-Length twice", ok + "Content-Length: 3\r\nContent-Length: 3\r\n\r\nabc",
+       kTovHttpOk, "abc", 0},
+      {"a Content-Length list of one number", ok + "Content-Length: 3, 3 \r\n\r\nabc", kTovHttpOk,
+       "abc", 0},
+      {"chunks with extensions and trailers", chunked +
+       "3;x=1\r\nabc\r\n00001\r\nd\r\n0\r\nX-Sum: 4\r\n\r\n", kTovHttpOk, "abcd", 0},
+      {"chunks with bare line ends", chunked + "3\nabc\n0\n\n", kTovHttpOk, "abc", 0},
+      {"chunks named among other codings",
+       ok + "Transfer-Encoding: gzip, Chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", kTovHttpOk, "abc", 0},
+      {"chunks over HTTP/1.0",
+       "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", kTovHttpOk,
+       "abc", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.Route("/framed", HttpTestServer::Raw(c.response + ""));
+    Exchange exchange(server_.Port(), kTovHttpMethodGet, "/framed");
+    EXPECT_EQ(c.send, tovHttpSendRequest(exchange.id(), nullptr, 0));
+    const auto [body, end] = ReadToTheEnd(exchange.id());
+    EXPECT_EQ(c.body, body);
+    EXPECT_EQ(c.end, end);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "framework/resource/file/file_result.h"
 #include "framework/resource/http/http_status_line.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 
 namespace qel {
 namespace {
@@ -90,6 +91,7 @@ TEST(HttpHeaderMapTest, AddLineTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     HttpHeaderMap map;
+    EXPECT_EQ(c.added, HttpHeaderMap::IsHeaderLine(c.line, static_cast<uint32_t>(std::strlen(c.line))));
     EXPECT_EQ(c.added, AddLine(map, c.line));
     if (c.added) {
       EXPECT_STREQ(c.value, map.Get(c.name, 0));
@@ -102,6 +104,35 @@ TEST(HttpHeaderMapTest, AddLineTable) {
   // The length bounds the line; no terminator is needed.
   EXPECT_TRUE(map.AddLine("Len: abcdef", 8));
   EXPECT_STREQ("abc", map.Get("Len", 0));
+}
+
+// With the global heap full, lookups still find what is there, and a copy
+// or a value that finds no room says so and leaves no name without values:
+// a request built from such a map would go out without a header it was
+// given.
+TEST(HttpHeaderMapTest, AFullHeapIsAnsweredNotHidden) {
+  HttpHeaderMap map;
+  ASSERT_TRUE(map.Set("UserAgent", "agent/1", false));
+  ASSERT_TRUE(map.Set("X-Long", std::string(500, 'v').c_str(), false));
+  HttpHeaderMap copy;
+  ASSERT_TRUE(copy.Set("Old", "1", false));
+  {
+    GlobalHeapFill fill;
+    EXPECT_STREQ("agent/1", map.Get("useragent", 0));
+    EXPECT_FALSE(map.Set("X-New", "value", false));
+    EXPECT_FALSE(map.Set("X-Long", "more", false));
+    EXPECT_FALSE(AddLine(map, "X-Line: 1"));
+    EXPECT_TRUE(HttpHeaderMap::IsHeaderLine("X-Line: 1", 9));
+    EXPECT_EQ(nullptr, map.Get("X-New", 0));
+    EXPECT_EQ(nullptr, map.Get("X-Line", 0));
+    EXPECT_EQ(nullptr, map.Get("X-Long", 1));
+    EXPECT_FALSE(copy.CopyFrom(map));
+    EXPECT_TRUE(copy.IsEmpty());
+    EXPECT_TRUE(map.Remove("UserAgent"));
+  }
+  EXPECT_EQ((std::vector<std::string>{"X-Long=" + std::string(500, 'v')}), Walk(map));
+  ASSERT_TRUE(copy.CopyFrom(map));
+  EXPECT_EQ(Walk(map), Walk(copy));
 }
 
 TEST(HttpHeaderMapTest, ParseAResponseBlock) {

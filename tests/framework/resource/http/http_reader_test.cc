@@ -12,6 +12,7 @@
 
 #include "framework/resource/file/file.h"
 #include "framework/resource/file/file_result.h"
+#include "framework/resource/http/http_range_reader.h"
 #include "framework/runtime/heap/global_heap_testing.h"
 #include "platform/http/tov_http.h"
 #include "tests/framework/resource/http/http_fixture.h"
@@ -117,6 +118,57 @@ TEST_F(HttpReaderTest, SeekFromTheEndNeedsALength) {
   EXPECT_EQ(FileError64(kFileHttpNoContentLength), reader.GetContentLength());
   EXPECT_EQ(FileError64(kFileHttpNoContentLength), reader.Seek(0, kFileSeekEnd));
   EXPECT_EQ(body_, HttpReadAll(reader));
+}
+
+// An answer whose framing does not hold is refused before a byte of its
+// body is handed on: a length that cannot be counted would make a cut body
+// read as whole, two lengths leave the body's end open, and a chunk too
+// large to count would hand the framing after it on as data.
+TEST_F(HttpReaderTest, FramingThatDoesNotHoldHandsNoBodyOn) {
+  struct Case {
+    const char* name;
+    std::string response;
+    int32_t send;  // the send's answer; when it succeeds, the read's is the error
+  };
+  const std::string ok = "HTTP/1.1 200 OK\r\n";
+  const Case cases[] = {
+      {"a Content-Length too large to count",
+       ok + "Content-Length: 99999999999999999999\r\nConnection: close\r\n\r\nabc",
+       kTovHttpErrorProtocol},
+      {"two different Content-Lengths",
+       ok + "Content-Length: 3\r\nContent-Length: 13\r\nConnection: close\r\n\r\nabc\r\n0\r\n\r\n",
+       kTovHttpErrorProtocol},
+      {"a chunk too large to count",
+       ok + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n7FFFFFFFFFFFFFFF\r\nabc\r\n"
+       "0\r\n\r\n",
+       kFileOk},
+  };
+  for (const Case& c : cases) {
+    for (const bool ranged : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (ranged ? ", range reader" : ", plain reader"));
+      server_.Route("/framed", HttpTestServer::Raw(c.response));
+      HttpTarget target(server_, "/framed");
+      std::unique_ptr<HttpReaderBase> reader;
+      if (ranged) {
+        auto range = UniqueForTest<HttpRangeReader>(target.Describe());
+        range->SetRangeOptions(kHttpRangeOpenEnded);
+        reader = std::move(range);
+      } else {
+        reader = UniqueForTest<HttpReader>(target.Describe());
+      }
+      const int32_t sent = reader->Send();
+      EXPECT_EQ(c.send, sent);
+      char buffer[64];
+      std::memset(buffer, '#', sizeof buffer);
+      const int32_t read = reader->Read(buffer, sizeof buffer);
+      if (sent == kFileOk) {
+        EXPECT_EQ(kTovHttpErrorProtocol, read);
+      } else {
+        EXPECT_LT(read, 0);  // nothing was sent that could be read
+      }
+      EXPECT_EQ(std::string(sizeof buffer, '#'), std::string(buffer, sizeof buffer));
+    }
+  }
 }
 
 TEST_F(HttpReaderTest, AbortBeforeASendFailsThatSendOnce) {
