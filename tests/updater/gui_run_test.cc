@@ -36,9 +36,11 @@ using probe_read::ShowsText;
 using whole_run::RunOptions;
 using whole_run::RunOutcome;
 
-// The console lines of the dialogs that nothing can answer.
+// The console lines of the dialogs that wait.
 constexpr const char* kWaitsForOk = "qrt2swu: the dialog waits for \"OK\" and no input can come";
 constexpr const char* kWaitsForPowerOff = "qrt2swu: the dialog waits for the unit to be powered off";
+constexpr const char* kCountsDown =
+    "qrt2swu: the dialog counts a minute down, then the run ends by itself\n";
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -407,13 +409,15 @@ class GuiFailureRunTest : public GuiRunTest {
       EXPECT_EQ(0, outcome.exit_code) << outcome.console;
     }
 
-    // Only the dialog that waits for the power button, which no input
-    // gives, says so on the console; an "OK" has the script's presses to
-    // come.
-    const bool waits_for_power_off =
-        std::string(c.dialog_text).find("Press and hold the power button") != std::string::npos;
+    // The dialog that waits for the power button, which no input gives,
+    // and one that counts down say so on the console; an "OK" has the
+    // script's presses to come.
+    const std::string text = c.dialog_text;
+    const bool waits_for_power_off = text.find("Press and hold the power button") != std::string::npos;
+    const bool counts_down = text.find("This system will restart") != std::string::npos;
     EXPECT_EQ(waits_for_power_off ? 1u : 0u, Count(outcome.console, kWaitsForPowerOff))
         << outcome.console;
+    EXPECT_EQ(counts_down ? 1u : 0u, Count(outcome.console, kCountsDown)) << outcome.console;
     EXPECT_EQ(0u, Count(outcome.console, kWaitsForOk)) << outcome.console;
 
     std::vector<ProbeFrame> frames = ParseProbe(outcome.probe);

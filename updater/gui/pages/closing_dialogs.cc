@@ -35,6 +35,7 @@ int32_t OpenMessageOnly(const qel::WString& message) {
 void StartCountdown(int32_t dialog_id) {
   GetGuiState().countdown = kCountdownTicks;
   StartCommonDialogTimer(dialog_id, std::make_unique<CountdownCallback>(), kCountdownIntervalMs);
+  if (dialog_id >= 0) SayWhatTheDialogWaitsFor(DialogWait::kCountdown);
 }
 
 // The type-0 dialog with the updater's own "OK" button, focused.

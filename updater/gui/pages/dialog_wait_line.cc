@@ -14,6 +14,8 @@ const char* DialogWaitLine(DialogWait wait) {
     case DialogWait::kPowerOff:
       return "qrt2swu: the dialog waits for the unit to be powered off, which no input "
              "gives: end the run (Ctrl-C, or close the window) to power it off\n";
+    case DialogWait::kCountdown:
+      return "qrt2swu: the dialog counts a minute down, then the run ends by itself\n";
   }
   return "";
 }
