@@ -304,7 +304,7 @@ class GuiTextPixelsTest : public gui::testing::PngFramesTest {
       SCOPED_TRACE(check.name);
       ASSERT_GT(seen.frame, 0) << "the run never showed the text settled";
       // A frame that repeats the one before has no file of its own.
-      const fs::path frame_file = whole_run::PngFrameFileFor(RunFrames(), seen.frame);
+      const fs::path frame_file = qel::test::ShownFramePath(RunFrames(), seen.frame);
       const PngPixels frame = qel::test::ReadPng(frame_file.string());
       ASSERT_TRUE(frame.ok) << frame_file;
       const auto reference = references.find(check.scene);

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
@@ -161,19 +160,6 @@ inline int CountPngFrames(const std::filesystem::path& folder) {
     count += entry.path().extension() == ".png";
   }
   return count;
-}
-
-// The file that holds what shown frame `number` (from 1) showed: its own,
-// or that of the last frame before it that changed the screen. Empty when
-// there is none.
-inline std::filesystem::path PngFrameFileFor(const std::filesystem::path& folder, int number) {
-  for (; number > 0; --number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%05d.png", number);
-    std::error_code ec;
-    if (std::filesystem::exists(folder / name, ec)) return folder / name;
-  }
-  return {};
 }
 
 // The highest frame number in the folder: the frames shown up to the last

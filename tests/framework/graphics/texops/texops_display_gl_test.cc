@@ -111,14 +111,7 @@ class TexopsDisplayTest : public ::testing::Test {
     EXPECT_EQ(0, Surface::FlipLocked(display_));
     display_->NextBuffer();
     display_->WaitFlip();
-    // The sink writes a frame only when it differs from the one before: the
-    // file of the highest number up to this frame holds what it showed.
-    for (int number = platform::DisplayFrameCount(); number > 0; --number) {
-      char name[32];
-      std::snprintf(name, sizeof(name), "frame-%05d.png", number);
-      if (fs::exists(folder_ / name)) return test::ReadPng((folder_ / name).string());
-    }
-    return test::PngPixels();
+    return test::ReadShownFrame(folder_, platform::DisplayFrameCount());
   }
   // The four quarters stand where they stood.
   static void ExpectUpright(const test::PngPixels& frame) {
