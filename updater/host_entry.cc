@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/audio/audio_sink.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display_sink.h"
 #include "platform/input/input_script.h"
@@ -53,6 +54,7 @@ std::string CheckInputScript(const EnvironmentReader& env) {
 
 std::string HostUsage() {
   return "usage: qrt2swu (no arguments)\n"
+         "       qrt2swu -h | --help   prints this text\n"
          "Runs the system-software update on a simulated unit: checks the package\n"
          "ud0:/QRT2UPDATE/QRT2UPDAT.ZEP, writes it through the unit's update\n"
          "service, sets the update mode and leaves the result file and the log in\n"
@@ -63,8 +65,10 @@ std::string HostUsage() {
          "                 a discrete-event clock, and a run is the same every time\n"
          "  QRT_CLOCK_LIMIT  on the virtual clock, the seconds of virtual time after\n"
          "                 which a run ends (default 120)\n"
-         "  QRT_DISPLAY    where shown frames go: none (the default), png:DIR, or\n"
-         "                 window (an SDL window; served as none where none opens)\n"
+         "  QRT_DISPLAY    where shown frames go: none (the default), png:DIR (a\n"
+         "                 frame that repeats the one before is not written again),\n"
+         "                 or window (an SDL window; refused where SDL finds no\n"
+         "                 screen)\n"
          "  QRT_FRAME_PROBE  in the graphical modes, a file that gets what each\n"
          "                 changed frame shows: texts, bars, dialogs\n"
          "  QRT_INPUT      an input script of timed pad, touch, motion and remote\n"
@@ -78,6 +82,12 @@ int HostExitStatus(int32_t result) {
   const int low = static_cast<int>(static_cast<uint32_t>(result) & 0xFF);
   if (low == 0 || low == kHostStartRefused || low == platform::kVirtualClockStopExitCode) return 1;
   return low;
+}
+
+bool IsHelpRequest(int argc, const char* const* argv) {
+  if (argc != 2) return false;
+  const std::string argument = argv[1];
+  return argument == "-h" || argument == "--help";
 }
 
 std::string CheckHostStart(int argc, const char* const* argv, const EnvironmentReader& env) {
@@ -94,13 +104,12 @@ std::string CheckHostStart(int argc, const char* const* argv, const EnvironmentR
     return Refused("QRT_CLOCK_LIMIT", limit, "the limit is a whole number of seconds from 1");
   }
   const std::string display = Value(env, "QRT_DISPLAY");
-  switch (platform::ReadDisplayDescription(display)) {
-    case platform::DisplayDescription::kPngWithoutFolder:
-      return Refused("QRT_DISPLAY", display, "png: needs a folder (png:DIR)");
-    case platform::DisplayDescription::kUnknown:
-      return Refused("QRT_DISPLAY", display, "the display is none, png:DIR or window");
-    default:
-      break;
+  if (const std::string problem = platform::DisplaySettingProblem(display); !problem.empty()) {
+    return Refused("QRT_DISPLAY", display, problem);
+  }
+  const std::string audio = Value(env, "QRT_AUDIO");
+  if (const std::string problem = platform::AudioSettingProblem(audio); !problem.empty()) {
+    return Refused("QRT_AUDIO", audio, problem);
   }
   return CheckInputScript(env);
 }

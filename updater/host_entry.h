@@ -26,8 +26,13 @@ using EnvironmentReader = std::function<const char*(const char*)>;
 // What the program does and the environment it reads.
 std::string HostUsage();
 
+// Whether the command line asks for the usage: "-h" or "--help" alone. The
+// usage then goes to stdout and the program exits 0 without starting.
+bool IsHelpRequest(int argc, const char* const* argv);
+
 // Empty when the program may start; otherwise the text for stderr (one line,
-// or the usage for a command line with arguments).
+// or the usage for a command line with arguments other than a request for
+// the usage, which the caller answers first).
 std::string CheckHostStart(int argc, const char* const* argv, const EnvironmentReader& env);
 
 }  // namespace updater

@@ -1,6 +1,7 @@
 // qrt2swu: the system-software updater. The program reads no arguments; its
-// exit code is the main function's result. The host's entry first refuses a
-// start that cannot be meant (see host_entry.h).
+// exit code is the main function's result. The host's entry first answers
+// -h or --help with the usage, and refuses a start that cannot be meant
+// (see host_entry.h).
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +14,10 @@
 #include "updater/updater_main.h"
 
 int main(int argc, char** argv) {
+  if (updater::IsHelpRequest(argc, argv)) {
+    std::fputs(updater::HostUsage().c_str(), stdout);
+    return 0;
+  }
   const std::string refused = updater::CheckHostStart(argc, argv, std::getenv);
   if (!refused.empty()) {
     std::fputs(refused.c_str(), stderr);

@@ -17,6 +17,8 @@ namespace {
 constexpr uint32_t kFrameBufferMemoryType = 0x09408060;
 constexpr size_t kUsedBytes = static_cast<size_t>(kFrameHeight) * kFramePitch * 4;  // 557,056
 constexpr int kProgressRowDots = 38;
+// The error screen's promise, shown while it blinks and said on the console.
+constexpr char kRestartText[] = "System will automatically restart in 30 sec.\n";
 
 struct FrameBuffer {
   int32_t block = -1;
@@ -189,7 +191,7 @@ int32_t DrawErrorScreen() {
   const uint32_t blinking = g_view.blink ? kColourBlack : kColourError;
   Queue(30, 30, kColourWhite, "System Update\n");
   Queue(50, 95, blinking, ">>> ERROR <<<");
-  Queue(50, 155, blinking, "System will automatically restart in 30 sec.\n");
+  Queue(50, 155, blinking, kRestartText);
   if (g_view.error_code != kEngineErrorReleaseCheckMode) {
     char code[16];
     std::snprintf(code, sizeof(code), "%08x", static_cast<uint32_t>(g_view.error_code));
@@ -226,6 +228,9 @@ int32_t ShowErrorScreen(int32_t code, const char* text) {
   TakeAndClearBuffer();
   g_view.error_text = text;
   g_view.error_code = code;
+  // The screen blinks for 30 seconds before the view lets go; the console
+  // says so too, or it would stand silent meanwhile.
+  tovKernelPrintf("[INFO]%s", kRestartText);
   int32_t rc = 0;
   for (int i = 0; i < 15; ++i) {
     g_view.blink = true;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -21,5 +22,11 @@ class AudioSink {
 // start (a file that cannot be made, no SDL audio) give the sink that keeps
 // nothing, the latter two with one debug line.
 std::unique_ptr<AudioSink> CreateAudioSink(const std::string& description, uint32_t grain);
+
+// Why a QRT_AUDIO value cannot be served as it says, or empty: an unknown
+// name, "wav:" without a file, or a file that is a folder or whose folder
+// is none. For the host's start, before the program runs; nothing is
+// made.
+std::string AudioSettingProblem(std::string_view text);
 
 }  // namespace platform

@@ -165,6 +165,12 @@ void NoteInputUntil(uint64_t time_us) { VirtualScheduler::Get().NoteInputUntil(t
 
 void NoteLiveInput() { VirtualScheduler::Get().NoteLiveInput(); }
 
+bool IsInputLeftToCome() { return VirtualScheduler::Get().InputLeftAfter(Clock::NowUs()); }
+
+void NoteShownFrame(bool new_picture) {
+  if (VirtualScheduler::Active()) VirtualScheduler::Get().NoteShownFrame(new_picture);
+}
+
 ScopedOutsideWait::ScopedOutsideWait(const char* what) : member_(VirtualScheduler::IsMember()) {
   if (member_) VirtualScheduler::Get().BeginOutsideWait(WaitLabel{what, nullptr, WaitKind::kObject});
 }

@@ -68,12 +68,20 @@ class Clock {
 };
 
 // What a scheduled run counts as its progress (virtual_scheduler.h): a
-// console line, a service log line.
+// console line, a service log line, a tick of a countdown that ends the run
+// by itself.
 void NoteRunActivity();
 // Input scripted up to that time may still come; a live source may bring
 // input at any time.
 void NoteInputUntil(uint64_t time_us);
 void NoteLiveInput();
+// Whether input noted so far may still come from now on, on either clock: a
+// live source, or scripted input after now.
+bool IsInputLeftToCome();
+// The display showed a frame; `new_picture`: one it has not shown before. A
+// scheduled run whose screen shows nothing new with nothing else going on
+// can no longer change (virtual_scheduler.h).
+void NoteShownFrame(bool new_picture);
 
 // Called once before a scheduled run that the clock ends leaves the process
 // (a sink writes out what it holds). One hook, set by the layer above.

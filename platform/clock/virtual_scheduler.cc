@@ -189,10 +189,20 @@ void VirtualScheduler::DispatchLocked() {
     const uint64_t quiet_from =
         std::max({last_activity_us_.load(std::memory_order_relaxed), last_delay_end_us_,
                   input_until_us_.load(std::memory_order_relaxed)});
-    if (!live_input_.load(std::memory_order_relaxed) && at >= quiet_from + kQuietUs) {
-      StopLocked("the run can no longer change: since " + Seconds(quiet_from) +
-                 " s no thread's delay has ended (only periodic ticks and waits for other "
-                 "threads), nothing was printed or logged, and no input is left to come");
+    if (!live_input_.load(std::memory_order_relaxed)) {
+      if (at >= quiet_from + kQuietUs) {
+        StopLocked("the run can no longer change: since " + Seconds(quiet_from) +
+                   " s no thread's delay has ended (only periodic ticks and waits for other "
+                   "threads), nothing was printed or logged, and no input is left to come");
+      }
+      const uint64_t still_from =
+          std::max(quiet_from, last_frame_change_us_.load(std::memory_order_relaxed));
+      if (frame_shown_.load(std::memory_order_relaxed) && at >= still_from + kStillUs) {
+        StopLocked("the run can no longer change: since " + Seconds(still_from) +
+                   " s the screen has shown no picture it had not shown before, no thread's "
+                   "delay has ended (only periodic ticks and waits for other threads), nothing "
+                   "was printed or logged, and no input is left to come");
+      }
     }
     VirtualTime().store(at, std::memory_order_release);
     while (!sleepers_.empty() && (*sleepers_.begin())->deadline <= at) {
@@ -300,6 +310,16 @@ void VirtualScheduler::NoteInputUntil(uint64_t time_us) {
 }
 
 void VirtualScheduler::NoteLiveInput() { live_input_.store(true, std::memory_order_relaxed); }
+
+bool VirtualScheduler::InputLeftAfter(uint64_t now_us) const {
+  return live_input_.load(std::memory_order_relaxed) ||
+         input_until_us_.load(std::memory_order_relaxed) > now_us;
+}
+
+void VirtualScheduler::NoteShownFrame(bool new_picture) {
+  if (new_picture) last_frame_change_us_.store(NowUs(), std::memory_order_relaxed);
+  frame_shown_.store(true, std::memory_order_relaxed);
+}
 
 std::string VirtualScheduler::WaitsLocked() const {
   std::string text;

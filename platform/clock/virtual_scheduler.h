@@ -21,8 +21,9 @@
 // A run that can never go on (every member waits with no deadline), that can
 // no longer change (for kQuietUs no delay that a thread chose has ended, only
 // periodic ticks and time-outs of waits for other threads, nothing was
-// printed or logged, and no input is left to come), or that passes its
-// limit of virtual time (QRT_CLOCK_LIMIT) ends with one line
+// printed or logged, and no input is left to come; or all that for kStillUs
+// while the display showed no picture it had not shown before), or that
+// passes its limit of virtual time (QRT_CLOCK_LIMIT) ends with one line
 // on stderr saying so and what each thread waited for, and exit code
 // kVirtualClockStopExitCode. A member that holds the token while it blocks
 // outside the platform's waits would stop the run silently; a watchdog sees
@@ -53,6 +54,15 @@ class VirtualScheduler {
   // than any such stretch of a run that goes on by itself (a closing
   // dialog's countdown: 60.1 s).
   static constexpr uint64_t kQuietUs = 75'000'000;
+  // The same for a run whose screen shows nothing new as well (it stands
+  // still, or cycles through pictures it has shown before, as a focused
+  // button's pulse does): with nothing else going on it waits for what no
+  // one will give it (a dialog's "OK" with no input to come). Short, so that
+  // such a run ends within seconds of real time and does not draw thousands
+  // of frames of one picture; a stretch of an unchanging screen that ends
+  // by itself goes on through delays, console lines or countdown ticks
+  // (NoteRunActivity). Only once a frame has been shown.
+  static constexpr uint64_t kStillUs = 5'000'000;
   // The limit of virtual time when QRT_CLOCK_LIMIT sets none: past twice the
   // longest run that ends by itself (a minute's countdown on a closing
   // dialog), and within about a minute of real time for a graphical run
@@ -151,6 +161,11 @@ class VirtualScheduler {
   // moment (a window).
   void NoteInputUntil(uint64_t time_us);
   void NoteLiveInput();
+  // Whether input noted so far may still come after `now_us`.
+  bool InputLeftAfter(uint64_t now_us) const;
+  // The display showed a frame; `new_picture`: one it had not shown before
+  // (the first frame always is).
+  void NoteShownFrame(bool new_picture);
 
   // The virtual time in microseconds.
   uint64_t NowUs() const;
@@ -190,6 +205,10 @@ class VirtualScheduler {
   uint64_t last_delay_end_us_ = 0;
   std::atomic<uint64_t> input_until_us_{0};
   std::atomic<bool> live_input_{false};
+  // For the still rule: whether a frame was shown, and when the last new
+  // picture was.
+  std::atomic<bool> frame_shown_{false};
+  std::atomic<uint64_t> last_frame_change_us_{0};
 };
 
 }  // namespace platform

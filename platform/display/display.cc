@@ -11,6 +11,7 @@
 #include "platform/display/display_exit.h"
 #include "platform/display/display_sink.h"
 #include "platform/display/display_testing.h"
+#include "platform/display/shown_pictures.h"
 #include "platform/display/tov_display.h"
 #include "platform/kernel/tov_kernel.h"
 
@@ -36,6 +37,7 @@ struct DisplayState {
   uint64_t pending_switch_us = 0;
   // Set on the way out: no further frame reaches the sink.
   bool held_for_exit = false;
+  platform::ShownPictures pictures;
 };
 
 // The first vertical blank after `now_us`: blank k falls on the first whole
@@ -147,7 +149,19 @@ int32_t tovDisplaySetFrameBuf(int32_t head, int32_t reserved, const TovDisplayFr
   }
   std::lock_guard<std::mutex> lock(state.mutex);
   if (state.held_for_exit) return 0;
-  SinkLocked(state).Show(copy);
+  // A frame equal to the one before changes nothing on screen: the sink
+  // hears only that it came. A run whose screen stands still, or only
+  // cycles through pictures it has shown before (a focused button's pulse),
+  // can be seen to (platform/clock/clock.h).
+  const bool changed = copy.width != state.last_frame.width ||
+                       copy.height != state.last_frame.height ||
+                       copy.pixels != state.last_frame.pixels;
+  platform::NoteShownFrame(changed && state.pictures.IsNew(copy));
+  if (changed) {
+    SinkLocked(state).Show(copy);
+  } else {
+    SinkLocked(state).Repeat();
+  }
   ++state.frame_count;
   ++state.frames_handed;
   state.spare = std::move(state.last_frame);
@@ -194,6 +208,7 @@ void SetDisplaySinkForTesting(const std::string& sink) {
   state.sink = std::move(made);
   state.frame_count = 0;
   state.last_frame = DisplayFrame();
+  state.pictures.Clear();
   state.pending_switch_us = 0;
 }
 

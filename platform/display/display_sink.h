@@ -26,15 +26,25 @@ class DisplaySink {
   // Takes one shown frame. A sink that cannot keep a frame says so on the
   // debug print; the frame still counts as shown.
   virtual void Show(const DisplayFrame& frame) = 0;
+  // Takes a shown frame that is the same as the one taken before, pixel for
+  // pixel (the display compares them). A sink that keeps frames need not
+  // keep it again.
+  virtual void Repeat() {}
   // Returns once every frame taken so far is kept (a sink that writes them
   // off the display's path has written them).
   virtual void Flush() {}
 };
 
-// What a description names. "window" names a sink this build does not have
-// (it has no window system), so it is served as "none".
+// What a description names.
 enum class DisplayDescription { kNone, kPng, kPngWithoutFolder, kWindow, kUnknown };
 DisplayDescription ReadDisplayDescription(std::string_view text);
+
+// Why a QRT_DISPLAY value cannot be served as it says, or empty: an unknown
+// name, "png:" without a folder or with one in which no file can be made
+// (the folder is made here when it is missing), "window" where SDL shows
+// nothing (window_display_check.h). For the host's start, before the
+// program runs.
+std::string DisplaySettingProblem(std::string_view text);
 
 // The sink for a description. "none" and anything that cannot be served
 // (an unknown name, "window" where SDL opens no window, "png:" without a

@@ -78,6 +78,8 @@ void PngDisplaySink::Show(const DisplayFrame& frame) {
   changed_.notify_all();
 }
 
+void PngDisplaySink::Repeat() { ++next_number_; }
+
 void PngDisplaySink::Flush() {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return queue_.empty() && writing_ == 0; });

@@ -1,5 +1,9 @@
-// The sink that writes every shown frame as DIR/frame-NNNNN.png, numbered
-// from 1: 8-bit RGB, the alpha byte left out as the unit's display ignores it.
+// The sink that writes shown frames as DIR/frame-NNNNN.png, numbered by
+// the shown frames from 1: 8-bit RGB, the alpha byte left out as the unit's
+// display ignores it. A frame that repeats the one before is not written
+// again, only counted: frame-00040.png followed by frame-00100.png means
+// that frames 41 to 99 showed what frame 40 did (a dialog standing for a
+// minute leaves one file, not 3,600 of one picture).
 //
 // Encoding (libpng's fast mode) takes about a frame period, so a queued sink
 // (the one QRT_DISPLAY names) does it off the display's path: Show copies
@@ -39,6 +43,7 @@ class PngDisplaySink final : public DisplaySink {
 
   std::string Describe() const override;
   void Show(const DisplayFrame& frame) override;
+  void Repeat() override;
   void Flush() override;
 
   // The file the nth frame (from 1) goes to in the folder.
@@ -59,7 +64,7 @@ class PngDisplaySink final : public DisplaySink {
 
   const std::string folder_;
   const bool queued_;
-  unsigned next_number_ = 1;  // Show's own
+  unsigned next_number_ = 1;  // Show's and Repeat's own
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;

@@ -61,6 +61,10 @@ std::unique_ptr<WindowDisplaySink> WindowDisplaySink::Open() {
     return nullptr;
   }
   lock.unlock();
+  // Its keyboard and mouse may bring input at any moment: a scheduled run
+  // never counts as one that can no longer change, and a dialog that waits
+  // for "OK" has someone to give it (platform/clock/clock.h).
+  NoteLiveInput();
   std::lock_guard<std::mutex> current(g_current_mutex);
   g_current = sink.get();
   return sink;

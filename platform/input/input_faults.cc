@@ -60,6 +60,11 @@ void SetInputSourcePoll(InputSourcePoll poll) {
   g_source_poll.store(poll);
 }
 
+bool InputMayStillCome() {
+  (void)InputFeed::Get();
+  return IsInputLeftToCome();
+}
+
 void PumpInput() {
   if (InputSourcePoll poll = g_source_poll.load()) poll();
   PumpRemoteEvents();

@@ -93,4 +93,9 @@ void PumpInput();
 using InputSourcePoll = void (*)();
 void SetInputSourcePoll(InputSourcePoll poll);
 
+// Whether any input may still reach the program from now on: a live source
+// (a window) feeds it, or the script has a sample after now. Loads the
+// QRT_INPUT script first when no input call has yet.
+bool InputMayStillCome();
+
 }  // namespace platform

@@ -6,6 +6,7 @@
 // end states, never about how many frames a stage got.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,18 @@ using probe_read::ProbeFrame;
 using probe_read::ShowsText;
 using whole_run::RunOptions;
 using whole_run::RunOutcome;
+
+// The console lines of the dialogs that wait.
+constexpr const char* kWaitsForOk = "qrt2swu: the dialog waits for \"OK\" and no input can come";
+constexpr const char* kWaitsForPowerOff = "qrt2swu: the dialog waits for the unit to be powered off";
+constexpr const char* kCountsDown =
+    "qrt2swu: the dialog counts a minute down, then the run ends by itself\n";
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
 
 constexpr const char* kPackage = whole_run::kUnitPackage;
 constexpr const char* kProgram = whole_run::kUnitProgram;
@@ -225,25 +238,79 @@ TEST_F(GuiRunTest, AVirtualClockRunIsTheSameByteForByteEveryTime) {
   }
 }
 
-// A dialog that waits for "OK" with no input to come can never close: on
-// the virtual clock the run ends by itself once nothing can change, with one
-// line and a code of its own, and the unit as the failure left it.
+// A dialog that waits for "OK" with no input to come can never close: the
+// console says what it waits for and how to answer; on the virtual clock the
+// run ends by itself soon after its screen has shown all it will (the "OK"
+// button's pulse only repeats itself), with one line and a code of its own,
+// and the unit as the failure left it.
 TEST_F(GuiRunTest, AnOkDialogWithNoInputToComeEndsTheRunByItself) {
   unit_.WriteConf("update_mode = 0x20\nfault.result.verify = 1:0x800F0216\n");
   PlacePlainPackage();
   const RunOutcome outcome = whole_run::RunQrt2swu(unit_, RunOptions());
   ASSERT_FALSE(outcome.hung);
   EXPECT_EQ(platform::kVirtualClockStopExitCode, outcome.exit_code) << outcome.console;
+  const size_t waiting = outcome.console.find(kWaitsForOk);
+  ASSERT_NE(std::string::npos, waiting) << outcome.console;
+  EXPECT_NE(std::string::npos, outcome.console.find("QRT_INPUT", waiting));
+  EXPECT_NE(std::string::npos, outcome.console.find("QRT_DISPLAY=window", waiting));
   const size_t line = outcome.console.rfind("virtual clock: stopped at ");
   ASSERT_NE(std::string::npos, line) << outcome.console;
+  EXPECT_LT(waiting, line);
   EXPECT_NE(std::string::npos,
-            outcome.console.find("the run can no longer change", line)) << outcome.console;
+            outcome.console.find("the run can no longer change: since ", line)) << outcome.console;
+  EXPECT_NE(std::string::npos,
+            outcome.console.find("the screen has shown no picture it had not shown before", line))
+      << outcome.console;
   EXPECT_EQ(outcome.console.size(), outcome.console.find('\n', line) + 1) << "the last line";
   const std::vector<ProbeFrame> frames = ParseProbe(outcome.probe);
   ASSERT_FALSE(frames.empty());
   EXPECT_TRUE(ShowsText(frames.back(), "An error has occurred.\\n(E8018-03F5)")) << outcome.probe;
+  // Seconds of virtual time after the dialog came, not the minute and more
+  // of a run that looked only at what was printed.
+  const int dialog = FirstFrame(frames, [](const ProbeFrame& f) { return !f.dialogs.empty(); });
+  ASSERT_GE(dialog, 0);
+  const double stopped = std::stod(outcome.console.substr(line + 26));
+  EXPECT_LT(stopped * 1e6 - static_cast<double>(frames[dialog].time_us), 10e6) << stopped;
   EXPECT_EQ(0x801803F5u, ResultFile());
   EXPECT_EQ(0xFFu, UpdateMode());
+}
+
+// On the real clock the same dialog waits as the console would, for ever:
+// the console says so at once. The test waits for the line (the host's
+// speed decides when it comes), then ends the run.
+TEST_F(GuiRunTest, ARealClockDialogWithNoInputSaysWhatItWaitsFor) {
+  unit_.WriteConf("update_mode = 0x20\nfault.result.verify = 1:0x800F0216\n");
+  PlacePlainPackage();
+  RunOptions options;
+  options.env.push_back("QRT_CLOCK=real");
+  options.stop_when_console = kWaitsForOk;
+  options.deadline = std::chrono::seconds(300);
+  const RunOutcome outcome = whole_run::RunQrt2swu(unit_, options);
+  ASSERT_FALSE(outcome.hung) << outcome.console;
+  EXPECT_TRUE(outcome.stopped_on_console) << "the run still waited when the line came";
+  EXPECT_EQ(1u, Count(outcome.console, kWaitsForOk)) << outcome.console;
+  EXPECT_EQ(std::string::npos, outcome.console.find("virtual clock")) << outcome.console;
+  EXPECT_EQ(0x801803F5u, ResultFile());
+}
+
+// A probe file that cannot be made is named in the warning, with the
+// system's reason; the run goes on without it.
+TEST_F(GuiRunTest, AProbeFileThatCannotBeMadeIsNamed) {
+  unit_.WriteConf("update_mode = 0x20\nfault.result.verify = 1:0x800F0216\n");
+  PlacePlainPackage();
+  const std::string probe = (unit_.outside() / "no-such-folder" / "probe.txt").string();
+  RunOptions options;
+  options.env.push_back("QRT_CLOCK=real");
+  options.env.push_back("QRT_FRAME_PROBE=" + probe);
+  options.stop_when_console = kWaitsForOk;
+  options.deadline = std::chrono::seconds(300);
+  const RunOutcome outcome = whole_run::RunQrt2swu(unit_, options);
+  ASSERT_FALSE(outcome.hung) << outcome.console;
+  EXPECT_NE(std::string::npos,
+            outcome.console.find("[WARNING]cannot open the file of QRT_FRAME_PROBE: " + probe +
+                                 ": No such file or directory\n"))
+      << outcome.console;
+  EXPECT_TRUE(outcome.stopped_on_console);
 }
 
 // The graphical view turns the framework's sound output off: a whole run
@@ -341,6 +408,17 @@ class GuiFailureRunTest : public GuiRunTest {
     if (!c.powered_off) {
       EXPECT_EQ(0, outcome.exit_code) << outcome.console;
     }
+
+    // The dialog that waits for the power button, which no input gives,
+    // and one that counts down say so on the console; an "OK" has the
+    // script's presses to come.
+    const std::string text = c.dialog_text;
+    const bool waits_for_power_off = text.find("Press and hold the power button") != std::string::npos;
+    const bool counts_down = text.find("This system will restart") != std::string::npos;
+    EXPECT_EQ(waits_for_power_off ? 1u : 0u, Count(outcome.console, kWaitsForPowerOff))
+        << outcome.console;
+    EXPECT_EQ(counts_down ? 1u : 0u, Count(outcome.console, kCountsDown)) << outcome.console;
+    EXPECT_EQ(0u, Count(outcome.console, kWaitsForOk)) << outcome.console;
 
     std::vector<ProbeFrame> frames = ParseProbe(outcome.probe);
     ExpectTheGraphicalOrder(frames, c.mode >= 0x40 ? "Firmware Update" : "System Update");

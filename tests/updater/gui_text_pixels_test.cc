@@ -153,12 +153,6 @@ std::u16string Unescaped(const std::string& text) {
   return out;
 }
 
-fs::path FramePath(const fs::path& folder, int number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "frame-%05d.png", number);
-  return folder / name;
-}
-
 // Where a run showed a text settled: the text as the probe wrote it and
 // the PNG frame in the middle of the longest span of frames that showed
 // it unchanged at full alpha.
@@ -168,7 +162,10 @@ struct Sighting {
   int span = 0;
 };
 
-Sighting FindSettled(const std::vector<ProbeFrame>& blocks, int png_count, const TextCheck& check) {
+// `last_shown`: the number of the last frame file (the frames after it, if
+// any, repeat it).
+Sighting FindSettled(const std::vector<ProbeFrame>& blocks, int last_shown,
+                     const TextCheck& check) {
   Sighting best;
   size_t i = 0;
   while (i < blocks.size()) {
@@ -191,7 +188,7 @@ Sighting FindSettled(const std::vector<ProbeFrame>& blocks, int png_count, const
       ++end;
     }
     const int first = blocks[i].shown + kSpanMargin;
-    const int last = (end < blocks.size() ? blocks[end].shown : png_count + 1) - kSpanMargin;
+    const int last = (end < blocks.size() ? blocks[end].shown : last_shown + 1) - kSpanMargin;
     if (last >= first && last - first + 1 > best.span) {
       best.text = *text;
       best.span = last - first + 1;
@@ -296,7 +293,7 @@ class GuiTextPixelsTest : public gui::testing::PngFramesTest {
     std::vector<Sighting> sightings;
     std::u16string time_left;
     for (const TextCheck& check : checks) {
-      sightings.push_back(FindSettled(blocks, outcome.frames, check));
+      sightings.push_back(FindSettled(blocks, outcome.last_frame, check));
       if (check.id == gui::kProgressTimeTextId) time_left = Unescaped(sightings.back().text.text);
     }
     const std::map<Scene, Reference> references =
@@ -306,7 +303,8 @@ class GuiTextPixelsTest : public gui::testing::PngFramesTest {
       const Sighting& seen = sightings[i];
       SCOPED_TRACE(check.name);
       ASSERT_GT(seen.frame, 0) << "the run never showed the text settled";
-      const fs::path frame_file = FramePath(RunFrames(), seen.frame);
+      // A frame that repeats the one before has no file of its own.
+      const fs::path frame_file = qel::test::ShownFramePath(RunFrames(), seen.frame);
       const PngPixels frame = qel::test::ReadPng(frame_file.string());
       ASSERT_TRUE(frame.ok) << frame_file;
       const auto reference = references.find(check.scene);

@@ -43,6 +43,8 @@ TEST(HostEntryTest, StartsThatCannotBeMeantAreRefusedBeforeTheUnitIsTouched) {
   unit.WriteFile("../script-bad.txt", "0 pad sideways\n");
   unit.WriteFile("../script-good.txt", "");
   const std::string bad_script = (unit.root().parent_path() / "script-bad.txt").string();
+  unit.WriteFile("../a-file", "");
+  const std::string a_file = (unit.root().parent_path() / "a-file").string();
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -50,7 +52,8 @@ TEST(HostEntryTest, StartsThatCannotBeMeantAreRefusedBeforeTheUnitIsTouched) {
     const char* message;
   };
   const Case cases[] = {
-      {"an argument", {"--help"}, {root}, "usage: qrt2swu (no arguments)"},
+      {"an option", {"--verbose"}, {root}, "usage: qrt2swu (no arguments)"},
+      {"a request for the usage with more", {"-h", "x"}, {root}, "reads no arguments (-h)"},
       {"any argument", {"package.zep"}, {root}, "the program reads no arguments (package.zep)"},
       {"no unit folder", {}, {"QRT_UNIT_ROOT=" + unit.outside().string()},
        "not a unit folder (it has no unit.conf)"},
@@ -64,6 +67,19 @@ TEST(HostEntryTest, StartsThatCannotBeMeantAreRefusedBeforeTheUnitIsTouched) {
       {"an unknown display", {}, {root, "QRT_DISPLAY=screen"},
        "QRT_DISPLAY=screen: the display is none, png:DIR or window"},
       {"a png display without a folder", {}, {root, "QRT_DISPLAY=png:"}, "png: needs a folder"},
+      {"a png display on a file", {}, {root, "QRT_DISPLAY=png:" + a_file}, "not a folder"},
+      {"a png folder that cannot be made", {}, {root, "QRT_DISPLAY=png:" + a_file + "/frames"},
+       "cannot make the folder: "},
+      {"a window where SDL shows nothing", {}, {root, "QRT_DISPLAY=window", "SDL_VIDEODRIVER=offscreen"},
+       "QRT_DISPLAY=window: SDL finds no screen here: its video driver is \"offscreen\", which "
+       "shows nothing; png:DIR keeps the frames as PNG files instead"},
+      {"a window on SDL's dummy driver", {}, {root, "QRT_DISPLAY=window", "SDL_VIDEODRIVER=dummy"},
+       "which shows nothing"},
+      {"an unknown audio sink", {}, {root, "QRT_AUDIO=speaker"},
+       "QRT_AUDIO=speaker: the audio sink is none, wav:FILE or sdl"},
+      {"a wav sink without a file", {}, {root, "QRT_AUDIO=wav:"}, "wav: needs a file"},
+      {"a wav file in no folder", {}, {root, "QRT_AUDIO=wav:" + a_file + "/sound.wav"},
+       "is no folder"},
       {"a missing input script", {}, {root, "QRT_INPUT=/nonexistent/script.txt"},
        "QRT_INPUT=/nonexistent/script.txt: cannot read"},
       {"a malformed input script", {}, {root, "QRT_INPUT=" + bad_script}, ": line 1: "},
@@ -78,6 +94,7 @@ TEST(HostEntryTest, StartsThatCannotBeMeantAreRefusedBeforeTheUnitIsTouched) {
     EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
     if (c.args.empty()) {
       EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+      EXPECT_NE(std::string::npos, run.err.find(" (qrt2swu -h shows the usage)\n")) << run.err;
     } else {
       // The usage names every setting the host reads.
       for (const char* name :
@@ -92,12 +109,28 @@ TEST(HostEntryTest, StartsThatCannotBeMeantAreRefusedBeforeTheUnitIsTouched) {
     EXPECT_EQ(conf_before, unit.ReadFile("unit.conf"));
   }
   // The settings it takes start the program.
+  const fs::path frames = unit.outside() / "frames";
   const qrt_test::ToolRun run = qrt_test::RunTool(
       {QRT2SWU_PATH},
-      {root, "QRT_CLOCK=virtual", "QRT_DISPLAY=window",
+      {root, "QRT_CLOCK=virtual", "QRT_DISPLAY=png:" + frames.string(),
+       "QRT_AUDIO=wav:" + (unit.outside() / "sound.wav").string(),
        "QRT_INPUT=" + (unit.root().parent_path() / "script-good.txt").string()});
   EXPECT_EQ(0, run.exit_code) << run.err;
   EXPECT_TRUE(unit.Exists("service.log"));
+  EXPECT_TRUE(fs::exists(frames / "frame-00001.png"));
+}
+
+// "qrt2swu -h shows the usage", as every refusal says: -h and --help print
+// it on stdout and end with 0, before anything else is looked at.
+TEST(HostEntryTest, TheUsageIsShownWhenAskedFor) {
+  for (const char* option : {"-h", "--help"}) {
+    SCOPED_TRACE(option);
+    const qrt_test::ToolRun run =
+        qrt_test::RunTool({QRT2SWU_PATH, option}, {"QRT_UNIT_ROOT=/nonexistent/unit"});
+    EXPECT_EQ(0, run.exit_code);
+    EXPECT_EQ(HostUsage(), run.out);
+    EXPECT_EQ("", run.err);
+  }
 }
 
 // The engine prepares buffers on one thread while it writes on another; on

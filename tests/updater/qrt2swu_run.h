@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +44,10 @@ struct RunOptions {
   // this many frames more after the probe first showed that text, so that
   // what came with it has settled on screen.
   int power_off_frames_after = 0;
+  // When the console shows this text, the process is killed: the test has
+  // seen what it waited for (a run on the real clock that would wait for
+  // ever). Empty: the run ends by itself.
+  std::string stop_when_console;
   // A run that has not ended by then (real time) is killed and counts as
   // hung. On the virtual clock a run that cannot end ends by itself (at the
   // clock's limit of virtual time, or with nothing left that could change
@@ -58,10 +64,12 @@ struct RunOptions {
 struct RunOutcome {
   int exit_code = -1;  // -1: killed, or not run
   bool powered_off = false;
+  bool stopped_on_console = false;  // killed once the console showed the text
   bool hung = false;
   std::string console;
   std::string probe;
-  int frames = 0;
+  int frames = 0;      // PNG files: the changes of the screen
+  int last_frame = 0;  // the highest frame number among them
 };
 
 // The exit code of a child that could not become the user it was to run
@@ -150,7 +158,9 @@ inline std::string CaseName(const char* name) {
   return out;
 }
 
-// The PNG frame files in the folder.
+// The PNG frame files in the folder. A frame that repeats the one before is
+// not written (its number is skipped), so this counts the changes of the
+// screen.
 inline int CountPngFrames(const std::filesystem::path& folder) {
   int count = 0;
   std::error_code ec;
@@ -158,6 +168,20 @@ inline int CountPngFrames(const std::filesystem::path& folder) {
     count += entry.path().extension() == ".png";
   }
   return count;
+}
+
+// The highest frame number in the folder: the frames shown up to the last
+// change of the screen.
+inline int LastPngFrameNumber(const std::filesystem::path& folder) {
+  int last = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("frame-", 0) == 0 && entry.path().extension() == ".png") {
+      last = std::max(last, std::atoi(name.c_str() + 6));
+    }
+  }
+  return last;
 }
 
 inline RunOutcome RunQrt2swu(const qrt_test::TempUnit& unit, const RunOptions& options = {}) {
@@ -234,11 +258,18 @@ inline RunOutcome RunQrt2swu(const qrt_test::TempUnit& unit, const RunOptions& o
     if (power_off_at < 0 && !options.power_off_when.empty() &&
         ReadWhole(probe).find(options.power_off_when) != std::string::npos) {
       power_off_at = options.power_off_frames_after > 0
-                         ? CountPngFrames(frames) + options.power_off_frames_after
+                         ? LastPngFrameNumber(frames) + options.power_off_frames_after
                          : 0;
     }
-    if (power_off_at >= 0 && (power_off_at == 0 || CountPngFrames(frames) >= power_off_at)) {
+    if (power_off_at >= 0 && (power_off_at == 0 || LastPngFrameNumber(frames) >= power_off_at)) {
       outcome.powered_off = true;
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    if (!options.stop_when_console.empty() &&
+        ReadWhole(console).find(options.stop_when_console) != std::string::npos) {
+      outcome.stopped_on_console = true;
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       break;
@@ -255,6 +286,7 @@ inline RunOutcome RunQrt2swu(const qrt_test::TempUnit& unit, const RunOptions& o
   outcome.console = ReadWhole(console);
   outcome.probe = ReadWhole(probe);
   outcome.frames = CountPngFrames(frames);
+  outcome.last_frame = LastPngFrameNumber(frames);
   // On the virtual clock a dialog that waits for the power button, with no
   // input to come, ends the run by itself once nothing can change any more
   // (exit code 124, one line): the unit stands as the power-off finds it.

@@ -6,6 +6,7 @@
 
 #include "platform/display/display_testing.h"
 #include "platform/display/tov_display.h"
+#include "platform/kernel/debug_capture.h"
 #include "updater/debug_font.h"
 #include "updater/engine/engine_result.h"
 #include "updater/phase_runner.h"
@@ -65,7 +66,11 @@ TEST_F(TextViewTest, OnlyTheFirmwarePhaseWarnsNotToTurnOff) {
 
 TEST_F(TextViewTest, ErrorScreenBlinksThirtySecondsThenTheViewIsDone) {
   const int frames = platform::DisplayFrameCount();
+  platform::DebugCapture console;
   ASSERT_EQ(0, ShowErrorScreen(static_cast<int32_t>(0x80180101), "verifying data phase 1 failed."));
+  // The console says what the screen promises, once, rather than stand
+  // silent for the 30 seconds.
+  EXPECT_EQ("[INFO]System will automatically restart in 30 sec.\n", console.Text());
   EXPECT_EQ(30, platform::DisplayFrameCount() - frames);
   EXPECT_FALSE(TextViewReady());
   EXPECT_EQ(kTextViewNotReady, ShowMessage(3, 0, "late"));

@@ -4,7 +4,9 @@
 #include <png.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,26 @@ inline PngPixels ReadPng(const std::string& path) {
   result.ok = png_image_finish_read(&image, nullptr, result.rgba.data(), 0, nullptr) != 0;
   png_image_free(&image);
   return result;
+}
+
+// The file that holds shown frame `number` (from 1) in a folder the
+// display's PNG sink writes: the frame's own, or, as a frame that repeats
+// the one before is counted but not written again, that of the last frame
+// before it that changed the screen. Empty when there is none.
+inline std::string ShownFramePath(const std::filesystem::path& folder, int number) {
+  for (; number > 0; --number) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "frame-%05d.png", number);
+    std::error_code ec;
+    if (std::filesystem::exists(folder / name, ec)) return (folder / name).string();
+  }
+  return "";
+}
+
+// What shown frame `number` showed, read back (not ok when none was written).
+inline PngPixels ReadShownFrame(const std::filesystem::path& folder, int number) {
+  const std::string path = ShownFramePath(folder, number);
+  return path.empty() ? PngPixels() : ReadPng(path);
 }
 
 }  // namespace qel::test

@@ -208,6 +208,38 @@ TEST_F(VirtualSchedulerTest, ARunWithOnlyTicksLeftEndsOnceItHasBeenQuietLongEnou
               "20\\.000000 s");
 }
 
+// Once a frame has been shown, a screen that shows nothing new ends the run
+// kStillUs after the last sign of life instead of kQuietUs: here a
+// countdown's ticks (activity every 100 ms for a minute) keep it going, and
+// it ends 5 s after the last one. A run that never showed a frame keeps the
+// long rule (above).
+TEST_F(VirtualSchedulerTest, AStillScreenEndsTheRunSoonAfterTheLastSignOfLife) {
+  const WaitLabel tick{"a countdown's tick", nullptr, WaitKind::kTick};
+  const auto child11 = [&] {
+    BeginRun("1000");
+    NoteShownFrame(true);
+    for (;;) {
+      Clock::Delay(100000, tick);
+      NoteShownFrame(false);
+      if (Clock::NowUs() < 60000000) NoteRunActivity();
+    }
+  };
+  EXPECT_EXIT(child11(), testing::ExitedWithCode(kVirtualClockStopExitCode),
+              "^virtual clock: stopped at 64\\.800000 s: the run can no longer change: since "
+              "59\\.900000 s the screen has shown no picture it had not shown before");
+  // A new picture is a sign of life too.
+  const auto child12 = [&] {
+    BeginRun("1000");
+    for (;;) {
+      Clock::Delay(100000, tick);
+      NoteShownFrame(Clock::NowUs() <= 3000000);
+    }
+  };
+  EXPECT_EXIT(child12(), testing::ExitedWithCode(kVirtualClockStopExitCode),
+              "^virtual clock: stopped at 7\\.900000 s: the run can no longer change: since "
+              "3\\.000000 s the screen");
+}
+
 // A thread that holds the run while it blocks outside the platform's waits
 // stops every other: the watchdog names it.
 TEST_F(VirtualSchedulerTest, AThreadAsleepOutsideThePlatformsWaitsIsNamed) {

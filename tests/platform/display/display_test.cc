@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "platform/clock/clock.h"
+#include "platform/clock/clock_testing.h"
+#include "platform/display/display_sink.h"
 #include "platform/display/display_testing.h"
 #include "platform/display/png_display_sink.h"
 #include "platform/kernel/debug_capture.h"
@@ -101,6 +104,87 @@ TEST(DisplayTest, PngSinkWritesEveryShownFrameAsNumberedFiles) {
   ExpectSamePixels(first, ReadBack(frames / "frame-00001.png"));
   ExpectSamePixels(second, ReadBack(frames / "frame-00002.png"));
   EXPECT_FALSE(fs::exists(frames / "frame-00003.png"));
+}
+
+// A frame that repeats the one before it is counted, not written again:
+// the files keep the numbers of the shown frames, so a gap says that the
+// screen stood still meanwhile. A picture shown again after another is
+// written again.
+TEST(DisplayTest, APngSinkWritesAFrameOnlyWhenItDiffersFromTheOneBefore) {
+  ScratchFolder folder;
+  SetDisplaySinkForTesting("png:" + folder.path().string());
+  const TestFrame a(7, 5, 9, 0);
+  const TestFrame b(7, 5, 9, 1);
+  const TestFrame a_wider(8, 5, 9, 0);  // the same start of rows, one pixel more
+  const TestFrame* shown[] = {&a, &a, &b, &b, &b, &a, &a_wider};
+  for (const TestFrame* frame : shown) {
+    ASSERT_EQ(0, tovDisplaySetFrameBuf(0, 0, &frame->record, 1));
+    ASSERT_EQ(0, tovDisplayWaitSetFrameBuf(0));
+  }
+  EXPECT_EQ(7, DisplayFrameCount()) << "every frame was shown";
+  const struct {
+    unsigned number;
+    const TestFrame* frame;  // null: no file
+  } files[] = {{1, &a}, {2, nullptr}, {3, &b}, {4, nullptr}, {5, nullptr},
+               {6, &a}, {7, &a_wider}, {8, nullptr}};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.number);
+    const std::string path = PngDisplaySink::FramePath(folder.path().string(), file.number);
+    if (file.frame == nullptr) {
+      EXPECT_FALSE(fs::exists(path));
+    } else {
+      ExpectSamePixels(*file.frame, ReadBack(path));
+    }
+  }
+
+  // The queued sink numbers its files the same way.
+  ScratchFolder queued_folder;
+  {
+    PngDisplaySink sink(queued_folder.path().string(), /*queued=*/true);
+    DisplayFrame frame;
+    frame.width = a.record.width;
+    frame.height = a.record.height;
+    frame.pixels = a.memory;
+    sink.Show(frame);
+    sink.Repeat();
+    sink.Repeat();
+    sink.Show(frame);
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(queued_folder.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{"frame-00001.png", "frame-00004.png"}), names);
+}
+
+// In a scheduled virtual run a screen that only cycles through pictures it
+// has shown before, with nothing else going on, ends the run soon after its
+// last new picture; one that keeps showing new pictures runs on (here to
+// its limit). Each in a child process, as a run lasts as long as it.
+TEST(DisplayTest, AScheduledRunWhoseScreenShowsNothingNewEndsSoon) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto show = [](bool cycle) {
+    setenv("QRT_CLOCK_LIMIT", "10", 1);
+    SetVirtualClockForTesting(true);
+    Clock::StartScheduledRun();
+    SetDisplaySinkForTesting("none");
+    const TestFrame pictures[] = {{4, 2, 4, 10}, {4, 2, 4, 20}, {4, 2, 4, 30}};
+    TestFrame counted(4, 2, 4, 0);
+    for (uint32_t i = 0;; ++i) {
+      std::memcpy(counted.memory.data(), &i, sizeof i);
+      const TestFrame& frame = cycle ? pictures[i % 3] : counted;
+      (void)tovDisplaySetFrameBuf(0, 0, &frame.record, 1);
+      (void)tovDisplayWaitSetFrameBuf(0);
+    }
+  };
+  // Blanks fall at 0.016667, 0.033334, ... s: the third picture is the last
+  // new one, and the run ends at the blank 5 s after it.
+  EXPECT_EXIT(show(true), testing::ExitedWithCode(kVirtualClockStopExitCode),
+              "^virtual clock: stopped at 5\\.016667 s: the run can no longer change: since "
+              "0\\.033334 s the screen has shown no picture it had not shown before");
+  EXPECT_EXIT(show(false), testing::ExitedWithCode(kVirtualClockStopExitCode),
+              "^virtual clock: stopped at [0-9.]+ s: the run reached its limit of 10\\.000000 s");
 }
 
 // The sink that QRT_DISPLAY=png:DIR makes writes off the display's path:
@@ -267,6 +351,46 @@ TEST(DisplayTest, ASyncedSwitchIsWaitedForUntilTheNextVerticalBlank) {
     ASSERT_EQ(0, tovDisplayWaitSetFrameBuf());
   }
   EXPECT_EQ(first + 1000000, Clock::NowUs());
+}
+
+// The host's start refuses a QRT_DISPLAY value that could not be served as
+// it says; a png: folder is made when it is missing.
+TEST(DisplayTest, SettingsThatCannotBeServedAreToldAtStart) {
+  ScratchFolder folder;
+  const fs::path file = folder.path() / "a-file";
+  { std::FILE* f = std::fopen(file.c_str(), "w"); ASSERT_NE(nullptr, f); std::fclose(f); }
+  const fs::path fresh = folder.path() / "new" / "frames";
+  struct Case {
+    std::string value;
+    const char* problem;  // empty: served
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"none", ""},
+      {"png:" + folder.path().string(), ""},
+      {"png:" + fresh.string(), ""},
+      {"png:", "png: needs a folder"},
+      {"png:" + file.string(), "not a folder"},
+      {"png:" + (file / "frames").string(), "cannot make the folder: "},
+      {"hologram", "the display is none, png:DIR or window"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::string problem = DisplaySettingProblem(c.value);
+    if (c.problem[0] == '\0') {
+      EXPECT_EQ("", problem);
+    } else {
+      EXPECT_NE(std::string::npos, problem.find(c.problem)) << problem;
+    }
+  }
+  EXPECT_TRUE(fs::is_directory(fresh));
+  EXPECT_TRUE(fs::is_empty(fresh)) << "the check leaves no file behind";
+  // A window where SDL shows nothing names the way that keeps the frames.
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const std::string window = DisplaySettingProblem("window");
+  unsetenv("SDL_VIDEODRIVER");
+  EXPECT_NE(std::string::npos, window.find("\"offscreen\"")) << window;
+  EXPECT_NE(std::string::npos, window.find("png:DIR")) << window;
 }
 
 TEST(DisplayTest, SinksThatCannotBeServedShowNothing) {

@@ -9,6 +9,7 @@
 
 #include "platform/clock/clock.h"
 #include "platform/display/display_testing.h"
+#include "platform/display/window_display_check.h"
 #include "platform/display/tov_display.h"
 #include "platform/input/input_feed.h"
 #include "platform/input/input_testing.h"
@@ -268,6 +269,43 @@ TEST(WindowSinkFallbackTest, WithoutAVideoDriverFramesGoNowhere) {
   EXPECT_EQ("none", DisplaySinkForTesting());
   EXPECT_EQ(nullptr, WindowDisplaySink::Current());
   EXPECT_NE(std::string::npos, capture.Text().find("tovDisplay: no window"));
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+}
+
+// A window on a driver that shows nothing is no window: the host's start
+// refuses QRT_DISPLAY=window then. The rule, and SDL as it answers here for
+// the drivers a test can choose on any machine.
+TEST(WindowDisplayCheckTest, OnlyADriverThatShowsAWindowCounts) {
+  const struct {
+    const char* driver;
+    int displays;
+    bool shows;
+  } rules[] = {
+      {"x11", 1, true},        {"wayland", 2, true},  {"KMSDRM", 1, true},
+      {"offscreen", 1, false}, {"dummy", 1, false},   {"evdev", 1, false},
+      {"x11", 0, false},
+  };
+  for (const auto& rule : rules) {
+    SCOPED_TRACE(rule.driver);
+    const std::string problem = WindowDriverProblem(rule.driver, rule.displays);
+    EXPECT_EQ(rule.shows, problem.empty()) << problem;
+  }
+  struct Case {
+    const char* driver;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"offscreen", "its video driver is \"offscreen\", which shows nothing"},
+      {"dummy", "its video driver is \"dummy\", which shows nothing"},
+      {"no-such-driver", "SDL opens no display ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver);
+    setenv("SDL_VIDEODRIVER", c.driver, 1);
+    DebugCapture capture;
+    EXPECT_NE(std::string::npos, WindowDisplayProblem().find(c.problem));
+    EXPECT_EQ("", capture.Text()) << "the check prints nothing itself";
+  }
   setenv("SDL_VIDEODRIVER", "dummy", 1);
 }
 

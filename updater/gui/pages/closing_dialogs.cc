@@ -4,8 +4,10 @@
 
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/classes/button_base/button_base.h"
+#include "platform/clock/clock.h"
 #include "updater/gui/dialog/common_dialog.h"
 #include "updater/gui/dialog/dialog_types.h"
+#include "updater/gui/pages/dialog_wait_line.h"
 #include "updater/gui/pages/gui_state.h"
 #include "updater/gui/pages/result_message.h"
 #include "updater/gui/pages/updater_ids.h"
@@ -33,6 +35,7 @@ int32_t OpenMessageOnly(const qel::WString& message) {
 void StartCountdown(int32_t dialog_id) {
   GetGuiState().countdown = kCountdownTicks;
   StartCommonDialogTimer(dialog_id, std::make_unique<CountdownCallback>(), kCountdownIntervalMs);
+  if (dialog_id >= 0) SayWhatTheDialogWaitsFor(DialogWait::kCountdown);
 }
 
 // The type-0 dialog with the updater's own "OK" button, focused.
@@ -42,6 +45,7 @@ void OpenOkDialog(const qel::WString& message) {
   g_last_dialog = OpenCommonDialog(GetGuiState().plugin, nullptr, message.Data(), &type,
                                    std::make_unique<ExitCallback>());
   if (g_last_dialog < 0) return;
+  SayWhatTheDialogWaitsFor(DialogWait::kOk);
   qel::widget::WidgetBase* button = GetCommonDialogPart(g_last_dialog, kOkButtonPart);
   if (button == nullptr) return;
   (void)button->SetFocus(0, 0);
@@ -55,6 +59,9 @@ void OpenOkDialog(const qel::WString& message) {
 void ExitCallback::OnResult(int32_t, int32_t) { (void)CallViewExit(); }
 
 void CountdownCallback::OnResult(int32_t, int32_t) {
+  // Each tick brings the run's own end nearer while the screen stands still:
+  // on the virtual clock the run is not one that can no longer change.
+  platform::NoteRunActivity();
   GuiState& state = GetGuiState();
   --state.countdown;
   if (state.countdown < 0) (void)CallViewExit();
@@ -84,7 +91,11 @@ void ShowUpdateFailedDialog(int32_t code) {
     AppendText(&message, PluginString(kStringPowerOffAndRestart));
   }
   const int32_t id = OpenMessageOnly(message);
-  if (level < kLastRetryLevel) StartCountdown(id);
+  if (level < kLastRetryLevel) {
+    StartCountdown(id);
+  } else if (id >= 0) {
+    SayWhatTheDialogWaitsFor(DialogWait::kPowerOff);
+  }
 }
 
 void ShowErrorOkDialog(int32_t code) {

@@ -1,10 +1,12 @@
 #include "updater/gui/view/frame_probe.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "framework/app/framework/framework.h"
 #include "framework/app/plugin/plugin.h"
@@ -52,7 +54,11 @@ std::FILE* OpenFromVariable(const char* variable) {
   const char* path = std::getenv(variable);
   if (path == nullptr || path[0] == '\0') return nullptr;
   std::FILE* file = std::fopen(path, "w");
-  if (file == nullptr) tovKernelPrintf("[WARNING]%s: %s\n", "cannot open the file of", variable);
+  if (file == nullptr) {
+    const int error = errno;
+    tovKernelPrintf("[WARNING]cannot open the file of %s: %s: %s\n", variable, path,
+                    std::strerror(error));
+  }
   return file;
 }
 

@@ -5,9 +5,11 @@
 //
 //   frame N T S                 the frame's number, the clock (us) and the
 //                               frames the display has shown so far: with
-//                               the PNG sink the last file written is
-//                               frame-S (numbered from 1), and this
-//                               frame's picture comes after it
+//                               the PNG sink frame S's picture is in the
+//                               file of the highest number up to S (a
+//                               frame that repeats the one before has no
+//                               file), and this frame's picture comes
+//                               after it
 //   text ID X Y W H A "TEXT"    each text widget of an open page: its id,
 //                               screen rectangle (top-left origin, pixels),
 //                               shown alpha and its string (UTF-8, with \n

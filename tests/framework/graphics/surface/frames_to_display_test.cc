@@ -144,7 +144,11 @@ TEST_F(FramesToDisplayTest, ShownFramesAreWrittenAsPngsWithThePixelsDrawn) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(3, platform::DisplayFrameCount());
-  for (const char* name : {"frame-00001.png", "frame-00002.png", "frame-00003.png"}) {
+  // The three frames show one picture: the sink writes the first and only
+  // counts the two that repeat it.
+  EXPECT_FALSE(fs::exists(folder / "frame-00002.png"));
+  EXPECT_FALSE(fs::exists(folder / "frame-00003.png"));
+  for (const char* name : {"frame-00001.png"}) {
     SCOPED_TRACE(name);
     const test::PngPixels png = test::ReadPng((folder / name).string());
     ASSERT_TRUE(png.ok);

@@ -111,9 +111,7 @@ class TexopsDisplayTest : public ::testing::Test {
     EXPECT_EQ(0, Surface::FlipLocked(display_));
     display_->NextBuffer();
     display_->WaitFlip();
-    char name[32];
-    std::snprintf(name, sizeof(name), "frame-%05d.png", platform::DisplayFrameCount());
-    return test::ReadPng((folder_ / name).string());
+    return test::ReadShownFrame(folder_, platform::DisplayFrameCount());
   }
   // The four quarters stand where they stood.
   static void ExpectUpright(const test::PngPixels& frame) {

@@ -96,9 +96,7 @@ TEST(EnvironmentFramesGlTest, OneHundredTwentyFramesFlipInTwoVirtualSecondsToPng
   const uint32_t clear = qel::test::Rgba(0, 0, 51, 255);
   for (int frame : {2, 30, 60, 118}) {
     SCOPED_TRACE(frame);
-    char name[32];
-    std::snprintf(name, sizeof(name), "frame-%05d.png", frame);
-    const qel::test::PngPixels png = qel::test::ReadPng((folder / name).string());
+    const qel::test::PngPixels png = qel::test::ReadShownFrame(folder, frame);
     ASSERT_TRUE(png.ok);
     ASSERT_EQ(960u, png.width);
     ASSERT_EQ(544u, png.height);

@@ -12,6 +12,7 @@
 #include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/classes/plane/plane.h"
+#include "platform/display/display_frames.h"
 #include "tests/framework/graphics/gl_frame_fixture.h"
 #include "tests/framework/graphics/png_read.h"
 #include "tests/updater/gui/gui_test_support.h"
@@ -35,9 +36,7 @@ class DialogFramesGlTest : public testing::PngFramesTest {
   DialogFramesGlTest() : PngFramesTest("qrt_dialog_frames") {}
   // The frames so far; the last one read back.
   qel::test::PngPixels LastFrame(const GuiFixture& fixture) {
-    char name[32];
-    std::snprintf(name, sizeof(name), "frame-%05d.png", static_cast<int>(shown_));
-    return qel::test::ReadPng((folder_ / name).string());
+    return qel::test::ReadShownFrame(folder_, static_cast<int>(shown_));
   }
   // A white page under everything, then a dialog over it.
   qel::test::PngPixels DialogOverWhite(GuiFixture* fixture, int32_t mode, int32_t type = 0) {
@@ -61,7 +60,7 @@ class DialogFramesGlTest : public testing::PngFramesTest {
     if (CommonDialog* dialog = CommonDialog::Find(id)) {
       (void)fixture->RunUntilButtonsReady(dialog, "dialog type " + std::to_string(type));
     }
-    shown_ = CountFrames();
+    shown_ = static_cast<uint64_t>(platform::DisplayFrameCount());
     qel::test::PngPixels png = LastFrame(*fixture);
     if (CommonDialog* dialog = CommonDialog::Find(id)) {
       dialog->Release();
@@ -69,14 +68,6 @@ class DialogFramesGlTest : public testing::PngFramesTest {
     }
     return png;
   }
-  uint64_t CountFrames() const {
-    uint64_t count = 0;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      if (entry.path().extension() == ".png") ++count;
-    }
-    return count;
-  }
-
   uint64_t shown_ = 0;
   // The page that has its white plane.
   qel::widget::Page* white_page_ = nullptr;
@@ -132,13 +123,12 @@ TEST_F(DialogFramesGlTest, EveryTypeDrawsOverTheDimmedPageAndCloses) {
       const qel::test::PngPixels png = DialogOverWhite(&fixture, kDialogBackgroundDim, type);
       ASSERT_TRUE(png.ok);
       // Each type's frame is kept apart, to be looked at.
-      char frame[32];
       char kept[32];
-      std::snprintf(frame, sizeof(frame), "frame-%05d.png", static_cast<int>(shown_));
       std::snprintf(kept, sizeof(kept), "type-%02d.png", static_cast<int>(type));
       std::error_code error;
       fs::create_directories(folder_ / "types", error);
-      fs::copy_file(folder_ / frame, folder_ / "types" / kept,
+      fs::copy_file(qel::test::ShownFramePath(folder_, static_cast<int>(shown_)),
+                    folder_ / "types" / kept,
                     fs::copy_options::overwrite_existing, error);
       EXPECT_TRUE(qel::test::Near(dimmed, png.At(10, 10))) << std::hex << png.At(10, 10);
       EXPECT_FALSE(qel::test::Near(qel::test::Rgba(255, 255, 255, 255), png.At(480, 272)));

@@ -97,9 +97,7 @@ class ListFramesGlTest : public ::testing::Test {
   qel::test::PngPixels Show(int n) {
     EXPECT_EQ(n, harness_->RunFrames(n));
     shown_ += n;
-    char name[32];
-    std::snprintf(name, sizeof(name), "frame-%05d.png", shown_);
-    last_ = (folder_ / name).string();
+    last_ = qel::test::ShownFramePath(folder_, shown_);
     qel::test::PngPixels png = qel::test::ReadPng(last_);
     EXPECT_TRUE(png.ok);
     return png;

@@ -91,9 +91,7 @@ class PageGlFixture : public ::testing::Test {
   qel::test::PngPixels Show() {
     EXPECT_EQ(kFrames, harness_->RunFrames(kFrames));
     shown_ += kFrames;
-    char name[32];
-    std::snprintf(name, sizeof(name), "frame-%05d.png", shown_);
-    qel::test::PngPixels png = qel::test::ReadPng((folder_ / name).string());
+    qel::test::PngPixels png = qel::test::ReadShownFrame(folder_, shown_);
     EXPECT_TRUE(png.ok);
     EXPECT_EQ(960u, png.width);
     EXPECT_EQ(544u, png.height);
