@@ -11,9 +11,12 @@
 #include "framework/resource/image/image_result.h"
 #include "framework/resource/image/pixel_format.h"
 #include "framework/runtime/heap/global_heap_testing.h"
+#include "tests/framework/resource/image/decode_helpers.h"
 #include "tests/framework/resource/image/fake_sized_file.h"
 #include "tools/image_writer/bmp_writer.h"
+#include "tools/image_writer/dds_writer.h"
 #include "tools/image_writer/pik_writer.h"
+#include "tools/image_writer/rvt_writer.h"
 
 namespace qel {
 namespace {
@@ -215,6 +218,31 @@ TEST(ImageCoreTest, UnknownAndEmptyDataMakeNoImage) {
       qrt::tools::MakeBmp(2, 2, 24, [](int32_t, int32_t) { return 0u; }));
   EXPECT_FALSE(Image::CreateFromMemory(bmp.data(), uint32_t(bmp.size()), nullptr, 1));
   EXPECT_EQ(kImageErrorNotThisFormat, GetImageError());
+}
+
+TEST(ImageCoreTest, APictureWithoutPixelsIsBrokenData) {
+  // Headers that give a width or height of 0 open, but there is no pixel to
+  // decode: the file is damaged, and the decode says so.
+  qrt::tools::RvtFile rvt;
+  rvt.textures.resize(1);
+  rvt.textures[0].data.assign(64, 0);
+  qrt::tools::RvtFile rvt_no_rows = rvt;
+  rvt_no_rows.textures[0].width = 4;
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"a BMP of no rows",
+       qrt::tools::WriteBmp(qrt::tools::MakeBmp(3, 0, 24, [](int32_t, int32_t) { return 0u; }))},
+      {"a DDS of 4 x 0", qrt::tools::WriteDds(qrt::tools::MakeDds("rgba", 4, 0, 1))},
+      {"a DDS of 0 x 4", qrt::tools::WriteDds(qrt::tools::MakeDds("rgba", 0, 4, 1))},
+      {"an RVT of 0 x 0", qrt::tools::WriteRvt(rvt)},
+      {"an RVT of 4 x 0", qrt::tools::WriteRvt(rvt_no_rows)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ExpectDecodeFails(kImageErrorBrokenData, c.bytes);
+  }
 }
 
 std::vector<uint8_t> SmallBmp() {
