@@ -157,6 +157,12 @@ bool BmpDecoder::Unsupported(const BmpHeaders& h) {
   return Failed(kImageErrorUnsupported);
 }
 
+bool BmpDecoder::NotTheImageRead(const BmpHeaders& h) {
+  tovKernelPrintf("[ERROR]BmpDecoder: %d x %d is not the image whose header was read: %08x\n",
+                  h.width, h.height, kImageErrorBrokenData);
+  return Failed(kImageErrorBrokenData);
+}
+
 bool BmpDecoder::OpenStream(BmpStream* stream) {
   if (stream == nullptr) return Failed(kImageErrorNoMemory);
   int32_t code = stream->Open();
@@ -238,7 +244,12 @@ bool BmpDecoder::DecodeFrom(BmpStream* stream, ImageInfo* info, ImageBuffer* pix
   heap_ = pixels->GetHeap();
   if (!OpenStream(stream)) return false;
   const BmpHeaders& h = stream->Headers();
-  // The rows written are the ones the headers give, whatever the info says.
+  // The rows written are the ones the headers give, packed: the file must
+  // still be the image whose header sized the buffer, and the buffer hold
+  // them.
+  if (h.width != info->output_width || h.height != info->output_height) {
+    return NotTheImageRead(h);
+  }
   if (uint64_t{out->size} < static_cast<uint64_t>(h.height) * h.output_row_bytes) {
     return Failed(kImageErrorBrokenData);
   }
@@ -346,6 +357,11 @@ bool BmpDecoder::PrepareRows(ImageInfo* info, ImageBuffer* pixels, uint32_t* row
   // Rows are 16, 24 or 32 bits; a compression their routine does not read
   // is the file's, not the caller's.
   if (h.bit_count < 16 || !RowRoutineExists(h)) return Unsupported(h);
+  // The rows are read from the file as it is now: it must still be the
+  // image whose header sized the run.
+  if (h.width != info->source_width || h.height != info->source_height) {
+    return NotTheImageRead(h);
+  }
   heap_ = pixels->GetHeap();
   GlobalFree(row_buffer_);
   row_buffer_ = static_cast<uint8_t*>(Alloc(heap_, h.file_row_bytes));

@@ -68,6 +68,9 @@ class BmpDecoder final : public ImageDecoder {
   // A bit count and compression that no row routine converts: logged, and
   // kImageErrorUnsupported.
   bool Unsupported(const BmpHeaders& headers);
+  // The file read now gives another size than the header read did: the
+  // file changed behind the image; kImageErrorBrokenData.
+  bool NotTheImageRead(const BmpHeaders& headers);
   // Opens `stream` and parses its headers; false with the code recorded.
   bool OpenStream(BmpStream* stream);
   bool FillInfo(const BmpHeaders& headers, ImageInfo* info, ImageBuffer* pixels,
