@@ -2,8 +2,10 @@
 // (scale mode, clip x, y, width, height, output width, output height, and a
 // flags byte whose bit 0 reads the image through a File), then the encoded
 // image. Each run reads the header, decodes the whole picture, then decodes a
-// clipped, scaled picture. Nothing may crash, overrun or hang; a failure
-// leaves a code; pixels handed out cover the rows they claim.
+// clipped, scaled picture. Nothing may crash, overrun or hang; every failed
+// open and every failed decode leaves its own code (the last error is cleared
+// before each call, so a code left by an earlier call cannot stand in for
+// it); pixels handed out cover the rows they claim.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,7 @@ inline void Check(bool condition) {
 inline qel::SharedRef<qel::Image> OpenImage(const std::vector<uint8_t>& bytes, int32_t format,
                                             bool through_file) {
   const auto size = static_cast<uint32_t>(bytes.size());
+  static_cast<void>(qel::SetImageError(qel::kImageOk));
   if (!through_file) return qel::Image::CreateFromMemory(bytes.data(), size, nullptr, format);
   const qel::SharedRef<qel::File> file = qel::MemoryFile::Create(bytes.data(), size);
   if (!file) return {};
@@ -30,9 +33,10 @@ inline qel::SharedRef<qel::Image> OpenImage(const std::vector<uint8_t>& bytes, i
 }
 
 inline void CheckPixels(const qel::SharedRef<qel::Image>& image) {
+  static_cast<void>(qel::SetImageError(qel::kImageOk));
   const qel::ImageEntry pixels = image->GetPixels();
   if (pixels.data == nullptr) {
-    Check(qel::GetImageError() != 0 || pixels.size == 0);
+    Check(qel::GetImageError() != 0);
     return;
   }
   int32_t w = 0;

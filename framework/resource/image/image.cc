@@ -10,6 +10,7 @@
 #include "framework/resource/image/pixel_converter.h"
 #include "framework/resource/image/source/decoder_image_source.h"
 #include "framework/runtime/heap/heap_allocator.h"
+#include "platform/kernel/tov_kernel.h"
 
 namespace qel {
 namespace {
@@ -41,6 +42,15 @@ SharedRef<Image> CreateInPlace(const void* data, uint32_t size, HeapAllocator* h
     return {};
   }
   return Image::CreateFromSource(source, heap, format);
+}
+
+// A file may open with no pixel entries (a PIK picture without an image
+// block, or a block of no levels or frames): it holds no picture to hand
+// out, which is the file's fault.
+bool NoEntries(const char* what) {
+  tovKernelPrintf("[ERROR]Image: no %s to decode: %08x\n", what, kImageErrorBrokenData);
+  SetImageError(kImageErrorBrokenData);
+  return false;
 }
 
 }  // namespace
@@ -214,16 +224,26 @@ bool Image::Decode(uint8_t release_flag) {
   if (info_ == nullptr) return false;
   if (info_->valid_rect.width < 1 || info_->valid_rect.height < 1 ||
       info_->clip_rect.width < 1 || info_->clip_rect.height < 1) {
+    // The sizes a caller sets are at least 1, so the file's header gave a
+    // picture without pixels: a damaged file, not a caller's mistake.
+    tovKernelPrintf("[ERROR]Image: a picture of %d x %d pixels, clip %d x %d: %08x\n",
+                    info_->valid_rect.width, info_->valid_rect.height, info_->clip_rect.width,
+                    info_->clip_rect.height, kImageErrorBrokenData);
+    SetImageError(kImageErrorBrokenData);
     return false;
   }
-  if (!pixels_.HasEntries() && !palette_.HasEntries()) return false;
+  if (!pixels_.HasEntries() && !palette_.HasEntries()) return NoEntries("entry");
   if (!pixels_.IsStale() || !palette_.IsStale()) return true;
   if (source_ == nullptr) return false;
   return source_->Decode(info_, &pixels_, &palette_, release_flag, cancel_, cancel_argument_);
 }
 
 ImageEntry Image::GetPixels(uint8_t release_flag) {
-  if (!pixels_.HasEntries() || !Decode(release_flag)) return {};
+  if (!pixels_.HasEntries()) {
+    static_cast<void>(NoEntries("pixel entry"));
+    return {};
+  }
+  if (!Decode(release_flag)) return {};
   const ImageEntry* entry = pixels_.GetEntryAt(level_, page_);
   return entry != nullptr ? *entry : ImageEntry{};
 }

@@ -69,10 +69,13 @@ class Image : public GlobalHeapObject {
   Image& operator=(const Image&) = delete;
 
   // True when decoded data is present afterwards (decoding once when none
-  // is). False when the output or clip size is below 1, when neither buffer
-  // has entries, or when the source fails.
+  // is). False when the output or clip size is below 1 (only a file's
+  // header gives such a size: kImageErrorBrokenData), when neither buffer
+  // has entries (a file without a picture: kImageErrorBrokenData too), or
+  // when the source fails (with the source's code).
   [[nodiscard]] bool Decode(uint8_t release_flag = 0);
-  // The selected entry {data, size} after decoding, or {null, 0}.
+  // The selected entry {data, size} after decoding, or {null, 0} with the
+  // code (kImageErrorBrokenData when the file gave no pixel entries).
   ImageEntry GetPixels(uint8_t release_flag = 0);
   // Palette entry (0, 0) after decoding, or {null, 0}.
   ImageEntry GetPalette(uint8_t release_flag = 0);

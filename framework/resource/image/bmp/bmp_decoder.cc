@@ -151,6 +151,18 @@ bool BmpDecoder::Failed(int32_t code) {
   return false;
 }
 
+bool BmpDecoder::Unsupported(const BmpHeaders& h) {
+  tovKernelPrintf("[ERROR]BmpDecoder: %u bits with compression %u: %08x\n",
+                  static_cast<unsigned>(h.bit_count), h.compression, kImageErrorUnsupported);
+  return Failed(kImageErrorUnsupported);
+}
+
+bool BmpDecoder::NotTheImageRead(const BmpHeaders& h) {
+  tovKernelPrintf("[ERROR]BmpDecoder: %d x %d is not the image whose header was read: %08x\n",
+                  h.width, h.height, kImageErrorBrokenData);
+  return Failed(kImageErrorBrokenData);
+}
+
 bool BmpDecoder::OpenStream(BmpStream* stream) {
   if (stream == nullptr) return Failed(kImageErrorNoMemory);
   int32_t code = stream->Open();
@@ -232,7 +244,12 @@ bool BmpDecoder::DecodeFrom(BmpStream* stream, ImageInfo* info, ImageBuffer* pix
   heap_ = pixels->GetHeap();
   if (!OpenStream(stream)) return false;
   const BmpHeaders& h = stream->Headers();
-  // The rows written are the ones the headers give, whatever the info says.
+  // The rows written are the ones the headers give, packed: the file must
+  // still be the image whose header sized the buffer, and the buffer hold
+  // them.
+  if (h.width != info->output_width || h.height != info->output_height) {
+    return NotTheImageRead(h);
+  }
   if (uint64_t{out->size} < static_cast<uint64_t>(h.height) * h.output_row_bytes) {
     return Failed(kImageErrorBrokenData);
   }
@@ -255,13 +272,9 @@ bool BmpDecoder::DecodeFrom(BmpStream* stream, ImageInfo* info, ImageBuffer* pix
       PutRgba(palette_out->data + 4 * i, 0, 0, 0);
     }
   }
-  if (!RowRoutineExists(h)) {
-    // Such a file reads its headers (24 bits with masks, say), but no row
-    // routine converts it: the caller is told it is unsupported.
-    tovKernelPrintf("[ERROR]BmpDecoder: %u bits with compression %u: %08x\n",
-                    static_cast<unsigned>(h.bit_count), h.compression, kImageErrorUnsupported);
-    return Failed(kImageErrorUnsupported);
-  }
+  // Such a file reads its headers (24 bits with masks, say), but no row
+  // routine converts it: the caller is told it is unsupported.
+  if (!RowRoutineExists(h)) return Unsupported(h);
   if (h.height == 0) return true;
   uint8_t* row = static_cast<uint8_t*>(Alloc(heap_, h.file_row_bytes));
   if (row == nullptr) return Failed(kImageErrorNoMemory);
@@ -341,10 +354,14 @@ bool BmpDecoder::PrepareRows(ImageInfo* info, ImageBuffer* pixels, uint32_t* row
     return false;
   }
   const BmpHeaders& h = row_stream_->Headers();
-  const bool accepted = (h.bit_count == 16 && (h.compression == 0 || h.compression == 3)) ||
-                        (h.bit_count == 24 && h.compression == 0) ||
-                        (h.bit_count == 32 && (h.compression == 0 || h.compression == 3));
-  if (!accepted) return false;
+  // Rows are 16, 24 or 32 bits; a compression their routine does not read
+  // is the file's, not the caller's.
+  if (h.bit_count < 16 || !RowRoutineExists(h)) return Unsupported(h);
+  // The rows are read from the file as it is now: it must still be the
+  // image whose header sized the run.
+  if (h.width != info->source_width || h.height != info->source_height) {
+    return NotTheImageRead(h);
+  }
   heap_ = pixels->GetHeap();
   GlobalFree(row_buffer_);
   row_buffer_ = static_cast<uint8_t*>(Alloc(heap_, h.file_row_bytes));

@@ -54,7 +54,7 @@ class BmpDecoder final : public ImageDecoder {
   // Closes the run's stream; true.
   [[nodiscard]] bool EndRows() override;
   // Takes 16-bit (compression 0 or 3), 24-bit (0) and 32-bit (0 or 3) images
-  // whose output is Rgba8888.
+  // whose output is Rgba8888; another compression is kImageErrorUnsupported.
   [[nodiscard]] bool PrepareRows(ImageInfo* info, ImageBuffer* pixels, uint32_t* row_bytes,
                                  uint8_t* top_down) override;
   // Frees the row buffer; true.
@@ -65,6 +65,12 @@ class BmpDecoder final : public ImageDecoder {
 
  private:
   bool Failed(int32_t code);
+  // A bit count and compression that no row routine converts: logged, and
+  // kImageErrorUnsupported.
+  bool Unsupported(const BmpHeaders& headers);
+  // The file read now gives another size than the header read did: the
+  // file changed behind the image; kImageErrorBrokenData.
+  bool NotTheImageRead(const BmpHeaders& headers);
   // Opens `stream` and parses its headers; false with the code recorded.
   bool OpenStream(BmpStream* stream);
   bool FillInfo(const BmpHeaders& headers, ImageInfo* info, ImageBuffer* pixels,

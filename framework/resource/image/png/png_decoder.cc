@@ -128,6 +128,12 @@ bool PngDecoder::LibpngFailed(const PngReader& reader) {
   return Failed(kImageErrorNoMemory);
 }
 
+bool PngDecoder::NotTheImageRead(const PngReader& reader) {
+  tovKernelPrintf("[ERROR]PngDecoder: %u x %u is not the image whose header was read: %08x\n",
+                  reader.width, reader.height, kImageErrorBrokenData);
+  return Failed(kImageErrorBrokenData);
+}
+
 std::unique_ptr<PngReader> PngDecoder::OpenReader(const SharedRef<File>& file, uint64_t offset,
                                                   uint32_t length,
                                                   const SharedRef<MemBuffer>& memory) {
@@ -233,9 +239,7 @@ bool PngDecoder::DecodeRows(PngReader* reader, ImageInfo* info, uint8_t* out, ui
       reader->height != static_cast<uint32_t>(info->source_height) ||
       reader->width != static_cast<uint32_t>(info->output_width) ||
       reader->height != static_cast<uint32_t>(info->output_height)) {
-    tovKernelPrintf("[ERROR]PngDecoder: the image is not the one whose header was read: %08x\n",
-                    kImageErrorBrokenData);
-    return Failed(kImageErrorBrokenData);
+    return NotTheImageRead(*reader);
   }
   const uint64_t pitch = info->GetRowPitch(0);
   if (pitch < row_bytes_ || (reader->height != 0 && (reader->height - 1) * pitch + row_bytes_ > out_size)) {
@@ -359,6 +363,12 @@ bool PngDecoder::PrepareRows(ImageInfo* info, ImageBuffer* pixels, uint32_t* row
   }
   if (!rows_->ApplyTransforms(transform_flags_) || !rows_->ReadInfo()) {
     return LibpngFailed(*rows_);
+  }
+  // The rows are read from the file as it is now: it must still be the
+  // image whose header sized the run.
+  if (rows_->width != static_cast<uint32_t>(info->source_width) ||
+      rows_->height != static_cast<uint32_t>(info->source_height)) {
+    return NotTheImageRead(*rows_);
   }
   // Row mode gives Rgba8888 rows of the source width.
   const uint64_t buffer_size = uint64_t{rows_->width} * 4;

@@ -74,6 +74,9 @@ class PngDecoder final : public ImageDecoder {
   // A libpng call of `reader` failed: out of memory when libpng found no
   // room, else broken data.
   bool LibpngFailed(const PngReader& reader);
+  // The file read now gives another size than the header read did: the
+  // file changed behind the image; broken data.
+  bool NotTheImageRead(const PngReader& reader);
   // A reader over the file region or the memory; null (with the code
   // recorded) when it cannot be made.
   std::unique_ptr<PngReader> OpenReader(const SharedRef<File>& file, uint64_t offset,

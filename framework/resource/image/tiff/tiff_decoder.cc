@@ -613,7 +613,8 @@ bool TiffDecoder::BeginRowsFrom(const SharedRef<File>& file, uint64_t offset, ui
   SetImageError(0);
   if (rows_ != nullptr) TIFFClose(rows_);
   rows_ = Open(row_stream_.get(), file, offset, length, memory);
-  return rows_ != nullptr;
+  // libtiff's refusal of the file carries no code of its own.
+  return rows_ != nullptr || Finished(false, row_source_);
 }
 
 bool TiffDecoder::BeginRows(const SharedRef<File>& file, uint64_t offset, uint32_t length,
@@ -635,19 +636,20 @@ bool TiffDecoder::PrepareRows(ImageInfo* info, ImageBuffer* pixels, uint32_t* ro
   }
   uint32_t width = 0;
   uint32_t height = 0;
+  // The rows are read from the file as it is now: it must still be the
+  // image whose header sized the run.
   if (TIFFGetFieldDefaulted(rows_, TIFFTAG_IMAGEWIDTH, &width) != 1 ||
       TIFFGetFieldDefaulted(rows_, TIFFTAG_IMAGELENGTH, &height) != 1 ||
       width != static_cast<uint32_t>(info->source_width) ||
       height != static_cast<uint32_t>(info->source_height) || width == 0 || height == 0) {
-    return false;
+    tovKernelPrintf("[ERROR]TiffDecoder: %u x %u is not the image whose header was read: %08x\n",
+                    width, height, kImageErrorBrokenData);
+    return Failed(kImageErrorBrokenData);
   }
   image_width_ = width;
   image_height_ = height;
   rows_per_strip_ = RowsPerStrip(rows_, height);
-  if (rows_per_strip_ == 0) {
-    if (GetImageError() != 0) SetError(GetImageError());
-    return false;
-  }
+  if (rows_per_strip_ == 0) return Finished(false, row_source_);
   strip_count_ = (height + rows_per_strip_ - 1) / rows_per_strip_;
   last_strip_rows_ = height % rows_per_strip_;
   GlobalFree(strip_buffer_);

@@ -16,9 +16,10 @@
 // decoder's lock "TovQelImageTifMutex"; the rest of a row-mode run is driven
 // by one thread. Codes: kImageErrorUnsupported (photometric, sample count,
 // palette depth, size, strip or tile size), kImageErrorCancelled,
-// kImageErrorNoMemory, kImageErrorSourceSeek; a decode that libtiff fails
-// reads as kImageErrorBrokenData, or as kImageErrorNoMemory when a file region
-// it needed whole found no room.
+// kImageErrorNoMemory, kImageErrorSourceSeek; a decode or row run that
+// libtiff fails reads as kImageErrorBrokenData, or as kImageErrorNoMemory when
+// a file region it needed whole found no room, and so does a file that is no
+// longer the image whose header was read.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "framework/resource/image/bmp/bmp_image_info.h"
@@ -12,6 +13,7 @@
 #include "framework/resource/image/image_result.h"
 #include "framework/resource/image/pixel_format.h"
 #include "framework/runtime/memory/mem_buffer_view.h"
+#include "tests/framework/resource/image/decode_helpers.h"
 #include "tools/image_writer/bmp_writer.h"
 
 namespace qel {
@@ -290,6 +292,39 @@ TEST(BmpDecoderTest, DecodeFailuresAfterAGoodHeader) {
   const Decoded f = DecodeBmp(short_rows);
   EXPECT_FALSE(f.ok);
   EXPECT_EQ(kImageErrorBrokenData, f.error);
+}
+
+TEST(BmpDecoderTest, CompressionsWithoutARowRoutineAreUnsupportedWholeClippedOrScaled) {
+  // Such files read their headers and go to the row strategy (their output
+  // is Rgba8888); whole, the decode refuses them, and clipped or scaled so
+  // must the row run.
+  struct Case {
+    const char* name;
+    uint16_t bit_count;
+    uint32_t compression;
+  };
+  const Case cases[] = {{"24 bits with masks", 24, 3},
+                        {"32 bits run-length", 32, 1},
+                        {"32 bits of an unknown compression", 32, 0x9F00}};
+  const struct {
+    const char* name;
+    testing::ImageSetup setup;
+  } decodes[] = {
+      {"whole", {}},
+      {"clipped", [](Image* image) { ASSERT_TRUE(image->SetClipRect(1, 1, 3, 3)); }},
+      {"scaled", [](Image* image) { ASSERT_TRUE(image->SetOutputSize(8, 6, 2)); }},
+  };
+  for (const Case& c : cases) {
+    BmpImage bmp = MakeBmp(4, 4, c.bit_count, Rgb);
+    bmp.compression = c.compression;
+    const std::vector<uint8_t> bytes = WriteBmp(bmp);
+    for (const auto& decode : decodes) {
+      SCOPED_TRACE(std::string(c.name) + ", " + decode.name);
+      const testing::Decoded d =
+          testing::ExpectDecodeFails(kImageErrorUnsupported, bytes, decode.setup);
+      EXPECT_EQ(PixelFormat::Rgba8888, d.format);
+    }
+  }
 }
 
 TEST(BmpDecoderTest, ColourTablesLargerThanThePaletteAreBroken) {

@@ -51,6 +51,8 @@ inline Decoded CopyOut(const SharedRef<Image>& image, const ImageSetup& setup) {
   d.palette_format = image->GetPaletteFormat();
   image->GetOutputSize(&d.width, &d.height);
   d.pitch = image->GetRowPitch(0);
+  // Only the decode's own code counts, not one an earlier call left.
+  SetImageError(kImageOk);
   const ImageEntry pixels = image->GetPixels();
   d.error = GetImageError();
   if (pixels.data == nullptr) return d;
@@ -79,6 +81,17 @@ inline Decoded DecodeFile(const std::vector<uint8_t>& bytes, const ImageSetup& s
   return CopyOut(Image::CreateFromFile(file, nullptr, format, prefix,
                                        static_cast<uint32_t>(bytes.size())),
                  setup);
+}
+
+// An image that opens but whose decode fails with `code`; the decode for
+// further checks.
+inline Decoded ExpectDecodeFails(int32_t code, const std::vector<uint8_t>& bytes,
+                                 const ImageSetup& setup = {}) {
+  const Decoded d = DecodeMemory(bytes, setup);
+  EXPECT_TRUE(d.opened);
+  EXPECT_FALSE(d.ok);
+  EXPECT_EQ(code, d.error);
+  return d;
 }
 
 inline uint32_t PixelAt(const Decoded& d, int32_t x, int32_t y) {

@@ -1,10 +1,12 @@
 // A read-only File over bytes whose reported size the test chooses (negative,
-// past 4 GiB, or the truth), recording whether it was closed.
+// past 4 GiB, or the truth), recording whether it was closed; its bytes may be
+// rewritten between reads.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "framework/resource/file/file.h"
@@ -19,6 +21,12 @@ class FakeSizedFile final : public File {
       : bytes_(std::move(bytes)), size_(static_cast<int64_t>(bytes_.size())) {}
 
   void SetReportedSize(int64_t size) { size_ = size; }
+  // The file rewritten behind its reader's back: new bytes, reported truly.
+  void Rewrite(std::vector<uint8_t> bytes) {
+    bytes_ = std::move(bytes);
+    size_ = static_cast<int64_t>(bytes_.size());
+    position_ = std::min<int64_t>(position_, size_);
+  }
   bool closed() const { return closed_; }
   int64_t position() const { return position_; }
 

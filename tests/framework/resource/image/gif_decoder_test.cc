@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/resource/image/image.h"
@@ -225,6 +226,14 @@ TEST(GifDecoderTest, BrokenFilesFailTheDecode) {
     ASSERT_TRUE(d.opened);
     EXPECT_FALSE(d.ok);
     EXPECT_EQ(kImageErrorBrokenData, d.error);
+  }
+}
+
+TEST(GifDecoderTest, AScreenWithoutRowsOrColumnsIsBrokenData) {
+  // giflib reads such a screen; it has no pixel to decode.
+  for (const auto& [width, height] : {std::pair{12, 0}, std::pair{0, 9}, std::pair{0, 0}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    testing::ExpectDecodeFails(kImageErrorBrokenData, WriteGif(Screen(width, height, 4)));
   }
 }
 

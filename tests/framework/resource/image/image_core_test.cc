@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -11,9 +12,13 @@
 #include "framework/resource/image/image_result.h"
 #include "framework/resource/image/pixel_format.h"
 #include "framework/runtime/heap/global_heap_testing.h"
+#include "tests/framework/resource/image/decode_helpers.h"
 #include "tests/framework/resource/image/fake_sized_file.h"
 #include "tools/image_writer/bmp_writer.h"
+#include "tools/image_writer/dds_writer.h"
+#include "tools/image_writer/library_writers.h"
 #include "tools/image_writer/pik_writer.h"
+#include "tools/image_writer/rvt_writer.h"
 
 namespace qel {
 namespace {
@@ -215,6 +220,98 @@ TEST(ImageCoreTest, UnknownAndEmptyDataMakeNoImage) {
       qrt::tools::MakeBmp(2, 2, 24, [](int32_t, int32_t) { return 0u; }));
   EXPECT_FALSE(Image::CreateFromMemory(bmp.data(), uint32_t(bmp.size()), nullptr, 1));
   EXPECT_EQ(kImageErrorNotThisFormat, GetImageError());
+}
+
+TEST(ImageCoreTest, APictureWithoutPixelsIsBrokenData) {
+  // Headers that give a width or height of 0 open, but there is no pixel to
+  // decode: the file is damaged, and the decode says so.
+  qrt::tools::RvtFile rvt;
+  rvt.textures.resize(1);
+  rvt.textures[0].data.assign(64, 0);
+  qrt::tools::RvtFile rvt_no_rows = rvt;
+  rvt_no_rows.textures[0].width = 4;
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"a BMP of no rows",
+       qrt::tools::WriteBmp(qrt::tools::MakeBmp(3, 0, 24, [](int32_t, int32_t) { return 0u; }))},
+      {"a DDS of 4 x 0", qrt::tools::WriteDds(qrt::tools::MakeDds("rgba", 4, 0, 1))},
+      {"a DDS of 0 x 4", qrt::tools::WriteDds(qrt::tools::MakeDds("rgba", 0, 4, 1))},
+      {"an RVT of 0 x 0", qrt::tools::WriteRvt(rvt)},
+      {"an RVT of 4 x 0", qrt::tools::WriteRvt(rvt_no_rows)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ExpectDecodeFails(kImageErrorBrokenData, c.bytes);
+  }
+}
+
+// An 8 x 6 picture of a row-mode format, and a 4 x 3 one of the same kind.
+struct RowModePair {
+  const char* name;
+  std::vector<uint8_t> large;
+  std::vector<uint8_t> small;
+};
+
+std::vector<RowModePair> RowModePairs() {
+  const auto bmp = [](int32_t w, int32_t h) {
+    return qrt::tools::WriteBmp(qrt::tools::MakeBmp(
+        w, h, 32, [](int32_t x, int32_t y) { return static_cast<uint32_t>(x * 40 + y); }));
+  };
+  const auto png = [](uint32_t w, uint32_t h) {
+    qrt::tools::PngImage image;
+    image.width = w;
+    image.height = h;
+    image.rows.assign(h, std::vector<uint8_t>(w * 4, 0x5A));
+    return qrt::tools::WritePng(image);
+  };
+  const auto tiff = [](uint32_t w, uint32_t h) {
+    qrt::tools::TiffImage image;
+    image.width = w;
+    image.height = h;
+    image.pixels.assign(size_t{w} * h * 3, 0x3C);
+    return qrt::tools::WriteTiff(image);
+  };
+  return {{"BMP", bmp(8, 6), bmp(4, 3)},
+          {"PNG", png(8, 6), png(4, 3)},
+          {"TIFF", tiff(8, 6), tiff(4, 3)}};
+}
+
+TEST(ImageCoreTest, AFileRewrittenAfterItsHeaderWasReadIsBrokenData) {
+  // The rows are read from the file as it is at decode time; a file that
+  // changed since its header was read is refused as damaged, clipped and
+  // scaled (row by row) or whole.
+  const struct {
+    const char* name;
+    bool clipped;
+  } decodes[] = {{"whole", false}, {"clipped and scaled", true}};
+  for (const RowModePair& pair : RowModePairs()) {
+    ASSERT_FALSE(pair.large.empty());
+    ASSERT_FALSE(pair.small.empty());
+    const std::vector<uint8_t> junk = {pair.large.begin(), pair.large.begin() + 8};
+    const struct {
+      const char* name;
+      const std::vector<uint8_t>& bytes;
+    } rewrites[] = {{"a smaller picture", pair.small}, {"its first bytes only", junk}};
+    for (const auto& decode : decodes) {
+      for (const auto& rewrite : rewrites) {
+        SCOPED_TRACE(std::string(pair.name) + ", " + decode.name + ", " + rewrite.name);
+        SharedRef<FakeSizedFile> file = SharedForTest<FakeSizedFile>(pair.large);
+        SharedRef<Image> image =
+            Image::CreateFromFile(file, nullptr, 0, 0, static_cast<uint32_t>(pair.large.size()));
+        ASSERT_TRUE(image);
+        if (decode.clipped) {
+          ASSERT_TRUE(image->SetClipRect(1, 1, 5, 4));
+          ASSERT_TRUE(image->SetOutputSize(3, 2, 2));
+        }
+        file->Rewrite(rewrite.bytes);
+        SetImageError(0);
+        EXPECT_EQ(nullptr, image->GetPixels().data);
+        EXPECT_EQ(kImageErrorBrokenData, GetImageError());
+      }
+    }
+  }
 }
 
 std::vector<uint8_t> SmallBmp() {

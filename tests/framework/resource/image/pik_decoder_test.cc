@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "framework/resource/image/image.h"
@@ -10,6 +11,7 @@
 #include "framework/resource/image/image_result.h"
 #include "framework/resource/image/pik/pik_format.h"
 #include "framework/resource/image/pixel_format.h"
+#include "tests/framework/resource/image/decode_helpers.h"
 #include "tools/image_writer/pik_writer.h"
 
 namespace qel {
@@ -242,6 +244,40 @@ TEST(PikDecoderTest, ZeroAlignmentsAndEmptyShapes) {
   one_sided.entries.clear();
   const std::vector<uint8_t> one_sided_bytes = qrt::tools::WritePikImage(one_sided);
   EXPECT_FALSE(Open(one_sided_bytes));
+}
+
+TEST(PikDecoderTest, PicturesWithoutPixelEntriesOpenButHaveNoPixelsToGive) {
+  // Such a file opens, but asked for its pixels it has none: the file is
+  // damaged, and the answer says so.
+  PikBlock palette;
+  palette.width = 16;
+  palette.entries = {std::vector<uint8_t>(64, 9)};
+  PikBlock empty;
+  empty.width = 4;
+  empty.height = 4;
+  empty.level_count = 0;
+  empty.frame_count = 0;
+  const auto picture_of = [](std::vector<PikChunk> blocks) {
+    PikChunk picture;
+    picture.type = 3;
+    picture.children = std::move(blocks);
+    PikChunk root;
+    root.type = 2;
+    root.children.push_back(picture);
+    return qrt::tools::WritePikFile(root);
+  };
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"a palette block only", picture_of({qrt::tools::MakePikBlockChunk(5, palette)})},
+      {"an image block of no levels or frames", qrt::tools::WritePikImage(empty)},
+      {"neither block", picture_of({})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ExpectDecodeFails(kImageErrorBrokenData, c.bytes);
+  }
 }
 
 }  // namespace
