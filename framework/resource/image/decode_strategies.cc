@@ -114,8 +114,13 @@ bool DecodeRowsScaled(const DecodeRequest& request) {
       std::max<uint64_t>(row_bytes, uint64_t{4} * static_cast<uint64_t>(clip.width));
   const uint64_t intermediate_size = uint64_t{4} * static_cast<uint64_t>(clip.height) *
                                      static_cast<uint64_t>(out_width);
-  if (scratch.horizontal == nullptr ||
-      (scratch.row = static_cast<uint8_t*>(Alloc(scratch.heap, row_size))) == nullptr ||
+  // A weight table that could not be built left its code: no memory, or a
+  // scale mode without a filter (unsupported).
+  if (scratch.horizontal == nullptr) {
+    decoder->SetError(GetImageError());
+    return finish_failed();
+  }
+  if ((scratch.row = static_cast<uint8_t*>(Alloc(scratch.heap, row_size))) == nullptr ||
       (scratch.intermediate = static_cast<uint8_t*>(Alloc(scratch.heap, intermediate_size))) ==
           nullptr) {
     NoMemory(decoder, "DecodeRowsScaled");
@@ -144,7 +149,10 @@ bool DecodeRowsScaled(const DecodeRequest& request) {
   if (entry == nullptr || entry->data == nullptr) return false;
   scratch.vertical = BuildResampleWeights(clip.height, out_height, info->scale_mode, scratch.heap);
   scratch.vertical_count = out_height;
-  if (scratch.vertical == nullptr) return NoMemory(decoder, "DecodeRowsScaled");
+  if (scratch.vertical == nullptr) {
+    decoder->SetError(GetImageError());
+    return false;
+  }
   const uint64_t pitch = info->GetRowPitch(0);
   internal::ResampleLinesFast({scratch.intermediate, line, out_width, scratch.vertical,
                                out_height, entry->data + int64_t{4} * (out_width - 1),

@@ -1,7 +1,11 @@
 // The converter factories: each makes a new image whose pixels one pixel
 // converter (pixel_converter.h) makes from another image's. Each answers an
 // empty reference when the conversion is not supported or its set-up refuses
-// the source; the converter's buffers come from the source image's heap.
+// the source, with the code in the last image error (kImageErrorUnsupported
+// for a format, size, mode or count no converter takes); an empty source
+// image keeps the code of the failure that made it empty. The converter's
+// buffers come from the source image's heap; a converted image whose pixels
+// cannot be made leaves its code when they are asked for.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "framework/resource/image/image_result.h"
 
+#include "platform/kernel/tov_kernel.h"
+
 namespace qel {
 namespace {
 
@@ -24,5 +26,11 @@ int32_t SetImageError(int32_t code) {
 }
 
 int32_t GetImageError() { return last_image_error; }
+
+bool FailImage(const char* where, const char* what, int32_t code) {
+  tovKernelPrintf("[ERROR]%s: %s: %08x\n", where, what, code);
+  last_image_error = code;
+  return false;
+}
 
 }  // namespace qel

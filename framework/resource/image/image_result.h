@@ -46,4 +46,8 @@ int32_t SetImageError(int32_t code);
 // This thread's last image error (0 until one is set).
 int32_t GetImageError();
 
+// A failure with its code: logs "[ERROR]<where>: <what>: <code>", stores the
+// code as the last image error and answers false.
+bool FailImage(const char* where, const char* what, int32_t code);
+
 }  // namespace qel

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "framework/resource/image/image_source.h"
 #include "framework/resource/image/image_types.h"
@@ -69,8 +70,8 @@ class PixelConverter : public ImageSource {
     return true;
   }
 
-  // Sets the converter up over `source`; false when the source has neither a
-  // source nor decoded data, or the set-up refuses it.
+  // Sets the converter up over `source`; false, with its code, when the
+  // source has neither a source nor decoded data, or the set-up refuses it.
   [[nodiscard]] bool Apply(const SharedRef<Image>& source, ImageInfo* target_info,
                            ImageBuffer* target_pixels, ImageBuffer* target_palette);
   // Validates the source and fills the target info and the target buffers'
@@ -80,7 +81,8 @@ class PixelConverter : public ImageSource {
                                    const ImageBuffer& source_palette, ImageInfo* target_info,
                                    ImageBuffer* target_pixels, ImageBuffer* target_palette);
   // Decodes the source image if it holds no data, converts every entry, and
-  // frees the source's data afterwards when `release` is set.
+  // frees the source's data afterwards when `release` is set. A failure
+  // leaves its code (a source that does not decode, its own).
   [[nodiscard]] bool Run(ImageInfo* target_info, ImageBuffer* target_pixels,
                          ImageBuffer* target_palette, uint8_t release);
   // Setup and every entry's conversion over buffers (the decode strategies).
@@ -102,12 +104,27 @@ class PixelConverter : public ImageSource {
   // The target size the kernel requires of the entry (rotations swap it).
   virtual uint64_t RequiredTargetSize(const ImageInfo& target_info, int32_t level) const;
 
-  // Set-up rules several converters share.
-  static bool NotEmpty(const ImageBuffer& pixels);
+  // A refusal with its code, in the last image error and the converter's
+  // error word; logged with `what`; false. Every failed set-up and run of a
+  // converter leaves its code this way: kImageErrorUnsupported for a source
+  // or a request the converter does not take, kImageErrorBrokenData for
+  // source data that does not hold the picture its info describes,
+  // kImageErrorNoMemory when memory runs out or a size does not fit.
+  bool Refuse(int32_t code, const char* what);
+
+  // Set-up rules several converters share; each refuses with its code.
+  // The source has pixel entries (a file may open with none).
+  bool NotEmpty(const ImageBuffer& pixels);
   // A source whose pixel order is not linear must not be cropped.
-  static bool CropOnlyWhenLinear(const ImageInfo& info);
+  bool CropOnlyWhenLinear(const ImageInfo& info);
   // Index4 needs 16 palette entries of format 4, Index8 256.
-  static bool PaletteReady(const ImageInfo& info);
+  bool PaletteReady(const ImageInfo& info);
+  // The source's pixel format is one of `formats`.
+  bool FormatIn(const ImageInfo& info, std::initializer_list<int32_t> formats);
+  // Flips and turns do not take Index4 (two pixels a byte).
+  bool NotIndex4(const ImageInfo& info);
+  // Linear rows and a single level (borders and resizing).
+  bool LinearSingleLevel(const ImageInfo& info, const ImageBuffer& pixels);
 
  private:
   [[nodiscard]] bool ConvertAllEntries(const ImageInfo& source_info,

@@ -11,18 +11,12 @@
 #include "framework/resource/image/convert/to_rgba8888_converter.h"
 #include "framework/resource/image/image_buffer.h"
 #include "framework/resource/image/image_info.h"
+#include "framework/resource/image/image_result.h"
 #include "framework/resource/image/pixel_format.h"
 #include "framework/resource/image/resample/image_resample.h"
 
 namespace qel {
 namespace {
-
-bool IsFormat(int32_t format, std::initializer_list<int32_t> formats) {
-  for (const int32_t f : formats) {
-    if (f == format) return true;
-  }
-  return false;
-}
 
 // The smallest power of two of at least max(n, 4); 0 past 2^30.
 int32_t PaddedDxtSize(int32_t n) {
@@ -58,7 +52,7 @@ bool ToRgba8888Converter::Setup(const ImageInfo& source_info, const ImageBuffer&
                                 ImageBuffer* target_pixels, ImageBuffer* target_palette) {
   if (!NotEmpty(source_pixels) || !CropOnlyWhenLinear(source_info) ||
       !PaletteReady(source_info) ||
-      !IsFormat(source_info.pixel_format,
+      !FormatIn(source_info,
                 {PixelFormat::Rgb565, PixelFormat::Rgba5551, PixelFormat::Rgba4444,
                  PixelFormat::Rgba8888, PixelFormat::Bgra8888, PixelFormat::Dxt1,
                  PixelFormat::Dxt3, PixelFormat::Dxt5, PixelFormat::Index4,
@@ -88,11 +82,11 @@ ToDxt5Converter::ToDxt5Converter(HeapAllocator* heap, uint32_t option)
 bool ToDxtConverter::Setup(const ImageInfo& source_info, const ImageBuffer& source_pixels,
                            const ImageBuffer& source_palette, ImageInfo* target_info,
                            ImageBuffer* target_pixels, ImageBuffer* target_palette) {
-  if (!NotEmpty(source_pixels) || source_info.pixel_format != PixelFormat::Rgba8888 ||
-      source_info.pixel_order != MemoryLayout::Linear ||
+  if (!NotEmpty(source_pixels) || !FormatIn(source_info, {PixelFormat::Rgba8888})) return false;
+  if (source_info.pixel_order != MemoryLayout::Linear ||
       source_info.output_width != source_info.valid_rect.width ||
       source_info.output_height != source_info.valid_rect.height) {
-    return false;
+    return Refuse(kImageErrorUnsupported, "DXT blocks are made of linear, uncropped rows only");
   }
   if (!PixelConverter::Setup(source_info, source_pixels, source_palette, target_info,
                              target_pixels, target_palette)) {
@@ -100,7 +94,9 @@ bool ToDxtConverter::Setup(const ImageInfo& source_info, const ImageBuffer& sour
   }
   const int32_t width = PaddedDxtSize(source_info.valid_rect.width);
   const int32_t height = PaddedDxtSize(source_info.valid_rect.height);
-  if (width == 0 || height == 0) return false;
+  if (width == 0 || height == 0) {
+    return Refuse(kImageErrorNoMemory, "a DXT target too large to hold");
+  }
   target_info->pixel_format = format_;
   NoPalette(target_info);
   target_info->row_alignment = 1;
@@ -135,18 +131,20 @@ BorderConverter::BorderConverter(HeapAllocator* heap, int32_t border)
 bool BorderConverter::Setup(const ImageInfo& source_info, const ImageBuffer& source_pixels,
                             const ImageBuffer& source_palette, ImageInfo* target_info,
                             ImageBuffer* target_pixels, ImageBuffer* target_palette) {
+  if (border_ < 1) return Refuse(kImageErrorUnsupported, "a border of less than one pixel");
   if (!NotEmpty(source_pixels) || !PaletteReady(source_info) ||
-      source_info.pixel_order != MemoryLayout::Linear || source_pixels.GetLevelCount() != 1 ||
-      border_ < 1 ||
-      !IsFormat(source_info.pixel_format,
+      !FormatIn(source_info,
                 {PixelFormat::Rgb565, PixelFormat::Rgba5551, PixelFormat::Rgba4444,
                  PixelFormat::Rgba8888, PixelFormat::Bgra8888, PixelFormat::Index4,
-                 PixelFormat::Index8})) {
+                 PixelFormat::Index8}) ||
+      !LinearSingleLevel(source_info, source_pixels)) {
     return false;
   }
   const int64_t width = int64_t{source_info.valid_rect.width} + 2 * int64_t{border_};
   const int64_t height = int64_t{source_info.valid_rect.height} + 2 * int64_t{border_};
-  if (width > INT32_MAX || height > INT32_MAX) return false;
+  if (width > INT32_MAX || height > INT32_MAX) {
+    return Refuse(kImageErrorNoMemory, "a framed picture too large to hold");
+  }
   if (!PixelConverter::Setup(source_info, source_pixels, source_palette, target_info,
                              target_pixels, target_palette)) {
     return false;
@@ -167,8 +165,7 @@ FlipConverter::FlipConverter(HeapAllocator* heap, int32_t mode)
 bool FlipConverter::Setup(const ImageInfo& source_info, const ImageBuffer& source_pixels,
                           const ImageBuffer& source_palette, ImageInfo* target_info,
                           ImageBuffer* target_pixels, ImageBuffer* target_palette) {
-  if (!NotEmpty(source_pixels) || source_info.pixel_format == PixelFormat::Index4 ||
-      !CropOnlyWhenLinear(source_info)) {
+  if (!NotEmpty(source_pixels) || !NotIndex4(source_info) || !CropOnlyWhenLinear(source_info)) {
     return false;
   }
   if (!PixelConverter::Setup(source_info, source_pixels, source_palette, target_info,
@@ -190,12 +187,12 @@ ResizeConverter::ResizeConverter(HeapAllocator* heap, int32_t width, int32_t hei
 bool ResizeConverter::Setup(const ImageInfo& source_info, const ImageBuffer& source_pixels,
                             const ImageBuffer& source_palette, ImageInfo* target_info,
                             ImageBuffer* target_pixels, ImageBuffer* target_palette) {
-  const int32_t format = source_info.pixel_format;
-  if (!NotEmpty(source_pixels) || source_info.pixel_order != MemoryLayout::Linear ||
-      source_pixels.GetLevelCount() != 1 || width_ < 1 || height_ < 1 ||
-      (format == PixelFormat::Index4 && scale_mode_ != ScaleMode::Nearest) ||
-      (scale_mode_ != ScaleMode::Nearest && format != PixelFormat::Rgba8888 &&
-       format != PixelFormat::Bgra8888)) {
+  if (width_ < 1 || height_ < 1) return Refuse(kImageErrorUnsupported, "a size below 1 x 1");
+  if (!NotEmpty(source_pixels) || !LinearSingleLevel(source_info, source_pixels)) return false;
+  // Nearest sampling takes every fixed pixel size; the filters take four
+  // bytes a pixel only (the kernel names the formats and modes it takes).
+  if (scale_mode_ != ScaleMode::Nearest &&
+      !FormatIn(source_info, {PixelFormat::Rgba8888, PixelFormat::Bgra8888})) {
     return false;
   }
   if (!PixelConverter::Setup(source_info, source_pixels, source_palette, target_info,
@@ -210,7 +207,9 @@ bool ResizeConverter::Setup(const ImageInfo& source_info, const ImageBuffer& sou
 bool ResizeConverter::ConvertEntry(const ConvertSource& source, const ConvertTarget& target) {
   // A 4-bit picture that starts at an odd column cannot be addressed in
   // bytes: refused rather than read a nibble off.
-  if (source.nibble != 0) return false;
+  if (source.nibble != 0) {
+    return Refuse(kImageErrorUnsupported, "a 4-bit picture that starts at an odd column");
+  }
   return ResizeImage(target.entry, source.pixels, target.pitch, source.pitch, source.width,
                      source.height, source.info->pixel_format, target.width, target.height,
                      scale_mode_, GetHeap());
@@ -222,8 +221,10 @@ RotateConverter::RotateConverter(HeapAllocator* heap, int32_t quarter_turns)
 bool RotateConverter::Setup(const ImageInfo& source_info, const ImageBuffer& source_pixels,
                             const ImageBuffer& source_palette, ImageInfo* target_info,
                             ImageBuffer* target_pixels, ImageBuffer* target_palette) {
-  if (!NotEmpty(source_pixels) || source_info.pixel_format == PixelFormat::Index4 ||
-      !CropOnlyWhenLinear(source_info) || quarter_turns_ < 1 || quarter_turns_ > 3) {
+  if (quarter_turns_ < 1 || quarter_turns_ > 3) {
+    return Refuse(kImageErrorUnsupported, "a turn of other than 1 to 3 quarters");
+  }
+  if (!NotEmpty(source_pixels) || !NotIndex4(source_info) || !CropOnlyWhenLinear(source_info)) {
     return false;
   }
   if (!PixelConverter::Setup(source_info, source_pixels, source_palette, target_info,

@@ -8,6 +8,7 @@
 #include "framework/resource/image/convert/to_dxt_converter.h"
 #include "framework/resource/image/convert/to_rgba8888_converter.h"
 #include "framework/resource/image/image.h"
+#include "framework/resource/image/image_result.h"
 #include "framework/resource/image/pixel_format.h"
 
 namespace qel {
@@ -18,8 +19,16 @@ HeapAllocator* HeapOf(const SharedRef<Image>& image) {
 }
 
 // A converter that found no room is CreateConverted's out-of-memory case.
+// An empty source is the failure that made it empty, whose code stands (a
+// chain of conversions answers the first failure's code); with none, there
+// was no picture to convert.
 SharedRef<Image> Converted(const SharedRef<Image>& image, GlobalPtr<PixelConverter> converter) {
-  if (!image) return {};
+  if (!image) {
+    if (GetImageError() == 0) {
+      static_cast<void>(FailImage("PixelConverter", "no image to convert", kImageErrorUnsupported));
+    }
+    return {};
+  }
   return Image::CreateConverted(image, converter == nullptr ? nullptr : converter.Detach());
 }
 
@@ -38,6 +47,8 @@ SharedRef<Image> CreatePixelConverter(const SharedRef<Image>& image, int32_t tar
     case PixelFormat::Dxt5:
       return Converted(image, MakeGlobal<ToDxt5Converter>(heap, option));
     default:
+      static_cast<void>(FailImage("PixelConverter", "a target format no converter makes",
+                                  kImageErrorUnsupported));
       return {};
   }
 }

@@ -6,7 +6,6 @@
 #include "framework/resource/image/image_info.h"
 #include "framework/resource/image/image_result.h"
 #include "framework/resource/image/pixel_format.h"
-#include "platform/kernel/tov_kernel.h"
 
 namespace qel {
 
@@ -31,7 +30,9 @@ bool PixelConverter::Decode(ImageInfo* info, ImageBuffer* pixels, ImageBuffer* p
 
 bool PixelConverter::Apply(const SharedRef<Image>& source, ImageInfo* target_info,
                            ImageBuffer* target_pixels, ImageBuffer* target_palette) {
-  if (!source || source->GetInfo() == nullptr || !source->HasImage()) return false;
+  if (!source || source->GetInfo() == nullptr || !source->HasImage()) {
+    return Refuse(kImageErrorBrokenData, "the source image holds no picture");
+  }
   source_ = source;
   return Setup(*source->GetInfo(), *source->GetPixelBuffer(), *source->GetPaletteBuffer(),
                target_info, target_pixels, target_palette);
@@ -44,7 +45,9 @@ bool PixelConverter::Setup(const ImageInfo& source_info, const ImageBuffer& sour
       source_info.pixel_format <= PixelFormat::Index32) {
     const bool same_shape = source_palette.GetLevelCount() == source_pixels.GetLevelCount() &&
                             source_palette.GetPageCount() == source_pixels.GetPageCount();
-    if (!same_shape && source_palette.GetEntryCount() != 1) return false;
+    if (!same_shape && source_palette.GetEntryCount() != 1) {
+      return Refuse(kImageErrorBrokenData, "the palette entries do not match the pixel entries");
+    }
   }
   *target_info = source_info;
   const ImageRect valid = source_info.valid_rect;
@@ -62,10 +65,13 @@ bool PixelConverter::Run(ImageInfo* target_info, ImageBuffer* target_pixels,
                          ImageBuffer* target_palette, uint8_t release) {
   if (!source_ || target_info == nullptr || target_pixels == nullptr ||
       target_palette == nullptr) {
-    return false;
+    return Refuse(kImageErrorUnsupported, "run without a source or a target");
   }
   if (!source_->Decode(release)) {
+    // The source's own code; a failure of the image core before its source
+    // ran (a picture without pixels) is in the last image error only.
     error_ = source_->GetSourceError();
+    if (error_ == 0) error_ = GetImageError();
     return false;
   }
   const bool converted =
@@ -91,11 +97,7 @@ bool PixelConverter::ConvertAllEntries(const ImageInfo& source_info,
                                        ImageBuffer* target_palette) {
   target_pixels->SetHeap(heap_);
   if (!target_pixels->SizeFromInfo(target_info) || !target_pixels->Allocate()) {
-    tovKernelPrintf("[ERROR]PixelConverter: no memory for the target: %08x\n",
-                    kImageErrorNoMemory);
-    SetImageError(kImageErrorNoMemory);
-    error_ = kImageErrorNoMemory;
-    return false;
+    return Refuse(kImageErrorNoMemory, "no memory for the target");
   }
   const auto failed = [&]() {
     target_pixels->Release();
@@ -103,7 +105,7 @@ bool PixelConverter::ConvertAllEntries(const ImageInfo& source_info,
     return false;
   };
   if (target_palette->HasEntries() && !target_palette->Assign(source_palette)) {
-    error_ = kImageErrorNoMemory;
+    static_cast<void>(Refuse(kImageErrorNoMemory, "no memory for the palette"));
     return failed();
   }
   const bool single_palette = source_palette.GetEntryCount() == 1;
@@ -115,8 +117,11 @@ bool PixelConverter::ConvertAllEntries(const ImageInfo& source_info,
       const ImageEntry* palette_entry =
           single_palette ? source_palette.GetEntry(0) : source_palette.GetEntryAt(l, p);
       ImageEntry* target_entry = target_pixels->GetEntryAt(l, p);
-      if (source_entry == nullptr || target_entry == nullptr ||
-          !ConvertOne(l, source_info, *source_entry, palette_entry, target_info, target_entry)) {
+      if (source_entry == nullptr || target_entry == nullptr) {
+        static_cast<void>(Refuse(kImageErrorUnsupported, "the target is not shaped as the source"));
+        return failed();
+      }
+      if (!ConvertOne(l, source_info, *source_entry, palette_entry, target_info, target_entry)) {
         return failed();
       }
     }
@@ -133,13 +138,17 @@ bool PixelConverter::ConvertOne(int32_t level, const ImageInfo& source_info,
                                 const ImageInfo& target_info, ImageEntry* target_entry) {
   if (target_entry->data == nullptr ||
       uint64_t{target_entry->size} < RequiredTargetSize(target_info, level)) {
-    return false;
+    return Refuse(kImageErrorUnsupported, "the target entry does not hold its level");
   }
-  if (source_entry.data == nullptr) return false;
+  if (source_entry.data == nullptr) {
+    return Refuse(kImageErrorBrokenData, "a source entry without data");
+  }
   const ImageRect valid = source_info.GetLevelRect(level);
   const uint64_t pitch = source_info.GetRowPitch(level);
   const int32_t bits = source_info.GetBitsPerPixel();
-  if (valid.x < 0 || valid.y < 0 || valid.width < 0 || valid.height < 0) return false;
+  if (valid.x < 0 || valid.y < 0 || valid.width < 0 || valid.height < 0) {
+    return Refuse(kImageErrorBrokenData, "a picture rectangle of negative size");
+  }
   // Everything the kernel reads must lie inside the source entry: the valid
   // rectangle's rows from its origin (block formats check their blocks too).
   const uint64_t first_bit = static_cast<uint64_t>(valid.x) * static_cast<uint64_t>(bits);
@@ -150,7 +159,9 @@ bool PixelConverter::ConvertOne(int32_t level, const ImageInfo& source_info,
         first_bit + static_cast<uint64_t>(valid.width) * static_cast<uint64_t>(bits);
     const uint64_t rows_end = static_cast<uint64_t>(valid.y + valid.height - 1) * pitch +
                               (end_bit + 7) / 8;
-    if (rows_end > source_entry.size || offset > source_entry.size) return false;
+    if (rows_end > source_entry.size || offset > source_entry.size) {
+      return Refuse(kImageErrorBrokenData, "the source entry is shorter than its picture");
+    }
   }
   ConvertSource source{};
   source.info = &source_info;
@@ -173,27 +184,60 @@ bool PixelConverter::ConvertOne(int32_t level, const ImageInfo& source_info,
   target.entry = target_entry;
   target.pitch = target_info.GetRowPitch(level);
   target_info.GetLevelSize(level, &target.width, &target.height);
+  // Every kernel that refuses leaves its code in the last image error.
   if (!ConvertEntry(source, target)) {
-    if (error_ == 0) error_ = GetImageError();
+    error_ = GetImageError();
     return false;
   }
   return true;
 }
 
-bool PixelConverter::NotEmpty(const ImageBuffer& pixels) { return pixels.GetEntryCount() >= 1; }
+bool PixelConverter::Refuse(int32_t code, const char* what) {
+  error_ = code;
+  return FailImage("PixelConverter", what, code);
+}
+
+bool PixelConverter::NotEmpty(const ImageBuffer& pixels) {
+  if (pixels.GetEntryCount() >= 1) return true;
+  return Refuse(kImageErrorBrokenData, "the source has no pixel entries");
+}
 
 bool PixelConverter::CropOnlyWhenLinear(const ImageInfo& info) {
-  return info.pixel_order == MemoryLayout::Linear ||
-         (info.output_width == info.valid_rect.width &&
-          info.output_height == info.valid_rect.height);
+  if (info.pixel_order == MemoryLayout::Linear ||
+      (info.output_width == info.valid_rect.width &&
+       info.output_height == info.valid_rect.height)) {
+    return true;
+  }
+  return Refuse(kImageErrorUnsupported, "a picture whose rows are not linear cannot be cropped");
 }
 
 bool PixelConverter::PaletteReady(const ImageInfo& info) {
-  if (info.pixel_format == PixelFormat::Index4) {
-    return info.palette_count >= 16 && info.palette_format == PixelFormat::Rgba8888;
+  if (info.pixel_format != PixelFormat::Index4 && info.pixel_format != PixelFormat::Index8) {
+    return true;
   }
-  if (info.pixel_format == PixelFormat::Index8) {
-    return info.palette_count >= 256 && info.palette_format == PixelFormat::Rgba8888;
+  const uint32_t needed = info.pixel_format == PixelFormat::Index4 ? 16 : 256;
+  if (info.palette_count >= needed && info.palette_format == PixelFormat::Rgba8888) return true;
+  return Refuse(kImageErrorUnsupported, "a palette of other entries than the indices need");
+}
+
+bool PixelConverter::FormatIn(const ImageInfo& info, std::initializer_list<int32_t> formats) {
+  for (const int32_t format : formats) {
+    if (format == info.pixel_format) return true;
+  }
+  return Refuse(kImageErrorUnsupported, "a pixel format this converter does not take");
+}
+
+bool PixelConverter::NotIndex4(const ImageInfo& info) {
+  if (info.pixel_format != PixelFormat::Index4) return true;
+  return Refuse(kImageErrorUnsupported, "4-bit pixels are not flipped or turned");
+}
+
+bool PixelConverter::LinearSingleLevel(const ImageInfo& info, const ImageBuffer& pixels) {
+  if (info.pixel_order != MemoryLayout::Linear) {
+    return Refuse(kImageErrorUnsupported, "rows that are not linear");
+  }
+  if (pixels.GetLevelCount() != 1) {
+    return Refuse(kImageErrorUnsupported, "a picture of more than one level");
   }
   return true;
 }

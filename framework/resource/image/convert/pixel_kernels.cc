@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "framework/resource/image/image_info.h"
+#include "framework/resource/image/image_result.h"
 #include "framework/resource/image/image_types.h"
 #include "framework/resource/image/pixel_format.h"
 
@@ -23,6 +24,19 @@ inline uint16_t Load16(const uint8_t* p) {
   return v;
 }
 inline void Store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// A kernel's refusals leave their code: the converter takes it from the last
+// image error.
+bool Unsupported(const char* what) {
+  return FailImage("PixelConverter", what, kImageErrorUnsupported);
+}
+bool Broken(const char* what) { return FailImage("PixelConverter", what, kImageErrorBrokenData); }
+
+// SquishFlags with the refusal's code.
+bool FlagsOrRefuse(int32_t format, uint32_t option, int* flags) {
+  if (SquishFlags(format, option, flags)) return true;
+  return Unsupported("a DXT option other than 0 to 3");
+}
 
 // Pixel words are little-endian: red in bits 0-7, alpha in bits 24-31.
 inline uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
@@ -219,15 +233,19 @@ bool RowsToRgba8888(int32_t format, const uint8_t* source, uint64_t source_pitch
       ConvertRows<4>(source, source_pitch, width, height, target, target_pitch, &FromBgra);
       return true;
     case PixelFormat::Index4:
-      if (palette == nullptr || palette_size < 16 * 4) return false;
+      if (palette == nullptr || palette_size < 16 * 4) {
+        return Broken("a palette of fewer than 16 entries");
+      }
       RowsIndex4(source, source_pitch, nibble, palette, width, height, target, target_pitch);
       return true;
     case PixelFormat::Index8:
-      if (palette == nullptr || palette_size < 256 * 4) return false;
+      if (palette == nullptr || palette_size < 256 * 4) {
+        return Broken("a palette of fewer than 256 entries");
+      }
       RowsIndex8(source, source_pitch, palette, width, height, target, target_pitch);
       return true;
     default:
-      return false;
+      return Unsupported("a pixel format that is not converted to RGBA8888");
   }
 }
 
@@ -244,20 +262,21 @@ bool ConvertPixels(const ConvertSource& source, const ConvertTarget& target,
                             source.palette_size, target.width, target.height, target.entry->data,
                             target.pitch);
     case PixelFormat::Dxt1:
-      return format == PixelFormat::Rgba8888 && CompressDxt1(source, target, option);
     case PixelFormat::Dxt3:
     case PixelFormat::Dxt5:
-      return format == PixelFormat::Rgba8888 &&
-             CompressDxt35(source, target, target_format, option);
+      if (format != PixelFormat::Rgba8888) return Unsupported("DXT is made of RGBA8888 only");
+      return target_format == PixelFormat::Dxt1
+                 ? CompressDxt1(source, target, option)
+                 : CompressDxt35(source, target, target_format, option);
     default:
-      return false;
+      return Unsupported("a target format no kernel makes");
   }
 }
 
 bool DecompressDxt(const ConvertSource& source, const ConvertTarget& target,
                    int32_t source_format, uint32_t option) {
   int flags = 0;
-  if (!SquishFlags(source_format, option, &flags)) return false;
+  if (!FlagsOrRefuse(source_format, option, &flags)) return false;
   const int32_t width = target.width;
   const int32_t height = target.height;
   if (width <= 0 || height <= 0) return true;
@@ -270,7 +289,7 @@ bool DecompressDxt(const ConvertSource& source, const ConvertTarget& target,
   const uint64_t block_pitch = source.block_pitch != 0 ? source.block_pitch : row_bytes;
   if (row_bytes > block_pitch ||
       static_cast<uint64_t>(blocks_y - 1) * block_pitch + row_bytes > source.available) {
-    return false;
+    return Broken("DXT blocks beyond the source entry");
   }
   uint8_t rgba[64];
   for (int32_t by = 0; by < blocks_y; ++by) {
@@ -285,11 +304,13 @@ bool DecompressDxt(const ConvertSource& source, const ConvertTarget& target,
 
 bool CompressDxt1(const ConvertSource& source, const ConvertTarget& target, uint32_t option) {
   int flags = 0;
-  if (!SquishFlags(PixelFormat::Dxt1, option, &flags)) return false;
+  if (!FlagsOrRefuse(PixelFormat::Dxt1, option, &flags)) return false;
   const int32_t blocks_x = (target.width + 3) / 4;
   const int32_t blocks_y = (target.height + 3) / 4;
   const uint64_t block_row = static_cast<uint64_t>(blocks_x) * 8;
-  if (block_row * static_cast<uint64_t>(blocks_y) > target.entry->size) return false;
+  if (block_row * static_cast<uint64_t>(blocks_y) > target.entry->size) {
+    return Unsupported("a DXT target entry smaller than its blocks");
+  }
   uint8_t rgba[64];
   for (int32_t by = 0; by < blocks_y; ++by) {
     for (int32_t bx = 0; bx < blocks_x; ++bx) {
@@ -305,14 +326,18 @@ bool CompressDxt1(const ConvertSource& source, const ConvertTarget& target, uint
 bool CompressDxt35(const ConvertSource& source, const ConvertTarget& target, int32_t format,
                    uint32_t option) {
   int flags = 0;
-  if (!SquishFlags(format, option, &flags)) return false;
+  if (!FlagsOrRefuse(format, option, &flags)) return false;
   const int32_t target_blocks_x = (target.width + 3) / 4;
   const int32_t target_blocks_y = (target.height + 3) / 4;
   const uint64_t block_row = static_cast<uint64_t>(target_blocks_x) * 16;
-  if (block_row * static_cast<uint64_t>(target_blocks_y) > target.entry->size) return false;
+  if (block_row * static_cast<uint64_t>(target_blocks_y) > target.entry->size) {
+    return Unsupported("a DXT target entry smaller than its blocks");
+  }
   const int32_t blocks_x = (source.width + 3) / 4;
   const int32_t blocks_y = (source.height + 3) / 4;
-  if (blocks_x > target_blocks_x || blocks_y > target_blocks_y) return false;
+  if (blocks_x > target_blocks_x || blocks_y > target_blocks_y) {
+    return Unsupported("a DXT target smaller than its source");
+  }
   if (source.width != target.width || source.height != target.height) {
     std::memset(target.entry->data, 0, target.entry->size);
   }
@@ -372,7 +397,7 @@ bool CopyPixels(const ConvertSource& source, const ConvertTarget& target) {
       row_bytes = static_cast<size_t>(width);
       break;
     default:
-      return false;
+      return Unsupported("a pixel format that is not copied");
   }
   CopyRows(source.pixels, source.pitch, row_bytes, height, target.entry->data, target.pitch);
   return true;
@@ -383,15 +408,17 @@ bool ConvertWithBorder(const ConvertSource& source, const ConvertTarget& target,
   const int32_t height = target.height;
   const int32_t inner_width = width - 2 * border;
   const int32_t inner_height = height - 2 * border;
-  if (border < 1 || inner_width < 1 || inner_height < 1) return false;
-  if (inner_width > source.width || inner_height > source.height) return false;
+  if (border < 1 || inner_width < 1 || inner_height < 1 || inner_width > source.width ||
+      inner_height > source.height) {
+    return Unsupported("a border target that does not frame its source");
+  }
   uint8_t* out = target.entry->data;
   const uint64_t pitch = target.pitch;
   const auto row = [&](int32_t y) { return out + static_cast<uint64_t>(y) * pitch; };
   if (!RowsToRgba8888(source.info->pixel_format, source.pixels, source.pitch, source.nibble,
                       source.palette, source.palette_size, inner_width, inner_height,
                       row(border) + 4 * static_cast<uint64_t>(border), pitch)) {
-    return false;
+    return false;  // with the rows' code
   }
   constexpr uint32_t kNoAlpha = 0x00FFFFFFu;
   for (int32_t y = border; y < border + inner_height; ++y) {
@@ -421,7 +448,8 @@ bool ConvertWithBorder(const ConvertSource& source, const ConvertTarget& target,
 
 bool FlipPixels(const ConvertSource& source, const ConvertTarget& target, int32_t mode) {
   const size_t bytes = PixelBytes(source.info->pixel_format);
-  if (bytes == 0 || (mode != 1 && mode != 2)) return false;
+  if (bytes == 0) return Unsupported("a pixel format that is not flipped");
+  if (mode != 1 && mode != 2) return Unsupported("a flip mode other than 1 and 2");
   const int32_t width = std::min(target.width, source.width);
   const int32_t height = std::min(target.height, source.height);
   for (int32_t y = 0; y < height; ++y) {
@@ -443,14 +471,17 @@ bool FlipPixels(const ConvertSource& source, const ConvertTarget& target, int32_
 bool RotatePixels(const ConvertSource& source, const ConvertTarget& target,
                   int32_t quarter_turns) {
   const size_t bytes = PixelBytes(source.info->pixel_format);
-  if (bytes == 0 || quarter_turns < 1 || quarter_turns > 3) return false;
+  if (bytes == 0) return Unsupported("a pixel format that is not turned");
+  if (quarter_turns < 1 || quarter_turns > 3) {
+    return Unsupported("a turn of other than 1 to 3 quarters");
+  }
   const int32_t width = target.width;
   const int32_t height = target.height;
   const bool swapped = quarter_turns != 2;
   // The source must hold the turned picture.
   if ((swapped ? source.width : source.height) < height ||
       (swapped ? source.height : source.width) < width) {
-    return false;
+    return Unsupported("a turned target larger than its source");
   }
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* d = target.entry->data + static_cast<uint64_t>(y) * target.pitch;

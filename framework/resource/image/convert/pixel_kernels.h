@@ -1,7 +1,9 @@
 // The kernels of the pixel converters: each works on one (level, page)
 // entry, with the source and target described as the converters hand them
 // over (pixel_converter.h). Every kernel checks that what it reads lies in the
-// source entry and answers false for a format it does not take.
+// source entry; a kernel that refuses (a format, option or mode it does not
+// take, source data short of its picture) answers false with the code in the
+// last image error.
 #pragma once
 
 #include <cstdint>

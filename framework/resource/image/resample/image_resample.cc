@@ -9,7 +9,6 @@
 #include "framework/resource/image/resample/resample_lines.h"
 #include "framework/runtime/heap/global_heap.h"
 #include "framework/runtime/heap/heap_allocator.h"
-#include "platform/kernel/tov_kernel.h"
 
 namespace qel {
 namespace {
@@ -63,10 +62,11 @@ void* HeapAlloc(HeapAllocator* heap, uint64_t size) {
   return heap != nullptr ? heap->Alloc(size) : GlobalAlloc(size);
 }
 
-bool NoMemory(const char* where) {
-  tovKernelPrintf("[ERROR]%s: no memory: %08x\n", where, kImageErrorNoMemory);
-  SetImageError(kImageErrorNoMemory);
-  return false;
+bool NoMemory(const char* where) { return FailImage(where, "no memory", kImageErrorNoMemory); }
+
+// A request the resampler does not take (a format, a scale mode, a size).
+bool Unsupported(const char* what) {
+  return FailImage("ResizeImage", what, kImageErrorUnsupported);
 }
 
 bool DestinationHolds(const ImageEntry* destination, uint64_t pitch, int32_t width,
@@ -129,7 +129,7 @@ ResampleWeight* BuildResampleWeights(int32_t source_size, int32_t destination_si
   ResampleFilter filter = nullptr;
   float radius = 0.0f;
   if (source_size < 1 || destination_size < 1 || !GetResampleFilter(mode, &filter, &radius)) {
-    SetImageError(kImageErrorUnsupported);
+    static_cast<void>(Unsupported("a size below 1 or a scale mode without a filter"));
     return nullptr;
   }
   auto* table = static_cast<ResampleWeight*>(
@@ -199,10 +199,12 @@ bool ResizeImageFiltered(uint8_t* destination, const uint8_t* source, uint64_t d
                          int32_t destination_width, int32_t destination_height, int32_t mode,
                          HeapAllocator* heap) {
   if (destination_width < 1 || destination_height < 1) return true;
-  if (source_width < 1 || source_height < 1) return false;
+  if (source_width < 1 || source_height < 1) return Unsupported("a source below 1 x 1");
+  // A table that could not be built left its code (no memory, or a mode
+  // without a filter).
   ResampleWeight* horizontal =
       BuildResampleWeights(source_width, destination_width, mode, heap);
-  if (horizontal == nullptr) return NoMemory("ResizeImageFiltered");
+  if (horizontal == nullptr) return false;
   // The intermediate holds the horizontally scaled picture transposed, its
   // columns in reverse order, so that both passes read their lines in order.
   const uint64_t temp_size = uint64_t{4} * static_cast<uint64_t>(destination_width) *
@@ -220,7 +222,7 @@ bool ResizeImageFiltered(uint8_t* destination, const uint8_t* source, uint64_t d
   ResampleWeight* vertical = BuildResampleWeights(source_height, destination_height, mode, heap);
   if (vertical == nullptr) {
     GlobalFree(temp);
-    return NoMemory("ResizeImageFiltered");
+    return false;
   }
   internal::ResampleLinesFast({temp, temp_line, destination_width, vertical, destination_height,
                                destination + int64_t{4} * (destination_width - 1),
@@ -236,7 +238,7 @@ bool ResizeImage(ImageEntry* destination, const uint8_t* source, uint64_t destin
                  int32_t scale_mode, HeapAllocator* heap) {
   if (!DestinationHolds(destination, destination_pitch, destination_width, destination_height,
                         format)) {
-    return false;
+    return Unsupported("a destination that does not hold its rows");
   }
   uint8_t* out = destination->data;
   if (scale_mode == ScaleMode::Nearest) {
@@ -262,11 +264,15 @@ bool ResizeImage(ImageEntry* destination, const uint8_t* source, uint64_t destin
         return ResizeNearest4(out, source, destination_pitch, source_pitch, source_width,
                               source_height, destination_width, destination_height, heap);
       default:
-        return false;
+        return Unsupported("a pixel format nearest sampling does not take");
     }
   }
-  if (scale_mode < ScaleMode::Triangle || scale_mode > ScaleMode::Lanczos3) return false;
-  if (format != PixelFormat::Rgba8888 && format != PixelFormat::Bgra8888) return false;
+  if (scale_mode < ScaleMode::Triangle || scale_mode > ScaleMode::Lanczos3) {
+    return Unsupported("a scale mode other than 1 to 8");
+  }
+  if (format != PixelFormat::Rgba8888 && format != PixelFormat::Bgra8888) {
+    return Unsupported("a pixel format the filters do not take");
+  }
   return ResizeImageFiltered(out, source, destination_pitch, source_pitch, source_width,
                              source_height, destination_width, destination_height, scale_mode,
                              heap);

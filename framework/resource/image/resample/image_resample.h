@@ -50,17 +50,19 @@ ResampleWeight* BuildResampleWeights(int32_t source_size, int32_t destination_si
                                      HeapAllocator* heap);
 void FreeResampleWeights(ResampleWeight* table, int32_t count, HeapAllocator* heap);
 
-// Scales one level. False when the destination has no data or is smaller
-// than its rows need, for a format or mode the routine does not take (mode 1:
-// formats 0, 1, 2, 4, 6, 21, 22, 23, 24; modes 2 to 8: formats 4 and 6), and
-// when memory runs out (kImageErrorNoMemory).
+// Scales one level. False with kImageErrorUnsupported when the destination
+// has no data or is smaller than its rows need, or for a format or mode the
+// routine does not take (mode 1: formats 0, 1, 2, 4, 6, 21, 22, 23, 24; modes
+// 2 to 8: formats 4 and 6), and with kImageErrorNoMemory when memory runs out.
 [[nodiscard]] bool ResizeImage(ImageEntry* destination, const uint8_t* source,
                                uint64_t destination_pitch, uint64_t source_pitch,
                                int32_t source_width, int32_t source_height, int32_t format,
                                int32_t destination_width, int32_t destination_height,
                                int32_t scale_mode, HeapAllocator* heap);
 
-// The two filtered passes over four-byte pixels.
+// The two filtered passes over four-byte pixels; false with the weight
+// table's code (kImageErrorNoMemory, or kImageErrorUnsupported for a mode
+// without a filter or a source below 1 x 1).
 [[nodiscard]] bool ResizeImageFiltered(uint8_t* destination, const uint8_t* source,
                                        uint64_t destination_pitch, uint64_t source_pitch,
                                        int32_t source_width, int32_t source_height,

@@ -5,7 +5,6 @@
 #include "framework/resource/image/resample/image_resample.h"
 #include "framework/runtime/heap/global_heap.h"
 #include "framework/runtime/heap/heap_allocator.h"
-#include "platform/kernel/tov_kernel.h"
 
 namespace qel {
 namespace {
@@ -24,9 +23,8 @@ uint32_t* ColumnTable(int32_t source_width, int32_t destination_width, uint32_t 
                                    : (heap != nullptr ? heap->Alloc(bytes) : GlobalAlloc(bytes));
   auto* table = static_cast<uint32_t*>(block);
   if (table == nullptr) {
-    tovKernelPrintf("[ERROR]ResizeNearest: no memory for %d columns: %08x\n", destination_width,
-                    kImageErrorNoMemory);
-    SetImageError(kImageErrorNoMemory);
+    static_cast<void>(FailImage("ResizeNearest", "no memory for the column table",
+                                kImageErrorNoMemory));
     return nullptr;
   }
   const float rx = static_cast<float>(source_width) / static_cast<float>(destination_width);
@@ -45,7 +43,9 @@ bool ResizeNearestRows(uint8_t* destination, const uint8_t* source, uint64_t des
                        int32_t destination_width, int32_t destination_height, size_t row_bytes,
                        HeapAllocator* heap, SampleRow sample_row) {
   if (destination_width <= 0 || destination_height <= 0) return true;
-  if (source_width <= 0 || source_height <= 0) return false;
+  if (source_width <= 0 || source_height <= 0) {
+    return FailImage("ResizeNearest", "a source below 1 x 1", kImageErrorUnsupported);
+  }
   uint32_t* columns = ColumnTable(source_width, destination_width, 1, heap);
   if (columns == nullptr) return false;
   const float ry = static_cast<float>(source_height) / static_cast<float>(destination_height);

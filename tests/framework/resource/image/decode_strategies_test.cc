@@ -237,6 +237,19 @@ TEST(DecodeStrategiesTest, AResizeTheConvertersCannotDoAnswersUnsupported) {
   }
 }
 
+TEST(DecodeStrategiesTest, ARowScaleModeWithoutAFilterAnswersUnsupportedNotOutOfMemory) {
+  // Scale mode 0 or 9 names no filter: the row scaler cannot be made.
+  for (const int32_t mode : {0, 9}) {
+    SCOPED_TRACE(mode);
+    StrategyRun run(8, 8, true, DecodeMode::Rows);
+    run.Request({0, 0, 8, 8}, 4, 4, mode);
+    EXPECT_FALSE(run.Run());
+    EXPECT_EQ(kImageErrorUnsupported, GetImageError());
+    EXPECT_EQ(kImageErrorUnsupported, run.decoder.GetError());
+    EXPECT_EQ("EndRows", run.decoder.calls.back());
+  }
+}
+
 TEST(DecodeStrategiesTest, RowsRefuseABufferThatIsNotAllocatedOrTooSmall) {
   StrategyRun run(8, 8, true, DecodeMode::Rows);
   run.Request({0, 0, 8, 8}, 4, 4, 2);

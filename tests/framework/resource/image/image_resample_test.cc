@@ -140,13 +140,36 @@ TEST(ImageResampleTest, RefusedFormatsModesAndSmallDestinations) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     entry.size = c.size;
+    SetImageError(kImageOk);
     EXPECT_FALSE(ResizeImage(&entry, source.data(), 16, 16, 4, 4, c.format, 4, 4, c.mode,
                              nullptr));
+    EXPECT_EQ(kImageErrorUnsupported, GetImageError());
     for (const uint8_t b : out) ASSERT_EQ(0xCD, b);
   }
   ImageEntry empty{nullptr, 64};
+  SetImageError(kImageOk);
   EXPECT_FALSE(ResizeImage(&empty, source.data(), 16, 16, 4, 4, PixelFormat::Rgba8888, 4, 4, 2,
                            nullptr));
+  EXPECT_EQ(kImageErrorUnsupported, GetImageError());
+}
+
+TEST(ImageResampleTest, AModeWithoutAFilterOrAnEmptySourceIsUnsupportedNotOutOfMemory) {
+  std::vector<uint8_t> source = Ramp(4, 4);
+  std::vector<uint8_t> out(4 * 4 * 4, 0xCD);
+  for (const int32_t mode : {0, 9}) {
+    SCOPED_TRACE(mode);
+    SetImageError(kImageOk);
+    EXPECT_FALSE(ResizeImageFiltered(out.data(), source.data(), 16, 16, 4, 4, 4, 4, mode,
+                                     nullptr));
+    EXPECT_EQ(kImageErrorUnsupported, GetImageError());
+  }
+  SetImageError(kImageOk);
+  EXPECT_FALSE(ResizeImageFiltered(out.data(), source.data(), 16, 16, 0, 4, 4, 4, 2, nullptr));
+  EXPECT_EQ(kImageErrorUnsupported, GetImageError());
+  SetImageError(kImageOk);
+  EXPECT_FALSE(ResizeNearest32(out.data(), source.data(), 16, 16, 4, 0, PixelFormat::Rgba8888,
+                               4, 4, nullptr));
+  EXPECT_EQ(kImageErrorUnsupported, GetImageError());
 }
 
 TEST(ImageResampleTest, TheFastPassMatchesThePortableOne) {

@@ -3,6 +3,7 @@
 #include <squish.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "framework/resource/image/image.h"
@@ -10,6 +11,7 @@
 #include "framework/resource/image/image_info.h"
 #include "framework/resource/image/image_result.h"
 #include "framework/resource/image/pixel_format.h"
+#include "tools/image_writer/bmp_writer.h"
 #include "tools/image_writer/pik_writer.h"
 
 namespace qel {
@@ -396,6 +398,131 @@ TEST(PixelConverterTest, ACropOfFourBitPixelsAtAnOddColumn) {
   EXPECT_EQ(0xFF000002u, Word(out, 0));
   EXPECT_EQ(0xFF000003u, Word(out, 1));
   EXPECT_EQ(0xFF000004u, Word(out, 2));
+}
+
+// The last error after `make`, with the error cleared first, so that only
+// that call's own code counts; `made` tells whether it made an image.
+template <typename Make>
+int32_t CodeOf(Make make, bool* made) {
+  SetImageError(kImageOk);
+  *made = static_cast<bool>(make());
+  return GetImageError();
+}
+
+// What a converted image's decode leaves, the error cleared first.
+int32_t PixelsCode(const SharedRef<Image>& image) {
+  SetImageError(kImageOk);
+  EXPECT_EQ(nullptr, image->GetPixels().data);
+  return GetImageError();
+}
+
+TEST(PixelConverterTest, EveryRefusedConversionLeavesItsCode) {
+  std::vector<uint8_t> palette16(16 * 4, 0x11);
+  Picture index16(6, 2, 2, std::vector<uint8_t>(8, 0));
+  Picture rgba(3, 4, 4, std::vector<uint8_t>(64, 0));
+  Picture rgb565(0, 4, 4, std::vector<uint8_t>(32, 0));
+  Picture index4(4, 4, 2, std::vector<uint8_t>(4, 0x21), &palette16);
+  Picture short_palette(5, 2, 1, {1, 2}, &palette16);
+  qrt::tools::PikBlock no_levels;
+  no_levels.width = 4;
+  no_levels.height = 4;
+  no_levels.level_count = 0;
+  no_levels.frame_count = 0;
+  const std::vector<uint8_t> no_levels_bytes = qrt::tools::WritePikImage(no_levels);
+  const SharedRef<Image> without_entries = Image::CreateFromMemory(
+      no_levels_bytes.data(), static_cast<uint32_t>(no_levels_bytes.size()), nullptr);
+  ASSERT_TRUE(index16.image && rgba.image && rgb565.image && index4.image &&
+              short_palette.image && without_entries);
+  const struct {
+    const char* name;
+    std::function<SharedRef<Image>()> make;
+    int32_t code;
+  } cases[] = {
+      {"Index16 to RGBA", [&] { return CreatePixelConverter(index16.image, 4, 0); },
+       kImageErrorUnsupported},
+      {"Index16 framed", [&] { return CreateBorderConverter(index16.image, 1); },
+       kImageErrorUnsupported},
+      {"to format 0", [&] { return CreatePixelConverter(rgba.image, 0, 0); },
+       kImageErrorUnsupported},
+      {"to format 6", [&] { return CreatePixelConverter(rgba.image, 6, 0); },
+       kImageErrorUnsupported},
+      {"to format 21", [&] { return CreatePixelConverter(rgba.image, 21, 0); },
+       kImageErrorUnsupported},
+      {"RGB565 to DXT1", [&] { return CreatePixelConverter(rgb565.image, 16, 0); },
+       kImageErrorUnsupported},
+      {"RGB565 filtered", [&] { return CreateResizeConverter(rgb565.image, 2, 2, 2); },
+       kImageErrorUnsupported},
+      {"a width of 0", [&] { return CreateResizeConverter(rgba.image, 0, 2, 1); },
+       kImageErrorUnsupported},
+      {"four quarter turns", [&] { return CreateRotateConverter(rgba.image, 4); },
+       kImageErrorUnsupported},
+      {"a border of -1", [&] { return CreateBorderConverter(rgba.image, -1); },
+       kImageErrorUnsupported},
+      {"Index4 mirrored", [&] { return CreateFlipConverter(index4.image, 1); },
+       kImageErrorUnsupported},
+      {"Index4 turned", [&] { return CreateRotateConverter(index4.image, 1); },
+       kImageErrorUnsupported},
+      {"Index4 filtered", [&] { return CreateResizeConverter(index4.image, 2, 2, 2); },
+       kImageErrorUnsupported},
+      {"Index8 with 16 colours",
+       [&] { return CreatePixelConverter(short_palette.image, 4, 0); }, kImageErrorUnsupported},
+      {"a file without pixel entries",
+       [&] { return CreatePixelConverter(without_entries, 4, 0); }, kImageErrorBrokenData},
+      {"no image", [] { return CreateRotateConverter({}, 1); }, kImageErrorUnsupported},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool made = true;
+    EXPECT_EQ(c.code, CodeOf(c.make, &made));
+    EXPECT_FALSE(made);
+  }
+}
+
+TEST(PixelConverterTest, AConversionOfAFailedImageKeepsTheFailuresCode) {
+  // A chain of conversions over a picture that could not be made answers
+  // the first failure's code, not one of its own.
+  SetImageError(kImageErrorNoMemory);
+  EXPECT_FALSE(CreateFlipConverter(SharedRef<Image>(), 1));
+  EXPECT_EQ(kImageErrorNoMemory, GetImageError());
+  Picture index16(6, 2, 2, std::vector<uint8_t>(8, 0));
+  SetImageError(kImageOk);
+  EXPECT_FALSE(CreateRotateConverter(CreateResizeConverter(index16.image, 2, 2, 3), 1));
+  EXPECT_EQ(kImageErrorUnsupported, GetImageError());
+}
+
+TEST(PixelConverterTest, AConvertedImageWhosePixelsCannotBeMadeLeavesItsCode) {
+  Picture rgba(3, 4, 4, std::vector<uint8_t>(64, 9));
+  Picture dxt1(8, 4, 4, std::vector<uint8_t>(8, 0x55));
+  ASSERT_TRUE(rgba.image && dxt1.image);
+  const SharedRef<Image> compressed = CreatePixelConverter(rgba.image, PixelFormat::Dxt5, 0);
+  // A BMP whose rows are cut short opens, but its decode fails.
+  std::vector<uint8_t> cut = qrt::tools::WriteBmp(
+      qrt::tools::MakeBmp(4, 4, 32, [](int32_t x, int32_t y) { return uint32_t(x + y); }));
+  cut.resize(cut.size() - 20);
+  const SharedRef<Image> cut_image =
+      Image::CreateFromMemory(cut.data(), static_cast<uint32_t>(cut.size()), nullptr);
+  ASSERT_TRUE(compressed && cut_image);
+  const struct {
+    const char* name;
+    SharedRef<Image> image;
+    int32_t code;
+  } cases[] = {
+      {"DXT option 4", CreatePixelConverter(rgba.image, PixelFormat::Dxt5, 4),
+       kImageErrorUnsupported},
+      {"DXT decompressed with option 4", CreatePixelConverter(compressed, 4, 4),
+       kImageErrorUnsupported},
+      {"flip mode 3", CreateFlipConverter(rgba.image, 3), kImageErrorUnsupported},
+      {"scale mode 0", CreateResizeConverter(rgba.image, 2, 3, 0), kImageErrorUnsupported},
+      {"scale mode 9", CreateResizeConverter(rgba.image, 2, 3, 9), kImageErrorUnsupported},
+      {"DXT blocks sampled", CreateResizeConverter(dxt1.image, 2, 2, 1), kImageErrorUnsupported},
+      {"a source that does not decode", CreatePixelConverter(cut_image, 4, 0),
+       kImageErrorBrokenData},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.image);
+    EXPECT_EQ(c.code, PixelsCode(c.image));
+  }
 }
 
 }  // namespace
