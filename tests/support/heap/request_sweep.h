@@ -12,7 +12,8 @@
 // the path under the plan and checks that
 // - the path answered success or one of its out-of-memory codes,
 // - everything the path made is freed again: the global heap's free size and
-//   the count of platform memory blocks after the path equal those before.
+//   the count of platform memory blocks after the path are no smaller and no
+//   larger than those before (a path may give back what it found in use).
 // A child that crashes, trips a sanitizer or an untested result (debug
 // builds stop on a MustTest used untested), hangs or fails a check is a
 // fault named by its N and plan, with the end of what the child printed.
@@ -55,6 +56,11 @@ struct RequestSweep {
   std::function<int32_t()> path;
   // The codes the path may answer when a request found no room.
   std::vector<int32_t> out_of_memory_codes;
+  // Runs after the path with the plan cleared, before the blocks in use are
+  // counted (null: nothing): a path whose tear-down goes on over later
+  // frames finishes it here, as it would once memory is back. What is still
+  // in use after it is left behind for good.
+  std::function<void()> settle;
   // The plans each N runs under: the Nth request alone, and every request
   // from the Nth on.
   bool once = true;
@@ -104,6 +110,13 @@ inline RequestState TakeRequestState() {
   return {qel::GetGlobalHeap()->GetFreeSize(), platform::SysmemLiveBlocks()};
 }
 
+// More in use after the path than before it. A path may give back memory
+// that it found in use (a cache it empties, a spare block it could not make
+// again): that is no block left behind.
+inline bool LeftInUse(const RequestState& before, const RequestState& after) {
+  return after.free_bytes < before.free_bytes || after.blocks > before.blocks;
+}
+
 inline std::string PlanName(const qel::HeapFaultPlan& plan) {
   return "request " + std::to_string(plan.nth) +
          (plan.mode == qel::HeapFaultMode::kFromOn ? " and on" : " alone");
@@ -120,9 +133,10 @@ inline std::string PlanName(const qel::HeapFaultPlan& plan) {
   const int32_t rc = sweep.path();
   qel::ClearHeapFault();
   const uint64_t failed = qel::HeapFaultFailures();
+  if (sweep.settle) sweep.settle();
   const RequestState after = TakeRequestState();
   int code = StatusOfAnswer(rc, sweep.out_of_memory_codes);
-  if (after.free_bytes != before.free_bytes || after.blocks != before.blocks) {
+  if (LeftInUse(before, after)) {
     std::fprintf(stderr,
                  "sweep: the path left %d bytes of the global heap and %d memory blocks in use\n",
                  static_cast<int>(before.free_bytes) - static_cast<int>(after.free_bytes),
@@ -161,6 +175,7 @@ inline RequestSweepOutcome RunRequestSweep(const RequestSweep& sweep) {
   RequestSweepOutcome outcome;
   const auto started = std::chrono::steady_clock::now();
   const int32_t warm = sweep.path();
+  if (sweep.settle) sweep.settle();
   if (warm < 0) {
     outcome.faults.push_back("the path fails with nothing failing: " + std::to_string(warm));
     return outcome;
@@ -172,6 +187,7 @@ inline RequestSweepOutcome RunRequestSweep(const RequestSweep& sweep) {
     again = sweep.path();
     qel::ClearHeapFault();
     outcome.requests = qel::HeapFaultRequests();
+    if (sweep.settle) sweep.settle();
   }
   const internal::RequestState after = internal::TakeRequestState();
   if (again < 0 || after.free_bytes != before.free_bytes || after.blocks != before.blocks) {
@@ -191,12 +207,17 @@ inline RequestSweepOutcome RunRequestSweep(const RequestSweep& sweep) {
     std::fprintf(stderr, "request sweep: %llu requests; %s in this process\n",
                  static_cast<unsigned long long>(outcome.requests),
                  internal::PlanName(plan).c_str());
+    const internal::RequestState before_plan = internal::TakeRequestState();
     qel::SetHeapFault(plan);
     const int32_t rc = sweep.path();
     qel::ClearHeapFault();
-    std::fprintf(stderr, "request sweep: answered %08x, %llu requests failed\n",
+    if (sweep.settle) sweep.settle();
+    const internal::RequestState after_plan = internal::TakeRequestState();
+    std::fprintf(stderr, "request sweep: answered %08x, %llu requests failed, %s\n",
                  static_cast<uint32_t>(rc),
-                 static_cast<unsigned long long>(qel::HeapFaultFailures()));
+                 static_cast<unsigned long long>(qel::HeapFaultFailures()),
+                 internal::LeftInUse(before_plan, after_plan) ? "blocks left in use"
+                                                              : "nothing left in use");
     outcome.runs = 1;
     outcome.swept = true;
     return outcome;
