@@ -13,6 +13,7 @@
 #include "framework/runtime/heap/heap_allocator.h"
 #include "framework/runtime/input/pad.h"
 #include "framework/runtime/job/job_queue.h"
+#include "framework/runtime/job/job_result.h"
 #include "framework/runtime/sync/cond.h"
 #include "framework/runtime/sync/global_locks.h"
 #include "framework/runtime/sync/mutex.h"
@@ -110,7 +111,12 @@ Framework::Framework(const FrameworkInitParams& params) {
   list_lock_ = new RwLock("TovQelFwListRWLock");
   (void)TimerList::Create();
   const JobQueueOptions queue_options;
-  (void)JobQueue::CreateDefault(&queue_options);
+  // Plugins load and unload through the default queue: without it the
+  // framework could run no application.
+  if (JobQueue::CreateDefault(&queue_options) == nullptr) {
+    tovKernelPrintf("[ERROR]Framework: no default job queue\n");
+    KeepStartFailure(kJobErrorNoMemory);
+  }
   if ((options_ & kOptionFrameHandOver) != 0) {
     update_mutex_ = new Mutex("TovQelFwUpdateMutex");
     update_cond_ = new Cond(update_mutex_, "TovQelFwUpdateCond");
@@ -205,7 +211,7 @@ void Framework::MakeHeaps(const FrameworkInitParams& params) {
 }
 
 bool Framework::IsIdle() {
-  return JobQueue::CountExtraQueues() == 0 &&
+  return deferred_unloads_.empty() && JobQueue::CountExtraQueues() == 0 &&
          (JobQueue::GetDefault() == nullptr || JobQueue::GetDefault()->GetPendingCount() == 0) &&
          GetPluginCount() < 1 && (environment_ == nullptr || environment_->IsIdle() != 0);
 }
@@ -246,6 +252,7 @@ Framework::~Framework() {
     TimerList::Get()->Update();
     JobQueue::UpdateAll();
     CountDownDeletions();
+    RunDeferredUnloads();
   }
   delete sound_;
   sound_ = nullptr;

@@ -111,7 +111,8 @@ class Framework {
   // -1 unless the run mode is 4; then -1 without a display object, 2 when it
   // has no surface or its surface's state is 2, else 3.
   int32_t GetDisplayState() const;
-  // 0, or the first failure of graphics and UI start.
+  // 0, or the first failure of start-up: graphics and UI start, no room for
+  // the environment or the default job queue.
   int32_t GetStartResult() const { return start_result_; }
   uint8_t GetPowerFlag() const { return power_flag_; }
   int32_t GetPowerCallbackId() const { return power_callback_id_; }
@@ -162,11 +163,16 @@ class Framework {
   bool RunPass(uint32_t entry_stage, uint32_t first_stage, const uint8_t* end_flag);
   void UnloadAllPlugins();
   bool ExitCheck();
+  // The loop's job stage: runs the unloads whose jobs found no room, once
+  // no destroyed widget waits for deletion.
+  void RunDeferredUnloads();
 
   int32_t running_loops_ = 0;
   std::vector<Plugin*> plugins_;
   int32_t capacity_ = 0;
   int32_t pending_loads_ = 0;
+  // Ours: unloads whose job found no room, in the order asked (owned).
+  std::vector<PluginUnloadRequest*> deferred_unloads_;
   Plugin* common_resource_ = nullptr;
   StartHook start_hook_ = nullptr;
   HeapAllocator* decode_heap_ = nullptr;

@@ -99,7 +99,10 @@ bool Framework::RunPass(uint32_t entry_stage, uint32_t first_stage, const uint8_
   }
   if (first_stage <= 2) {
     if (leave_before(2)) return false;
-    InStage(2, [] { JobQueue::UpdateAll(); });
+    InStage(2, [this] {
+      JobQueue::UpdateAll();
+      RunDeferredUnloads();
+    });
     CacheTick();
   }
   if (first_stage <= 3) {

@@ -12,6 +12,7 @@
 #include "framework/runtime/memory/shared_ref.h"
 #include "framework/runtime/sync/rw_lock.h"
 #include "framework/runtime/system_hooks.h"
+#include "framework/widget/base/widget_globals.h"
 #include "framework/widget/classes/common/common_string_hook.h"
 #include "platform/kernel/tov_kernel.h"
 
@@ -32,31 +33,27 @@ void RunHere(J& job) {
   job.Finish(0);
 }
 
+// Queues the request's job on the default queue. False, and the request the
+// caller's again, when there is no queue or the job, its reference or its
+// place in the queue found no room.
 template <typename J, typename R>
-void EnqueueJob(R* request) {
+bool QueueJob(R* request) {
   GlobalPtr<J> made = MakeGlobal<J>(request);
-  if (made == nullptr) {
-    // No room for the job: its work runs here and now, so that the request
-    // still ends as a job's would (a plugin that cannot be built is told
-    // as such).
-    J here(request);
-    RunHere(here);
-    return;
-  }
+  if (made == nullptr) return false;
   J* job = made.Detach();
   // The reference's block is made apart from the job, so that a job without
   // one is not dropped with its request still in it.
   SharedControlBlock* block = SharedControlBlock::Create(job, &DisposeJob<J>);
   if (block == nullptr) {
-    RunHere(*job);
+    (void)job->TakeRequest();
     delete job;
-    return;
+    return false;
   }
   const SharedRef<Job> ref = SharedRef<Job>::AdoptBlock(job, block);
   JobQueue* queue = JobQueue::GetDefault();
-  // A queue with no room for the job's node would drop it, and the request
-  // (a load the framework counts as pending) would never end.
-  if (queue == nullptr || queue->Enqueue(ref) < 0) RunHere(*job);
+  if (queue != nullptr && queue->Enqueue(ref) >= 0) return true;
+  (void)job->TakeRequest();
+  return false;
 }
 
 int32_t HookOpenTemplate(void* parent, uint32_t id);
@@ -85,7 +82,12 @@ void Framework::LoadPlugin(const PluginInitParam& param, PluginLoadedCallback lo
     AddPlugin(request);
     return;
   }
-  EnqueueJob<Job_PluginLoad>(request);
+  if (!QueueJob<Job_PluginLoad>(request)) {
+    // No job: the plugin is built here and now, so that the load still ends
+    // as a job's would (a plugin that cannot be built is told as such).
+    Job_PluginLoad here(request);
+    RunHere(here);
+  }
 }
 
 void Framework::AddPlugin(PluginLoadRequest* request) {
@@ -117,7 +119,31 @@ void Framework::UnloadPlugin(Plugin* plugin, const char* name, PluginUnloadedCal
   request->name = String(name != nullptr ? name : "");
   request->unloaded = unloaded;
   request->options = options;
-  EnqueueJob<Job_PluginUnLoad>(request);
+  if (!QueueJob<Job_PluginUnLoad>(request)) {
+    // Run here, the unload would wait on the main thread for the destroyed
+    // widgets that only the loop's passes free, and the loop would never go
+    // on: it runs in a later pass's job stage instead, once they are freed.
+    tovKernelPrintf("[ERROR]Framework: no room for the unload job of plugin \"%s\"\n",
+                    plugin != nullptr ? plugin->GetName().Data() : request->name.Data());
+    deferred_unloads_.push_back(request);
+  }
+}
+
+void Framework::RunDeferredUnloads() {
+  while (!deferred_unloads_.empty()) {
+    PluginUnloadRequest* request = deferred_unloads_.front();
+    // What the job would do first on its worker: find a plugin given by
+    // name and take it out of the array, which closes its pages.
+    if (request->plugin == nullptr) {
+      request->plugin = FindPlugin(request->name.Data());
+      if (request->plugin != nullptr) RemovePlugin(request->plugin);
+    }
+    // Then the plugin's unload hook waits until no destroyed widget is left.
+    if (widget::WidgetGlobals::DeletingCount().load() > 0) return;
+    deferred_unloads_.erase(deferred_unloads_.begin());
+    Job_PluginUnLoad here(request);
+    RunHere(here);
+  }
 }
 
 void Framework::RemovePlugin(Plugin* plugin) {

@@ -44,6 +44,12 @@ int32_t Job_PluginLoad::Run() {
   return 0;
 }
 
+PluginLoadRequest* Job_PluginLoad::TakeRequest() {
+  PluginLoadRequest* request = request_;
+  request_ = nullptr;
+  return request;
+}
+
 void Job_PluginLoad::Finish(int32_t) {
   PluginLoadRequest* request = request_;
   request_ = nullptr;
@@ -75,6 +81,12 @@ int32_t Job_PluginUnLoad::Run() {
   }
   if (request->plugin != nullptr) request->plugin->CallUnloadHook();
   return 0;
+}
+
+PluginUnloadRequest* Job_PluginUnLoad::TakeRequest() {
+  PluginUnloadRequest* request = request_;
+  request_ = nullptr;
+  return request;
 }
 
 void Job_PluginUnLoad::Finish(int32_t) {

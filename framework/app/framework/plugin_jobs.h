@@ -40,6 +40,8 @@ class Job_PluginLoad final : public Job {
   ~Job_PluginLoad() override;
   [[nodiscard]] int32_t Run() override;
   void Finish(int32_t result) override;
+  // The request, back to the caller (a job that was never queued).
+  PluginLoadRequest* TakeRequest();
 
  private:
   PluginLoadRequest* request_;  // owned until Finish hands it on
@@ -51,6 +53,8 @@ class Job_PluginUnLoad final : public Job {
   ~Job_PluginUnLoad() override;
   [[nodiscard]] int32_t Run() override;
   void Finish(int32_t result) override;
+  // The request, back to the caller (a job that was never queued).
+  PluginUnloadRequest* TakeRequest();
 
  private:
   PluginUnloadRequest* request_;  // owned until Finish hands it on

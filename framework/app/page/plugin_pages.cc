@@ -35,6 +35,13 @@ widget::Page* MakePage(int32_t priority) {
   GlobalPtr<widget::Page> made_page = MakeGlobal<widget::Page>(environment, priority, -1);
   if (made_page == nullptr) return nullptr;
   widget::Page* page = made_page.Detach();
+  // A page that found no room for its place on the screen or its screen
+  // view is given up: off the screen it would never be walked, and its
+  // deferred deletion would never come.
+  if (page->parent_ == nullptr || page->screen_view() == nullptr) {
+    page->Destroy();
+    return nullptr;
+  }
   GlobalPtr<widget::Camera> camera = MakeGlobal<widget::Camera>(page);
   if (camera == nullptr) {
     page->Destroy();
@@ -178,7 +185,18 @@ widget::Page* Plugin::FindOpenedPage(const CxmlElement& item) const {
 }
 
 void Plugin::PageClose(const ResourceId& id, PageCloseParam param) {
-  const auto named = pages_by_name_.find(id.name);
+  auto named = pages_by_name_.find(id.name);
+  if ((named == pages_by_name_.end() || named->second == nullptr) && id.id != 0) {
+    // The name of an id is a copy that may have found no room; the id still
+    // names the page. An empty page (the only kind listed by name) is then
+    // found through its id.
+    const auto by_id = pages_by_id_.find(id.id);
+    if (by_id != pages_by_id_.end() && by_id->second != nullptr) {
+      for (named = pages_by_name_.begin(); named != pages_by_name_.end(); ++named) {
+        if (named->second == by_id->second) break;
+      }
+    }
+  }
   if (named != pages_by_name_.end() && named->second != nullptr) {
     widget::Page* page = named->second;
     (void)page_list_.Erase(page);

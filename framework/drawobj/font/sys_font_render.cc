@@ -132,8 +132,10 @@ class CacheRequest {
     uint8_t empty = 0;
     return ops_->load_bitmap(ops_->handle, slot_, bitmap != nullptr ? bitmap : &empty) >= 0;
   }
-  void StoreRecord(const SysCharInfo& glyph) const {
-    (void)ops_->store_record(ops_->handle, slot_, &glyph, sizeof glyph);
+  // False when the record found no room: the cache has then emptied the
+  // slot, and no bitmap may go in without its record.
+  bool StoreRecord(const SysCharInfo& glyph) const {
+    return ops_->store_record(ops_->handle, slot_, &glyph, sizeof glyph) >= 0;
   }
   void StoreBitmap(const uint8_t* bitmap, size_t bytes) const {
     uint8_t empty = 0;
@@ -231,8 +233,9 @@ bool TakeCached(SysFontHandle* handle, const CacheRequest& cache) {
 
   if (cache.has_slot() && (bitmap.pixels != nullptr || BitmapBytes(handle->glyph) == 0)) {
     handle->render_mode = pixel_format;
-    cache.StoreRecord(handle->glyph);
-    cache.StoreBitmap(handle->bitmap, BitmapBytes(handle->glyph));
+    if (cache.StoreRecord(handle->glyph)) {
+      cache.StoreBitmap(handle->bitmap, BitmapBytes(handle->glyph));
+    }
   }
   return kSysFontOk;
 }
@@ -253,7 +256,7 @@ bool TakeCached(SysFontHandle* handle, const CacheRequest& cache) {
                                        &metrics);
       if (result < 0) return result;
       FillMetrics(metrics, &handle->glyph);
-      if (cache.has_slot()) cache.StoreRecord(handle->glyph);
+      if (cache.has_slot()) (void)cache.StoreRecord(handle->glyph);
     }
   }
   *info = handle->glyph;

@@ -140,6 +140,10 @@ int32_t VyrGlyphCache::WriteKey(Entry* entry, const SysGlyphKey* key) {
 
 int32_t VyrGlyphCache::StoreBlock(Entry* entry, const void* data, uint32_t size, bool first) {
   if (entry == nullptr || data == nullptr) return -1;
+  // An entry emptied by a failed store takes nothing more until it is
+  // claimed again: a bitmap kept without its record would later be read
+  // beside another request's record, into a buffer sized for that one.
+  if (entry->stamp == 0) return -1;
   void*& block = first ? entry->block1 : entry->block2;
   if (block != nullptr) free_(block);
   // An empty block still gets memory, so that "present" always has data.

@@ -61,7 +61,8 @@ class VyrGlyphCache {
   // Copies the key into the entry. 0, or -1 for a null argument.
   [[nodiscard]] int32_t WriteKey(Entry* entry, const SysGlyphKey* key);
   // Replaces the block's copy. On an allocation failure the whole entry is
-  // emptied (the other block too) and the answer is -1.
+  // emptied (the other block too) and the answer is -1; an empty entry
+  // (never claimed, or emptied so) answers -1 and takes nothing.
   [[nodiscard]] int32_t StoreBlock1(Entry* entry, const void* data, uint32_t size);
   [[nodiscard]] int32_t StoreBlock2(Entry* entry, const void* data, uint32_t size);
   // Copies the block out. -1 when it is absent.

@@ -15,7 +15,7 @@ int32_t FromStringResult(int32_t code) {
 
 TextStore::TextStore() : TextStore(TextStyle()) {}
 
-TextStore::TextStore(const TextStyle& style) {
+TextStore::TextStore(const TextStyle& style) : first_style_(style) {
   ClearRuns();
   (void)AppendRun(style, 0);
 }
@@ -37,12 +37,18 @@ int32_t TextStore::AppendRun(const TextStyle& style, uint32_t length) {
   return kTextOk;
 }
 
+int32_t TextStore::KeepOneRun() {
+  if (!runs_.empty()) return kTextOk;
+  return AppendRun(first_style_, text_.Length());
+}
+
 template <typename Apply>
 int32_t TextStore::SetRange(uint32_t pos, uint32_t count, const Apply& apply) {
   const uint32_t length = text_.Length();
   if (pos == 0 && count == 0) count = length;
   const uint64_t range_end = uint64_t{pos} + count;
   if (range_end > length) return kTextErrorBadArgument;
+  if (const int32_t rc = KeepOneRun(); rc < 0) return rc;
   int32_t result = kTextErrorUnchanged;
   int32_t previous = -1;
   size_t i = 0;
@@ -124,35 +130,43 @@ int32_t TextStore::RunAt(uint32_t pos) const {
   return -1;
 }
 
-int32_t TextStore::GetStyleAt(uint32_t pos, TextStyle* style) const {
+const TextStyle* TextStore::StyleAt(uint32_t pos) const {
+  // Without its run the store holds no text (KeepOneRun).
+  if (runs_.empty()) return pos == 0 ? &first_style_ : nullptr;
   const int32_t at = RunAt(pos);
-  if (at < 0 || style == nullptr) return kTextErrorBadArgument;
-  style->Assign(runs_[static_cast<size_t>(at)]->style);
+  return at >= 0 ? &runs_[static_cast<size_t>(at)]->style : nullptr;
+}
+
+int32_t TextStore::GetStyleAt(uint32_t pos, TextStyle* style) const {
+  const TextStyle* found = StyleAt(pos);
+  if (found == nullptr || style == nullptr) return kTextErrorBadArgument;
+  style->Assign(*found);
   return kTextOk;
 }
 
 int32_t TextStore::GetFloatAt(int32_t index, uint32_t pos, float* value) const {
-  const int32_t at = RunAt(pos);
-  if (at < 0 || value == nullptr) return kTextErrorBadArgument;
-  return runs_[static_cast<size_t>(at)]->style.GetFloat(index, value);
+  const TextStyle* found = StyleAt(pos);
+  if (found == nullptr || value == nullptr) return kTextErrorBadArgument;
+  return found->GetFloat(index, value);
 }
 
 int32_t TextStore::GetColorAt(int32_t index, uint32_t pos, float colour[4]) const {
-  const int32_t at = RunAt(pos);
-  if (at < 0 || colour == nullptr) return kTextErrorBadArgument;
-  return runs_[static_cast<size_t>(at)]->style.GetColor(index, colour);
+  const TextStyle* found = StyleAt(pos);
+  if (found == nullptr || colour == nullptr) return kTextErrorBadArgument;
+  return found->GetColor(index, colour);
 }
 
 int32_t TextStore::GetFlagAt(int32_t index, uint32_t pos, uint8_t* value) const {
-  const int32_t at = RunAt(pos);
-  if (at < 0 || value == nullptr) return kTextErrorBadArgument;
-  return runs_[static_cast<size_t>(at)]->style.GetFlag(index, value);
+  const TextStyle* found = StyleAt(pos);
+  if (found == nullptr || value == nullptr) return kTextErrorBadArgument;
+  return found->GetFlag(index, value);
 }
 
 int32_t TextStore::AdjustRuns(uint32_t pos, uint32_t count, uint32_t n) {
   const uint32_t length = text_.Length();
   const uint64_t range_end = uint64_t{pos} + count;
   if (range_end > length) return kTextErrorBadArgument;
+  if (const int32_t rc = KeepOneRun(); rc < 0) return rc;
   bool received = false;
   uint64_t start = 0;
   size_t i = 0;

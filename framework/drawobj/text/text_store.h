@@ -74,9 +74,17 @@ class TextStore : public GlobalHeapObject {
   [[nodiscard]] int32_t SetRange(uint32_t pos, uint32_t count, const Apply& apply);
   // The index of the run that holds pos, or -1.
   int32_t RunAt(uint32_t pos) const;
+  // The style of the run that holds pos, or null.
+  const TextStyle* StyleAt(uint32_t pos) const;
+  // A store always has a run. When the first one found no room at
+  // construction, the store reads as an empty text of the style it was
+  // given, and each change first makes that run again (kTextErrorNoMemory
+  // when it still finds none, the store unchanged).
+  [[nodiscard]] int32_t KeepOneRun();
 
   WString text_;
   std::vector<TextStyleRun*> runs_;  // owned, in text order
+  TextStyle first_style_;            // the style of the run made at construction
 };
 
 }  // namespace qel

@@ -59,9 +59,26 @@ JobQueue::JobQueue(const char* name, const JobQueueOptions* options)
       break;
     }
   }
-  ScopedLock<RecursiveMutex> lock(JobLock());
-  if (!Globals().queues.PushBack(this)) {
+  bool registered = false;
+  {
+    ScopedLock<RecursiveMutex> lock(JobLock());
+    registered = Globals().queues.PushBack(this);
+  }
+  if (!registered) {
+    // Nothing would ever update a queue that is not registered: the jobs it
+    // took would wait for good. Without workers it takes none.
     tovKernelPrintf("[ERROR]JobQueue::JobQueue: no memory to register \"%s\"\n", name_.CStr());
+    StopWorkers();
+  }
+}
+
+void JobQueue::StopWorkers() {
+  while (!workers_.IsEmpty()) {
+    JobThread* worker = workers_.PopFront();
+    worker->RequestStop();
+    worker->Wake();
+    worker->Join();
+    delete worker;
   }
 }
 
@@ -79,13 +96,7 @@ JobQueue::~JobQueue() {
     }
     SleepMs(kDestroyPollMs);
   }
-  while (!workers_.IsEmpty()) {
-    JobThread* worker = workers_.PopFront();
-    worker->RequestStop();
-    worker->Wake();
-    worker->Join();
-    delete worker;
-  }
+  StopWorkers();
   ScopedLock<RecursiveMutex> lock(JobLock());
   JobGlobals& globals = Globals();
   auto* link = globals.queues.Find(this);
@@ -184,6 +195,12 @@ JobQueue* JobQueue::CreateDefault(const JobQueueOptions* options) {
   GlobalPtr<JobQueue> made = MakeGlobal<JobQueue>(kDefaultName, options);
   if (!made) {
     tovKernelPrintf("[ERROR]JobQueue::CreateDefault: no memory for \"%s\"\n", kDefaultName);
+    return nullptr;
+  }
+  // A queue without workers would refuse every job: the framework is better
+  // told that it has no default queue.
+  if (made->WorkerCount() == 0) {
+    tovKernelPrintf("[ERROR]JobQueue::CreateDefault: \"%s\" has no worker\n", kDefaultName);
     return nullptr;
   }
   JobQueue* queue = made.Detach();

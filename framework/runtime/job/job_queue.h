@@ -45,7 +45,9 @@ class JobQueue : public GlobalHeapObject {
   static constexpr const char* kDefaultName = "TovQelJobDefault";
 
   // Starts the workers (a worker that cannot be started is deleted and no
-  // further ones are made) and registers the queue. Null options: defaults.
+  // further ones are made) and registers the queue; a queue that finds no
+  // room to register keeps no workers, so it refuses every job. Null
+  // options: defaults.
   JobQueue(const char* name, const JobQueueOptions* options);
   // Waits until every job has been finished, then stops the workers and
   // unregisters the queue. Meanwhile the queue must go on being updated: on
@@ -75,7 +77,8 @@ class JobQueue : public GlobalHeapObject {
   static uint32_t CountExtraQueues();
 
   // Makes the default queue "TovQelJobDefault" (once; while it exists, the
-  // existing one is answered). Null when the heap has no room for it.
+  // existing one is answered). Null when the heap has no room for it or it
+  // could keep no worker.
   static JobQueue* CreateDefault(const JobQueueOptions* options);
   static void DestroyDefault();
   static JobQueue* GetDefault();
@@ -85,6 +88,8 @@ class JobQueue : public GlobalHeapObject {
 
   // With the job lock held: the first idle worker, or null.
   JobThread* FindIdleWorker();
+  // Stops, joins and deletes every worker.
+  void StopWorkers();
 
   String name_;
   LinkedList<JobThread*> workers_;

@@ -21,7 +21,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +35,7 @@
 #include "framework/runtime/heap/global_heap.h"
 #include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/heap/heap_allocator.h"
+#include "tests/support/heap/sweep_child.h"
 
 namespace qrt_test {
 
@@ -69,14 +69,6 @@ struct SweepOutcome {
 
 namespace internal {
 
-enum ChildExit : int {
-  kChildSucceeded = 40,
-  kChildOutOfMemory = 41,
-  kChildOtherCode = 42,
-  kChildLeaked = 43,
-  kChildNoRoom = 44,
-};
-
 inline uint32_t FreeSize() { return qel::GetGlobalHeap()->GetFreeSize(); }
 
 [[noreturn]] inline void RunChild(const ExhaustionSweep& sweep, uint32_t budget) {
@@ -91,15 +83,7 @@ inline uint32_t FreeSize() { return qel::GetGlobalHeap()->GetFreeSize(); }
     const uint32_t before = FreeSize();
     const int32_t rc = sweep.path();
     const uint32_t after = FreeSize();
-    if (rc < 0) {
-      code = kChildOtherCode;
-      for (int32_t allowed : sweep.out_of_memory_codes) {
-        if (rc == allowed) code = kChildOutOfMemory;
-      }
-      if (code == kChildOtherCode) {
-        std::fprintf(stderr, "sweep: budget %u answered %08x\n", budget, static_cast<uint32_t>(rc));
-      }
-    }
+    code = StatusOfAnswer(rc, sweep.out_of_memory_codes);
     if (after != before) {
       std::fprintf(stderr, "sweep: budget %u left %d bytes of the global heap allocated\n", budget,
                    static_cast<int>(before) - static_cast<int>(after));
@@ -111,22 +95,7 @@ inline uint32_t FreeSize() { return qel::GetGlobalHeap()->GetFreeSize(); }
 }
 
 inline std::string DescribeChild(uint32_t budget, int status) {
-  const std::string at = "budget " + std::to_string(budget) + ": ";
-  if (WIFSIGNALED(status)) {
-    const int signal = WTERMSIG(status);
-    return at + (signal == SIGALRM ? "hung" : "killed by signal " + std::to_string(signal));
-  }
-  switch (WEXITSTATUS(status)) {
-    case kChildOtherCode:
-      return at + "answered a code other than success or out of memory";
-    case kChildLeaked:
-      return at + "left global-heap blocks allocated";
-    case kChildNoRoom:
-      return at + "the heap has no room of that size in one piece";
-    default:
-      return at + "ended with status " + std::to_string(WEXITSTATUS(status)) +
-             " (a sanitizer report?)";
-  }
+  return DescribeChild("budget " + std::to_string(budget), status);
 }
 
 }  // namespace internal

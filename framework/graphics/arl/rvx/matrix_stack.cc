@@ -8,8 +8,20 @@ namespace qel {
 
 MatrixStack::MatrixStack(const char* name, uint32_t capacity) : name_(name) {
   if (capacity == 0) capacity = 1;  // the stack always holds its first entry
-  entries_ = static_cast<MatrixStackEntry*>(GlobalAlloc(sizeof(MatrixStackEntry) * capacity));
-  if (entries_ == nullptr) return;
+  entries_ = capacity > 1 ? static_cast<MatrixStackEntry*>(
+                                GlobalAlloc(sizeof(MatrixStackEntry) * capacity))
+                          : nullptr;
+  if (entries_ == nullptr) {
+    // Without room for the array (or with no need of one) the stack is its
+    // own first entry: Top is always there to read, and a push finds the
+    // stack full.
+    if (capacity > 1) {
+      tovKernelPrintf("[ERROR]MatrixStack: no room for the %u entries of \"%s\"\n", capacity,
+                      name_.Data());
+    }
+    entries_ = &first_;
+    capacity = 1;
+  }
   capacity_ = capacity;
   for (uint32_t i = 0; i < capacity; ++i) new (&entries_[i]) MatrixStackEntry();
   count_ = 1;
@@ -18,7 +30,9 @@ MatrixStack::MatrixStack(const char* name, uint32_t capacity) : name_(name) {
   entries_[0].inverse = Matrix4::Identity();
 }
 
-MatrixStack::~MatrixStack() { GlobalFree(entries_); }
+MatrixStack::~MatrixStack() {
+  if (entries_ != &first_) GlobalFree(entries_);
+}
 
 void MatrixStack::LoadIdentity() {
   if (depth_ == 0) return;

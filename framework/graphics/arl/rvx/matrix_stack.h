@@ -21,7 +21,8 @@ struct MatrixStackEntry {
 class MatrixStack {
  public:
   // An array of exactly `capacity` entries, and one entry pushed: both
-  // matrices identity, both flags 1, index 0; depth 1.
+  // matrices identity, both flags 1, index 0; depth 1. Without room for the
+  // array the stack keeps only that first entry (capacity 1).
   MatrixStack(const char* name, uint32_t capacity);
   ~MatrixStack();
   MatrixStack(const MatrixStack&) = delete;
@@ -51,7 +52,8 @@ class MatrixStack {
   const String& GetName() const { return name_; }
 
  private:
-  MatrixStackEntry* entries_ = nullptr;
+  MatrixStackEntry* entries_ = nullptr;  // first_ for a stack of one entry
+  MatrixStackEntry first_;
   uint32_t count_ = 0;
   uint32_t capacity_ = 0;
   uint32_t depth_ = 0;

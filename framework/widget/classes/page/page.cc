@@ -110,7 +110,8 @@ int32_t Page::AttachToScreen(int32_t priority) {
   if (environment_ == nullptr) return kWidgetRefused;
   if (priority_ >= 0) (void)environment_->RemoveRootWidget(this);
   priority_ = std::clamp(priority, 0, kPageMaxPriority);
-  (void)environment_->AddRootWidget(this, priority_, nullptr);
+  // Without room for its layer's root the page stays off the screen.
+  if (const int32_t rc = environment_->AddRootWidget(this, priority_, nullptr); rc < 0) return rc;
   if (screen_view_ == nullptr) {
     const ScreenView* from =
         environment_->screen_view_ != nullptr ? environment_->screen_view_ : GetDefaultScreenView();

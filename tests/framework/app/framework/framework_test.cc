@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "framework/runtime/heap/global_heap_testing.h"
 #include "framework/runtime/heap/heap_allocator.h"
 #include "framework/runtime/job/job_queue.h"
+#include "framework/runtime/job/job_result.h"
 #include "framework/runtime/memory/shared_ref.h"
 #include "framework/runtime/sync/global_locks.h"
 #include "framework/runtime/system_hooks.h"
@@ -316,6 +318,65 @@ TEST_F(FrameworkTest, TearDownFreesDestroyedWidgetsThatAnUnloadJobWaitsFor) {
                                              "exit late", "unloaded late"};
   EXPECT_EQ(expected, Log());
   EXPECT_EQ(deleting, widget::WidgetGlobals::DeletingCount().load());
+}
+
+// An unload whose job finds no room cannot wait on the main thread for the
+// destroyed widgets that only the loop frees: it waits in the loop's job
+// stage until they are gone, runs there, and the loop ends.
+TEST_F(FrameworkTest, AnUnloadWhoseJobFindsNoRoomRunsOnceTheLoopFreedTheWidgets) {
+  AppPlatform platform;
+  Framework framework(InitParams());
+  const PluginInitParam param = Param("late");
+  ASSERT_NE(0u, param.flags & kPluginWaitForDeletedWidgets);
+  framework.LoadPlugin(param, &OnLoaded, 0);
+  DrainJobs();
+  ASSERT_EQ(1, framework.GetPluginCount());
+  const int32_t deleting = widget::WidgetGlobals::DeletingCount().load();
+  auto* page = NewForTest<widget::Page>(framework.GetEnvironment(), 1, -1);
+  page->Destroy();
+  {
+    ScopedHeapFault fault(HeapFaultMode::kFromOn, 1);
+    framework.UnloadPlugin(framework.GetPluginAt(0), "", &OnUnloaded, 0);
+  }
+  EXPECT_EQ(0, framework.GetPluginCount());
+  EXPECT_EQ("stop late", Log().back());
+  framework.RequestExit();
+  framework.Run();
+  const std::vector<std::string> expected = {"create late", "start late", "loaded late",
+                                             "stop late",   "exit late",  "unloaded late"};
+  EXPECT_EQ(expected, Log());
+  EXPECT_EQ(deleting, widget::WidgetGlobals::DeletingCount().load());
+}
+
+// Without a default queue nothing would run the plugins' jobs: the start
+// answers the out-of-memory code.
+TEST_F(FrameworkTest, AStartWithoutRoomForTheDefaultQueueAnswersNoMemory) {
+  AppPlatform platform;
+  // The first start of the process sets up what lasts; the count is of the
+  // starts after it.
+  { Framework warm(InitParams()); }
+  uint64_t requests = 0;
+  {
+    ScopedHeapFault count(HeapFaultMode::kCount, 0);
+    Framework framework(InitParams());
+    requests = HeapFaultRequests();
+    ASSERT_EQ(0, framework.GetStartResult());
+  }
+  // The queue is made late in the start: its request is looked for from the
+  // last one down.
+  bool met = false;
+  for (uint64_t n = requests; n >= 1 && !met; --n) {
+    std::optional<Framework> framework;
+    {
+      ScopedHeapFault fault(HeapFaultMode::kOnce, n);
+      framework.emplace(InitParams());
+    }
+    if (JobQueue::GetDefault() == nullptr) {
+      met = true;
+      EXPECT_EQ(kJobErrorNoMemory, framework->GetStartResult()) << "request " << n;
+    }
+  }
+  EXPECT_TRUE(met) << "no request made the default queue";
 }
 
 TEST_F(FrameworkTest, TheStageWordIsRestoredAndTheOutSlotCleared) {

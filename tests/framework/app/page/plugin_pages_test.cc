@@ -155,6 +155,61 @@ TEST_F(PluginPagesTest, EmptyPagesAreKnownByIdAndNameAndCloseByName) {
   EXPECT_EQ(1u, plugin_->GetPageList().Count());
 }
 
+// Whichever request of an empty page's open finds no room, the page opens
+// whole (on the screen under its layer's root, with its screen view and
+// camera) or not at all: a page left off the screen would never be walked,
+// so its deferred deletion would never come.
+TEST_F(PluginPagesTest, AnEmptyPageOpensWholeOrNotAtAllWhicheverRequestFails) {
+  uint64_t requests = 0;
+  {
+    PageOpenParam param;
+    param.options = kPageOpenEmpty;
+    param.drawPriority = 1000;
+    ScopedHeapFault count(HeapFaultMode::kCount, 0);
+    ASSERT_NE(nullptr, plugin_->PageOpen(ResourceId("counted"), std::move(param)));
+    requests = HeapFaultRequests();
+  }
+  plugin_->PageClose(ResourceId("counted"), PageCloseParam());
+  bool failed_whole = false;
+  for (uint64_t n = 1; n <= requests; ++n) {
+    SCOPED_TRACE("request " + std::to_string(n));
+    PageOpenParam param;
+    param.options = kPageOpenEmpty;
+    param.drawPriority = 1000 + static_cast<int32_t>(n);  // a layer without a root yet
+    const ResourceId id("", 5000 + static_cast<uint32_t>(n));
+    widget::Page* page = nullptr;
+    {
+      ScopedHeapFault fault(HeapFaultMode::kOnce, n);
+      page = plugin_->PageOpen(id, std::move(param));
+    }
+    if (page == nullptr) {
+      failed_whole = true;
+      EXPECT_EQ(nullptr, plugin_->GetPage(id));
+      continue;
+    }
+    EXPECT_NE(nullptr, page->parent_);
+    EXPECT_NE(nullptr, page->screen_view());
+    EXPECT_NE(nullptr, page->camera());
+    plugin_->PageClose(id, PageCloseParam());
+  }
+  EXPECT_TRUE(failed_whole);
+}
+
+// An id whose name found no room for its copy still names its page: the
+// page closes by the id, as it would with its name.
+TEST_F(PluginPagesTest, AnEmptyPageClosesByItsIdWhenTheNameWasLost) {
+  PageOpenParam param;
+  param.options = kPageOpenEmpty;
+  widget::Page* page = plugin_->PageOpen(ResourceId("scratch"), std::move(param));
+  ASSERT_NE(nullptr, page);
+  ResourceId lost("", Id("scratch"));
+  plugin_->PageClose(lost, PageCloseParam());
+  EXPECT_TRUE(IsMarkedForDeletion(page));
+  EXPECT_EQ(0u, plugin_->PagesByNameCount());
+  EXPECT_EQ(nullptr, plugin_->GetPage(ResourceId("scratch")));
+  EXPECT_EQ(0u, plugin_->GetPageList().Count());
+}
+
 TEST_F(PluginPagesTest, AnEmptyPageClosedUnderAnotherIdLeavesNoEntryBehind) {
   PageOpenParam param;
   param.options = kPageOpenEmpty;

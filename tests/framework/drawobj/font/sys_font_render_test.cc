@@ -496,7 +496,15 @@ TEST_F(SysFontRenderTest, OutlinesAreUnscaledFontUnits) {
 
 // ---- The glyph cache protocol -------------------------------------------------
 
-void* CacheAlloc(size_t size) { return std::malloc(size); }
+// Set, the cache's next allocation of a glyph record's 64 bytes fails.
+bool g_fail_next_record = false;
+void* CacheAlloc(size_t size) {
+  if (size == sizeof(SysCharInfo) && g_fail_next_record) {
+    g_fail_next_record = false;
+    return nullptr;
+  }
+  return std::malloc(size);
+}
 void CacheFree(void* p) { std::free(p); }
 void CacheCopy(void* d, const void* s, size_t n) { std::memcpy(d, s, n); }
 
@@ -616,6 +624,28 @@ TEST_F(SysFontCacheTest, GlyphsDrawnInTurnFromTheCacheEqualTheirFirstDrawingAndT
     ASSERT_EQ(kSysFontOk, SysFontDrawChar(handle_, codes[i], canvas.At(2 * 64, 20 * 64)));
     EXPECT_EQ(first[i], canvas.Lit());
   }
+}
+
+// A drawing whose record found no room in the cache keeps no bitmap there
+// either: a bitmap kept without its record would be found later beside a
+// record stored by a metrics request, which has no bitmap size, and would
+// be copied into a buffer made for none.
+TEST_F(SysFontCacheTest, ADrawingWhoseRecordFindsNoRoomKeepsNoBitmapInTheCache) {
+  OpenCached(383);
+  Canvas canvas(kSysFontPixel8, 32, 32);
+  g_fail_next_record = true;
+  ASSERT_EQ(kSysFontOk, SysFontDrawChar(handle_, 'A', canvas.At(5 * 64, 20 * 64)));
+  EXPECT_FALSE(g_fail_next_record);
+  const VyrGlyphCache::Entry& entry = EntryFor(KeyFor('A', kSysFontPixel8));
+  EXPECT_EQ(0u, entry.stamp);
+  EXPECT_EQ(0, entry.block2_present);
+  const auto fresh = canvas.Lit();
+  SysCharInfo info{};
+  ASSERT_EQ(kSysFontOk, SysFontGetCharInfo(handle_, 'A', &info));  // stores the record alone
+  canvas.Clear();
+  ASSERT_EQ(kSysFontOk, SysFontDrawChar(handle_, 'A', canvas.At(5 * 64, 20 * 64)));
+  EXPECT_EQ(fresh, canvas.Lit());
+  EXPECT_EQ(Box(7, 6, 13, 20, 255), canvas.Lit());
 }
 
 TEST_F(SysFontCacheTest, AnEmptyGlyphIsCachedToo) {

@@ -151,6 +151,15 @@ TEST_F(VyrGlyphCacheTest, AFailedStoreEmptiesTheWholeEntry) {
   EXPECT_EQ(-1, cache_->StoreBlock1(entry, "new", 4));
   EXPECT_EQ(nullptr, entry->block2);
   EXPECT_EQ(0u, entry->stamp);
+  // Until it is claimed again, the emptied entry takes no bitmap: one kept
+  // without its record would be found under the key.
+  EXPECT_EQ(-1, cache_->StoreBlock2(entry, "bitmap", 7));
+  EXPECT_EQ(0u, entry->stamp);
+  EXPECT_EQ(nullptr, entry->block2);
+  int32_t found = -1;
+  const SysGlyphKey key = Key('A');
+  EXPECT_EQ(entry, cache_->Find(11, &key, &found));
+  EXPECT_EQ(0, found);
 }
 
 TEST_F(VyrGlyphCacheTest, FloatsCompareAsFloats) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/drawobj/text/text_graphics.h"
 #include "framework/drawobj/text/text_layout.h"
@@ -15,6 +16,7 @@
 #include "tests/framework/drawobj/text/fake_font_rasterizer.h"
 #include "tests/framework/drawobj/text/text_test_support.h"
 #include "tests/support/heap/exhaustion_sweep.h"
+#include "tests/support/heap/request_sweep.h"
 
 namespace qel_test {
 namespace {
@@ -34,21 +36,17 @@ std::u16string LongText() {
   return text;
 }
 
-class TextLayoutExhaustionTest : public TextCacheTest {};
-
-TEST_F(TextLayoutExhaustionTest, ALongTextLaysOutOrAnswersNoMemoryAtEveryBudget) {
-  FakeFontRasterizer fonts;
-  const std::u16string text = LongText();
-  qrt_test::ExhaustionSweep sweep;
-  sweep.path = [&]() -> int32_t {
+class TextLayoutExhaustionTest : public TextCacheTest {
+ protected:
+  int32_t LayOut() {
     GlobalPtr<qel::TextGraphics> graphics = MakeGlobal<qel::TextGraphics>(nullptr);
     if (graphics == nullptr) return qel::kTextErrorNoMemory;
     GlobalPtr<TextLayout> layout = MakeGlobal<TextLayout>(graphics.Get(), nullptr);
     if (layout == nullptr) return qel::kTextErrorNoMemory;
     (void)graphics.Detach();  // the layout owns it
     // A string that finds no room is an empty one (its own line says so).
-    const qel::WString string(text.c_str());
-    if (string.Length() != text.size()) return qel::kStringNoMemory;
+    const qel::WString string(text_.c_str());
+    if (string.Length() != text_.size()) return qel::kStringNoMemory;
     const float size[2] = {400.0f, 2000.0f};
     int32_t rc = layout->SetVectorProperty(TextLayout::kSize, size);
     if (rc >= 0) rc = layout->SetString(string);
@@ -56,16 +54,34 @@ TEST_F(TextLayoutExhaustionTest, ALongTextLaysOutOrAnswersNoMemoryAtEveryBudget)
     if (rc >= 0) rc = layout->SetRangeFloatStyle(qel::TextStyle::kFontSize, 500, 900, 30.0f);
     if (rc >= 0) {
       layout->SetStateBits(TextLayout::kMarkLayout);
-      rc = layout->Render(&fonts, nullptr, cache_.get());
+      rc = layout->Render(&fonts_, nullptr, cache_.get());
     }
     if (rc >= 0 && layout->lines().size() < 20) rc = qel::kTextErrorBadArgument;
     layout = nullptr;
     cache_->Clear();
     return rc;
-  };
-  sweep.out_of_memory_codes = {qel::kTextErrorNoMemory, qel::kStringNoMemory};
+  }
+
+  FakeFontRasterizer fonts_;
+  const std::u16string text_ = LongText();
+};
+
+const std::vector<int32_t> kNoMemoryCodes = {qel::kTextErrorNoMemory, qel::kStringNoMemory};
+
+TEST_F(TextLayoutExhaustionTest, ALongTextLaysOutOrAnswersNoMemoryAtEveryBudget) {
+  qrt_test::ExhaustionSweep sweep;
+  sweep.path = [&] { return LayOut(); };
+  sweep.out_of_memory_codes = kNoMemoryCodes;
   sweep.step = 256;
   qrt_test::ExpectSweepPasses(sweep);
+}
+
+TEST_F(TextLayoutExhaustionTest, ALongTextLaysOutOrAnswersNoMemoryWhicheverRequestFails) {
+  qrt_test::RequestSweep sweep;
+  sweep.path = [&] { return LayOut(); };
+  sweep.out_of_memory_codes = kNoMemoryCodes;
+  sweep.jobs = 4;
+  qrt_test::ExpectRequestSweepPasses(sweep);
 }
 
 }  // namespace

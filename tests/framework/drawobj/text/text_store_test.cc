@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "framework/drawobj/text/text_result.h"
+#include "framework/runtime/heap/global_heap_testing.h"
 
 namespace qel {
 namespace {
@@ -29,6 +31,33 @@ TEST(TextStoreTest, ANewStoreIsEmptyWithOneRun) {
   TextStore store;
   EXPECT_EQ(0u, store.GetLength());
   EXPECT_EQ((Runs{{0, 0.0f}}), RunsOf(store));
+}
+
+// A store whose first run found no room makes it again before it changes,
+// so that its runs still cover its text; until then it reads as empty.
+TEST(TextStoreTest, AStoreWhoseFirstRunFoundNoRoomMakesItBeforeItChanges) {
+  TextStyle large;
+  ASSERT_EQ(kTextOk, large.SetFloat(TextStyle::kFontSize, 30.0f));
+  std::optional<TextStore> store;
+  {
+    ScopedHeapFault fault(HeapFaultMode::kOnce, 1);
+    store.emplace(large);
+  }
+  ASSERT_EQ(0u, store->run_count());
+  float size = 0.0f;
+  EXPECT_EQ(kTextOk, store->GetFloatAt(TextStyle::kFontSize, 0, &size));
+  EXPECT_EQ(30.0f, size);
+  {
+    const WString abc(u"abc");
+    ScopedHeapFault fault(HeapFaultMode::kFromOn, 1);
+    EXPECT_EQ(kTextErrorNoMemory, store->SetString(abc));
+    EXPECT_EQ(kTextErrorNoMemory, store->SetRangeFlag(TextStyle::kBold, 0, 0, 1));
+  }
+  EXPECT_EQ(0u, store->GetLength());
+  Filled(&*store, u"abcdef");
+  EXPECT_EQ((Runs{{6, 30.0f}}), RunsOf(*store));
+  EXPECT_EQ(kTextOk, store->SetRangeFloat(TextStyle::kFontSize, 2, 2, 12.0f));
+  EXPECT_EQ((Runs{{2, 30.0f}, {2, 12.0f}, {2, 30.0f}}), RunsOf(*store));
 }
 
 TEST(TextStoreTest, RangeValuesSplitAndMergeRuns) {

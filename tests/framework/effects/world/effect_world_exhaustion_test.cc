@@ -11,6 +11,7 @@
 #include "framework/graphics/surface/graphics_seams.h"
 #include "tests/framework/effects/params/bindings/binding_fake_fixture.h"
 #include "tests/support/heap/exhaustion_sweep.h"
+#include "tests/support/heap/request_sweep.h"
 
 namespace qel {
 namespace {
@@ -41,22 +42,32 @@ class EffectWorldExhaustionTest : public test::BindingFakeFixture {
   }
 };
 
+int32_t MakeStepAndDestroyWorld() {
+  CreateEffectWorld();
+  EffectWorld* world = GetEffectWorld();
+  int32_t rc = kNoWorld;
+  if (world != nullptr) {
+    world->Update();
+    rc = IsWhole(*world) ? 0 : kPartialWorld;
+  }
+  DestroyEffectWorld();
+  return rc;
+}
+
 TEST_F(EffectWorldExhaustionTest, EveryBudgetMakesNoWorldOrOneThatStepsAndGoesCleanly) {
   qrt_test::ExhaustionSweep sweep;
-  sweep.path = [] {
-    CreateEffectWorld();
-    EffectWorld* world = GetEffectWorld();
-    int32_t rc = kNoWorld;
-    if (world != nullptr) {
-      world->Update();
-      rc = IsWhole(*world) ? 0 : kPartialWorld;
-    }
-    DestroyEffectWorld();
-    return rc;
-  };
+  sweep.path = &MakeStepAndDestroyWorld;
   sweep.out_of_memory_codes = {kNoWorld, kPartialWorld};
   sweep.step = 512;
   qrt_test::ExpectSweepPasses(sweep);
+}
+
+TEST_F(EffectWorldExhaustionTest, EveryRequestThatFailsMakesNoWorldOrOneThatStepsAndGoesCleanly) {
+  qrt_test::RequestSweep sweep;
+  sweep.path = &MakeStepAndDestroyWorld;
+  sweep.out_of_memory_codes = {kNoWorld, kPartialWorld};
+  sweep.jobs = 4;
+  qrt_test::ExpectRequestSweepPasses(sweep);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/graphics/texops/texops_fixture.h"
 #include "tests/support/heap/exhaustion_sweep.h"
+#include "tests/support/heap/request_sweep.h"
 
 namespace qel {
 namespace {
@@ -46,24 +47,38 @@ TEST(BlurSizeTest, NearestPowersOfTwoTieToTheSmaller) {
   for (const auto& c : kCases) EXPECT_EQ(c[1], Blur::NearestPowerOfTwo(c[0])) << c[0];
 }
 
+constexpr int32_t kNotBuilt = -1;
+
+// A first build and a draw of the chain over a screen capture.
+int32_t BuildAndDraw(const SharedRef<QglTexture>& screen) {
+  Blur blur;
+  blur.BuildLevels(screen, 960, 544);
+  blur.Draw(0.5f);
+  bool whole = blur.GetTextureOps() && blur.GetBlurredTexture();
+  for (int i = 0; i < 3; ++i) whole = whole && blur.GetLevel(i);
+  return whole ? 0 : kNotBuilt;
+}
+
 // The first build makes the blur's textures and texture operations on the
 // global heap; with the heap running out a part that is missing makes the
 // blur draw nothing (a line says so), and the blur frees all it made.
 TEST_F(BlurTest, WithTheHeapRunningOutAFirstBuildDrawsOrSkipsAndLeavesNothing) {
-  constexpr int32_t kNotBuilt = -1;
   const SharedRef<QglTexture> screen = Texture(960, 544);
   qrt_test::ExhaustionSweep sweep;
-  sweep.path = [&] {
-    Blur blur;
-    blur.BuildLevels(screen, 960, 544);
-    blur.Draw(0.5f);
-    bool whole = blur.GetTextureOps() && blur.GetBlurredTexture();
-    for (int i = 0; i < 3; ++i) whole = whole && blur.GetLevel(i);
-    return whole ? 0 : kNotBuilt;
-  };
+  sweep.path = [&] { return BuildAndDraw(screen); };
   sweep.out_of_memory_codes = {kNotBuilt};
   sweep.step = 256;
   qrt_test::ExpectSweepPasses(sweep);
+}
+
+// So it does whichever of its requests fails.
+TEST_F(BlurTest, WhicheverRequestFailsAFirstBuildDrawsOrSkipsAndLeavesNothing) {
+  const SharedRef<QglTexture> screen = Texture(960, 544);
+  qrt_test::RequestSweep sweep;
+  sweep.path = [&] { return BuildAndDraw(screen); };
+  sweep.out_of_memory_codes = {kNotBuilt};
+  sweep.jobs = 4;
+  qrt_test::ExpectRequestSweepPasses(sweep);
 }
 
 TEST_F(BlurTest, TheFirstBuildMakesTheChainOfAScreenCapture) {

@@ -11,6 +11,7 @@
 #include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/graphics/texops/texops_fixture.h"
 #include "tests/support/heap/exhaustion_sweep.h"
+#include "tests/support/heap/request_sweep.h"
 
 namespace qel {
 namespace {
@@ -455,6 +456,14 @@ TEST_F(TextureOpsTest, WithTheHeapRunningOutCreateAnswersNothingAndLeavesNothing
   sweep.out_of_memory_codes = {kNothingMade};
   sweep.step = 128;
   qrt_test::ExpectSweepPasses(sweep);
+}
+
+TEST_F(TextureOpsTest, WhicheverRequestFailsCreateAnswersNothingAndLeavesNothingBehind) {
+  constexpr int32_t kNothingMade = -1;
+  qrt_test::RequestSweep sweep;
+  sweep.path = [] { return TextureOps::Create() ? 0 : kNothingMade; };
+  sweep.out_of_memory_codes = {kNothingMade};
+  qrt_test::ExpectRequestSweepPasses(sweep);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -346,6 +347,76 @@ TEST(JobQueueTest, TheDefaultQueueAndTheExtraQueues) {
   JobQueue::DestroyDefault();
   EXPECT_EQ(nullptr, JobQueue::GetDefault());
   EXPECT_EQ(before, JobQueue::CountExtraQueues());
+}
+
+// Queues a job on the queue and updates the registered queues as the main
+// loop does, until it is finished (or for five seconds of real time): true
+// when it ran and finished.
+bool RunsThroughUpdateAll(JobQueue* queue) {
+  EventLog log;
+  auto job = MakeJob("A", &log, 1);
+  if (queue->Enqueue(job) != kJobOk) return false;
+  for (int i = 0; i < 5000 && log.Events().size() < 2; ++i) {
+    JobQueue::UpdateAll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ((std::vector<std::string>{"run A", "finish A 1"}), log.Events());
+  return log.Events().size() == 2;
+}
+
+// Whichever request of its construction finds no room, a queue either runs
+// the jobs it takes through UpdateAll or takes none: one left unregistered,
+// which UpdateAll never reaches, has no workers.
+TEST(JobQueueTest, AQueueThatFoundNoRoomTakesOnlyJobsThatRun) {
+  platform::DebugCapture capture;
+  const JobQueueOptions options = Workers(2);
+  uint64_t requests = 0;
+  {
+    ScopedHeapFault count(HeapFaultMode::kCount, 0);
+    JobQueue queue("TovQelTestJobs", &options);
+    requests = HeapFaultRequests();
+  }
+  ASSERT_LT(3u, requests);
+  for (uint64_t n = 1; n <= requests; ++n) {
+    SCOPED_TRACE("request " + std::to_string(n));
+    std::optional<JobQueue> queue;
+    {
+      ScopedHeapFault fault(HeapFaultMode::kOnce, n);
+      queue.emplace("TovQelTestJobs", &options);
+    }
+    if (queue->WorkerCount() == 0) {
+      EventLog log;
+      EXPECT_EQ(kJobErrorNoWorkers, queue->Enqueue(MakeJob("A", &log)));
+    } else {
+      EXPECT_TRUE(RunsThroughUpdateAll(&*queue));
+    }
+  }
+}
+
+// The default queue is made whole or not at all.
+TEST(JobQueueTest, ADefaultQueueThatFoundNoRoomIsNotMade) {
+  platform::DebugCapture capture;
+  uint64_t requests = 0;
+  {
+    ScopedHeapFault count(HeapFaultMode::kCount, 0);
+    ASSERT_NE(nullptr, JobQueue::CreateDefault(nullptr));
+    requests = HeapFaultRequests();
+  }
+  JobQueue::DestroyDefault();
+  for (uint64_t n = 1; n <= requests; ++n) {
+    SCOPED_TRACE("request " + std::to_string(n));
+    JobQueue* queue = nullptr;
+    {
+      ScopedHeapFault fault(HeapFaultMode::kOnce, n);
+      queue = JobQueue::CreateDefault(nullptr);
+    }
+    EXPECT_EQ(queue, JobQueue::GetDefault());
+    if (queue != nullptr) {
+      EXPECT_TRUE(RunsThroughUpdateAll(queue));
+      JobQueue::DestroyDefault();
+    }
+  }
+  EXPECT_NE(std::string::npos, capture.Text().find("no memory"));
 }
 
 TEST(JobQueueTest, UpdateAllUpdatesTheQueuesInRegistrationOrder) {

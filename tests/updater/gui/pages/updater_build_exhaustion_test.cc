@@ -1,11 +1,12 @@
 // The updater's pages built from its container, and the common dialogs
-// built from the common resource, with the global heap running out: at
-// every budget a page or dialog is built (or refused with its code),
-// closed and freed again without a crash and without leaving a block of
-// the heap behind.
+// built from the common resource, with the global heap running out and
+// with each of their heap requests failing in turn: every time a page or
+// dialog is built (or refused with its code), closed and freed again
+// without a crash and without leaving a block of the heap behind.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/app/page/page_params.h"
 #include "framework/app/plugin/plugin.h"
@@ -14,8 +15,12 @@
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/classes/dialog/dialog.h"
 #include "framework/widget/classes/page/page.h"
+#include "framework/widget/classes/plane/plane.h"
 #include "framework/widget/environment/environment.h"
+#include "framework/widget/event/widget_event_queue.h"
+#include "framework/widget/widget_result.h"
 #include "tests/support/heap/exhaustion_sweep.h"
+#include "tests/support/heap/request_sweep.h"
 #include "tests/updater/gui/pages/pages_test_support.h"
 #include "updater/gui/dialog/common_dialog.h"
 #include "updater/gui/dialog/dialog_types.h"
@@ -118,21 +123,63 @@ std::vector<Build> Builds() {
 
 class UpdaterBuildExhaustionTest : public ::testing::TestWithParam<Build> {};
 
+// -1 is the dialog's own "page not opened" answer, which a page that finds
+// no room gives.
+const std::vector<int32_t> kBuildNoMemoryCodes = {kNoPage, kPartial, kGuiNoMemory};
+
+int32_t BuildOnce(GuiFixture& gui, const Build& build, int32_t& expected) {
+  return build.dialog >= 0 ? BuildDialog(gui, build.dialog, expected)
+                           : BuildPage(gui, build.page, expected);
+}
+
 TEST_P(UpdaterBuildExhaustionTest, EveryBudgetBuildsOrAnswersItsCodeAndLeavesNothingBehind) {
   PagesFixture fixture;
   GuiFixture& gui = fixture.gui();
-  const Build& build = GetParam();
   qrt_test::ExhaustionSweep sweep;
   int32_t expected = 0;
-  sweep.path = [&] {
-    return build.dialog >= 0 ? BuildDialog(gui, build.dialog, expected)
-                             : BuildPage(gui, build.page, expected);
-  };
-  // -1 is the dialog's own "page not opened" answer, which a page that finds
-  // no room gives.
-  sweep.out_of_memory_codes = {kNoPage, kPartial, kGuiNoMemory};
+  sweep.path = [&] { return BuildOnce(gui, GetParam(), expected); };
+  sweep.out_of_memory_codes = kBuildNoMemoryCodes;
   sweep.step = 1024;
   qrt_test::ExpectSweepPasses(sweep);
+}
+
+// What the process keeps, on purpose, once a build that found no room made
+// it: the environment's event queue keeps the block a burst grew it to, and
+// the basic drawer keeps the plain-rectangle program that a plane drawn
+// without its texture needs. Both are made here first, as a run's first
+// frames would, so that a sweep does not take them for blocks left behind.
+void WarmWhatTheProcessKeeps(GuiFixture& gui) {
+  qel::widget::WidgetEventQueue& queue = gui.environment().event_queue();
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(qel::widget::kWidgetOk, queue.Post({}));
+  while (queue.Pop(nullptr) == qel::widget::kWidgetOk) {
+  }
+  qel::widget::Page* page = gui.plugin()->PageOpen(qel::ResourceId("", kBackgroundPageId), {});
+  ASSERT_NE(nullptr, page);
+  qel::GlobalPtr<qel::widget::Plane> plane = qel::MakeGlobal<qel::widget::Plane>(page, 0);
+  ASSERT_TRUE(plane);
+  (void)plane.Detach()->SetSize(qel::Vector4(16.0f, 16.0f, 0.0f, 0.0f));
+  gui.RunFrames(2);
+  gui.plugin()->PageClose(qel::ResourceId("", kBackgroundPageId), {});
+  FreeClosed(gui);
+}
+
+TEST_P(UpdaterBuildExhaustionTest, EveryRequestThatFailsBuildsOrAnswersItsCodeAndLeavesNothing) {
+  PagesFixture fixture;
+  GuiFixture& gui = fixture.gui();
+  WarmWhatTheProcessKeeps(gui);
+  qrt_test::RequestSweep sweep;
+  int32_t expected = 0;
+  sweep.path = [&] { return BuildOnce(gui, GetParam(), expected); };
+  sweep.out_of_memory_codes = kBuildNoMemoryCodes;
+  // A close that found no room for its events finishes once memory is back.
+  sweep.settle = [&] { FreeClosed(gui); };
+  // The twenty dialog types share their frame's build: each takes every
+  // other request (their sweeps are most of what the pages and dialogs
+  // cost), the pages every one.
+  sweep.step = GetParam().dialog >= 0 ? 2 : 1;
+  sweep.jobs = 4;
+  sweep.hang_seconds = 20;
+  qrt_test::ExpectRequestSweepPasses(sweep);
 }
 
 INSTANTIATE_TEST_SUITE_P(PagesAndDialogs, UpdaterBuildExhaustionTest, ::testing::ValuesIn(Builds()),

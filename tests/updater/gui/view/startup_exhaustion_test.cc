@@ -1,7 +1,8 @@
 // The framework object's start-up with the graphical updater's fonts and
-// containers, with the global heap running out: at every budget the start
-// answers its result (or a container does not load) and the framework goes
-// again without a crash and without leaving a block of the heap behind.
+// containers, with the global heap running out, and with each of its heap
+// requests failing in turn: every time the start answers its result (or a
+// container does not load) and the framework goes again without a crash and
+// without leaving a block of the heap behind.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "platform/kernel/tov_kernel.h"
 #include "tests/framework/app/app_test_support.h"
 #include "tests/support/heap/exhaustion_sweep.h"
+#include "tests/support/heap/request_sweep.h"
 #include "updater/gui/common_resource.h"
 #include "updater/gui/updater_resource.h"
 #include "updater/gui/view/slot_fonts.h"
@@ -57,7 +59,10 @@ int32_t StartUpAndTearDown() {
     plugin.name.Assign("updater");
     plugin.containerAddress = kUpdaterResource;
     plugin.containerSize = kUpdaterResource_size;
-    framework->LoadPlugin(plugin, nullptr, 0);
+    // A plugin loaded without its name could not be found to be unloaded,
+    // and the framework would wait for ever for it to go.
+    const bool named = plugin.name.Length() != 0;
+    if (named) framework->LoadPlugin(plugin, nullptr, 0);
     WaitForLoads(*framework);
     qel::app::Plugin* loaded = framework->FindPlugin("updater");
     if (framework->GetCommonResource() == nullptr) {
@@ -87,6 +92,15 @@ TEST_F(StartUpExhaustionTest, EveryBudgetStartsOrAnswersItsCodeAndLeavesNothingB
                                kNoCommonResource, kNoUpdaterPlugin};
   sweep.step = 1024;
   qrt_test::ExpectSweepPasses(sweep);
+}
+
+TEST_F(StartUpExhaustionTest, EveryRequestThatFailsStartsOrAnswersItsCodeAndLeavesNothingBehind) {
+  qrt_test::RequestSweep sweep;
+  sweep.path = &StartUpAndTearDown;
+  sweep.out_of_memory_codes = {qel::widget::kWidgetNoMemory, qel::kQglErrorNoMemory,
+                               kNoCommonResource, kNoUpdaterPlugin};
+  sweep.jobs = 4;
+  qrt_test::ExpectRequestSweepPasses(sweep);
 }
 
 }  // namespace

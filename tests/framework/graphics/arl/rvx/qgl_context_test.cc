@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "framework/graphics/arl/rvx/default_texture_makers.h"
 #include "framework/graphics/arl/rvx/qgl_index_buffer.h"
 #include "framework/runtime/heap/global_heap_testing.h"
@@ -213,6 +215,29 @@ TEST(MatrixStackTest, PushCopiesTheTopWithoutItsInverse) {
   EXPECT_EQ(0.0f, second.inverse.m[12]);
   ASSERT_TRUE(stack.Push());
   EXPECT_EQ(3u, stack.GetDepth());
+}
+
+// A stack whose entry array found no room still has its first entry: its
+// top is always there to read and load (the matrices of a frame drawn then
+// are read from it), and it is full at one entry.
+TEST(MatrixStackTest, AStackWithoutRoomForItsEntriesKeepsItsFirstEntry) {
+  std::optional<MatrixStack> stack;
+  {
+    ScopedHeapFault fault(HeapFaultMode::kFromOn, 1);
+    stack.emplace("Projection", 8);
+  }
+  ASSERT_EQ(1u, stack->GetDepth());
+  EXPECT_EQ(1u, stack->GetCapacity());
+  EXPECT_TRUE(stack->Top().matrix == Matrix4::Identity());
+  EXPECT_EQ(1, stack->Top().identity);
+  Matrix4 moved = Matrix4::Identity();
+  moved.m[12] = 2.0f;
+  stack->LoadMatrix(moved);
+  EXPECT_TRUE(stack->Top().matrix == moved);
+  platform::DebugCapture capture;
+  EXPECT_FALSE(stack->Push());
+  EXPECT_FALSE(stack->Pop());
+  EXPECT_EQ(1u, stack->GetDepth());
 }
 
 TEST(MatrixStackTest, PushOnAFullStackWritesNothingAndLogs) {

@@ -14,8 +14,11 @@
 #include "framework/widget/environment/environment.h"
 #include "framework/widget/event/event_callback.h"
 #include "framework/widget/event/widget_event.h"
+#include "framework/widget/event/widget_event_queue.h"
+#include "framework/widget/widget_result.h"
 #include "tests/framework/widget/classes/list_view/list_test_support.h"
 #include "tests/support/heap/exhaustion_sweep.h"
+#include "tests/support/heap/request_sweep.h"
 
 namespace qel::widget {
 namespace {
@@ -273,15 +276,15 @@ class ListDragTest : public ListMotionTest {
   }
 };
 
-// A list with a cell dragged into another row, made and torn down with the
-// global heap running out: every budget gives the drag, or a list that could
-// not be made or whose cell could not be dragged (the capture made its
-// recognizers unchecked), and nothing stays allocated after the list goes.
-TEST_F(ListDragTest, WithTheHeapRunningOutADragMovesTheCellOrAnswersAndLeavesNothing) {
-  constexpr int32_t kNoList = -1;
-  constexpr int32_t kNoDrag = -2;
-  qrt_test::ExhaustionSweep sweep;
-  sweep.path = [&]() -> int32_t {
+// A list with a cell dragged into another row, made and torn down: the drag,
+// or a list that could not be made or whose cell could not be dragged (the
+// capture made its recognizers unchecked).
+class ListDragSweepTest : public ListDragTest {
+ protected:
+  static constexpr int32_t kNoList = -1;
+  static constexpr int32_t kNoDrag = -2;
+
+  int32_t DragACell() {
     WidgetBase* made = CreateWidgetOf<ListView>(page);
     if (made == nullptr) return kNoList;
     auto* list = static_cast<ListView*>(made);
@@ -302,10 +305,33 @@ TEST_F(ListDragTest, WithTheHeapRunningOutADragMovesTheCellOrAnswersAndLeavesNot
     list->Destroy();
     for (int i = 0; i < 8 && environment->IsIdle() == 0; ++i) frames->Run(1);
     return rc;
-  };
+  }
+};
+
+// With the global heap running out every budget gives one of those, and
+// nothing stays allocated after the list goes.
+TEST_F(ListDragSweepTest, WithTheHeapRunningOutADragMovesTheCellOrAnswersAndLeavesNothing) {
+  qrt_test::ExhaustionSweep sweep;
+  sweep.path = [&] { return DragACell(); };
   sweep.out_of_memory_codes = {kNoList, kNoDrag};
   sweep.step = 512;
   qrt_test::ExpectSweepPasses(sweep);
+}
+
+// So does every request of the drag that fails. A failure can make a drag
+// post more events than the one that succeeds (a list torn down early); the
+// environment's queue keeps the block such a burst grows it to, on purpose,
+// so it is grown beforehand, as a run's first frames would.
+TEST_F(ListDragSweepTest, WhicheverRequestFailsADragMovesTheCellOrAnswersAndLeavesNothing) {
+  WidgetEventQueue& queue = environment->event_queue();
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(kWidgetOk, queue.Post(WidgetEvent()));
+  while (queue.Pop(nullptr) == kWidgetOk) {
+  }
+  qrt_test::RequestSweep sweep;
+  sweep.path = [&] { return DragACell(); };
+  sweep.out_of_memory_codes = {kNoList, kNoDrag};
+  sweep.jobs = 4;
+  qrt_test::ExpectRequestSweepPasses(sweep);
 }
 
 TEST_F(ListDragTest, ADragNeedsAnExistingCell) {
@@ -338,6 +364,7 @@ TEST_F(ListDragTest, DraggingItemTwoIntoRowThreeMovesItAndTheDropGlidesToItsSlot
   EXPECT_EQ(-360.0f, w->one_pointer_limits_->min[1]);
   EXPECT_EQ(-40.0f, w->one_pointer_limits_->max[1]);
   WidgetBase* other = list->GetCellWidget(0, 3);
+  ASSERT_NE(nullptr, other);  // its animation is looked at below
   Hold(cell, 0.0f, -245.0f);  // the centre enters row 3 (240..320)
   frames->Drain();
   ASSERT_EQ(2u, raised.size());
