@@ -260,9 +260,16 @@ bool RvtDecoder::ReadHeaderFromMemory(const SharedRef<MemBuffer>& memory, ImageI
   if (uint64_t{entry.data_offset} + info->GetLevelByteSize(0) > memory->Size()) {
     return Broken("level 0 outside the file");
   }
-  if (pixels == nullptr || !pixels->Init(tovRvxTextureGetMipCount(record),
-                                         header_.texture_count)) {
+  const uint32_t levels = tovRvxTextureGetMipCount(record);
+  if (pixels == nullptr || (levels == 0) != (header_.texture_count == 0)) {
     return Broken("texture shape");
+  }
+  if (!pixels->Init(levels, header_.texture_count)) {
+    // The entry table found no room (Init has said so in the image error).
+    tovKernelPrintf("[ERROR]RvtDecoder: entry table: %08x\n", kImageErrorNoMemory);
+    SetError(kImageErrorNoMemory);
+    SetImageError(kImageErrorNoMemory);
+    return false;
   }
   return true;
 }

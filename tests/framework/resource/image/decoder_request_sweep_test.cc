@@ -26,12 +26,10 @@ constexpr uint32_t kHeight = 16;
 // A decode that failed without leaving its code.
 constexpr int32_t kNoCode = -1;
 
-// FIXME: where memory runs out the decoders still answer "not this format",
-// "unsupported" or "broken data", and the PNG decoder may fail with no code
-// at all; once they answer the out-of-memory code, it alone is accepted.
-const std::vector<int32_t> kAnswersWhenMemoryRunsOut = {
-    kImageErrorNoMemory, kImageErrorNotThisFormat, kImageErrorUnsupported, kImageErrorBrokenData,
-    kNoCode};
+// Where memory runs out a decoder answers the out-of-memory code and nothing
+// else: not "not this format", "unsupported" or "broken data", and never
+// no code at all.
+const std::vector<int32_t> kAnswersWhenMemoryRunsOut = {kImageErrorNoMemory};
 
 // Decodes the image from memory: 0 with its pixels, else the last image
 // error.
