@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/runtime/heap/global_heap.h"
+#include "framework/runtime/heap/heap_fault.h"
 #include "framework/runtime/memory/shared_ref.h"
 
 namespace qel {
@@ -82,6 +83,16 @@ class GlobalHeapFill {
   static constexpr uint32_t kSmallest = 8;
   std::vector<void*> blocks_;
   bool has_room_ = true;
+};
+
+// A heap fault plan (heap_fault.h) for the length of a scope.
+class ScopedHeapFault {
+ public:
+  explicit ScopedHeapFault(const HeapFaultPlan& plan) { SetHeapFault(plan); }
+  ScopedHeapFault(HeapFaultMode mode, uint64_t nth) : ScopedHeapFault(HeapFaultPlan{mode, nth}) {}
+  ~ScopedHeapFault() { ClearHeapFault(); }
+  ScopedHeapFault(const ScopedHeapFault&) = delete;
+  ScopedHeapFault& operator=(const ScopedHeapFault&) = delete;
 };
 
 }  // namespace qel

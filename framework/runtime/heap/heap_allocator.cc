@@ -9,6 +9,7 @@
 #include "framework/runtime/heap/heap_allocator_internal.h"
 #include "framework/runtime/heap/heap_allocator_registry.h"
 #include "framework/runtime/heap/heap_core.h"
+#include "framework/runtime/heap/heap_fault.h"
 #include "framework/runtime/heap/heap_thread_cache.h"
 #include "framework/runtime/sync/mutex.h"
 #include "platform/kernel/tov_kernel.h"
@@ -23,6 +24,9 @@ constexpr size_t kMaxRangeSize = 0xFFFFF000u;
 constexpr HeapPlatformCalls kPlatformCalls = {&tovSysmemAllocBlock, &tovSysmemGetBlockBase,
                                               &tovSysmemFreeBlock};
 std::atomic<const HeapPlatformCalls*> g_platform_calls{&kPlatformCalls};
+// The one heap with per-thread caches (the global heap), whose fast paths a
+// heap fault plan turns off.
+std::atomic<HeapAllocator*> g_cached_heap{nullptr};
 
 void LogError(const char* text, const char* name) {
   char line[128];
@@ -94,6 +98,11 @@ HeapAllocator::HeapAllocator(void* base, size_t size, const char* name,
 HeapAllocator::~HeapAllocator() {
   // Out of the table first, so that no block is routed here any more.
   HeapAllocatorRegistry::Unregister(handle_);
+  if (thread_cache_ != nullptr) {
+    HeapAllocator* self = this;
+    (void)g_cached_heap.compare_exchange_strong(self, nullptr);
+    alloc_cache_.store(nullptr);
+  }
   delete thread_cache_;
   thread_cache_ = nullptr;
   core_ = nullptr;
@@ -116,8 +125,17 @@ void HeapAllocator::GetRange(void** base, uint32_t* size) const {
 bool HeapAllocator::EnableThreadCaches() {
   if (thread_cache_ == nullptr && core_ != nullptr) {
     thread_cache_ = HeapThreadCache::Create(core_, &lock_, owner_word_);
+    if (thread_cache_ != nullptr) {
+      g_cached_heap.store(this);
+      if (!internal::g_heap_fault_armed.load()) alloc_cache_.store(thread_cache_);
+    }
   }
   return thread_cache_ != nullptr;
+}
+
+void OnHeapFaultArmed(bool armed) {
+  HeapAllocator* heap = g_cached_heap.load();
+  if (heap != nullptr) heap->alloc_cache_.store(armed ? nullptr : heap->thread_cache_);
 }
 
 void HeapAllocator::DrainThreadCaches() {
@@ -144,8 +162,10 @@ void HeapAllocator::ReportBadBlock(const char* operation, const void* block) {
 }
 
 void* HeapAllocator::Alloc(size_t size) {
-  if (thread_cache_ != nullptr) {
-    if (void* block = thread_cache_->Alloc(size)) return block;
+  // While a heap fault plan counts requests there is no fast path: every
+  // request takes the locked one, which counts it.
+  if (HeapThreadCache* cache = alloc_cache_.load(std::memory_order_relaxed)) {
+    if (void* block = cache->Alloc(size)) return block;
   }
   return AllocLocked(size);
 }
@@ -168,6 +188,11 @@ void* HeapAllocator::Locked(Op op) {
 }
 
 void* HeapAllocator::AllocLocked(size_t size) {
+  if (HeapRequestFails()) [[unlikely]] return FailedAllocation();
+  return AllocFromCore(size);
+}
+
+void* HeapAllocator::AllocFromCore(size_t size) {
   void* block = Locked([this, size] { return core_->Malloc(size, owner_word_); });
   return block != nullptr ? block : FailedAllocation();
 }
@@ -194,6 +219,7 @@ bool HeapAllocator::FreeIfOwned(void* block) {
 
 void* HeapAllocator::Realloc(void* block, size_t size) {
   if (block == nullptr) return Alloc(size);
+  if (HeapRequestFails()) [[unlikely]] return FailedAllocation();
   if (thread_cache_ != nullptr) {
     const HeapThreadCache::Resize resize = thread_cache_->Realloc(block, size);
     switch (resize.route) {
@@ -205,7 +231,10 @@ void* HeapAllocator::Realloc(void* block, size_t size) {
         if (size >= HeapCore::kMaxRequest) return FailedAllocation();
         // Its run has no room for it, or the block is another thread's:
         // moved to a new block of wherever one is found.
-        void* moved = Alloc(size);
+        // (Counted already, as this Realloc.)
+        HeapThreadCache* cache = alloc_cache_.load(std::memory_order_relaxed);
+        void* moved = cache != nullptr ? cache->Alloc(size) : nullptr;
+        if (moved == nullptr) moved = AllocFromCore(size);
         if (moved == nullptr) return nullptr;
         std::memcpy(moved, block, std::min<size_t>(size, resize.usable));
         Free(block);
@@ -231,11 +260,13 @@ void* HeapAllocator::Realloc(void* block, size_t size) {
 }
 
 void* HeapAllocator::Calloc(size_t count, size_t size) {
+  if (HeapRequestFails()) [[unlikely]] return FailedAllocation();
   const uint64_t total = static_cast<uint64_t>(count) * size;
   if (count != 0 && (size > 0xFFFFFFFFu || total / count != size || total > 0xFFFFFFFFu)) {
     return FailedAllocation();
   }
-  void* block = thread_cache_ != nullptr ? thread_cache_->Alloc(total) : nullptr;
+  HeapThreadCache* cache = alloc_cache_.load(std::memory_order_relaxed);
+  void* block = cache != nullptr ? cache->Alloc(total) : nullptr;
   if (block == nullptr) block = Locked([this, total] { return core_->Malloc(total, owner_word_); });
   if (block == nullptr) return FailedAllocation();
   std::memset(block, 0, total);
@@ -244,6 +275,7 @@ void* HeapAllocator::Calloc(size_t count, size_t size) {
 
 void* HeapAllocator::Memalign(size_t alignment, size_t size) {
   if (alignment <= HeapCore::kAlignment) return Alloc(size);
+  if (HeapRequestFails()) [[unlikely]] return FailedAllocation();
   void* block =
       Locked([this, alignment, size] { return core_->Memalign(alignment, size, owner_word_); });
   return block != nullptr ? block : FailedAllocation();

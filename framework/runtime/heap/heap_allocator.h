@@ -13,6 +13,7 @@
 // (heap_allocator_abort_hook.h). A block that fails the block check in Free
 // or Realloc is reported through the abort hook and never handed to the core:
 // Free leaves it alone (it leaks), Realloc answers null.
+// Tests can make any request fail as if the heap were full (heap_fault.h).
 //
 // The global heap, which every thread shares, serves its blocks of up to
 // 32 KiB from per-thread heaps (heap_thread_cache.h): runs that a thread
@@ -21,6 +22,7 @@
 // would give without them.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -137,8 +139,12 @@ class HeapAllocator : public Allocator {
   [[gnu::cold, gnu::noinline]] void* FailedAllocation();
   [[gnu::cold, gnu::noinline]] void ReportBadBlock(const char* operation, const void* block);
 
-  // Alloc's locked path.
+  friend void OnHeapFaultArmed(bool armed);
+
+  // Alloc's locked path: counts the request (heap_fault.h), then
+  // AllocFromCore.
   void* AllocLocked(size_t size);
+  void* AllocFromCore(size_t size);
   // Runs op() under the lock when the heap has a core; when it answers null
   // and threads cache chunks, drains them and runs it once more.
   template <typename Op>
@@ -146,6 +152,9 @@ class HeapAllocator : public Allocator {
 
   HeapCore* core_ = nullptr;
   HeapThreadCache* thread_cache_ = nullptr;
+  // What Alloc and Calloc try first: thread_cache_, or null while a heap
+  // fault plan is armed.
+  std::atomic<HeapThreadCache*> alloc_cache_{nullptr};
   char* base_ = nullptr;
   uint32_t size_ = 0;
   char name_[kNameCapacity] = {};

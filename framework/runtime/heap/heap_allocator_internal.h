@@ -19,4 +19,8 @@ struct HeapPlatformCalls {
 // Tests only: a heap keeps the calls it was built with.
 void SetHeapPlatformCallsForTesting(const HeapPlatformCalls* calls);
 
+// A heap fault plan was armed (true) or cleared: the global heap's fast
+// paths, which would pass its request count by, go off or on again.
+void OnHeapFaultArmed(bool armed);
+
 }  // namespace qel
