@@ -61,10 +61,10 @@
 namespace updater {
 namespace {
 
-using whole_run::RunOptions;
-using whole_run::RunOutcome;
 using qrt_test::DescribeDifferences;
 using qrt_test::InstalledStateOf;
+using whole_run::RunOptions;
+using whole_run::RunOutcome;
 
 constexpr const char* kSuccessLine = "[INFO]operation done (SUCCESS).";
 constexpr const char* kViewFailedLine = "[ERROR]initialize view failed.: ";
@@ -79,9 +79,9 @@ constexpr uint64_t kStride = 8;
 
 struct ModeSweep {
   uint32_t mode;
-  bool every_n;     // every N, whatever the mode's size
-  bool dense_start; // every N up to kEveryNUpTo, then the blocks
-  uint64_t phase;   // the offsets' phase in each block
+  bool every_n;      // every N, whatever the mode's size
+  bool dense_start;  // every N up to kEveryNUpTo, then the blocks
+  uint64_t phase;    // the offsets' phase in each block
   int shards;
 };
 
