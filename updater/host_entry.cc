@@ -37,6 +37,16 @@ std::string CheckUnitRoot(const EnvironmentReader& env) {
   return "";
 }
 
+// "count" counts the requests and fails none; the rest is the heaps' own
+// "N" and "N+".
+bool ParseHeapFailSetting(const std::string& value, qel::HeapFaultPlan* plan) {
+  if (value == "count") {
+    *plan = qel::HeapFaultPlan{qel::HeapFaultMode::kCount, 0};
+    return true;
+  }
+  return qel::ParseHeapFault(value.c_str(), plan);
+}
+
 std::string CheckInputScript(const EnvironmentReader& env) {
   const std::string path = Value(env, "QRT_INPUT");
   if (path.empty()) return "";
@@ -74,7 +84,11 @@ std::string HostUsage() {
          "  QRT_INPUT      an input script of timed pad, touch, motion and remote\n"
          "                 samples (format in platform/input/input_script.h)\n"
          "  QRT_AUDIO      where sound goes: none (the default), wav:FILE or sdl;\n"
-         "                 nothing in the program plays sound yet\n";
+         "                 nothing in the program plays sound yet\n"
+         "  QRT_HEAP_FAIL  a test of running out of memory: N fails the program's\n"
+         "                 Nth heap request, N+ that one and every later one, count\n"
+         "                 fails none; the run ends with a line of how many there\n"
+         "                 were and how many failed\n";
 }
 
 int HostExitStatus(int32_t result) {
@@ -111,7 +125,25 @@ std::string CheckHostStart(int argc, const char* const* argv, const EnvironmentR
   if (const std::string problem = platform::AudioSettingProblem(audio); !problem.empty()) {
     return Refused("QRT_AUDIO", audio, problem);
   }
+  const std::string heap_fail = Value(env, "QRT_HEAP_FAIL");
+  if (qel::HeapFaultPlan plan; !heap_fail.empty() && !ParseHeapFailSetting(heap_fail, &plan)) {
+    return Refused("QRT_HEAP_FAIL", heap_fail,
+                   "the plan is N (the Nth heap request fails), N+ (that one and every later "
+                   "one) or count, N a whole number from 1");
+  }
   return CheckInputScript(env);
+}
+
+qel::HeapFaultPlan HostHeapFaultPlan(const EnvironmentReader& env) {
+  qel::HeapFaultPlan plan;
+  const std::string heap_fail = Value(env, "QRT_HEAP_FAIL");
+  if (heap_fail.empty() || !ParseHeapFailSetting(heap_fail, &plan)) return qel::HeapFaultPlan{};
+  return plan;
+}
+
+std::string HeapFaultReport(uint64_t requests, uint64_t failures) {
+  return "qrt2swu: heap requests: " + std::to_string(requests) + ", failed: " +
+         std::to_string(failures) + "\n";
 }
 
 }  // namespace updater

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "framework/runtime/heap/heap_fault.h"
+
 namespace updater {
 
 // The exit code of a refused start.
@@ -34,5 +36,15 @@ bool IsHelpRequest(int argc, const char* const* argv);
 // or the usage for a command line with arguments other than a request for
 // the usage, which the caller answers first).
 std::string CheckHostStart(int argc, const char* const* argv, const EnvironmentReader& env);
+
+// The heaps' fault plan that QRT_HEAP_FAIL asks for, on a start that
+// CheckHostStart let through: "N" fails the program's Nth heap request, "N+"
+// that one and every later one, "count" counts them and fails none; unset,
+// the heaps are left alone (kOff).
+qel::HeapFaultPlan HostHeapFaultPlan(const EnvironmentReader& env);
+
+// The line that tells, at the end of a run under a plan, how many heap
+// requests the program made and how many of them failed.
+std::string HeapFaultReport(uint64_t requests, uint64_t failures);
 
 }  // namespace updater

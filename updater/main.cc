@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "framework/runtime/heap/heap_fault.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display_exit.h"
 #include "updater/host_entry.h"
@@ -26,6 +27,18 @@ int main(int argc, char** argv) {
   // On the virtual clock the program's threads run by turns on a
   // discrete-event clock, so a run does the same every time (clock.h).
   platform::Clock::StartScheduledRun();
+  // Armed last, so that the plan's N counts the program's own requests: the
+  // host's checks and the static set-up before them make none that count.
+  const qel::HeapFaultPlan heap_plan = updater::HostHeapFaultPlan(std::getenv);
+  const bool heap_fault = heap_plan.mode != qel::HeapFaultMode::kOff;
+  if (heap_fault) qel::SetHeapFault(heap_plan);
+  const auto report_heap_fault = [heap_fault] {
+    if (!heap_fault) return;
+    std::fflush(nullptr);
+    const std::string line =
+        updater::HeapFaultReport(qel::HeapFaultRequests(), qel::HeapFaultFailures());
+    std::fputs(line.c_str(), stderr);
+  };
   const int32_t result = updater::UpdaterMain();
   if (updater::GetUpdaterView() != nullptr) {
     // The graphical view is never finalized: its framework's threads (the
@@ -34,7 +47,10 @@ int main(int argc, char** argv) {
     // without them once its output and the frame being written are out.
     std::fflush(nullptr);
     platform::HoldDisplayForExit();
+    report_heap_fault();
+    std::fflush(nullptr);
     _exit(updater::HostExitStatus(result));
   }
+  report_heap_fault();
   return updater::HostExitStatus(result);
 }

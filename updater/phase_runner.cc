@@ -49,14 +49,12 @@ void NoteModeChangeFailed(UpdateContext* context, int32_t code) {
   SetUnitWriteFailure(context, code);
 }
 
-// The codes with which our heaps answer that they ran out: the engine's, the
-// framework's, and the system's that the index-file reader answers.
-bool IsOutOfMemory(int32_t code) {
+}  // namespace
+
+bool IsOutOfMemoryResult(int32_t code) {
   return code == kEngineErrorNoMemory || code == qel::kJobErrorNoMemory ||
          code == kSystemIndexNoMemory;
 }
-
-}  // namespace
 
 uint8_t AdvanceUpdateMode(uint8_t mode) {
   switch (mode) {
@@ -86,7 +84,7 @@ int32_t RunUpdatePhases(UpdaterView* view) {
     // A heap that ran out says nothing against the package: it stays, and
     // the mode counts a retry as after a failed write, so the next start
     // tries again (the final kind still ends at its first failure).
-    if (IsOutOfMemory(rc)) context->clearUpdateMode = 0;
+    if (IsOutOfMemoryResult(rc)) context->clearUpdateMode = 0;
     (void)ChangeUpdateMode(context);
     return rc;
   }

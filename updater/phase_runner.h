@@ -22,6 +22,11 @@ namespace updater {
 // The byte the mode step writes for the byte it read when it counts a retry.
 uint8_t AdvanceUpdateMode(uint8_t mode);
 
+// Whether the code is one with which our heaps answer that they ran out (the
+// engine's, the framework's, and the system's that the index-file reader
+// answers): such a failure says nothing against the package.
+bool IsOutOfMemoryResult(int32_t code);
+
 // Queries of the graphical pages.
 // A failure of the run that the phases never saw (the graphical view could
 // not make or queue their job): it becomes the context's result.

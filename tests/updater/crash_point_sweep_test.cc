@@ -22,6 +22,7 @@
 #include "platform/unit/unit_config.h"
 #include "tests/support/temp_unit.h"
 #include "tests/updater/engine/image_host_support.h"
+#include "tests/updater/installed_state.h"
 #include "tests/updater/sample_package.h"
 
 namespace updater {
@@ -33,40 +34,10 @@ constexpr int kMostReruns = 3;
 constexpr const char* kConf =
     "service_polls = 0\nfirmware_version = 0x03650000\nupdate_mode = 0x30\n";
 constexpr const char* kPackage = "ud0/QRT2UPDATE/QRT2UPDAT.ZEP";
-constexpr const char* kKisDevice = "sdstor0/int-lp-ign-kis";
-// The image the sample writes lies well inside the device's first 8 MiB.
-constexpr size_t kImagePrefix = 8 << 20;
 
-std::string ReadPrefix(const std::string& path, size_t limit) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(limit, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(limit));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return bytes;
-}
-
-// The names whose bytes differ between two trees, or that only one holds
-// (the bytes themselves are too many to report).
-std::vector<std::string> Differences(const std::map<std::string, std::string>& expected,
-                                     const std::map<std::string, std::string>& actual) {
-  std::vector<std::string> names;
-  for (const auto& [name, bytes] : expected) {
-    const auto it = actual.find(name);
-    if (it == actual.end()) names.push_back("missing " + name);
-    else if (it->second != bytes) names.push_back("differs " + name);
-  }
-  for (const auto& entry : actual) {
-    if (expected.count(entry.first) == 0) names.push_back("extra " + entry.first);
-  }
-  return names;
-}
-
-// What a finished unit shows.
-struct UnitState {
-  std::map<std::string, std::string> installed;
-  std::map<std::string, std::string> pd0;
-  std::string image;
-};
+using qrt_test::Differences;
+using qrt_test::kKisDevice;
+using UnitState = qrt_test::InstalledState;
 
 class CrashPointSweepTest : public testing::TestWithParam<int> {
  protected:
@@ -103,9 +74,7 @@ class CrashPointSweepTest : public testing::TestWithParam<int> {
   }
 
   static UnitState StateOf(const qrt_test::TempUnit& unit) {
-    return UnitState{qrt_test::ReadHostTree(unit.Path("installed")),
-                     qrt_test::ReadHostTree(unit.Path("pd0")),
-                     ReadPrefix(unit.Path(kKisDevice), kImagePrefix)};
+    return qrt_test::InstalledStateOf(unit);
   }
 
   static uint32_t UpdateMode(const qrt_test::TempUnit& unit) {

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temp_unit.h"
@@ -83,6 +85,12 @@ TEST(HostEntryTest, StartsThatCannotBeMeantAreRefusedBeforeTheUnitIsTouched) {
       {"a missing input script", {}, {root, "QRT_INPUT=/nonexistent/script.txt"},
        "QRT_INPUT=/nonexistent/script.txt: cannot read"},
       {"a malformed input script", {}, {root, "QRT_INPUT=" + bad_script}, ": line 1: "},
+      {"a heap plan of request 0", {}, {root, "QRT_HEAP_FAIL=0"},
+       "QRT_HEAP_FAIL=0: the plan is N (the Nth heap request fails), N+ (that one and every "
+       "later one) or count, N a whole number from 1"},
+      {"a heap plan that is no number", {}, {root, "QRT_HEAP_FAIL=some"}, "QRT_HEAP_FAIL=some: "},
+      {"a heap plan with more after it", {}, {root, "QRT_HEAP_FAIL=12++"}, "QRT_HEAP_FAIL=12++: "},
+      {"a heap plan of a negative request", {}, {root, "QRT_HEAP_FAIL=-3"}, "QRT_HEAP_FAIL=-3: "},
   };
   const std::string conf_before = unit.ReadFile("unit.conf");
   for (const Case& c : cases) {
@@ -99,7 +107,7 @@ TEST(HostEntryTest, StartsThatCannotBeMeantAreRefusedBeforeTheUnitIsTouched) {
       // The usage names every setting the host reads.
       for (const char* name :
            {"QRT_UNIT_ROOT", "QRT_CLOCK", "QRT_CLOCK_LIMIT", "QRT_DISPLAY", "QRT_INPUT",
-            "QRT_AUDIO"}) {
+            "QRT_AUDIO", "QRT_HEAP_FAIL"}) {
         EXPECT_NE(std::string::npos, run.err.find(name)) << name;
       }
     }
@@ -118,6 +126,42 @@ TEST(HostEntryTest, StartsThatCannotBeMeantAreRefusedBeforeTheUnitIsTouched) {
   EXPECT_EQ(0, run.exit_code) << run.err;
   EXPECT_TRUE(unit.Exists("service.log"));
   EXPECT_TRUE(fs::exists(frames / "frame-00001.png"));
+}
+
+// QRT_HEAP_FAIL counts the program's own heap requests from its main
+// function on, the same number on every virtual-clock run, and fails the
+// ones it names; the run's last line says how many there were.
+TEST(HostEntryTest, AHeapPlanCountsTheProgramsRequestsAndFailsThoseItNames) {
+  const auto run = [](const std::string& plan, std::string* err) {
+    qrt_test::TempUnit unit("update_mode = 0x30\n");
+    PlaceSamplePackage(unit);
+    const qrt_test::ToolRun ran = qrt_test::RunTool(
+        {QRT2SWU_PATH},
+        {"QRT_UNIT_ROOT=" + unit.root().string(), "QRT_CLOCK=virtual", "QRT_HEAP_FAIL=" + plan});
+    *err = ran.err;
+    const std::string tag = "qrt2swu: heap requests: ";
+    const size_t at = ran.err.rfind(tag);
+    if (at == std::string::npos || ran.err.back() != '\n') return std::pair<long, long>{-1, -1};
+    long requests = -1, failed = -1;
+    std::sscanf(ran.err.c_str() + at + tag.size(), "%ld, failed: %ld", &requests, &failed);
+    return std::pair<long, long>{requests, failed};
+  };
+  std::string err;
+  const auto counted = run("count", &err);
+  ASSERT_GT(counted.first, 10) << err;
+  EXPECT_EQ(0, counted.second);
+  EXPECT_NE(std::string::npos, err.find("[INFO]operation done (SUCCESS).")) << err;
+  EXPECT_EQ(counted, run("count", &err)) << "the same count on every run";
+
+  // The first request is the engine's: without it nothing is run.
+  EXPECT_EQ((std::pair<long, long>{1, 1}), run("1", &err));
+  EXPECT_NE(std::string::npos, err.find("[ERROR]initialize core failed.: 80180001")) << err;
+  // Every request from the second on fails: the run still ends, and says
+  // how many failed.
+  const auto from_second = run("2+", &err);
+  EXPECT_GE(from_second.first, 2) << err;
+  EXPECT_EQ(from_second.first - 1, from_second.second) << err;
+  EXPECT_EQ(std::string::npos, err.find("operation done (SUCCESS)")) << err;
 }
 
 // "qrt2swu -h shows the usage", as every refusal says: -h and --help print

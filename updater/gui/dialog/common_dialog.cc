@@ -555,15 +555,16 @@ void CommonDialog::Finish() {
 
 // ---- Timers and parts by id.
 
-void StartCommonDialogTimer(int32_t dialog_id, std::unique_ptr<DialogListener> listener,
-                            float interval_ms) {
+int32_t StartCommonDialogTimer(int32_t dialog_id, std::unique_ptr<DialogListener> listener,
+                               float interval_ms) {
   CommonDialog* dialog = CommonDialog::Find(dialog_id);
-  if (dialog == nullptr || dialog->GetDialogWidget() == nullptr) return;
+  if (dialog == nullptr || dialog->GetDialogWidget() == nullptr) return kDialogFailed;
   qel::GlobalPtr<DialogTimerCallback> callback =
       qel::MakeGlobal<DialogTimerCallback>(dialog_id, std::move(listener));
-  if (callback == nullptr) return;  // no room: the dialog has no timer
-  (void)dialog->GetDialogWidget()->AddTimedCallback(kDialogTimerCallback, callback.Detach(),
-                                                    interval_ms);
+  if (callback == nullptr) return kGuiNoMemory;
+  // The widget owns the callback from here, and deletes it if it refuses.
+  return dialog->GetDialogWidget()->AddTimedCallback(kDialogTimerCallback, callback.Detach(),
+                                                     interval_ms);
 }
 
 WidgetBase* GetCommonDialogPart(int32_t dialog_id, int32_t part) {

@@ -177,10 +177,12 @@ class CommonDialog {
                                          const DialogType* type,
                                          std::unique_ptr<DialogListener> listener);
 // A repeating timer on the dialog widget that calls the listener with the
-// dialog id every interval. For an unknown id the listener is deleted and no
-// timer starts.
-void StartCommonDialogTimer(int32_t dialog_id, std::unique_ptr<DialogListener> listener,
-                            float interval_ms);
+// dialog id every interval. Answers 0 once the timer runs; for an unknown id
+// -1 and, without room for the timer's callback, 0x80AF0022, or the
+// widget's refusal: the listener is deleted then and no timer starts.
+[[nodiscard]] int32_t StartCommonDialogTimer(int32_t dialog_id,
+                                             std::unique_ptr<DialogListener> listener,
+                                             float interval_ms);
 qel::widget::WidgetBase* GetCommonDialogPart(int32_t dialog_id, int32_t part);
 
 }  // namespace updater::gui

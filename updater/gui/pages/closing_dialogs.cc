@@ -32,10 +32,20 @@ int32_t OpenMessageOnly(const qel::WString& message) {
   return g_last_dialog;
 }
 
+// A dialog that could not open (the heap ran out), or a countdown that
+// could not start, would leave the run waiting for an end that never comes:
+// the run ends at once instead, as the dialog would have ended it. Its
+// failure is the run's result already.
+void EndWithoutTheDialog() { (void)CallViewExit(); }
+
 void StartCountdown(int32_t dialog_id) {
   GetGuiState().countdown = kCountdownTicks;
-  StartCommonDialogTimer(dialog_id, std::make_unique<CountdownCallback>(), kCountdownIntervalMs);
-  if (dialog_id >= 0) SayWhatTheDialogWaitsFor(DialogWait::kCountdown);
+  if (dialog_id < 0 || StartCommonDialogTimer(dialog_id, std::make_unique<CountdownCallback>(),
+                                              kCountdownIntervalMs) != 0) {
+    EndWithoutTheDialog();
+    return;
+  }
+  SayWhatTheDialogWaitsFor(DialogWait::kCountdown);
 }
 
 // The type-0 dialog with the updater's own "OK" button, focused.
@@ -44,7 +54,10 @@ void OpenOkDialog(const qel::WString& message) {
   const DialogType type{base->frame, base->parts, kOkButtons};
   g_last_dialog = OpenCommonDialog(GetGuiState().plugin, nullptr, message.Data(), &type,
                                    std::make_unique<ExitCallback>());
-  if (g_last_dialog < 0) return;
+  if (g_last_dialog < 0) {
+    EndWithoutTheDialog();
+    return;
+  }
   SayWhatTheDialogWaitsFor(DialogWait::kOk);
   qel::widget::WidgetBase* button = GetCommonDialogPart(g_last_dialog, kOkButtonPart);
   if (button == nullptr) return;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "framework/app/framework/framework.h"
 #include "framework/app/plugin/plugin.h"
 #include "framework/runtime/job/job_queue.h"
 #include "framework/runtime/memory/shared_ref.h"
@@ -9,6 +10,7 @@
 #include "framework/widget/classes/busy_indicator/busyindicator.h"
 #include "framework/widget/classes/progress_bar/progressbar.h"
 #include "framework/widget/event/event_callback.h"
+#include "platform/kernel/tov_kernel.h"
 #include "updater/gui/gui_result.h"
 #include "updater/gui/pages/busy_page.h"
 #include "updater/gui/pages/closing_dialogs.h"
@@ -47,14 +49,19 @@ void StopBusyIndicator() {
   }
 }
 
-// The update job never ran: the failure must reach the run's result itself
-// (the phases that would have stored it did not run, and the mode stays
-// pending as they found it), then the job's completion shows its dialog.
-void FailUpdateJob(int32_t code) {
+// A failure the phases never saw, because they never ran: it must reach the
+// run's result itself, and the mode stays pending as they would have found
+// it.
+void NoteRunFailure(int32_t code) {
   GuiView* view = GuiView::GetInstance();
   if (view != nullptr && view->Calls().set_run_failure != nullptr) {
     view->Calls().set_run_failure(code);
   }
+}
+
+// The update job never ran; its completion then shows its dialog.
+void FailUpdateJob(int32_t code) {
+  NoteRunFailure(code);
   FinishUpdateJob(code);
 }
 
@@ -104,6 +111,20 @@ void OnPluginStart(qel::app::Plugin*) {
     return;
   }
   if (const int32_t rc = queue->Enqueue(ref); rc < 0) FailUpdateJob(rc);
+}
+
+void WatchPluginStart(uintptr_t argument) {
+  if (GetGuiState().stage != kGuiStageStarting) {
+    RemoveTickCall(WatchPluginStart, argument);
+    return;
+  }
+  qel::app::Framework* framework = qel::app::Framework::GetInstance();
+  if (framework == nullptr || framework->GetPendingLoads() != 0) return;
+  RemoveTickCall(WatchPluginStart, argument);
+  tovKernelPrintf("[ERROR]%s: %08x\n", "updater plugin could not be made.",
+                  static_cast<uint32_t>(kGuiNoMemory));
+  NoteRunFailure(kGuiNoMemory);
+  framework->RequestExit();
 }
 
 void OnPluginStop(qel::app::Plugin*) {

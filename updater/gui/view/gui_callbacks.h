@@ -32,6 +32,14 @@ void OnPluginStop(qel::app::Plugin* plugin);
 // Destroys the pages.
 void OnPluginExit(qel::app::Plugin* plugin);
 
+// A per-frame call from the view's start until the updater plugin has
+// started: once no plugin load is pending and the plugin never started
+// (the framework tells no one of a plugin it could not make), nothing would
+// ever run the update or end the loop, so the run ends here with the
+// out-of-memory code as its failure, the update pending as it was. Removes
+// itself either way.
+void WatchPluginStart(uintptr_t argument);
+
 // After the verify phases: stops the busy indicator, shows the progress
 // page and starts the bar's timed update. Nothing once the update job has
 // finished (its closing dialog is then up).

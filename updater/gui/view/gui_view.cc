@@ -11,6 +11,7 @@
 #include "updater/gui/updater_resource.h"
 #include "updater/gui/view/frame_probe.h"
 #include "updater/gui/view/gui_callbacks.h"
+#include "updater/gui/view/power_tick_listener.h"
 #include "updater/gui/view/slot_fonts.h"
 
 namespace updater::gui {
@@ -85,6 +86,8 @@ int32_t GuiView::Initialize() {
   plugin.startCallback = OnPluginStart;
   plugin.stopCallback = OnPluginStop;
   plugin.exitCallback = OnPluginExit;
+  // Added before the load, so that its end is seen however soon it comes.
+  AddTickCall(WatchPluginStart, 0);
   framework_->LoadPlugin(plugin, PluginLoaded, 0);
 
   if (qel::widget::Environment* environment = framework_->GetEnvironment()) {

@@ -311,7 +311,7 @@ TEST_F(CommonDialogTest, TheTitleDecidesTheSpacerAndTheTitlePlane) {
 TEST_F(CommonDialogTest, ATimerForAnUnknownDialogDeletesItsListener) {
   GuiFixture fixture(WithOkLabel());
   Heard heard;
-  StartCommonDialogTimer(42, Listen(&heard), 100.0f);
+  EXPECT_EQ(kDialogFailed, StartCommonDialogTimer(42, Listen(&heard), 100.0f));
   EXPECT_TRUE(heard.deleted);
   EXPECT_TRUE(heard.results.empty());
 }
@@ -323,7 +323,7 @@ TEST_F(CommonDialogTest, ADialogTimerTicksWithTheDialogIdAtEachInterval) {
   GuiFixture fixture(WithOkLabel());
   CommonDialog* dialog = OpenType(&fixture, 10, &heard);
   ASSERT_NE(nullptr, dialog);
-  StartCommonDialogTimer(dialog->GetId(), Listen(&ticks), 100.0f);
+  EXPECT_EQ(0, StartCommonDialogTimer(dialog->GetId(), Listen(&ticks), 100.0f));
   EXPECT_FALSE(ticks.deleted);
   fixture.RunFor(1000.0f);
   EXPECT_GE(ticks.results.size(), 9u);
@@ -337,6 +337,26 @@ TEST_F(CommonDialogTest, ADialogTimerTicksWithTheDialogIdAtEachInterval) {
   }
   // The timer goes with the dialog widget, once that is freed.
   EXPECT_TRUE(ticks.deleted);
+}
+
+// A countdown whose timer found no room would never tick: the caller is
+// told, so that it does not wait for it.
+TEST_F(CommonDialogTest, ADialogTimerWithoutRoomSaysSoAndDeletesItsListener) {
+  Heard heard;
+  Heard ticks;
+  {
+    GuiFixture fixture(WithOkLabel());
+    CommonDialog* dialog = OpenType(&fixture, 10, &heard);
+    ASSERT_NE(nullptr, dialog);
+    {
+      qel::ScopedHeapFault no_room(qel::HeapFaultMode::kFromOn, 1);
+      EXPECT_EQ(kGuiNoMemory, StartCommonDialogTimer(dialog->GetId(), Listen(&ticks), 100.0f));
+    }
+    EXPECT_TRUE(ticks.deleted);
+    fixture.RunFor(500.0f);
+    EXPECT_TRUE(ticks.results.empty());
+    CloseAndWait(&fixture, dialog);
+  }
 }
 
 TEST_F(CommonDialogTest, ButtonsReportTheirResultsAndGetLabelAndSound) {

@@ -47,7 +47,11 @@ struct DialogCase {
   bool countdown = false;
 };
 
-class ClosingDialogsTest : public ::testing::TestWithParam<int> {};
+class ClosingDialogsTest : public ::testing::TestWithParam<int> {
+ protected:
+  // The case, with the run's answers arranged as it gives them.
+  static const DialogCase& ArrangeCase(int index);
+};
 
 const std::vector<DialogCase>& Cases() {
   static const std::vector<DialogCase> cases = {
@@ -83,13 +87,18 @@ const std::vector<DialogCase>& Cases() {
   return cases;
 }
 
-TEST_P(ClosingDialogsTest, ShowsItsMessageButtonAndCountdown) {
-  const DialogCase& c = Cases()[static_cast<size_t>(GetParam())];
-  SCOPED_TRACE(c.name);
-  PagesFixture fixture;
+const DialogCase& ClosingDialogsTest::ArrangeCase(int index) {
+  const DialogCase& c = Cases()[static_cast<size_t>(index)];
   FakeState().retry_count = c.retry_count;
   FakeState().retry_result = c.retry_result;
   FakeState().mode_change_failed = c.mode_change_failed;
+  return c;
+}
+
+TEST_P(ClosingDialogsTest, ShowsItsMessageButtonAndCountdown) {
+  PagesFixture fixture;
+  const DialogCase& c = ArrangeCase(GetParam());
+  SCOPED_TRACE(c.name);
   c.show(c.code);
   const int32_t id = GetClosingDialogId();
   ASSERT_GE(id, 0);
@@ -111,6 +120,24 @@ TEST_P(ClosingDialogsTest, ShowsItsMessageButtonAndCountdown) {
     EXPECT_EQ(kCountdownTicks, GetGuiState().countdown) << "no countdown";
   }
   EXPECT_EQ(0, FakeState().exits);
+}
+
+// A dialog that cannot open (here no request of the heap is served) would
+// leave the run waiting for an "OK" or a countdown that can never come:
+// the run ends at once instead, as the dialog would have ended it. The
+// dialog that waits for the power to go off waits so either way.
+TEST_P(ClosingDialogsTest, WithoutRoomForItsDialogTheRunEndsAtOnce) {
+  PagesFixture fixture;
+  const DialogCase& c = ArrangeCase(GetParam());
+  SCOPED_TRACE(c.name);
+  {
+    qel::ScopedHeapFault no_room(qel::HeapFaultMode::kFromOn, 1);
+    c.show(c.code);
+  }
+  EXPECT_LT(GetClosingDialogId(), 0) << "the dialog opened";
+  EXPECT_EQ(c.ok_button || c.countdown ? 1 : 0, FakeState().exits);
+  fixture.gui().RunFor(500.0f);
+  EXPECT_EQ(c.ok_button || c.countdown ? 1 : 0, FakeState().exits);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCase, ClosingDialogsTest,
