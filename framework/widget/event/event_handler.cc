@@ -348,7 +348,13 @@ int32_t EventHandler::AddTimedCallback(int32_t id, EventCallback* callback, floa
   timed_callbacks_.erase(id);
   GlobalPtr<TimedCallbackTimer> entry =
       MakeGlobal<TimedCallbackTimer>(MakeDelayTimer(delay_ms), id);
-  if (entry != nullptr) timed_callbacks_.emplace(id, entry.Take());
+  if (entry == nullptr || entry->timer() == nullptr) {
+    // Without its timer the callback would wait for ever: it is taken back
+    // (and deleted when owned), and the caller told.
+    (void)RemoveCallback(id, callback);
+    return kWidgetNoMemory;
+  }
+  timed_callbacks_.emplace(id, entry.Take());
   // A widget's update advances the timers: the frame's walk must reach it.
   if (WidgetBase* widget = AsWidget(); widget != nullptr) widget->ClearWalkClean(kWalkUpdateClean);
   return kWidgetOk;

@@ -89,7 +89,9 @@ class EventHandler : public GlobalHeapObject {
   // Removes the first callback whose function is `function`; null: all.
   [[nodiscard]] int32_t RemoveCallbackByFunction(int32_t id, EventFunction function);
   // id must carry bit 24 or 25: the callback becomes the only one of the id
-  // and a timer of delay_ms (whole frames) raises it through the queue.
+  // and a timer of delay_ms (whole frames) raises it through the queue. A
+  // timer that finds no room: kWidgetNoMemory, and the callback is taken
+  // back (deleted when owned).
   [[nodiscard]] int32_t AddTimedCallback(int32_t id, EventCallback* callback, float delay_ms);
   [[nodiscard]] int32_t RemoveTimedCallback(int32_t id);
   // Once per frame: advances every running timed callback (a finished one

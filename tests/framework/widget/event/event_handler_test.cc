@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "framework/runtime/heap/global_heap_testing.h"
@@ -412,6 +413,50 @@ TEST_F(HandlerTest, ARepeatingTimedCallbackFiresUntilRemoved) {
   EXPECT_EQ(0, handler.RemoveTimedCallback(kId));
   EXPECT_EQ(0, RunTimers(handler, queue, 18));
   EXPECT_EQ(3u, recorder.ids.size());
+}
+
+TEST_F(HandlerTest, ATimedCallbackThatFindsNoRoomIsRefusedNotLeftWaiting) {
+  constexpr int32_t kId = 0x0100FF02;
+  const auto made = [&] {
+    return NewForTest<EventFunctionCallback>(&Recorder::Function,
+                                             reinterpret_cast<uintptr_t>(&recorder),
+                                             kCallbackOwned);
+  };
+  uint64_t requests = 0;
+  {
+    EventHandler handler(kWidgetAcceptedMask);
+    EventCallback* callback = made();
+    ScopedHeapFault count(HeapFaultMode::kCount, 0);
+    ASSERT_EQ(0, handler.AddTimedCallback(kId, callback, 100.0f));
+    requests = HeapFaultRequests();
+  }
+  ASSERT_GT(requests, 0u);
+  bool refused_for_room = false;
+  // Each request the add makes fails in turn: the callback then either
+  // fires after its delay, or is refused and is no callback of the id.
+  for (uint64_t n = 1; n <= requests; ++n) {
+    SCOPED_TRACE("request " + std::to_string(n));
+    recorder.ids.clear();
+    WidgetEventQueue queue(32);
+    EventHandler handler(kWidgetAcceptedMask);
+    handler.event_queue_ = &queue;
+    EventCallback* callback = made();
+    int32_t rc = 0;
+    {
+      ScopedHeapFault fail(HeapFaultMode::kOnce, n);
+      rc = handler.AddTimedCallback(kId, callback, 100.0f);
+    }
+    if (rc == 0) {
+      EXPECT_EQ(1, RunTimers(handler, queue, 6));
+      continue;
+    }
+    refused_for_room = refused_for_room || rc == kWidgetNoMemory;
+    const CallbackList* list = handler.FindCallbackList(kId);
+    EXPECT_TRUE(list == nullptr || list->count() == 0);
+    EXPECT_EQ(0, RunTimers(handler, queue, 60));
+    EXPECT_TRUE(recorder.ids.empty());
+  }
+  EXPECT_TRUE(refused_for_room) << "the timer's own request answers kWidgetNoMemory";
 }
 
 TEST_F(HandlerTest, WithoutAQueueATimedCallbackRaisesNothing) {
