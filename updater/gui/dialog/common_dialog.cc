@@ -520,7 +520,14 @@ void CommonDialog::TryClose() {
   }
   flags_ &= ~kDialogFlagOpen;
   plugin_->PageClose(ResourceId(page_name_), qel::app::PageCloseParam());
-  if (registered < 0) Finish();
+  if (registered < 0) {
+    // Without room for the gone callback the dialog ends here, while its
+    // widget may stay until the page goes: its timed callbacks, which carry
+    // this dialog, must not outlive it.
+    (void)dialog_->RemoveTimedCallback(kDialogCountCallback);
+    (void)dialog_->RemoveTimedCallback(kDialogAlignCallback);
+    Finish();
+  }
 }
 
 void CommonDialog::OnGone(int32_t, qel::widget::EventHandler*, qel::widget::WidgetEvent*,
