@@ -87,9 +87,9 @@ struct ModeSweep {
 
 constexpr ModeSweep kModes[] = {
     {0x30, true, false, 0, 2},
-    {0x10, false, true, 0, 16},
-    {0x20, false, false, 4, 6},
-    {0x40, false, false, 2, 6},
+    {0x10, false, true, 0, 32},
+    {0x20, false, false, 4, 12},
+    {0x40, false, false, 2, 12},
 };
 
 const ModeSweep& SweepOf(uint32_t mode) {
@@ -97,62 +97,6 @@ const ModeSweep& SweepOf(uint32_t mode) {
     if (m.mode == mode) return m;
   }
   return kModes[0];
-}
-
-// Faults of the framework libraries that this sweep meets and whose mends
-// come with another branch: a run of the mode whose first failing request
-// lies in the range and whose console shows every text given is excused
-// from ending by itself without a report, and from naming the heap's
-// failure in its result file; its unit must still be honest and install on
-// the start after it. Nothing else is excused. Empty this list once those
-// mends are in: the sweep must then pass without it.
-struct KnownFault {
-  uint32_t modes[3];
-  uint64_t first;
-  uint64_t last;
-  bool from_on;          // for N+ runs, else for runs of one failing request
-  const char* texts[2];  // each must show on the console (null: none)
-  const char* what;
-};
-
-constexpr uint64_t kWholeRun = UINT64_MAX;
-constexpr const char* kUnloadWait[2] = {
-    "main waits for a delay", "TovQelJobDefault waits for a semaphore \"TovQelJobThread\""};
-
-constexpr const char* kStackStore =
-    "a failed record store of the font rasterizer's heap ignored (sys_font_render.cc): "
-    "VyrGlyphCache::ReadBlock copies a bitmap into a one-byte local";
-constexpr const char* kUnloadInline =
-    "a plugin-unload job without room runs inline and waits for widget deletions that only "
-    "the loop it blocks makes (framework_plugins.cc): the run never ends";
-
-constexpr KnownFault kKnownFrameworkFaultsUntilTheirMendsAreMerged[] = {
-    {{0x10, 0x20, 0x40}, 9, 13, false, {"in qel::ModelViewProjection", nullptr},
-     "MatrixStack::Top on a stack whose entries found no room (matrix_stack.cc)"},
-    {{0x10, 0x20, 0x40}, 409, 413, false, {"[ERROR]JobQueue::", "\"TovQelJobDefault\""},
-     "the framework goes on without its job queue (job_queue.cc): the update never starts"},
-    {{0x10, 0x20, 0}, 1593, 2657, false, {"VyrGlyphCache::ReadBlock", "stack-buffer-overflow"},
-     kStackStore},
-    {{0x40, 0, 0}, 1592, 2679, false, {"VyrGlyphCache::ReadBlock", "stack-buffer-overflow"},
-     kStackStore},
-    {{0x10, 0x20, 0}, 2778, 2785, false, {kUnloadWait[0], kUnloadWait[1]}, kUnloadInline},
-    {{0x40, 0, 0}, 2800, 2807, false, {kUnloadWait[0], kUnloadWait[1]}, kUnloadInline},
-    // Every request failing from the Nth on reaches the exit's unload in
-    // every graphical run that gets past the framework's start.
-    {{0x10, 0x20, 0x40}, 1, kWholeRun, true, {kUnloadWait[0], kUnloadWait[1]}, kUnloadInline},
-};
-
-const KnownFault* ExcusedBy(uint32_t mode, uint64_t n, bool from_on, const std::string& console) {
-  for (const KnownFault& k : kKnownFrameworkFaultsUntilTheirMendsAreMerged) {
-    const bool of_mode = k.modes[0] == mode || k.modes[1] == mode || k.modes[2] == mode;
-    if (!of_mode || k.from_on != from_on || n < k.first || n > k.last) continue;
-    bool shows = true;
-    for (const char* text : k.texts) {
-      if (text != nullptr && console.find(text) == std::string::npos) shows = false;
-    }
-    if (shows) return &k;
-  }
-  return nullptr;
 }
 
 bool SweepEveryN() {
@@ -282,13 +226,9 @@ class HeapFaultRunSweepTest : public testing::TestWithParam<std::pair<uint32_t, 
     const bool kept = unit.Exists(whole_run::kUnitPackage);
     const std::string where = "exit " + std::to_string(run.exit_code) + ", result " + Hex(result) +
                               ", mode " + Hex(mode) + "\n" + Tail(run.console);
-    const KnownFault* known = ExcusedBy(Mode(), n, from_on, run.console);
     // Powered off on its countdown: the run's end never came.
     const bool powered_off = run.stopped_on_console;
-    if (known != nullptr) {
-      std::printf("known, until its mend is merged: mode 0x%02X, QRT_HEAP_FAIL=%s: %s\n", Mode(),
-                  plan.c_str(), known->what);
-    } else if (powered_off) {
+    if (powered_off) {
       EXPECT_FALSE(ShowsAReport(run.console)) << run.console;
     } else {
       ASSERT_FALSE(run.hung) << "the run did not end\n" << where;
@@ -303,19 +243,15 @@ class HeapFaultRunSweepTest : public testing::TestWithParam<std::pair<uint32_t, 
           << "result 0 without everything installed\n" << where;
       EXPECT_EQ(0xFFu, mode) << where;
       EXPECT_FALSE(kept) << where;
-      if (known == nullptr) {
-        EXPECT_NE(std::string::npos, run.console.find(kSuccessLine)) << where;
-      }
+      EXPECT_NE(std::string::npos, run.console.find(kSuccessLine)) << where;
     } else {
       EXPECT_EQ(std::string::npos, run.console.find(kSuccessLine))
           << "the success line after a failure\n" << where;
-      if (known == nullptr) {
-        const bool view_failed = run.console.find(kViewFailedLine) != std::string::npos;
-        EXPECT_TRUE(IsOutOfMemoryResult(static_cast<int32_t>(result)) ||
-                    (static_cast<int32_t>(result) == kViewStartFailed && view_failed) ||
-                    (static_cast<int32_t>(result) == kResultNotSet && powered_off))
-            << "a result that names a failure other than the heap's\n" << where;
-      }
+      const bool view_failed = run.console.find(kViewFailedLine) != std::string::npos;
+      EXPECT_TRUE(IsOutOfMemoryResult(static_cast<int32_t>(result)) ||
+                  (static_cast<int32_t>(result) == kViewStartFailed && view_failed) ||
+                  (static_cast<int32_t>(result) == kResultNotSet && powered_off))
+          << "a result that names a failure other than the heap's\n" << where;
       EXPECT_TRUE(kept) << "the package went with a heap that ran out\n" << where;
       EXPECT_TRUE(unit.Exists(whole_run::kUnitProgram)) << where;
       EXPECT_TRUE(mode == Mode() || mode == AdvanceUpdateMode(static_cast<uint8_t>(Mode())))
