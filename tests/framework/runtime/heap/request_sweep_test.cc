@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "framework/runtime/heap/global_heap.h"
@@ -92,12 +93,15 @@ TEST(RequestSweepTest, ACodeOtherThanOutOfMemoryIsAFault) {
   EXPECT_NE(std::string::npos, outcome.outputs[0].find("fffffff9"));
 }
 
-// The child's crash and what it printed (here the sanitizer's report) are
-// the test's to see; the test's own process goes on.
+// The child's crash and what it printed are the test's to see; the test's
+// own process goes on. What a crash prints depends on the build (a
+// sanitizer's report, or nothing but the signal), so the child's output is
+// told by a line of the path's own.
 TEST(RequestSweepTest, AnUntestedBlockThatCrashesIsAFaultWithTheChildsOutput) {
   RequestSweep sweep;
   sweep.path = [] {
     auto* bytes = static_cast<volatile char*>(qel::GlobalAlloc(32));
+    if (bytes == nullptr) std::fprintf(stderr, "storing through the untested block\n");
     bytes[0] = 1;
     qel::GlobalFree(const_cast<char*>(bytes));
     return 0;
@@ -106,7 +110,8 @@ TEST(RequestSweepTest, AnUntestedBlockThatCrashesIsAFaultWithTheChildsOutput) {
   const RequestSweepOutcome outcome = RunRequestSweep(sweep);
   ASSERT_EQ(1u, outcome.faults.size()) << outcome.Report();
   EXPECT_EQ(0u, outcome.faults[0].rfind("request 1 alone: ", 0));
-  EXPECT_NE(std::string::npos, outcome.outputs[0].find("null pointer")) << outcome.outputs[0];
+  EXPECT_NE(std::string::npos, outcome.outputs[0].find("storing through the untested block"))
+      << outcome.outputs[0];
 }
 
 TEST(RequestSweepTest, APathThatFailsWithRoomToSpareIsNotSwept) {
