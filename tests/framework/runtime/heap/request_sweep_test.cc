@@ -94,9 +94,9 @@ TEST(RequestSweepTest, ACodeOtherThanOutOfMemoryIsAFault) {
 }
 
 // The child's crash and what it printed are the test's to see; the test's
-// own process goes on. What a crash prints depends on the build (a
-// sanitizer's report, or nothing but the signal), so the child's output is
-// told by a line of the path's own.
+// own process goes on. What a crash prints depends on the build: a
+// sanitizer's report, which ends in its summary line and can be longer than
+// the tail kept, or, without one, only the line the path printed first.
 TEST(RequestSweepTest, AnUntestedBlockThatCrashesIsAFaultWithTheChildsOutput) {
   RequestSweep sweep;
   sweep.path = [] {
@@ -110,8 +110,10 @@ TEST(RequestSweepTest, AnUntestedBlockThatCrashesIsAFaultWithTheChildsOutput) {
   const RequestSweepOutcome outcome = RunRequestSweep(sweep);
   ASSERT_EQ(1u, outcome.faults.size()) << outcome.Report();
   EXPECT_EQ(0u, outcome.faults[0].rfind("request 1 alone: ", 0));
-  EXPECT_NE(std::string::npos, outcome.outputs[0].find("storing through the untested block"))
-      << outcome.outputs[0];
+  const std::string& output = outcome.outputs[0];
+  EXPECT_TRUE(output.find("SUMMARY: ") != std::string::npos ||
+              output.find("storing through the untested block") != std::string::npos)
+      << output;
 }
 
 TEST(RequestSweepTest, APathThatFailsWithRoomToSpareIsNotSwept) {
