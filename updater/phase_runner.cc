@@ -1,10 +1,14 @@
 #include "updater/phase_runner.h"
 
+#include <cstdio>
+
 #include "framework/runtime/job/job_result.h"
+#include "platform/iofile/tov_iofile.h"
 #include "platform/kernel/tov_kernel.h"
 #include "platform/processmgr/tov_processmgr.h"
 #include "updater/engine/engine_result.h"
 #include "updater/engine/system_index_file.h"
+#include "updater/engine/update_device.h"
 #include "updater/engine/update_service_interface.h"
 #include "updater/engine/updater_core.h"
 #include "updater/reporter.h"
@@ -47,6 +51,20 @@ void NoteModeChangeFailed(UpdateContext* context, int32_t code) {
   context->clearUpdateMode = 0;
   context->modeChangeFailed = 1;
   SetUnitWriteFailure(context, code);
+}
+
+// The mode is cleared, so the update is over whatever happens to its files:
+// a package or program file that could not be deleted changes nothing of the
+// outcome (the unit starts no further run while the mode reads 0xFF), but
+// what stays on the update device is named, so that it can be removed.
+void WarnUpdateFilesLeft(int32_t code) {
+  for (const char* path : {UpdateDevice::GetPackagePath(), UpdateDevice::GetProgramPath()}) {
+    TovIoStat stat;
+    if (tovIoGetstat(path, &stat) < 0) continue;
+    char text[96];
+    std::snprintf(text, sizeof text, "update file not deleted: %s", path);
+    tovKernelPrintf("[WARNING]%s: %x\n", text, static_cast<uint32_t>(code));
+  }
 }
 
 }  // namespace
@@ -185,10 +203,9 @@ int32_t ChangeUpdateMode(UpdateContext* context) {
       if (context->result == kEngineErrorReleaseCheckMode) {
         tovKernelPrintf("[INFO]%s\n", "clear update mode flag.");
       }
-      rc = UpdaterCore::RemoveUpdateFiles();
-      if (rc != 0) {
+      if (const int32_t removed = UpdaterCore::RemoveUpdateFiles(); removed != 0) {
         context->clearUpdateMode = 0;
-        result = rc;
+        WarnUpdateFilesLeft(removed);
       }
     }
   } else {

@@ -17,6 +17,8 @@ namespace updater {
 [[nodiscard]] int32_t RunUpdatePhases(UpdaterView* view);
 [[nodiscard]] int32_t VerifyPhases(UpdateContext* context, const char* path);
 [[nodiscard]] int32_t UpdateFirmwarePhase(UpdateContext* context, const char* path);
+// Once the mode is cleared, update files that cannot be deleted are named in
+// a warning line and fail nothing: the update is over.
 [[nodiscard]] int32_t ChangeUpdateMode(UpdateContext* context);
 
 // The byte the mode step writes for the byte it read when it counts a retry.

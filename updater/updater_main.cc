@@ -22,6 +22,15 @@ constexpr uint32_t kPackageInfoQuery = 768;
 
 UpdaterView* g_current_view = nullptr;
 char* g_value_name_buffer = nullptr;
+// What the start took, so that the end undoes that and no more: the power
+// lock and the engine of a start that failed before them were never there,
+// and undoing them would only add failures of parts the run never made.
+bool g_engine_started = false;
+bool g_power_locked = false;
+// The run's failure line was printed already (a graphical run prints it as
+// its closing dialog opens, so that a run stopped at the dialog has named
+// its code).
+bool g_failure_reported = false;
 
 const AllocatorTable kAllocatorTable = {UpdaterAlloc, UpdaterFree, UpdaterMemalign};
 
@@ -53,6 +62,13 @@ bool IsGraphicalUpdateMode(uint8_t mode) {
 }
 
 UpdaterView* GetCurrentView() { return g_current_view; }
+
+void ReportRunFailure(int32_t code) {
+  if (g_failure_reported) return;
+  const int32_t kept = ContextFailure(GetUpdateContext());
+  ReportResult(kept != 0 ? kept : code, "operation failed.", 17);
+  g_failure_reported = true;
+}
 UpdaterView* GetUpdaterView() { return gui::GuiView::GetInstance(); }
 
 void* UpdaterAlloc(size_t size, uint32_t) { return qel::GlobalAlloc(size); }
@@ -69,7 +85,10 @@ int32_t UpdaterMain() {
 
   int32_t rc = InitializeUpdater(&context);
   if (rc != 0) {
-    ReportResult(rc, "initialize failed.", 18);
+    // The context's code is what the result file will hold (a view that
+    // cannot start is kept as the shell's own code, not the view's).
+    const int32_t kept = ContextFailure(&context);
+    ReportResult(kept != 0 ? kept : rc, "initialize failed.", 18);
   } else {
     // The length counts one byte past the text; an end report forwards no text.
     ReportPhaseEnd(kPhaseInitialize, 0, 100, "initialize done.", 17);
@@ -81,7 +100,7 @@ int32_t UpdaterMain() {
     // view's error screen has ended by then.)
     if (rc == 0) rc = ContextFailure(&context);
     if (rc != 0) {
-      ReportResult(rc, "operation failed.", 17);
+      if (!g_failure_reported) ReportResult(rc, "operation failed.", 17);
     } else {
       ReportResult(0, "operation done (SUCCESS).", 25);
       g_value_name_buffer = static_cast<char*>(qel::GlobalMemalign(8, kValueNameBufferSize));
@@ -114,12 +133,14 @@ int32_t InitializeUpdater(UpdateContext* context) {
     ReportResult(rc, "initialize core failed.", 23);
     return rc;
   }
+  g_engine_started = true;
   rc = UpdaterCore::PowerLock();
   if (rc != 0) {
     SetContextResult(context, rc);
     ReportResult(rc, "initialize power lock failed.", 29);
     return rc;
   }
+  g_power_locked = true;
 
   uint8_t mode = 0;
   rc = UpdaterCore::GetUpdateMode(&mode);
@@ -144,10 +165,12 @@ int32_t InitializeUpdater(UpdateContext* context) {
 }
 
 int32_t FinalizeUpdater(UpdateContext* context) {
-  int32_t rc = UpdaterCore::PowerUnlock();
-  if (rc != 0) {
-    SetContextResult(context, rc);
-    ReportResult(rc, "finalize power lock failed.", 27);
+  if (g_power_locked) {
+    g_power_locked = false;
+    if (const int32_t rc = UpdaterCore::PowerUnlock(); rc != 0) {
+      SetContextResult(context, rc);
+      ReportResult(rc, "finalize power lock failed.", 27);
+    }
   }
   if (context->result == kResultNotSet) context->result = 0;
   // Each failure here has named its file on the console already.
@@ -157,6 +180,8 @@ int32_t FinalizeUpdater(UpdateContext* context) {
   (void)UpdaterLog::Close();
   if (const int32_t lost = UpdaterLog::FirstFailure(); lost != 0) SetUnitWriteFailure(context, lost);
 
+  // An engine that never started has nothing to shut down.
+  if (!g_engine_started) return context->unitWriteFailure;
   int32_t finish_kind = 0;
   if (context->result != 0) {
     uint8_t mode = 0;
@@ -164,7 +189,8 @@ int32_t FinalizeUpdater(UpdateContext* context) {
     if (!graphical && context->retryCount >= 2) finish_kind = 1;
   }
 
-  rc = UpdaterCore::Term(finish_kind);
+  g_engine_started = false;
+  const int32_t rc = UpdaterCore::Term(finish_kind);
   if (rc != 0) {
     SetContextResult(context, rc);
     ReportResult(rc, "finalize core failed.", 21);

@@ -35,6 +35,10 @@ void PublishIndexValue(UpdateContext* context, const IndexValueRow& row, const c
 bool IsGraphicalUpdateMode(uint8_t mode);
 
 UpdaterView* GetCurrentView();
+// Prints the run's failure line ("operation failed." with the context's
+// code, else `code`) once; the main function then prints it no more. The
+// graphical view calls it as its closing dialog opens.
+void ReportRunFailure(int32_t code);
 // The graphical view instance, or null in character mode.
 UpdaterView* GetUpdaterView();
 

@@ -3,6 +3,7 @@
 #include "updater/gui/view/gui_view.h"
 #include "updater/phase_runner.h"
 #include "updater/text_view.h"
+#include "updater/updater_main.h"
 #include "updater/view/updater_view.h"
 
 namespace updater {
@@ -17,6 +18,7 @@ UpdaterView* CreateUpdaterView(UpdaterViewKind kind, UpdatePhases phases) {
   calls.get_run_progress = GetRunProgress;
   calls.get_write_estimate = GetPackageInfoOfCore;
   calls.set_run_failure = SetRunFailure;
+  calls.report_failure = ReportRunFailure;
   return new (std::nothrow) gui::GuiView(phases, calls);
 }
 

@@ -72,20 +72,22 @@ TEST_F(ToolCommandLineTest, EveryToolAnswersHelpWithItsUsageAndExitZero) {
   }
 }
 
-// The benchmark scripts answer --help before they install or build anything:
+// The scripts that build answer --help before they install or build anything:
 // a cmake on the PATH that only leaves a mark shows whether it was reached.
-TEST_F(ToolCommandLineTest, TheBenchmarkScriptsAnswerHelpWithoutBuilding) {
+TEST_F(ToolCommandLineTest, TheBuildingScriptsAnswerHelpWithoutBuilding) {
   fs::create_directories(dir_ / "stub");
   std::ofstream(dir_ / "stub" / "cmake")
       << "#!/bin/sh\ntouch \"" << (dir_ / "cmake-ran").string() << "\"\nexit 1\n";
   fs::permissions(dir_ / "stub" / "cmake", fs::perms::owner_all);
   const char* path = std::getenv("PATH");
   const std::string env_path = "PATH=" + (dir_ / "stub").string() + ":" + (path ? path : "");
-  for (const char* script : {"scripts/bench", "scripts/bench-summary"}) {
+  for (const char* script :
+       {"scripts/bench", "scripts/bench-summary", "scripts/test", "scripts/run-tsan"}) {
     SCOPED_TRACE(script);
     const qrt_test::ToolRun run = qrt_test::RunTool({Script(script), "--help"}, {env_path});
     EXPECT_EQ(0, run.exit_code) << run.err;
-    EXPECT_NE(std::string::npos, run.out.find("scripts/bench")) << run.out;
+    // The usage names the script (bench-summary's by its own name).
+    EXPECT_NE(std::string::npos, run.out.find(fs::path(script).filename().string())) << run.out;
     EXPECT_EQ("", run.err);
     EXPECT_FALSE(fs::exists(dir_ / "cmake-ran"));
   }

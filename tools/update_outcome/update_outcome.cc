@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "platform/unit/unit_config.h"
-#include "platform/update_mgr/tov_update_mgr.h"
+#include "tools/update_outcome/service_translation.h"
 #include "updater/engine/engine_result.h"
 #include "updater/engine/system_index_file.h"
 #include "updater/gui/gui_result.h"
 #include "updater/package_format/zep_format.h"
+#include "updater/updater_main.h"
 #include "updater/updater_result.h"
 
 namespace tools {
@@ -41,18 +42,6 @@ std::string Hex(uint32_t value) {
   return text;
 }
 
-// The update service's own codes, which the engine hands on as they are
-// where it has no code of its own for them.
-const char* ServiceResultName(int32_t code) {
-  switch (code) {
-#define SERVICE_RESULT_CASE(name, value) \
-  case static_cast<int32_t>(value): return #name;
-    TOV_UPDATE_MGR_RESULTS(SERVICE_RESULT_CASE)
-#undef SERVICE_RESULT_CASE
-    default: return nullptr;
-  }
-}
-
 // The last line of the engine log that reports a failure, or empty.
 std::string LastFailureLine(const fs::path& log) {
   const std::string text = ReadBytes(log);
@@ -68,6 +57,19 @@ std::string LastFailureLine(const fs::path& log) {
     start = end + 1;
   }
   return last;
+}
+
+// An update the console will start again: kinds 1 to 4, retries 0 to 3.
+bool IsPendingUpdateMode(uint32_t mode) {
+  const uint32_t kind = mode >> 4;
+  return mode <= 0xFF && kind >= 1 && kind <= 4 && (mode & 0x0F) <= 3;
+}
+
+std::string PendingWords(uint32_t mode) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%02X", mode);
+  return std::string("; the update is still pending (update mode ") + text +
+         "): the next start tries again";
 }
 
 }  // namespace
@@ -86,37 +88,78 @@ std::optional<std::string> CheckUnitFolder(const std::string& unit_dir) {
 
 std::string ResultCodeName(uint32_t code) {
   const int32_t rc = static_cast<int32_t>(code);
-  for (const char* name : {updater::EngineResultName(rc), updater::ShellResultName(rc),
+  // The shell's names first: its "not set" shares its value with an engine
+  // code that never leaves the engine.
+  for (const char* name : {updater::ShellResultName(rc), updater::EngineResultName(rc),
                            updater::SystemIndexResultName(rc), updater::gui::GuiResultName(rc),
-                           ServiceResultName(rc)}) {
+                           ServiceCodeName(rc)}) {
     if (name != nullptr && std::string_view(name) != "unknown") return name;
   }
-  return "";
+  return DescribeTranslatedServiceCode(code);
 }
 
 UpdateOutcome ReadUpdateOutcome(const std::string& unit_dir, const std::string& package_file) {
   const fs::path unit(unit_dir);
   const fs::path update = unit / "ud0" / "QRT2UPDATE";
   UpdateOutcome outcome;
-  const std::string result = ReadBytes(update / "updatemode_result.dat");
+  const fs::path result_path = update / "updatemode_result.dat";
+  std::error_code ec;
+  if (!fs::exists(result_path, ec)) {
+    outcome.words = "failed: the run left no result file (" + result_path.string() + ")";
+    return outcome;
+  }
+  const std::string result = ReadBytes(result_path);
   if (result.size() != 4) {
-    outcome.words = "failed: the run left no result file (" +
-                    (update / "updatemode_result.dat").string() + ")";
+    // The file was made but its word never reached it: a disk with no room
+    // left, or a run killed while it wrote.
+    outcome.words = "failed: the result file holds " + std::to_string(result.size()) +
+                    " bytes, not 4: the run could not write its result (" +
+                    result_path.string() + "; a full disk leaves it so)";
     return outcome;
   }
   const uint32_t code = Le32(result, 0);
   outcome.result = code;
+  const platform::UnitConfig config = platform::UnitConfig::Load((unit / "unit.conf").string());
+  const uint32_t mode = config.GetNumber("update_mode", 0xFF);
   if (code == 0) {
     outcome.installed = true;
     outcome.words = "installed";
+    // The update is over once its mode is cleared; files it could not
+    // delete stay behind and change nothing.
+    std::string left;
+    for (const char* file : {"QRT2UPDAT.ZEP", "qrt2swu.self"}) {
+      if (fs::exists(update / file, ec)) left += std::string(left.empty() ? "" : ", ") + file;
+    }
+    if (!left.empty()) outcome.words += " (the update files could not be deleted: " + left + ")";
     return outcome;
   }
 
-  const platform::UnitConfig config = platform::UnitConfig::Load((unit / "unit.conf").string());
   std::string package = ReadBytes(update / "QRT2UPDAT.ZEP");
   if (package.empty() && !package_file.empty()) package = ReadBytes(package_file);
   const bool has_header = package.size() >= updater::kZepHeaderSize;
   const int32_t rc = static_cast<int32_t>(code);
+  const bool pending = IsPendingUpdateMode(mode);
+  if (rc == updater::kResultNotSet) {
+    outcome.words = "failed: the run ended before it wrote its result (the result file still "
+                    "holds " + Hex(code) + ", which a run writes as it starts)";
+    if (pending) outcome.words += PendingWords(mode);
+    return outcome;
+  }
+  if (rc == updater::kEngineErrorReleaseCheckMode && pending) {
+    // The release check's stop clears the mode; a view that could not start
+    // leaves it pending, with this code as the shell gives it then.
+    const bool graphical = updater::IsGraphicalUpdateMode(static_cast<uint8_t>(mode));
+    outcome.words = std::string("failed: the ") + (graphical ? "graphical" : "character-mode") +
+                    " view could not start (result " + Hex(code) +
+                    ", as the program records a view that cannot start; the console's "
+                    "\"initialize view failed.\" line gives the view's own code, 0x80AF0022 "
+                    "when memory ran out)" + PendingWords(mode);
+    return outcome;
+  }
+  if (rc == updater::kEngineErrorReleaseCheckMode) {
+    outcome.words = "refused: the unit is in release check mode (" + Hex(code) + ")";
+    return outcome;
+  }
   if (rc == updater::kEngineErrorFirmwareVersion && has_header) {
     outcome.words = "refused: the package requires firmware " +
                     Hex(Le32(package, updater::kZepRequiredFirmwareOffset)) + ", the unit has " +
@@ -130,10 +173,17 @@ UpdateOutcome ReadUpdateOutcome(const std::string& unit_dir, const std::string& 
     return outcome;
   }
   const std::string name = ResultCodeName(code);
-  outcome.words = "failed: " + (name.empty() ? "result" : name) + " " + Hex(code);
+  if (name.empty()) {
+    outcome.words = "failed: result " + Hex(code);
+  } else if (name[0] == 'k') {
+    outcome.words = "failed: " + name + " " + Hex(code);
+  } else {
+    outcome.words = "failed: " + Hex(code) + ": " + name;
+  }
   if (const std::string line = LastFailureLine(update / "updater.log"); !line.empty()) {
     outcome.words += "; the engine log ends with \"" + line + "\"";
   }
+  if (pending) outcome.words += PendingWords(mode);
   return outcome;
 }
 

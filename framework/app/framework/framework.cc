@@ -105,7 +105,10 @@ Framework::Framework(const FrameworkInitParams& params) {
   }
   widget::UiSystemSetEnvironment(environment_);
   SetLoopStage(kLoopStageIdle);
-  RegisterFrameworkClasses();
+  if (const int32_t rc = RegisterFrameworkClasses(); rc != 0) {
+    tovKernelPrintf("[ERROR]Framework: no memory to register the widget classes\n");
+    KeepStartFailure(rc);
+  }
 
   MainThreadLock().Lock();
   list_lock_ = new RwLock("TovQelFwListRWLock");

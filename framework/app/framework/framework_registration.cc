@@ -24,10 +24,11 @@ void RegisterFrameworkSeams() {
   widget::InstallTextInputServices();
 }
 
-void RegisterFrameworkClasses() {
+int32_t RegisterFrameworkClasses() {
   widget::RegisterWidgetClasses();
   widget::RegisterDrawObjClasses();
   widget::InstallWidgetClassHooks();
+  return widget::TakeClassRegistrationFailure();
 }
 
 }  // namespace qel::app

@@ -4,6 +4,8 @@
 // static initialiser decides the order by accident.
 #pragma once
 
+#include <cstdint>
+
 namespace qel::app {
 
 // Before graphics start: the text renderer's seam, the effects and their
@@ -13,6 +15,8 @@ void RegisterFrameworkSeams();
 
 // Once the environment exists: the widget classes in start-up order, the
 // draw-object classes (planes first) and the environment's creation hooks.
-void RegisterFrameworkClasses();
+// kWidgetNoMemory when a class could not be registered (pages of its kind
+// would come up without those widgets), else 0.
+[[nodiscard]] int32_t RegisterFrameworkClasses();
 
 }  // namespace qel::app

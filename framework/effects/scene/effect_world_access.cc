@@ -1,5 +1,7 @@
 #include "framework/effects/scene/effect_world_access.h"
 
+#include "framework/graphics/arl/rvx/qgl_result.h"
+
 namespace qel {
 namespace {
 
@@ -20,12 +22,16 @@ EffectEntryWorld* GetEffectEntryWorld() {
   return g_hooks.entry(g_world);
 }
 
-void CreateEffectWorld() {
+int32_t CreateEffectWorld() {
   MustTest<SharedRef<EffectSceneLists>> made_g_scene_lists = MakeShared<EffectSceneLists>();
   g_scene_lists = made_g_scene_lists ? made_g_scene_lists.Take() : nullptr;
   if (g_world != nullptr && g_hooks.destroy != nullptr) g_hooks.destroy(g_world);
   g_world = nullptr;
   if (g_scene_lists && g_hooks.create != nullptr) g_world = g_hooks.create(g_scene_lists);
+  // Without hooks there is no world to make; with them, none made means no
+  // room for it.
+  const bool made = g_scene_lists && (g_hooks.create == nullptr || g_world != nullptr);
+  return made ? 0 : kQglErrorNoMemory;
 }
 
 void DestroyEffectWorld() {

@@ -38,8 +38,9 @@ EffectWorld*& GetEffectWorld();
 // The entry points' view of the world, or null.
 EffectEntryWorld* GetEffectEntryWorld();
 
-// Makes a new schedule (dropping any earlier one) and then the world.
-void CreateEffectWorld();
+// Makes a new schedule (dropping any earlier one) and then the world: 0, or
+// kQglErrorNoMemory when either could not be made (there is then no world).
+int32_t CreateEffectWorld();
 // Destroys the world and drops the global schedule reference; the schedule
 // frees its passes when that was its last reference. A second call finds
 // nothing and does nothing.

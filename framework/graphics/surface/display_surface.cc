@@ -103,7 +103,9 @@ DisplaySurface* DisplaySurface::Create(int16_t width, int16_t height, int32_t co
   surface->init_result_ = surface->TakeMemory(width, height, color_format, layout, buffer_count,
                                               depth_format, depth_layout);
   surface->Build(depth_format, depth_layout, surface->color_memory_);
-  surface->MakeArrays();
+  if (const int32_t arrays = surface->MakeArrays(); surface->init_result_ >= 0) {
+    surface->init_result_ = arrays;
+  }
   DisplayCallbackRecord& record = surface->record_;
   record.frame = nullptr;
   record.row_length =
@@ -176,19 +178,25 @@ int32_t DisplaySurface::MapSharedFrameBuffer(int32_t id) {
   return kSurfaceOk;
 }
 
-void DisplaySurface::MakeArrays() {
+int32_t DisplaySurface::MakeArrays() {
   const int32_t buffers = GetBufferCount();
-  if (buffers <= 0) return;
+  if (buffers <= 0) return kSurfaceOk;
   const auto count = static_cast<size_t>(buffers);
+  // Without its per-buffer records the display cannot tell a drawn buffer
+  // from a free one, and flips fail frame after frame.
+  bool missing = false;
   if (QueuesFrames(mode_) || IsShared(mode_)) {
     sync_ = static_cast<TovRvxSyncObject**>(GlobalCalloc(count, sizeof(TovRvxSyncObject*)));
+    missing |= sync_ == nullptr;
   }
   if (QueuesFrames(mode_)) {
     drawn_ = static_cast<uint8_t*>(GlobalAlloc(count));
     if (drawn_ != nullptr) std::memset(drawn_, 0xFF, count);
+    missing |= drawn_ == nullptr;
   }
   if (mode_ == kModeSharedOwner) {
     shared_numbers_ = static_cast<uint32_t*>(GlobalCalloc(count, sizeof(uint32_t)));
+    missing |= shared_numbers_ == nullptr;
     for (int32_t i = 0; shared_numbers_ != nullptr && i < buffers; ++i) {
       shared_numbers_[i] = static_cast<uint32_t>(i + 1);
     }
@@ -202,8 +210,11 @@ void DisplaySurface::MakeArrays() {
       (void)second->ResetTexture();
       if (display.second_target != nullptr) display.second_target->Release();
       display.second_target = second;
+    } else {
+      missing = true;
     }
   }
+  return missing ? Fail("DisplaySurface", kSurfaceErrorNoMemory) : kSurfaceOk;
 }
 
 int32_t DisplaySurface::InitGpuObjects() {

@@ -151,7 +151,9 @@ class DisplaySurface final : public SurfaceRenderTarget {
                      int32_t buffer_count, int32_t depth_format, int32_t depth_layout);
   // Reads the shared frame buffer's information and maps its memory.
   int32_t MapSharedFrameBuffer(int32_t id);
-  void MakeArrays();
+  // The per-buffer records (and the shared owner's second target):
+  // kSurfaceErrorNoMemory when one of them could not be made.
+  int32_t MakeArrays();
   int32_t InitGpuObjects();
   // Modes 2 to 4: the surface takes a frame's size (and a new render target).
   void TakeFrameSize(const TovSharedFbFrame& frame);

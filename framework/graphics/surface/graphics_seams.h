@@ -24,8 +24,9 @@ struct EffectCameraLens {
 
 // The effect world's part (the effects library).
 struct EffectWorldSeam {
-  // Builds the effect world and its scene lists.
-  void (*create_world)() = nullptr;
+  // Builds the effect world and its scene lists: 0, or a negative code when
+  // they could not be made.
+  int32_t (*create_world)() = nullptr;
   // The world's camera 0 (the main camera) or 1 (the frame camera); null
   // when there is none.
   void* (*get_camera)(int32_t index) = nullptr;

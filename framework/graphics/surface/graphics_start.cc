@@ -5,6 +5,7 @@
 #include "framework/graphics/arl/rvx/gpu_device.h"
 #include "framework/graphics/arl/rvx/graph_mem.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
+#include "framework/graphics/arl/rvx/qgl_result.h"
 #include "framework/graphics/drawer/basic_drawer.h"
 #include "framework/graphics/surface/display_surface.h"
 #include "framework/graphics/surface/graphics_seams.h"
@@ -109,6 +110,18 @@ int32_t GraphicsStart(const GraphicsStartParams& params) {
   }
   GraphMem::Init(params.system_heap_size, params.video_heap_size,
                  mode == DisplaySurface::kModeSupplied);
+  // A heap that was asked for and could not be built leaves the GPU context
+  // without the memory its buffers come from: every draw would then find no
+  // room and the screen stay blank while the program goes on as if it
+  // showed something. Graphics do not start without it.
+  const bool system_missing = params.system_heap_size != 0 && !GraphMem::GetSystemHeap().Lock();
+  const bool video_missing = params.video_heap_size != 0 && !GraphMem::GetVideoHeap().Lock();
+  if (system_missing || video_missing) {
+    tovKernelPrintf("[ERROR]GraphicsStart: no memory for the graphics heaps: %08x\n",
+                    static_cast<uint32_t>(kQglErrorNoMemory));
+    GraphicsStop();
+    return kQglErrorNoMemory;
+  }
   QglContextParams context{};
   context.ring_buffer_size = static_cast<int32_t>(params.ring_buffer_size);
   context.mode = mode;
@@ -138,6 +151,15 @@ void GraphicsStop() {
 
 int32_t GraphicsUtilityInit(const GraphicsUtilityParams& params) {
   GraphicsState& state = State();
+  // Each part that cannot be made is named; the first one's code is the
+  // answer. Drawing without any of them would show a screen short of what
+  // the program thinks it shows, so the caller must not go on as if it had
+  // started.
+  int32_t failure = 0;
+  const auto fail = [&failure](const char* what, int32_t code) {
+    tovKernelPrintf("[ERROR]GraphicsUtilityInit: %s: %08x\n", what, static_cast<uint32_t>(code));
+    if (failure == 0) failure = code;
+  };
   if (QglContext* context = QglContext::Get()) {
     const int32_t viewport[4] = {0, 0, static_cast<int32_t>(params.viewport_width),
                                  static_cast<int32_t>(params.viewport_height)};
@@ -148,7 +170,7 @@ int32_t GraphicsUtilityInit(const GraphicsUtilityParams& params) {
 
   const EffectWorldSeam& world = GetEffectWorldSeam();
   if (world.create_world != nullptr) {
-    world.create_world();
+    if (const int32_t rc = world.create_world(); rc < 0) fail("no memory for the effect world", rc);
     const float aspect =
         params.viewport_height != 0
             ? static_cast<float>(params.viewport_width) / static_cast<float>(params.viewport_height)
@@ -164,7 +186,7 @@ int32_t GraphicsUtilityInit(const GraphicsUtilityParams& params) {
                                 "TovQelGUtilDefaultSurfacePool", nullptr, 0);
     if (pool == nullptr) {
       // The pool there was (if any) stays the default.
-      tovKernelPrintf("[ERROR]GraphicsUtilityInit: no memory for the default surface pool\n");
+      fail("no memory for the default surface pool", kQglErrorNoMemory);
     } else {
       SurfacePool* old = GetDefaultSurfacePool();
       SetDefaultSurfacePool(pool.Detach());
@@ -175,6 +197,7 @@ int32_t GraphicsUtilityInit(const GraphicsUtilityParams& params) {
   // The old draw context goes with the last draw object that holds it.
   MustTest<SharedRef<BasicDrawer>> made_draw_context = MakeShared<BasicDrawer>();
   state.draw_context = made_draw_context ? made_draw_context.Take() : nullptr;
+  if (!state.draw_context) fail("no memory for the draw context", kQglErrorNoMemory);
   state.utility = params;
 
   if (params.skip_text == 0) {
@@ -187,12 +210,12 @@ int32_t GraphicsUtilityInit(const GraphicsUtilityParams& params) {
     text.image_font_data = params.image_font_data;
     text.image_font_size = params.image_font_size;
     if (const TextSeam& seam = GetTextSeam(); seam.start != nullptr) {
-      (void)seam.start(text);
+      if (const int32_t rc = seam.start(text); rc < 0) fail("text start-up failed", rc);
     } else {
       Skipped("GraphicsUtilityInit", "text start-up");
     }
   }
-  return 0;
+  return failure;
 }
 
 void GraphicsUtilityTerm() {

@@ -56,13 +56,18 @@ struct GraphicsUtilityParams {
 // Fills the display-size words of the record.
 void SetupDisplaySize(GraphicsStartParams* out, uint32_t width, uint32_t height, uint32_t word);
 
-// 0, or the GPU context's failure code (the GPU library and the heaps are
-// left for GraphicsStop, which is safe after a failed start).
+// 0, or kQglErrorNoMemory when a graphics heap that was asked for could not
+// be built (everything is stopped again then), or the GPU context's failure
+// code (the GPU library and the heaps are stopped again too).
 [[nodiscard]] int32_t GraphicsStart(const GraphicsStartParams& params);
 void GraphicsStop();
 
-// Returns 0. Needs a started GPU context for the viewport and the drawer's
-// programs; without one the viewport is skipped with a log line.
+// 0, or the first failure's code (each named in a log line) when the effect
+// world, the default surface pool, the draw context or the text start-up
+// could not be made; the rest is still set up, and GraphicsUtilityTerm
+// takes down what was. Needs a started GPU context for the viewport and
+// the drawer's programs; without one the viewport is skipped with a log
+// line.
 [[nodiscard]] int32_t GraphicsUtilityInit(const GraphicsUtilityParams& params);
 void GraphicsUtilityTerm();
 

@@ -46,10 +46,17 @@ struct DrawObjClassRecord {
 using WidgetClassMap = std::map<String, WidgetClassRecord, StringByteOrder>;
 using DrawObjClassMap = std::map<String, DrawObjClassRecord, StringByteOrder>;
 
+// A class whose name finds no room to be kept is not registered: no
+// resource element can make one of it. The failure is kept (see
+// TakeClassRegistrationFailure) rather than answered, so that the long
+// lists of registrations stay plain.
 void RegisterWidgetClass(const char* type_name, const WidgetClassRecord& record);
 WidgetClassMap& GetWidgetClassMap();
 void RegisterDrawObjClass(const char* type_name, const DrawObjClassRecord& record);
 DrawObjClassMap& GetDrawObjClassMap();
+// kWidgetNoMemory when a registration since the last call could not be
+// kept, else 0; clears it.
+[[nodiscard]] int32_t TakeClassRegistrationFailure();
 
 // The "planeobj" and "textobj" class records: a plane or a text object with
 // its default settings, and the plane or text record.

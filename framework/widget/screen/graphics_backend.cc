@@ -5,6 +5,7 @@
 #include "framework/graphics/surface/render_hook_list.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_image_options.h"
+#include "platform/kernel/tov_kernel.h"
 
 namespace qel::widget {
 namespace {
@@ -58,7 +59,16 @@ Surface* GraphicsBackend::CreateDisplaySurface(int32_t width, int32_t height,
   DisplaySurface* display = DisplaySurface::Create(
       static_cast<int16_t>(width), static_cast<int16_t>(height), kDisplayColorFormat,
       kDisplayLayout, kDisplayBuffers, kDisplayDepthFormat, kDisplayDepthLayout, display_mode);
-  if (display != nullptr) display->AddRef();
+  if (display == nullptr) return nullptr;
+  display->AddRef();
+  // A display without its frame memory or GPU objects shows fewer frames
+  // than it is asked for, or none: no display at all is the honest answer.
+  if (const int32_t rc = display->GetInitResult(); rc < 0) {
+    tovKernelPrintf("[ERROR]CreateDisplaySurface: the display could not be set up: %08x\n",
+                    static_cast<uint32_t>(rc));
+    display->Release();
+    return nullptr;
+  }
   return display;
 }
 

@@ -41,7 +41,8 @@ class GraphicsBackend {
 
   // The surface over the display's frame buffers (two buffers of the given
   // size, format 4, linear, a 32-bit float depth buffer), with one reference
-  // for the caller; null when it cannot be made.
+  // for the caller; null when it cannot be made, its frame memory or its GPU
+  // objects included.
   virtual Surface* CreateDisplaySurface(int32_t width, int32_t height, int32_t display_mode);
   // The display surface's words: its mode state (0..4) and display state
   // (1: a frame is begun and may be drawn).

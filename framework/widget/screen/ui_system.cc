@@ -156,8 +156,14 @@ int32_t UiSystemInit(UiSystemParams* params) {
     screen_width = static_cast<int32_t>(entry->screenWidth);
     screen_height = static_cast<int32_t>(entry->screenHeight);
   }
-  (void)CreateDefaultScreenView(params->displayWidth, params->displayHeight, params->displayWord,
-                                screen_width, screen_height, State().displayMode);
+  // Without its screen view nothing the widgets draw reaches the display.
+  if (const int32_t rc =
+          CreateDefaultScreenView(params->displayWidth, params->displayHeight,
+                                  params->displayWord, screen_width, screen_height,
+                                  State().displayMode);
+      rc < 0) {
+    return rc;
+  }
   (void)InputManager::Init(InputManagerParams{static_cast<int32_t>(params->inputMode)});
   (void)Pad::SetMode(0);
   (void)TouchPanel::SetMode(0, 0);

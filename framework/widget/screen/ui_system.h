@@ -96,7 +96,8 @@ void InstallTextInputHooks(const TextInputHooks& hooks);
 [[nodiscard]] int32_t UiSystemStartGraphics(const GraphicsSettings& settings);
 void UiSystemStopGraphics();
 void UiSystemFinalize();
-// 0, or the negative result of the graphics utility's start.
+// 0, or the negative result of the graphics utility's start or of the
+// default screen view (the widgets' road to the display).
 [[nodiscard]] int32_t UiSystemInit(UiSystemParams* params);
 int32_t UiSystemTerm();
 void UiSystemSetEnvironment(Environment* environment);

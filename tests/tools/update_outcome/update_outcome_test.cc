@@ -41,7 +41,7 @@ TEST(UpdateOutcomeTest, WordsForWhatARunLeft) {
   struct Case {
     const char* name;
     const char* conf;
-    const char* result;  // null: no result file
+    const char* result;  // null: no result file; "cut": an empty one
     uint32_t code;
     bool package_in_unit;
     bool installed;
@@ -50,6 +50,8 @@ TEST(UpdateOutcomeTest, WordsForWhatARunLeft) {
   const std::string package = BoundPackage(0x03650000, 4321);
   const Case cases[] = {
       {"installed", "", "yes", 0, false, true, "installed"},
+      {"installed, the package left behind", "", "yes", 0, true, true,
+       "installed (the update files could not be deleted: QRT2UPDAT.ZEP)"},
       {"refused for its firmware", "firmware_version = 0x03600011\n", "yes",
        static_cast<uint32_t>(updater::kEngineErrorFirmwareVersion), true, false,
        "refused: the package requires firmware 0x03650000, the unit has 0x03600011"},
@@ -64,17 +66,45 @@ TEST(UpdateOutcomeTest, WordsForWhatARunLeft) {
        "failed: kTovUpdateMgrErrorInvalid 0x800F0216"},
       {"an unnamed failure", "", "yes", 0x800F0023, true, false, "failed: result 0x800F0023"},
       {"no result file", "", nullptr, 0, true, false, "failed: the run left no result file"},
+      {"an empty result file", "", "cut", 0, true, false,
+       "failed: the result file holds 0 bytes, not 4: the run could not write its result"},
+      {"a code of the write step's table", "", "yes", 0x80180306, true, false,
+       "failed: 0x80180306: the write of step 1 answered the update service's "
+       "kTovUpdateMgrErrorBadSegment (0x800F0227)"},
+      {"an unpack's code", "", "yes", 0x801806E6, true, false,
+       "failed: 0x801806E6: the unpack of an image of type 22 answered the update service's "
+       "kTovUpdateMgrErrorBadSegment (0x800F0227)"},
+      {"a run that ended before it wrote its result", "update_mode = 0x31\n", "yes", 0x80180008,
+       true, false,
+       "failed: the run ended before it wrote its result (the result file still holds "
+       "0x80180008, which a run writes as it starts); the update is still pending (update mode "
+       "0x31): the next start tries again"},
+      {"a graphical view that could not start", "update_mode = 0x21\n", "yes", 0x80182802, true,
+       false, "failed: the graphical view could not start (result 0x80182802"},
+      {"the release check's stop", "update_mode = 0xFF\nrelease_check = 1\n", "yes", 0x80182802,
+       false, false, "refused: the unit is in release check mode (0x80182802)"},
+      {"a pending failure", "update_mode = 0x32\n", "yes",
+       static_cast<uint32_t>(updater::kEngineErrorNoMemory), true, false,
+       "failed: kEngineErrorNoMemory 0x80180001"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     qrt_test::TempUnit unit(c.conf);
-    if (c.result != nullptr) unit.WriteFile("ud0/QRT2UPDATE/updatemode_result.dat", Le32(c.code));
+    if (c.result != nullptr) {
+      const bool cut = std::string(c.result) == "cut";
+      unit.WriteFile("ud0/QRT2UPDATE/updatemode_result.dat", cut ? "" : Le32(c.code));
+    }
     if (c.package_in_unit) unit.WriteFile("ud0/QRT2UPDATE/QRT2UPDAT.ZEP", package);
     unit.WriteFile("../given.zep", package);
     const UpdateOutcome outcome =
         ReadUpdateOutcome(unit.root().string(), (unit.root().parent_path() / "given.zep").string());
     EXPECT_EQ(c.installed, outcome.installed);
     EXPECT_EQ(0u, outcome.words.find(c.words)) << outcome.words;
+    // Where the update stays pending, the words say so.
+    const bool pending = std::string(c.conf).find("update_mode = 0x3") != std::string::npos ||
+                         std::string(c.conf).find("update_mode = 0x2") != std::string::npos;
+    EXPECT_EQ(pending, outcome.words.find("the update is still pending") != std::string::npos)
+        << outcome.words;
   }
 }
 
@@ -103,6 +133,10 @@ TEST(UpdateOutcomeToolTest, AnswersWhatItCannotReadWithTheReason) {
       {"the update service's own code", {"--name", "0x800F0227"}, 0,
        "kTovUpdateMgrErrorBadSegment\n", ""},
       {"a code no table names", {"--name", "0x800F0023"}, 1, "", ""},
+      {"the shell's not-set code", {"--name", "0x80180008"}, 0, "kResultNotSet\n", ""},
+      {"a code of the write step's table", {"--name", "0x80180309"}, 0,
+       "the write of step 1 answered the update service's kTovUpdateMgrErrorIo (0x800F0205)\n",
+       ""},
       {"a code that is no number", {"--name", "banana"}, 2, "",
        "update-outcome: --name banana: not a 32-bit number"},
   };
@@ -196,6 +230,10 @@ TEST_F(RunUpdaterTest, SettingsItCannotTakeAreRefusedBeforeAnyStep) {
        "BIN=build/nonexistent: no such build tree"},
       {"a folder that is no build tree", {"BIN=."}, {}, "BIN=.: the tree has no updater/qrt2swu"},
       {"an unknown display", {"QRT_DISPLAY=tv"}, {}, "QRT_DISPLAY=tv: the display is none"},
+      {"a window on a host without a screen", {"QRT_DISPLAY=window", "DISPLAY=", "WAYLAND_DISPLAY="},
+       {}, "QRT_DISPLAY=window: this host has no screen"},
+      {"a window SDL would not show", {"QRT_DISPLAY=window", "SDL_VIDEODRIVER=offscreen"}, {},
+       "QRT_DISPLAY=window: SDL_VIDEODRIVER=offscreen shows no window"},
       {"no job count", {"JOBS=0"}, {}, "JOBS=0: the number of build jobs"},
   };
   for (const Case& c : cases) {
@@ -223,9 +261,16 @@ TEST_F(RunUpdaterTest, WithoutABuildTreeARefusedSettingBuildsNothing) {
   fs::permissions(stub / "cmake", fs::perms::owner_all);
   const char* path = std::getenv("PATH");
   const std::string env_path = "PATH=" + stub.string() + ":" + (path != nullptr ? path : "");
-  for (const char* setting : {"UPDATE_MODE=banana", "CLOCK=fast", "JOBS=many"}) {
-    SCOPED_TRACE(setting);
-    const std::vector<std::string> env = {"OUT=run", env_path, "BIN=", setting};
+  const std::vector<std::vector<std::string>> refused = {
+      {"UPDATE_MODE=banana"},
+      {"CLOCK=fast"},
+      {"JOBS=many"},
+      {"QRT_DISPLAY=window", "DISPLAY=", "WAYLAND_DISPLAY="},
+  };
+  for (const std::vector<std::string>& settings : refused) {
+    SCOPED_TRACE(settings.front());
+    std::vector<std::string> env = {"OUT=run", env_path, "BIN="};
+    env.insert(env.end(), settings.begin(), settings.end());
     const qrt_test::ToolRun run = qrt_test::RunTool(
         {std::string(QRT_SOURCE_DIR) + "/scripts/run-updater"}, env, dir_.string());
     EXPECT_EQ(2, run.exit_code) << run.out << run.err;

@@ -231,6 +231,10 @@ void FinishUpdateJob(int32_t result) {
   g_job_finished.store(true, std::memory_order_release);
   if (result == 0) return;  // the phases have called the view's Exit
   GuiView* view = GuiView::GetInstance();
+  // Said before the dialog waits: a run stopped there has named its code.
+  if (view != nullptr && view->Calls().report_failure != nullptr) {
+    view->Calls().report_failure(result);
+  }
   // Start is called on the job thread and "System Updater" runs later on
   // this one, so the write has begun once Start was called even while the
   // stage still says busy.

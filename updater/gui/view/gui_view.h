@@ -41,6 +41,10 @@ struct GuiRunCalls {
   // A failure of the run that its phases never saw (their job could not be
   // made or queued): the shell keeps it as the run's result.
   void (*set_run_failure)(int32_t code) = nullptr;
+  // Prints the run's failure line once (the shell's code for it, else
+  // `code`): called as a closing dialog opens, so that a run stopped while
+  // the dialog waits has named its failure.
+  void (*report_failure)(int32_t code) = nullptr;
 };
 
 class GuiView final : public UpdaterView {

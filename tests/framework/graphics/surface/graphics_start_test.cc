@@ -11,6 +11,7 @@
 
 #include "framework/graphics/arl/rvx/graph_mem.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
+#include "framework/graphics/arl/rvx/qgl_result.h"
 #include "framework/graphics/drawer/basic_drawer.h"
 #include "framework/graphics/surface/display_surface.h"
 #include "framework/graphics/surface/graphics_seams.h"
@@ -35,7 +36,14 @@ struct FakeCamera {
 };
 FakeCamera g_cameras[2];
 
-void CreateWorld() { g_events.push_back("create world"); }
+// What the seams answer (a test sets a failure).
+int32_t g_world_result = 0;
+int32_t g_text_result = 0;
+
+int32_t CreateWorld() {
+  g_events.push_back("create world");
+  return g_world_result;
+}
 void* GetCamera(int32_t index) { return index < 2 ? &g_cameras[index] : nullptr; }
 void UpdateProjection(void* camera, float scale) {
   g_events.push_back("update projection " +
@@ -54,7 +62,7 @@ void DestroyWorld() { g_events.push_back("destroy world"); }
 int32_t TextStart(const TextStartParams& params) {
   g_events.push_back("text start");
   g_text = params;
-  return 0;
+  return g_text_result;
 }
 void TextTerm() { g_events.push_back("text term"); }
 
@@ -74,6 +82,8 @@ class GraphicsStartTest : public testing::Test {
   void SetUp() override {
     g_events.clear();
     g_text = TextStartParams();
+    g_world_result = 0;
+    g_text_result = 0;
     for (int i = 0; i < 2; ++i) {
       g_cameras[i] = FakeCamera{};
       g_cameras[i].index = i;
@@ -184,6 +194,71 @@ TEST_F(GraphicsStartTest, AFailedContextIsAnsweredAndStopIsSafeAfterIt) {
   GraphicsStop();
   EXPECT_EQ(1u, gpu_.CallsNamed("tovRvxTerminate").size());
   EXPECT_EQ(0u, GraphMem::ListedBlocksForTesting());
+}
+
+// A graphics heap that was asked for and could not be built would leave the
+// context without memory for its buffers, and every draw without room: the
+// start fails instead, and nothing of it stays.
+TEST_F(GraphicsStartTest, AHeapThatCannotBeBuiltFailsTheStartAndLeavesNothing) {
+  struct Case {
+    const char* name;
+    uint32_t system_heap;
+    uint32_t video_heap;
+  };
+  const Case cases[] = {{"the system heap", 1u << 20, 0}, {"the video heap", 0, 1u << 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gpu_.ClearCalls();
+    gpu_.FailCall("tovSysmemAllocBlock", 1, kTovRvxErrorDriver);
+    GraphicsStartParams params = StartParams(0);
+    params.system_heap_size = c.system_heap;
+    params.video_heap_size = c.video_heap;
+    platform::DebugCapture capture;
+    EXPECT_EQ(kQglErrorNoMemory, GraphicsStart(params));
+    EXPECT_NE(std::string::npos,
+              capture.Text().find("[ERROR]GraphicsStart: no memory for the graphics heaps"))
+        << capture.Text();
+    EXPECT_EQ(nullptr, QglContext::Get());
+    EXPECT_TRUE(gpu_.CallsNamed("tovRvxCreateContext").empty());
+    EXPECT_EQ(1u, gpu_.CallsNamed("tovRvxTerminate").size());
+    EXPECT_EQ(0u, GraphMem::ListedBlocksForTesting());
+    GraphicsStop();
+  }
+}
+
+// A part of the utilities that cannot be made is answered with its code and
+// named; the rest is still set up, and the shut-down takes it down.
+TEST_F(GraphicsStartTest, AUtilityThatCannotBeMadeIsAnsweredAndNamed) {
+  constexpr int32_t kTextFailure = static_cast<int32_t>(0x80AF2301);
+  struct Case {
+    const char* name;
+    int32_t world_result;
+    int32_t text_result;
+    int32_t expected;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"no effect world", kQglErrorNoMemory, 0, kQglErrorNoMemory,
+       "[ERROR]GraphicsUtilityInit: no memory for the effect world: 80af0022"},
+      {"no text", 0, kTextFailure, kTextFailure,
+       "[ERROR]GraphicsUtilityInit: text start-up failed: 80af2301"},
+      {"neither: the first is the answer", kQglErrorNoMemory, kTextFailure, kQglErrorNoMemory,
+       "text start-up failed: 80af2301"},
+  };
+  FillSeams();
+  ASSERT_EQ(0, GraphicsStart(StartParams(0)));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_events.clear();
+    g_world_result = c.world_result;
+    g_text_result = c.text_result;
+    platform::DebugCapture capture;
+    EXPECT_EQ(c.expected, GraphicsUtilityInit(UtilityParams()));
+    EXPECT_NE(std::string::npos, capture.Text().find(c.line)) << capture.Text();
+    EXPECT_NE(std::string::npos, capture.Text().find("[ERROR]GraphicsUtilityInit: "));
+    EXPECT_EQ("text start", g_events.back()) << "the rest is still set up";
+    GraphicsUtilityTerm();
+  }
 }
 
 TEST_F(GraphicsStartTest, UtilitiesSetTheViewportCamerasPoolDrawerAndText) {

@@ -6,6 +6,7 @@
 #include "framework/drawobj/plane/plane_obj.h"
 #include "framework/drawobj/text/text_obj.h"
 #include "framework/runtime/heap/global_heap_testing.h"
+#include "framework/runtime/heap/heap_fault.h"
 #include "framework/widget/records/class_tables.h"
 #include "framework/widget/records/drawobj_resource.h"
 #include "framework/widget/records/handler_resource.h"
@@ -27,6 +28,33 @@ class Noted : public ResourceBase {
   std::vector<std::string>* log_;
   std::string name_;
 };
+
+// A class whose name finds no room is not filed under an empty name (where
+// no element would find it and the next such class would take its place):
+// it is left out, and the failure is kept for the framework's start.
+TEST(ClassTablesTest, AClassWhoseNameFindsNoRoomIsLeftOutAndTheFailureKept) {
+  (void)TakeClassRegistrationFailure();
+  WidgetClassRecord record;
+  record.typeName = "registry_test_class";
+  SetHeapFault(HeapFaultPlan{HeapFaultMode::kOnce, 1});
+  RegisterWidgetClass("registry_test_class", record);
+  DrawObjClassRecord drawobj;
+  RegisterDrawObjClass("registry_test_drawobj", drawobj);
+  ClearHeapFault();
+  EXPECT_EQ(1u, HeapFaultFailures()) << "the name's copy was the request that failed";
+  EXPECT_EQ(kWidgetNoMemory, TakeClassRegistrationFailure());
+  EXPECT_EQ(0, TakeClassRegistrationFailure()) << "taken once";
+  EXPECT_EQ(0u, GetWidgetClassMap().count(String("registry_test_class")));
+  EXPECT_EQ(0u, GetWidgetClassMap().count(String()));
+  EXPECT_EQ(1u, GetDrawObjClassMap().count(String("registry_test_drawobj")))
+      << "the next registration had room";
+
+  RegisterWidgetClass("registry_test_class", record);
+  EXPECT_EQ(0, TakeClassRegistrationFailure());
+  EXPECT_EQ(1u, GetWidgetClassMap().count(String("registry_test_class")));
+  GetWidgetClassMap().erase(String("registry_test_class"));
+  GetDrawObjClassMap().erase(String("registry_test_drawobj"));
+}
 
 TEST(RecordRegistryTest, ReplacingARecordDestroysTheEarlierOne) {
   std::vector<std::string> gone;

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/surface/surface.h"
 #include "framework/resource/screen_orientation.h"
 #include "framework/widget/screen/graphics_backend.h"
 #include "framework/widget/screen/screen_view.h"
+#include "framework/widget/widget_result.h"
 #include "platform/input/input_testing.h"
 
 namespace qel::widget {
@@ -42,13 +44,19 @@ class RecordingBackend : public GraphicsBackend {
     return &blocks;  // any address: nothing reads it
   }
   void FreeMemory(void* block) override {}
+  // A surface with no pixels: the default view needs one to stand on.
   Surface* CreateDisplaySurface(int32_t width, int32_t height, int32_t display_mode) override {
     display_sizes.push_back({width, height});
-    return nullptr;
+    if (fail_display) return nullptr;
+    Surface* surface = Surface::SurfaceOverMemory(
+        static_cast<int16_t>(width), static_cast<int16_t>(height), 4, 1, 1, nullptr, 0, 1);
+    if (surface != nullptr) surface->AddRef();  // the caller's reference
+    return surface;
   }
 
   GraphicsUtilityParams utility;
   int32_t utility_result = 0;
+  bool fail_display = false;
   int utility_starts = 0;
   int utility_ends = 0;
   std::vector<Block> blocks;
@@ -156,8 +164,9 @@ TEST_F(UiSystemStartTest, TheUtilityAndTheDefaultViewTakeTheSelectedMode) {
   EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{960, 544}}), backend.display_sizes);
   ScreenView* view = GetDefaultScreenView();
   ASSERT_NE(nullptr, view);
-  EXPECT_EQ(nullptr, GetDisplaySurface()) << "no display surface could be made";
-  EXPECT_EQ(nullptr, view->surface());
+  ASSERT_NE(nullptr, GetDisplaySurface());
+  EXPECT_EQ(GetDisplaySurface(), view->surface());
+  EXPECT_EQ(960, GetDisplaySurface()->GetWidth());
   EXPECT_EQ(0, view->autoDelete_);
   EXPECT_EQ(960, view->displayWidth_);
   EXPECT_FLOAT_EQ(960.0f, view->screenRect_.GetWidth());
@@ -178,6 +187,19 @@ TEST_F(UiSystemStartTest, ARefusedUtilityStartSetsNothingUp) {
   EXPECT_EQ(2u, backend.blocks.size()) << "the pool blocks stay for the framework to free";
   EXPECT_NE(nullptr, params.defaultSurfacePoolMemory);
   EXPECT_NE(nullptr, params.textPoolMemory);
+}
+
+// Without a display surface the widgets would draw every frame into
+// nothing: the start fails there, before the input and the text views.
+TEST_F(UiSystemStartTest, ADisplayThatCannotBeMadeStopsTheStart) {
+  InstallTextInputHooks(Singletons::Hooks());
+  backend.fail_display = true;
+  EXPECT_EQ(kWidgetNoMemory, UiSystemInit(&params));
+  EXPECT_EQ(1u, backend.display_sizes.size());
+  EXPECT_EQ(nullptr, GetDefaultScreenView());
+  EXPECT_EQ(nullptr, GetDisplaySurface());
+  EXPECT_EQ(0, Singletons::made[1]);
+  EXPECT_EQ(nullptr, GetImeSession());
 }
 
 TEST_F(UiSystemStartTest, TextInputSingletonsAreMadeOnlyWhereTheApplicationGaveNone) {

@@ -1,0 +1,83 @@
+#include "tools/update_outcome/service_translation.h"
+
+#include <cstdio>
+#include <iterator>
+
+#include "platform/update_mgr/tov_update_mgr.h"
+#include "updater/engine/image_segment_writer_tables.h"
+#include "updater/engine/service_codes.h"
+#include "updater/engine/service_error_tables.h"
+
+namespace tools {
+namespace {
+
+// What one of the engine's per-step tables translates.
+struct TranslationTable {
+  int32_t (*translate)(uint32_t step_or_type, int32_t code);
+  const char* what;  // "the write of step %u"
+};
+
+constexpr TranslationTable kTables[] = {
+    {updater::TranslateVerifyResult, "the verify of step %u answered"},
+    {updater::TranslateVerifyWaitFailure, "the wait for the verify of step %u failed with"},
+    {updater::TranslateVerifyStartFailure, "the verify of step %u could not start:"},
+    {updater::TranslateWriteResult, "the write of step %u answered"},
+    {updater::TranslateWriteWaitFailure, "the wait for the write of step %u failed with"},
+    {updater::TranslateWriteStartFailure, "the write of step %u could not start:"},
+    {updater::TranslateUnpackResult, "the unpack of an image of type %u answered"},
+    {updater::TranslateUnpackWaitFailure,
+     "the wait for the unpack of an image of type %u failed with"},
+    {updater::TranslateUnpackStartFailure, "the unpack of an image of type %u could not start:"},
+    {updater::TranslateUnpackFetchFailure,
+     "the unpacked data of an image of type %u could not be fetched:"},
+    {updater::TranslateRawWriteResult, "the raw write of step %u answered"},
+    {updater::TranslateRawWriteWaitFailure, "the wait for the raw write of step %u failed with"},
+    {updater::TranslateRawWriteStartFailure, "the raw write of step %u could not start:"},
+};
+
+// Every code of the service that a table lists.
+constexpr int32_t kServiceCodes[] = {
+    updater::kServiceError0201,       updater::kServiceError0202,
+    updater::kServiceErrorIo,         updater::kServiceErrorNoMemory,
+    updater::kServiceErrorBusy,       updater::kServiceErrorInvalid,
+    updater::kServiceError0223,       updater::kServiceError0224,
+    updater::kServiceErrorBadSegment, updater::kServiceErrorReleaseCheck,
+    updater::kServiceResultInPlace,   updater::kServiceError0237,
+};
+
+// Steps and record types are small numbers; the tables have rows below 64.
+constexpr uint32_t kLastStepOrType = 63;
+
+}  // namespace
+
+const char* ServiceCodeName(int32_t code) {
+  switch (code) {
+#define SERVICE_RESULT_CASE(name, value) \
+  case static_cast<int32_t>(value): return #name;
+    TOV_UPDATE_MGR_RESULTS(SERVICE_RESULT_CASE)
+#undef SERVICE_RESULT_CASE
+    default: return nullptr;
+  }
+}
+
+std::string DescribeTranslatedServiceCode(uint32_t code) {
+  const int32_t wanted = static_cast<int32_t>(code);
+  for (const TranslationTable& table : kTables) {
+    for (uint32_t step = 0; step <= kLastStepOrType; ++step) {
+      for (const int32_t service_code : kServiceCodes) {
+        if (service_code == wanted || table.translate(step, service_code) != wanted) continue;
+        char what[96];
+        std::snprintf(what, sizeof what, table.what, step);
+        char service[64];
+        const char* name = ServiceCodeName(service_code);
+        std::snprintf(service, sizeof service, "%s%s0x%08X%s", name != nullptr ? name : "",
+                      name != nullptr ? " (" : "", static_cast<uint32_t>(service_code),
+                      name != nullptr ? ")" : "");
+        return std::string(what) + " the update service's " + service;
+      }
+    }
+  }
+  return "";
+}
+
+}  // namespace tools
