@@ -11,6 +11,7 @@
 
 #include "framework/graphics/arl/rvx/graph_mem.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
+#include "framework/runtime/heap/heap_fault.h"
 #include "framework/graphics/surface/surface_result.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display_testing.h"
@@ -85,6 +86,53 @@ class DisplaySurfaceTest : public testing::Test {
   DisplaySurface* surface_ = nullptr;
   size_t blocks_before_ = 0;
 };
+
+// A display whose per-buffer records found no room used to start as if
+// whole and then fail its flips frame after frame (the screen ran at half
+// its rate, or stood still). Every heap request of its making fails in turn:
+// a display that then answers a start result of 0 must show its frames.
+TEST_F(DisplaySurfaceTest, ADisplayThatStartsWithoutAPartSaysSoInsteadOfFailingItsFlips) {
+  for (const int32_t mode : {DisplaySurface::kModeOwnMemory, DisplaySurface::kModeSharedOwner}) {
+    SCOPED_TRACE(mode);
+    SetHeapFault(HeapFaultPlan{HeapFaultMode::kCount, 0});
+    Make(mode);
+    ClearHeapFault();
+    const uint64_t requests = HeapFaultRequests();
+    ASSERT_EQ(0, surface_->GetInitResult());
+    Drop();
+    platform::ResetSharedFbForTesting();
+    ASSERT_GT(requests, 1u) << "the surface itself and its parts";
+    int refused = 0;
+    // The first request is the surface object: no surface at all then.
+    for (uint64_t n = 2; n <= requests; ++n) {
+      SCOPED_TRACE(n);
+      SetHeapFault(HeapFaultPlan{HeapFaultMode::kOnce, n});
+      DisplaySurface* made = DisplaySurface::Create(kWidth, kHeight, 4, 1, 2, 101, 1, mode);
+      ClearHeapFault();
+      ASSERT_EQ(1u, HeapFaultFailures());
+      ASSERT_NE(nullptr, made);
+      made->AddRef();
+      surface_ = made;
+      if (made->GetInitResult() < 0) {
+        ++refused;
+      } else {
+        // Started whole: every buffer has its sync object and its drawn mark.
+        for (int32_t buffer = 0; buffer < made->GetBufferCount(); ++buffer) {
+          EXPECT_NE(nullptr, made->GetSyncObject(buffer)) << buffer;
+          if (mode == DisplaySurface::kModeOwnMemory) {
+            EXPECT_EQ(0xFF, made->GetDrawn(buffer)) << buffer;
+          }
+        }
+        platform::DebugCapture capture;
+        for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(0, Frame(true)) << frame;
+        EXPECT_EQ(std::string::npos, capture.Text().find("Flip")) << capture.Text();
+      }
+      Drop();
+      platform::ResetSharedFbForTesting();
+    }
+    EXPECT_GT(refused, 0) << "some part is one the display cannot do without";
+  }
+}
 
 TEST_F(DisplaySurfaceTest, ModeZeroTakesVideoMemoryAndASyncObjectPerBuffer) {
   DisplaySurface* surface = Make(DisplaySurface::kModeOwnMemory);
