@@ -39,6 +39,10 @@ int32_t Job_PluginLoad::Run() {
                     request_->param.name.Data());
     delete plugin;
     plugin = nullptr;
+  } else if (plugin != nullptr && !plugin->IsCreated()) {
+    // Its resources found no room, and its application never saw it.
+    delete plugin;
+    plugin = nullptr;
   }
   request_->plugin = plugin;
   return 0;

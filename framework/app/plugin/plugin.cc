@@ -7,7 +7,9 @@
 #include "framework/app/plugin/texture_items.h"
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_pool.h"
+#include "framework/resource/container/container_result.h"
 #include "framework/resource/cxml/cxml_element.h"
+#include "framework/resource/cxml/cxml_result.h"
 #include "framework/runtime/heap/global_heap.h"
 #include "framework/runtime/heap/heap_allocator.h"
 #include "framework/widget/base/widget_globals.h"
@@ -25,6 +27,10 @@ constexpr uint32_t kSoundAlignment = 64;
 
 Framework* Fw() { return Framework::GetInstance(); }
 uint32_t RunMode() { return Fw() != nullptr ? Fw()->GetMode() : 0; }
+
+// The container's and the resource document's answers for a block that
+// found no room.
+bool IsNoMemory(int32_t code) { return code == kContainerErrorNoMemory || code == kCxmlErrorNoMemory; }
 
 // A heap of its own memory, named "<format>(<plugin>)" cut to 31 characters.
 HeapAllocator* MakeNamedHeap(const char* format, const String& plugin, uint32_t size) {
@@ -89,6 +95,10 @@ Plugin::Plugin(const PluginInitParam& param)
   if (locale_ < 0) locale_ = Fw() != nullptr ? Fw()->GetLanguage() : 0;
   OpenContainer(param);
   if (container_ != nullptr) PrepareContainer();
+  if (container_without_room_) {
+    tovKernelPrintf("[ERROR]Plugin \"%s\": no memory for its resources\n", name_.Data());
+    return;
+  }
   if (create_callback_ != nullptr) create_callback_(this);
   created_ = 1;
 }
@@ -169,10 +179,11 @@ void Plugin::OpenContainer(const PluginInitParam& param) {
     container_ = made_container ? made_container.Take() : nullptr;
   }
   if (container_ == nullptr) {
-    // As a container that does not load: the plugin goes on without one.
     tovKernelPrintf("Plugin \"%s\": no memory for the container\n", name_.Data());
+    container_without_room_ = true;
     return;
   }
+  if (IsNoMemory(container_->GetLoadError())) container_without_room_ = true;
   if (container_->GetLoadError() != 0) {
     tovKernelPrintf("Plugin \"%s\": container not loaded (0x%08x)\n", name_.Data(),
                     static_cast<uint32_t>(container_->GetLoadError()));
@@ -181,7 +192,7 @@ void Plugin::OpenContainer(const PluginInitParam& param) {
 }
 
 void Plugin::PrepareContainer() {
-  (void)container_->LoadStrings(locale_, decode_heap_);
+  if (IsNoMemory(container_->LoadStrings(locale_, decode_heap_))) container_without_room_ = true;
   const bool use_block = surface_pool_ != nullptr && surface_pool_->GetKind() != 0;
   if (container_->IsMemory()) {
     (void)container_->MapSounds(kSoundAlignment);

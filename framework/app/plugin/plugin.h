@@ -181,6 +181,9 @@ class Plugin : public widget::RecordPlugin {
   bool IsCommonResource() const;
   // The framework's common-resource plugin, or none.
   static Plugin* Common();
+  // False when the plugin was not made whole: its container, or the
+  // container's strings, found no room (it would show no pages, or pages
+  // with empty texts). Its create callback has not run then.
   bool IsCreated() const { return created_ != 0; }
   const String& GetName() const { return name_; }
   const String& GetSecondName() const { return second_name_; }
@@ -223,6 +226,8 @@ class Plugin : public widget::RecordPlugin {
   static void OnPageDestroyed(widget::WidgetBase* widget, uintptr_t plugin);
 
   uint8_t created_ = 0;
+  // The container or its strings were asked for and found no room.
+  bool container_without_room_ = false;
   String name_;
   String second_name_;
   PluginParameterCallback parameter_callback_ = nullptr;

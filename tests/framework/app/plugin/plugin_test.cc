@@ -13,6 +13,7 @@
 #include "framework/graphics/surface/surface.h"
 #include "framework/graphics/surface/surface_pool.h"
 #include "framework/runtime/heap/heap_allocator.h"
+#include "framework/runtime/heap/heap_fault.h"
 #include "framework/runtime/job/job_queue.h"
 #include "framework/runtime/sync/global_locks.h"
 #include "framework/widget/environment/environment.h"
@@ -116,6 +117,43 @@ TEST_F(PluginTest, StringLookupsFallBackToTheCommonResourceOnce) {
   const Plugin* common_plugin = framework_->GetCommonResource();
   EXPECT_EQ(Text(u""), Text(common_plugin->GetString(ResourceId("zz"))));
   UnloadCommon();
+}
+
+// A plugin whose container or strings found no room used to be made all the
+// same, and showed pages with no texts (or none at all). Every heap request
+// of its making fails in turn: a plugin that says it was made has its
+// strings, and one that was not made never reached its application.
+TEST_F(PluginTest, APluginIsMadeWithItsStringsOrNotAtAll) {
+  const std::vector<uint8_t> own = MakeContainer({{"a", u"own a"}, {"b", u"own b"}});
+  static int created_callbacks = 0;
+  PluginInitParam param = Named("app");
+  param.containerAddress = own.data();
+  param.containerSize = static_cast<uint32_t>(own.size());
+  param.createCallback = [](Plugin*) { ++created_callbacks; };
+  SetHeapFault(HeapFaultPlan{HeapFaultMode::kCount, 0});
+  { const Plugin plugin(param); }
+  ClearHeapFault();
+  const uint64_t requests = HeapFaultRequests();
+  ASSERT_GT(requests, 2u);
+  int not_made = 0;
+  for (uint64_t n = 1; n <= requests; ++n) {
+    SCOPED_TRACE(n);
+    created_callbacks = 0;
+    SetHeapFault(HeapFaultPlan{HeapFaultMode::kOnce, n});
+    const Plugin plugin(param);
+    ClearHeapFault();
+    ASSERT_EQ(1u, HeapFaultFailures());
+    if (!plugin.IsCreated()) {
+      ++not_made;
+      EXPECT_EQ(0, created_callbacks) << "the application never saw it";
+      continue;
+    }
+    EXPECT_EQ(1, created_callbacks);
+    ASSERT_NE(nullptr, plugin.GetContainer());
+    EXPECT_EQ(Text(u"own a"), Text(plugin.GetString(ResourceId("a"))));
+    EXPECT_EQ(Text(u"own b"), Text(plugin.GetString(ResourceId("b"))));
+  }
+  EXPECT_GT(not_made, 0) << "the container and its strings take room";
 }
 
 TEST_F(PluginTest, SoundLookupsAnswerOwnThenCommonThenTheirCode) {
