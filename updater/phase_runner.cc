@@ -7,6 +7,7 @@
 #include "platform/kernel/tov_kernel.h"
 #include "platform/processmgr/tov_processmgr.h"
 #include "updater/engine/engine_result.h"
+#include "updater/engine/service_error_tables.h"
 #include "updater/engine/system_index_file.h"
 #include "updater/engine/update_device.h"
 #include "updater/engine/update_service_interface.h"
@@ -71,7 +72,7 @@ void WarnUpdateFilesLeft(int32_t code) {
 
 bool IsOutOfMemoryResult(int32_t code) {
   return code == kEngineErrorNoMemory || code == qel::kJobErrorNoMemory ||
-         code == kSystemIndexNoMemory;
+         code == kSystemIndexNoMemory || IsServiceNoMemoryResult(code);
 }
 
 uint8_t AdvanceUpdateMode(uint8_t mode) {

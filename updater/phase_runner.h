@@ -24,9 +24,11 @@ namespace updater {
 // The byte the mode step writes for the byte it read when it counts a retry.
 uint8_t AdvanceUpdateMode(uint8_t mode);
 
-// Whether the code is one with which our heaps answer that they ran out (the
-// engine's, the framework's, and the system's that the index-file reader
-// answers): such a failure says nothing against the package.
+// Whether the code says that memory ran out: one with which our heaps answer
+// so (the engine's, the framework's, and the system's that the index-file
+// reader answers), or the update service's "no memory" as the engine gives
+// it on (IsServiceNoMemoryResult). Such a failure says nothing against the
+// package.
 bool IsOutOfMemoryResult(int32_t code);
 
 // Queries of the graphical pages.

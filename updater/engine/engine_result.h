@@ -29,7 +29,7 @@
   /* whose numbers do not run from 1 within their target. */                                   \
   X(kEngineErrorUnsupportedSegment, 0x8018000D)                                                \
   /* The segment table, a segment or its records lie outside the package, or a */              \
-  /* segment is 4 GiB or larger. */                                                            \
+  /* segment is larger than the update service's largest buffer (1 GiB). */                    \
   X(kEngineErrorSegmentOutOfBounds, 0x8018000E)                                                \
   X(kEngineErrorLogOpen, 0x80180011)                                                           \
   X(kEngineErrorPackageOpen, 0x80180012)                                                       \

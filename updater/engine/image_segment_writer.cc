@@ -129,13 +129,25 @@ int32_t ImageSegmentWriter::TreeType(uint32_t* type) const {
 }
 
 int32_t ImageSegmentWriter::CheckBeforeWrite(int32_t fd) {
-  uint32_t type = 0;
-  ENGINE_RETURN_IF_FAILED(TreeType(&type));
+  const bool has_archives = part_count() != 0;
+  if (has_archives) {
+    uint32_t type = 0;
+    ENGINE_RETURN_IF_FAILED(TreeType(&type));
+  } else if (!has_main_record_) {
+    return kEngineOk;
+  }
   int32_t rc = LoadManifest(fd);
   while (rc == kEngineOk) {
     const int32_t next = manifest_.NextEntry(&entry_);
     if (next == 0) break;
-    if (next < 0) rc = next;
+    if (next < 0) {
+      rc = next;
+    } else if (entry_.type == ImageManifest::kFile && !has_archives) {
+      // The file would come from an archive, and the package holds none:
+      // refused as the write step refuses a file beyond the last archive.
+      LogFailure(kSourceImageWriter, 1266, " : %s : %u\n", entry_.path, part_count());
+      rc = kEngineErrorTooFewParts;
+    }
   }
   EndWrite();
   return rc;

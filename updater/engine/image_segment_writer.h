@@ -16,7 +16,11 @@
 // Before the run's first write (CheckBeforeWrite, after the verify run) the
 // manifest is unpacked once and every line of it read, so that a manifest
 // the write step would refuse stops the update before any writer has
-// written; the write step unpacks it again and keeps all its own checks.
+// written; the write step unpacks it again and keeps all its own checks. A
+// writer that holds a manifest but no archive has nothing to verify and
+// never becomes a phase, so this check is all that stands between a
+// manifest whose files are missing and an update that ends as a success
+// without them.
 #pragma once
 
 #include <cstdint>
@@ -48,8 +52,10 @@ class ImageSegmentWriter : public SegmentWriter {
   // type's tables.
   [[nodiscard]] int32_t DamagedSegmentResult(const SegmentRecord& record,
                                              uint64_t id) const override;
-  // The manifest's record is there, and its serial-number line and every
-  // entry line parse (0x80180004 or 0x80180768, as the write step answers).
+  // The manifest's record is there, its serial-number line and every entry
+  // line parse, and a manifest that takes files from the package has
+  // archives to take them from (0x80180004, 0x80180768 or 0x80180769, as the
+  // write step answers).
   [[nodiscard]] int32_t CheckBeforeWrite(int32_t fd) override;
 
   // Unpacks one record's segment through the service into `destination`,

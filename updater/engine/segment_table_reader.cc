@@ -10,6 +10,7 @@
 #include "updater/engine/package_summary.h"
 #include "updater/engine/scoped_engine_block.h"
 #include "updater/engine/segment_writer.h"
+#include "updater/engine/service_codes.h"
 #include "updater/engine/step_slots.h"
 #include "updater/engine/system_info.h"
 #include "updater/engine/update_controller.h"
@@ -25,8 +26,12 @@ constexpr size_t kBufferAlignment = 512;
 constexpr uint32_t kValueFirmwareVersion = 1;
 // Installed systems below this version cannot unpack packed parts.
 constexpr uint32_t kPackedPartsMinimumVersion = 0x01000000;
-// Segments are handed to the service with 32-bit lengths.
-constexpr uint64_t kMaxSegmentSize = 0xFFFFFFFFull;
+// Unpacked parts are fetched with 32-bit capacities.
+constexpr uint64_t kMaxUnpackedSize = 0xFFFFFFFFull;
+// Deflate data inflates to at most 1032 times its size: a match of 258
+// bytes (the longest) costs at least two bits, its length code and its
+// distance code of one bit each.
+constexpr uint64_t kMaxInflateRatio = 1032;
 
 enum class SegmentChoice { kTake, kRefuse, kSkip };
 
@@ -67,11 +72,18 @@ SegmentChoice ClassifySegmentId(uint64_t id, uint32_t device_kind) {
 // exactly the data bytes the part info counts (a longer entry would carry
 // the next segment's bytes into the unit, a shorter one lacks data), the
 // descriptor's stored size is that count, and a packed part unpacks to at
-// least one byte and to no more than a 32-bit length holds.
+// least one byte, to no more than a 32-bit length holds and to no more than
+// its stored bytes can inflate to. An unpacked size beyond that is a damaged
+// field, never a part: taken at its word it would be asked of the heap
+// before the service could say the data does not unpack to it.
 bool SegmentIsWhole(uint64_t size, uint64_t records, uint64_t count, const SegmentRecord& record) {
   if (size - records - 2 * kSegmentRecordSize != count || record.size2 != count) return false;
   const bool packed = record.size2 != record.unpackedSize;
-  return !packed || (record.unpackedSize != 0 && record.unpackedSize <= kMaxSegmentSize);
+  if (!packed) return true;
+  // The count is below the largest segment here, so the product cannot
+  // overflow.
+  return record.unpackedSize != 0 && record.unpackedSize <= kMaxUnpackedSize &&
+         record.unpackedSize <= count * kMaxInflateRatio;
 }
 
 [[nodiscard]] int32_t RefuseOutOfBounds(uint64_t id, uint64_t offset, uint64_t size, uint64_t extra,
@@ -159,7 +171,10 @@ int32_t UpdateController::ReadSegmentTable(int32_t fd) {
     }
     if (choice == SegmentChoice::kSkip) continue;
 
-    if (size > kMaxSegmentSize || offset > package_size || size > package_size - offset ||
+    // A segment above the service's largest buffer can never be handed to
+    // it: the service would answer that it has no memory, which is not the
+    // package's fault when it is said of a segment that fits.
+    if (size > kServiceMaxBufferLength || offset > package_size || size > package_size - offset ||
         size < kSegmentHeaderSize) {
       return RefuseOutOfBounds(id, offset, size, package_size, 1730);
     }

@@ -45,11 +45,11 @@ class SegmentWriter : public CoreObject {
   // written.
   [[nodiscard]] virtual int32_t DamagedSegmentResult(const SegmentRecord& record,
                                                      uint64_t id) const = 0;
-  // After the verify run, for a writer that has something to write: refuses,
-  // with the code its write step would answer, what that step would refuse
-  // and what can be known before the run's first write. 0 when nothing stands
-  // in the way; the base has nothing to check. The write step keeps its own
-  // checks.
+  // After the verify run, for a writer that has something to write or holds
+  // no part at all: refuses, with the code its write step would answer, what
+  // that step would refuse and what can be known before the run's first
+  // write. 0 when nothing stands in the way; the base has nothing to check.
+  // The write step keeps its own checks.
   [[nodiscard]] virtual int32_t CheckBeforeWrite(int32_t fd);
   // Producer side of the verify run: every part is read into a service
   // buffer and posted to the worker, which verifies it (VerifyPart).
@@ -139,7 +139,7 @@ void SetCopyReadObserverForTesting(CopyReadObserver observer, void* context);
 uint32_t ServiceStepIdOfType(uint32_t type);
 
 // The segment length the service works with: the low 32 bits of the size
-// (segments of 4 GiB or more never reach a writer).
+// (segments above the service's largest buffer never reach a writer).
 inline uint32_t SegmentLength(const SegmentRecord& part) {
   return static_cast<uint32_t>(part.size);
 }

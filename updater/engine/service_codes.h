@@ -26,6 +26,11 @@ inline constexpr int32_t kServiceResultInPlace = static_cast<int32_t>(0x800F0236
 // steps 1, 9, 10, 21 and 22, where it is a failure).
 inline constexpr int32_t kServiceError0237 = static_cast<int32_t>(0x800F0237);
 
+// The largest buffer the service hands out (1 GiB). It answers a larger one
+// with 0x800F020C, its "no memory" code, although no amount of memory would
+// ever make room for it.
+inline constexpr uint32_t kServiceMaxBufferLength = 0x40000000;
+
 // The bridge's "state already set", which counts as success for state codes.
 inline constexpr int32_t kBridgeStateAlreadySet = static_cast<int32_t>(0x80010002);
 

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "updater/engine/engine_result.h"
+#include "updater/engine/image_segment_writer_tables.h"
 #include "updater/engine/service_codes.h"
 
 namespace updater {
@@ -100,6 +101,9 @@ template <size_t N>
   return TranslateWithRow(base, row, N, code);
 }
 
+// Every record type and service step id the tables are indexed by.
+constexpr uint32_t kLastTableKey = 28;
+
 }  // namespace
 
 int32_t TranslateWithRow(uint32_t base, const CodeOffset* row, uint32_t row_length,
@@ -109,6 +113,34 @@ int32_t TranslateWithRow(uint32_t base, const CodeOffset* row, uint32_t row_leng
     if (row[i].code == code) return static_cast<int32_t>(base + row[i].offset);
   }
   return code;
+}
+
+bool IsServiceNoMemoryResult(int32_t code) {
+  switch (code) {
+    case kServiceErrorNoMemory:
+    case kEngineErrorBufferOpenNoMemory:
+    case kEngineErrorSubmitNoMemory:
+    case kEngineErrorFirmwareInfoNoMemory:
+    case kEngineErrorGetModeNoMemory:
+    case kEngineErrorSetModeNoMemory:
+      return true;
+    default:
+      break;
+  }
+  using Table = int32_t (*)(uint32_t, int32_t);
+  static constexpr Table kTables[] = {
+      TranslateVerifyResult,         TranslateVerifyWaitFailure,    TranslateVerifyStartFailure,
+      TranslateWriteResult,          TranslateWriteWaitFailure,     TranslateWriteStartFailure,
+      TranslateUnpackStartFailure,   TranslateUnpackWaitFailure,    TranslateUnpackResult,
+      TranslateUnpackFetchFailure,   TranslateRawWriteStartFailure, TranslateRawWriteWaitFailure,
+      TranslateRawWriteResult,
+  };
+  for (const Table table : kTables) {
+    for (uint32_t key = 0; key <= kLastTableKey; ++key) {
+      if (table(key, kServiceErrorNoMemory) == code) return true;
+    }
+  }
+  return false;
 }
 
 int32_t TranslateBufferOpenFailure(int32_t code) {

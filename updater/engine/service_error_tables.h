@@ -32,6 +32,16 @@ namespace updater {
 [[nodiscard]] int32_t TranslateBufferOpenFailure(int32_t code);
 [[nodiscard]] int32_t TranslateBufferCloseFailure(int32_t code);
 
+// Whether `code` says that the service had no memory: its own 0x800F020C,
+// or what one of the engine's translations makes of that code (a table's
+// base plus the code's offset for some step or record type, and the named
+// codes of a buffer open, the acceptance check, the firmware version and
+// the update mode). Such an answer is a shortage of the moment, as the
+// engine's own 0x80180001 is, not a fault of the package. No other service
+// code translates to one of these: the tables' bases keep their results
+// apart.
+[[nodiscard]] bool IsServiceNoMemoryResult(int32_t code);
+
 // A code pair of a table row: the service code and its offset from the base.
 struct CodeOffset {
   int32_t code;

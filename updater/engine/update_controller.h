@@ -6,10 +6,11 @@
 //
 // The verify run walks the segment table once (ReadSegmentTable), lets the
 // service verify every part, puts the writers that have something to write
-// into the phase list in slot order, and lets each of them refuse what its
-// write step would refuse and can be known already (CheckBeforeWrite), so
-// that a package the write run cannot finish stops before anything is
-// written; the write run runs one phase per writer of that list.
+// into the phase list in slot order, and lets each of them, and each writer
+// that holds no part at all, refuse what its write step would refuse and can
+// be known already (CheckBeforeWrite), so that a package the write run
+// cannot finish stops before anything is written; the write run runs one
+// phase per writer of that list.
 #pragma once
 
 #include <atomic>

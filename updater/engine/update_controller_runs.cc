@@ -66,14 +66,23 @@ int32_t UpdateController::Verify(const char* path) {
     worker_->Prepare(package.get(), FirmwareUpdateWorker::kVerify);
     rc = worker_->Run(0);
   }
+  // The writers that stand the check before the first write.
+  bool to_check[kSlotCount] = {};
   if (rc >= 0) {
-    for (SegmentWriter* writer : slots_) {
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot) {
+      SegmentWriter* writer = slots_[slot];
       if (writer == nullptr) continue;
       bool needed = false;
       rc = writer->CheckPartsVerified();
       if (rc < 0) break;
       rc = writer->OrderParts(&needed);
       if (rc < 0) break;
+      // A writer without any part has nothing the service could find in
+      // place, yet may hold what its write step would need parts for (a
+      // tree's manifest that takes files from archives the package lacks):
+      // passed over without a word, the update would end as a success
+      // without them.
+      to_check[slot] = needed || writer->part_count() == 0;
       if (!needed) continue;
       rc = phase_list_.Append(writer);
       if (rc < 0) break;
@@ -86,8 +95,8 @@ int32_t UpdateController::Verify(const char* path) {
   // What a write step would refuse, and can be known before anything is
   // written, stops the update now: otherwise the phases before it would
   // write, and every retry would meet the same refusal part way through.
-  for (uint32_t i = 0; rc >= 0 && i < phase_list_.count(); ++i) {
-    rc = phase(i)->CheckBeforeWrite(package.get());
+  for (uint32_t slot = 0; rc >= 0 && slot < kSlotCount; ++slot) {
+    if (to_check[slot]) rc = slots_[slot]->CheckBeforeWrite(package.get());
   }
   return ClosePackage(&package, rc < 0 ? rc : kEngineOk, 1889);
 }

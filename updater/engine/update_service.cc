@@ -19,6 +19,7 @@ static_assert(kServiceErrorReleaseCheck == kTovUpdateMgrErrorReleaseCheck);
 static_assert(kServiceResultInPlace == kTovUpdateMgrResultInPlace);
 static_assert(kBridgeStateAlreadySet == kTovKisBridgeStateAlreadySet);
 static_assert(kRequestStateFinished == kTovUpdateMgrStateFinished);
+static_assert(kServiceMaxBufferLength == kTovUpdateMgrMaxBufferLength);
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <utility>
 #include <string>
 #include <vector>
@@ -69,23 +70,44 @@ class ImageSegmentWriterTest : public EngineTest {
   }
 
   // A package whose manifest is `manifest` and whose one part is `archive`
-  // (both packed when `packed`), plus `extra`.
-  void RawPackage(uint32_t type, const std::string& manifest, const std::vector<uint8_t>& archive,
-                  bool packed = false, const std::vector<tools::ZepSegment>& extra = {}) {
+  // (both packed when `packed`; no part at all without an archive), plus
+  // `extra`.
+  void RawPackage(uint32_t type, const std::string& manifest,
+                  const std::optional<std::vector<uint8_t>>& archive, bool packed = false,
+                  const std::vector<tools::ZepSegment>& extra = {}) {
     tools::ZepSegment main;
     main.id = 0x210;
     main.record_type = type;
     main.data = Bytes(manifest);
     main.packed = packed;
-    tools::ZepSegment part = main;
-    part.id = 0x300;
-    part.data = archive;
     tools::ZepBuilder builder;
     for (const tools::ZepSegment& s : extra) builder.AddSegment(s);
     builder.AddSegment(main);
-    builder.AddSegment(part);
+    if (archive) {
+      tools::ZepSegment part = main;
+      part.id = 0x300;
+      part.data = *archive;
+      builder.AddSegment(part);
+    }
     WritePackage(builder);
     qrt_test::MakeRawDevices(unit_->Path("sdstor0"));
+  }
+
+  // A fresh engine and script over a package of a tree (as RawPackage)
+  // whose phase a plain part's comes before.
+  void RestartWithTree(uint32_t type, const std::string& manifest,
+                       const std::optional<std::vector<uint8_t>>& archive, bool packed) {
+    ASSERT_EQ(0, UpdaterCore::Term(0));
+    ASSERT_EQ(0, InitEngine());
+    service_with_unpack_.ResetScript();
+    RawPackage(type, manifest, archive, packed, {PlainPart(9, 1, 1, 64, 0x301)});
+  }
+
+  // Nothing reached the tree's partition, and no memory block was left.
+  void ExpectTreeUntouched() {
+    EXPECT_TRUE(Calls(FakeCall::kQueryPartition).empty()) << "no partition was handed over";
+    EXPECT_TRUE(ReadHostTree(unit_->Path("pd0")).empty());
+    EXPECT_EQ(blocks_before_, platform::SysmemLiveBlocks());
   }
 
   int32_t VerifyAndWrite() {
@@ -292,18 +314,51 @@ TEST_F(ImageSegmentWriterTest, ManifestLinesThatDoNotParseStopTheUpdateBeforeAny
     for (const bool packed : {false, true}) {
       for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.name << ", type " << type << (packed ? ", packed" : ""));
-        ASSERT_EQ(0, UpdaterCore::Term(0));
-        ASSERT_EQ(0, InitEngine());
-        service_with_unpack_.ResetScript();
-        // A plain part's phase comes first: it must not write either.
-        RawPackage(type, c.manifest, archive.Finish(), packed, {PlainPart(9, 1, 1, 64, 0x301)});
+        // The plain part's phase comes first: it must not write either.
+        ASSERT_NO_FATAL_FAILURE(RestartWithTree(type, c.manifest, archive.Finish(), packed));
         EXPECT_EQ(kEngineErrorBadManifest, UpdaterCore::VerifyPackage(PackagePath()));
         EXPECT_EQ(2u, service_with_unpack_.RequestsOf(RequestKind::kVerify).size());
         EXPECT_EQ(1u, service_with_unpack_.RequestsOf(RequestKind::kUnpack).size());
         EXPECT_TRUE(service_with_unpack_.RequestsOf(RequestKind::kWrite).empty());
-        EXPECT_TRUE(Calls(FakeCall::kQueryPartition).empty()) << "no partition was handed over";
-        EXPECT_TRUE(ReadHostTree(unit_->Path("pd0")).empty());
-        EXPECT_EQ(blocks_before_, platform::SysmemLiveBlocks());
+        ExpectTreeUntouched();
+      }
+    }
+  }
+}
+
+// A tree none of whose archives is in the package: its writer holds the
+// manifest and no part, so the service has nothing to verify and no phase
+// would ever run it. A manifest that takes files from the package stops the
+// update before the first write, as the write step refuses a file beyond the
+// last archive; one that only makes directories and keeps files has nothing
+// of the package to write.
+TEST_F(ImageSegmentWriterTest, AManifestWithoutItsArchivesStopsTheUpdateBeforeAnyWrite) {
+  const std::string head = "### serialNumber: 0x4A5C8B20\n";
+  struct Case {
+    const char* name;
+    std::string manifest;
+    int32_t expected;
+  };
+  const Case kCases[] = {
+      {"a file from the package", head + "/d/:755 K\n/d/a:644 F\n", kEngineErrorTooFewParts},
+      {"a file after kept ones",
+       head + "/kept/:755 K\n/kept/a.dat:644 K\n/kept/b.dat:644 K\n/d/:755 K\n/d/a:644 F\n",
+       kEngineErrorTooFewParts},
+      {"directories and kept files only", head + "/d/:755 K\n/d/keep:644 K\n", 0},
+      {"a serial number that is no number", "### serialNumber: 0xZZ\n/d/:755 K\n",
+       kEngineErrorBadManifest},
+  };
+  for (const uint32_t type : {28u, 22u}) {
+    for (const bool packed : {false, true}) {
+      for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.name << ", type " << type << (packed ? ", packed" : ""));
+        ASSERT_NO_FATAL_FAILURE(RestartWithTree(type, c.manifest, std::nullopt, packed));
+        EXPECT_EQ(c.expected, VerifyAndWrite());
+        // Only the plain part's, and only when nothing was refused.
+        EXPECT_EQ(c.expected == 0 ? 1u : 0u,
+                  service_with_unpack_.RequestsOf(RequestKind::kWrite).size());
+        ExpectTreeUntouched();
+        EXPECT_TRUE(ReadHostTree(unit_->Path("vs0")).empty());
       }
     }
   }

@@ -51,6 +51,11 @@ inline PatchedSegment FindSegment(const std::vector<uint8_t>& bytes, uint64_t id
 inline void SetEntrySize(std::vector<uint8_t>& bytes, uint64_t id, uint64_t size) {
   PutLe64(bytes, FindSegment(bytes, id).entry + kZepEntrySizeOffset, size);
 }
+// The table entry's id: an id the walk skips (0xFFFFFFFF, say) takes the
+// segment out of the package.
+inline void SetEntryId(std::vector<uint8_t>& bytes, uint64_t id, uint64_t new_id) {
+  PutLe64(bytes, FindSegment(bytes, id).entry + kZepEntryIdOffset, new_id);
+}
 // Grows the entry of `id` to run on to the end of segment `next_id`.
 inline void StretchEntryOver(std::vector<uint8_t>& bytes, uint64_t id, uint64_t next_id) {
   const PatchedSegment next = FindSegment(bytes, next_id);
@@ -67,6 +72,22 @@ inline void SetStoredSize(std::vector<uint8_t>& bytes, uint64_t id, uint64_t siz
 }
 inline uint64_t StoredSize(const std::vector<uint8_t>& bytes, uint64_t id) {
   return ReadLe64(bytes.data() + FindSegment(bytes, id).descriptor + kDescriptorSecondSizeOffset);
+}
+inline uint64_t PartInfoCount(const std::vector<uint8_t>& bytes, uint64_t id) {
+  return ReadLe64(bytes.data() + FindSegment(bytes, id).part_info + kPartInfoCountOffset);
+}
+// Makes the segment of `id` a plain part of `size` bytes in all: its entry,
+// its sizes and its part info's count say so, and the package must then run
+// on to the segment's new end (a sparse file does, without the bytes).
+// Answers where the segment now ends.
+inline uint64_t ClaimPlainSegmentSize(std::vector<uint8_t>& bytes, uint64_t id, uint64_t size) {
+  const PatchedSegment s = FindSegment(bytes, id);
+  const uint64_t count = size - (s.data - s.offset);
+  SetEntrySize(bytes, id, size);
+  SetUnpackedSize(bytes, id, count);
+  SetStoredSize(bytes, id, count);
+  SetPartInfoCount(bytes, id, count);
+  return s.offset + size;
 }
 
 // Replaces the first `from` in the data of segment `id` with `to`, which

@@ -2,6 +2,7 @@
 // reads, and the packages it refuses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -273,6 +274,20 @@ TEST_F(SegmentTableReaderTest, SegmentsWhoseEntryRecordsAndDataDisagreeAreRefuse
        kStep1},
       {"a packed part's unpacked size of 2^32", 0x302, unpacked(0x302, 1ull << 32), kStep9},
       {"a packed part's unpacked size of 0", 0x302, unpacked(0x302, 0), kStep9},
+      // Deflate data inflates to at most 1032 times its size: an unpacked
+      // size beyond that is a damaged field, which must not reach the heap.
+      {"a packed part's unpacked size as far as its data could inflate", 0x302,
+       [](std::vector<uint8_t>& b) { SetUnpackedSize(b, 0x302, PartInfoCount(b, 0x302) * 1032); },
+       0},
+      {"a packed part's unpacked size one byte further", 0x302,
+       [](std::vector<uint8_t>& b) {
+         SetUnpackedSize(b, 0x302, PartInfoCount(b, 0x302) * 1032 + 1);
+       },
+       kStep9},
+      {"a plain part's unpacked size of 2^31", 0x300, unpacked(0x300, 1ull << 31), kStep1},
+      {"a vs0: archive's unpacked size of 0x20001200", 0x310, unpacked(0x310, 0x20001200), kImage22},
+      {"a pd0: manifest's unpacked size of 2^31", 0x211, unpacked(0x211, 1ull << 31),
+       kServiceErrorBadSegment},
       {"an image manifest's count one more", 0x210, count(0x210, 65), kImage22},
       {"an image archive's entry one byte longer", 0x310, entry_size(0x310, 1), kImage22},
       // The pd0: tree's type has no rows: the service's own code.
@@ -292,6 +307,37 @@ TEST_F(SegmentTableReaderTest, SegmentsWhoseEntryRecordsAndDataDisagreeAreRefuse
     std::snprintf(line, sizeof(line), "ERROR : 0xf1080714 (1770) : %llx : ",
                   static_cast<unsigned long long>(c.id));
     EXPECT_EQ(c.expected != 0, LogText().find(line) != std::string::npos) << LogText();
+  }
+}
+
+// The service answers a buffer above its largest with its "no memory",
+// which the engine takes for a shortage that passes: a segment it could
+// never take is refused by the walk instead, before the service is asked,
+// as a segment no package may hold.
+TEST_F(SegmentTableReaderTest, ASegmentAboveTheServicesLargestBufferIsRefused) {
+  struct Case {
+    const char* name;
+    uint64_t size;
+    int32_t expected;
+  };
+  constexpr Case kCases[] = {
+      {"the largest buffer", kServiceMaxBufferLength, 0},
+      {"one byte more", kServiceMaxBufferLength + 1ull, kEngineErrorSegmentOutOfBounds},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    tools::ZepBuilder builder;
+    builder.AddSegment(PlainPart(9, 1, 1, 256, 0x300));
+    std::vector<uint8_t> bytes = builder.Build();
+    const uint64_t end = ClaimPlainSegmentSize(bytes, 0x300, c.size);
+    WritePackageBytes(bytes);
+    // The package runs on to the segment's end without its bytes.
+    std::filesystem::resize_file(HostPath("ud0/QRT2UPDATE/QRT2UPDAT.ZEP"), end);
+    EXPECT_EQ(c.expected, Walk());
+    EXPECT_EQ(c.expected == 0 ? 1 : 0, OccupiedSlots());
+    EXPECT_EQ(c.expected != 0, LogText().find("ERROR : 0xf1080714 (1730) : 300 : ") != std::string::npos)
+        << LogText();
   }
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "updater/engine/engine_result.h"
+#include "updater/engine/image_segment_writer_tables.h"
 #include "updater/engine/service_codes.h"
 
 namespace updater {
@@ -84,6 +87,101 @@ TEST(ServiceErrorTablesTest, Table) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.expected, static_cast<uint32_t>(c.table(c.step, c.code)));
   }
+}
+
+// Every table of the engine, the image writer's too.
+struct NamedTable {
+  const char* name;
+  Translate table;
+};
+constexpr NamedTable kEveryTable[] = {
+    {"verify result", TranslateVerifyResult},
+    {"verify wait", TranslateVerifyWaitFailure},
+    {"verify start", TranslateVerifyStartFailure},
+    {"write result", TranslateWriteResult},
+    {"write wait", TranslateWriteWaitFailure},
+    {"write start", TranslateWriteStartFailure},
+    {"unpack start", TranslateUnpackStartFailure},
+    {"unpack wait", TranslateUnpackWaitFailure},
+    {"unpack result", TranslateUnpackResult},
+    {"unpack fetch", TranslateUnpackFetchFailure},
+    {"raw-write start", TranslateRawWriteStartFailure},
+    {"raw-write wait", TranslateRawWriteWaitFailure},
+    {"raw-write result", TranslateRawWriteResult},
+};
+
+// Every service code that a table row lists, and the in-place answers.
+constexpr int32_t kEveryServiceCode[] = {
+    kServiceError0201,     kServiceError0202, kServiceErrorIo,      kServiceErrorNoMemory,
+    kServiceErrorBusy,     kServiceErrorInvalid, kServiceError0223, kServiceError0224,
+    kServiceErrorBadSegment, kServiceErrorReleaseCheck, kServiceResultInPlace, kServiceError0237,
+};
+
+TEST(ServiceErrorTablesTest, TheServicesNoMemoryIsKnownInEveryTranslation) {
+  struct Known {
+    const char* name;
+    uint32_t code;
+    bool no_memory;
+  };
+  constexpr Known kKnown[] = {
+      {"the service's own code", 0x800F020C, true},
+      {"verify result of step 9", 0x8018041B, true},
+      {"verify result of step 9 for a bad segment", 0x80180416, false},
+      {"verify wait of step 15 (swapped)", 0x80180472, true},
+      {"verify wait of step 15 for 0202 (swapped)", 0x80180473, false},
+      {"verify wait of step 22 (its base)", 0x80180680, true},
+      {"verify start of step 1", 0x80180216, true},
+      {"write result of step 1", 0x8018030B, true},
+      {"write result of step 1 for a bad segment", 0x80180306, false},
+      {"unpack result of type 22", 0x801806EB, true},
+      {"unpack result of type 22 for a bad segment", 0x801806E6, false},
+      {"unpack start of type 4", 0x801806C4, true},
+      {"unpack fetch of type 21", 0x80180703, true},
+      {"raw-write start of step 22", 0x80180736, true},
+      {"raw-write start of step 22 for invalid and busy", 0x80180732, false},
+      {"a buffer that could not be opened", 0x801804D2, true},
+      {"the acceptance check", 0x80180104, true},
+      {"the firmware version", 0x801804E5, true},
+      {"the update mode read", 0x80180551, true},
+      {"the update mode write", 0x80180554, true},
+      {"the engine's own heap (not the service's)", 0x80180001, false},
+      {"success", 0, false},
+  };
+  for (const Known& k : kKnown) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(k.no_memory, IsServiceNoMemoryResult(static_cast<int32_t>(k.code)));
+  }
+  for (const NamedTable& t : kEveryTable) {
+    for (uint32_t key = 0; key <= 31; ++key) {
+      SCOPED_TRACE(testing::Message() << t.name << " of " << key);
+      EXPECT_TRUE(IsServiceNoMemoryResult(t.table(key, kServiceErrorNoMemory)));
+    }
+  }
+}
+
+// The tables' results do not overlap: no other service code, in any table
+// and step, translates to what one of them makes of "no memory", so no
+// refusal is taken for a shortage.
+TEST(ServiceErrorTablesTest, NoOtherCodeTranslatesToTheServicesNoMemory) {
+  for (const NamedTable& t : kEveryTable) {
+    for (uint32_t key = 0; key <= 31; ++key) {
+      for (const int32_t code : kEveryServiceCode) {
+        if (code == kServiceErrorNoMemory) continue;
+        SCOPED_TRACE(testing::Message() << t.name << " of " << key << ", code " << std::hex
+                                        << static_cast<uint32_t>(code));
+        EXPECT_FALSE(IsServiceNoMemoryResult(t.table(key, code)));
+      }
+    }
+  }
+  // Nor is a code the engine names for a site anything but the no-memory
+  // codes of the service's calls.
+#define EXPECT_NAMED_CODE(name, value)                                                 \
+  EXPECT_EQ(std::string(#name).find("NoMemory") != std::string::npos &&                 \
+                std::string(#name) != "kEngineErrorNoMemory",                           \
+            IsServiceNoMemoryResult(static_cast<int32_t>(value)))                       \
+      << #name;
+  UPDATER_ENGINE_RESULTS(EXPECT_NAMED_CODE)
+#undef EXPECT_NAMED_CODE
 }
 
 }  // namespace
