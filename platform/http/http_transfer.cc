@@ -109,13 +109,19 @@ int32_t MapCurlCode(CURLcode code) {
   }
 }
 
-// How a transfer that libcurl ended with `code` ended; `failures_before`:
-// the count of libcurl's memory requests that found none, taken when the
-// transfer began.
-int32_t MapTransferEnd(CURLcode code, uint64_t failures_before) {
+// How the transfer of `easy` that libcurl ended with `code` ended;
+// `failures_before`: the count of libcurl's memory requests that found
+// none, taken when the transfer began. A request too large for libcurl
+// (a path or a header of a megabyte) is answered out of memory too, before
+// it goes out: only an answer to a request that went out can be the line
+// limit's.
+int32_t MapTransferEnd(CURL* easy, CURLcode code, uint64_t failures_before) {
   if (code == CURLE_OUT_OF_MEMORY && g_curl_memory_counted &&
       g_curl_memory_failures.load(std::memory_order_relaxed) == failures_before) {
-    return kTovHttpErrorProtocol;  // a line longer than libcurl keeps
+    long sent = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &sent) == CURLE_OK && sent > 0) {
+      return kTovHttpErrorProtocol;  // a line longer than libcurl keeps
+    }
   }
   return MapCurlCode(code);
 }
@@ -435,7 +441,7 @@ void HttpTransfer::Run() {
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
           if (message->msg == CURLMSG_DONE) {
-            result = MapTransferEnd(message->data.result, memory_failures);
+            result = MapTransferEnd(easy, message->data.result, memory_failures);
           }
         }
         break;

@@ -364,8 +364,17 @@ TEST_F(HttpCallsTest, OverlongHeadsAreNoHttp) {
     server_.Route("/head", HttpTestServer::Raw(c.response));
     Exchange exchange(server_.Port(), kTovHttpMethodGet, "/head");
     EXPECT_EQ(c.sent, tovHttpSendRequest(exchange.id(), nullptr, 0));
-    if (c.sent == kTovHttpOk) EXPECT_EQ("ok", exchange.Body());
+    if (c.sent == kTovHttpOk) {
+      EXPECT_EQ("ok", exchange.Body());
+    }
   }
+  // A request too large for libcurl goes nowhere: no answer of the server's.
+  server_.Route("/head", HttpTestServer::Raw("HTTP/1.1 200 OK\r\n" + end));
+  Exchange exchange(server_.Port(), kTovHttpMethodGet, "/head");
+  ASSERT_EQ(kTovHttpOk, tovHttpQueryA(exchange.id(), "X-Long", long_text.c_str(), 0));
+  const int32_t sent = tovHttpSendRequest(exchange.id(), nullptr, 0);
+  EXPECT_LT(sent, 0);
+  EXPECT_NE(kTovHttpErrorProtocol, sent);
 }
 
 TEST_F(HttpCallsTest, RefusedConnection) {
