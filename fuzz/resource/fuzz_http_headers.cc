@@ -1,6 +1,6 @@
 // The header map's parser on any response block: every parsed entry must be
 // found again by its name in any letter case, with values in order, in the
-// map and in its copies, and the line parser must take or refuse the block
+// map and in its copy, and the line parser must take or refuse the block
 // as one line without harm, as the line check says.
 #include <cstdint>
 #include <cstdlib>
@@ -48,10 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(map.ForEach(&Visit, &walk) == 0);
   Check(walk.values == added);
 
-  const qel::HttpHeaderMap copy(map);
-  Walk again;
-  again.map = &copy;
-  Check(copy.ForEach(&Visit, &again) == 0 && again.values == added);
   qel::HttpHeaderMap whole;
   Check(whole.CopyFrom(map));
   Walk checked;

@@ -30,9 +30,14 @@ class HttpChunkDecoder {
     kBroken, // the framing does not hold; nothing more is decoded
   };
 
-  // Appends the data bytes among the `n` bytes at `data` to `out`. The bytes
-  // of the chunks before a broken framing are appended; none of the chunk
-  // whose size or line end is wrong.
+  // Appends the data bytes among the `n` bytes at `data` to `out`, as they
+  // arrive. No byte of a chunk whose size line is wrong is appended. A
+  // chunk's data goes out before its line end is seen, so a chunk whose
+  // data is not ended by a line end has been appended (as many bytes as its
+  // size said, "3\r\nabcd" gives "abc") when the framing breaks after
+  // it: holding every chunk back until its line end would keep a whole
+  // chunk, of whatever size the sender chose, in memory. The break is
+  // answered after those bytes (kBroken), as a body cut short is.
   Status Feed(const uint8_t* data, size_t n, std::vector<uint8_t>* out);
 
   Status status() const { return status_; }

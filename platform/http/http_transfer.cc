@@ -3,7 +3,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -11,6 +13,7 @@
 
 #include "platform/clock/clock.h"
 #include "platform/http/http_response_head.h"
+#include "platform/http/http_testing.h"
 #include "platform/http/tov_http.h"
 
 namespace platform {
@@ -18,10 +21,68 @@ namespace {
 
 using HostClock = std::chrono::steady_clock;
 
+// The most bytes of one response's status line and headers that a transfer
+// takes, below libcurl's own limit on them all (which it answers as a
+// broken transfer).
+constexpr size_t kMostHeaderBytes = 256 * 1024;
+
+// Libcurl answers CURLE_OUT_OF_MEMORY both when its memory ran out and when
+// one line of the response is longer than it keeps (CURL_MAX_HTTP_HEADER):
+// a status or header line of a megabyte, or one that never ends. The
+// second is an answer that is not HTTP. Libcurl's memory goes through
+// these functions, which count the requests that found none, so a transfer
+// that ended out of memory while none failed ran into the line limit.
+std::atomic<uint64_t> g_curl_memory_failures{0};
+std::atomic<bool> g_curl_memory_used{false};
+
+template <typename T>
+T* Counted(T* block, bool failed) {
+  g_curl_memory_used.store(true, std::memory_order_relaxed);
+  if (failed) g_curl_memory_failures.fetch_add(1, std::memory_order_relaxed);
+  return block;
+}
+
+void* CurlMalloc(size_t size) {
+  void* block = std::malloc(size);
+  return Counted(block, block == nullptr && size != 0);
+}
+
+void CurlFree(void* block) { std::free(block); }
+
+void* CurlRealloc(void* block, size_t size) {
+  void* grown = std::realloc(block, size);
+  return Counted(grown, grown == nullptr && size != 0);
+}
+
+char* CurlStrdup(const char* text) {
+  char* copy = ::strdup(text);
+  return Counted(copy, copy == nullptr);
+}
+
+void* CurlCalloc(size_t count, size_t size) {
+  void* block = std::calloc(count, size);
+  return Counted(block, block == nullptr && count != 0 && size != 0);
+}
+
+// Whether libcurl's memory is counted: another part of the process may have
+// begun libcurl first, with its own functions, and they then stay.
+bool g_curl_memory_counted = false;
+
 void InitCurlOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    (void)curl_global_init_mem(CURL_GLOBAL_DEFAULT, &CurlMalloc, &CurlFree, &CurlRealloc,
+                               &CurlStrdup, &CurlCalloc);
+    g_curl_memory_used.store(false, std::memory_order_relaxed);
+    if (CURL* probe = curl_easy_init(); probe != nullptr) {
+      curl_easy_cleanup(probe);
+      g_curl_memory_counted = g_curl_memory_used.load(std::memory_order_relaxed);
+    }
+  });
 }
+
+// Waits that reads began, for tests (http_testing.h).
+std::atomic<uint64_t> g_read_waits{0};
 
 int32_t MapCurlCode(CURLcode code) {
   switch (code) {
@@ -46,6 +107,23 @@ int32_t MapCurlCode(CURLcode code) {
     default:
       return kTovHttpErrorTransfer;
   }
+}
+
+// How the transfer of `easy` that libcurl ended with `code` ended;
+// `failures_before`: the count of libcurl's memory requests that found
+// none, taken when the transfer began. A request too large for libcurl
+// (a path or a header of a megabyte) is answered out of memory too, before
+// it goes out: only an answer to a request that went out can be the line
+// limit's.
+int32_t MapTransferEnd(CURL* easy, CURLcode code, uint64_t failures_before) {
+  if (code == CURLE_OUT_OF_MEMORY && g_curl_memory_counted &&
+      g_curl_memory_failures.load(std::memory_order_relaxed) == failures_before) {
+    long sent = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &sent) == CURLE_OK && sent > 0) {
+      return kTovHttpErrorProtocol;  // a line longer than libcurl keeps
+    }
+  }
+  return MapCurlCode(code);
 }
 
 bool IsFollowedRedirect(int32_t code) {
@@ -158,6 +236,9 @@ int32_t HttpTransfer::Read(void* buffer, uint32_t size) {
   uint32_t copied = 0;
   std::unique_lock<std::mutex> lock(mutex_);
   if (!headers_ready_) return NotReadyLocked();
+  if (stop_code_ != 0) return stop_code_;
+  // The time-out that cut the last read short.
+  if (std::exchange(timeout_owed_, false)) return kTovHttpErrorTimeout;
   const bool limited = setup_.read_timeout_us > 0;
   auto deadline = HostClock::now() + std::chrono::microseconds(limited ? setup_.read_timeout_us : 0);
   while (copied < size) {
@@ -188,10 +269,14 @@ int32_t HttpTransfer::Read(void* buffer, uint32_t size) {
       if (copied == 0 && result_ < 0) return result_;
       break;
     }
+    g_read_waits.fetch_add(1, std::memory_order_relaxed);
     if (WaitForWorker(lock, limited ? &deadline : nullptr) == std::cv_status::timeout &&
         queue_.size() == queue_offset_ && !finished_ && stop_code_ == 0) {
-      if (copied > 0) break;
-      return kTovHttpErrorTimeout;
+      if (copied == 0) return kTovHttpErrorTimeout;
+      // The bytes that came are handed out; the next read answers the
+      // time-out without waiting a whole limit again.
+      timeout_owed_ = true;
+      break;
     }
   }
   return static_cast<int32_t>(copied);
@@ -208,6 +293,11 @@ size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
 size_t HttpTransfer::TakeHeaderLine(const char* line, size_t n) {
   if (final_seen_) return n;  // trailers of a chunked body
   if (n >= 5 && std::memcmp(line, "HTTP/", 5) == 0) current_block_.clear();
+  if (n > kMostHeaderBytes - current_block_.size()) {
+    // Ends the transfer: an answer with so many headers is no HTTP we take.
+    failure_ = kTovHttpErrorProtocol;
+    return 0;
+  }
   current_block_.append(line, n);
   const bool blank = (n == 2 && line[0] == '\r' && line[1] == '\n') || (n == 1 && line[0] == '\n');
   if (!blank) return n;
@@ -259,6 +349,7 @@ size_t HttpTransfer::TakeBody(const char* data, size_t n) {
 }
 
 void HttpTransfer::Run() {
+  const uint64_t memory_failures = g_curl_memory_failures.load(std::memory_order_relaxed);
   CURL* easy = curl_easy_init();
   CURLM* multi = curl_multi_init();
   curl_slist* headers = nullptr;
@@ -349,7 +440,9 @@ void HttpTransfer::Run() {
       if (running == 0) {
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-          if (message->msg == CURLMSG_DONE) result = MapCurlCode(message->data.result);
+          if (message->msg == CURLMSG_DONE) {
+            result = MapTransferEnd(easy, message->data.result, memory_failures);
+          }
         }
         break;
       }
@@ -374,5 +467,7 @@ void HttpTransfer::Run() {
   result_ = result;
   changed_.notify_all();
 }
+
+uint64_t HttpReadWaitsForTesting() { return g_read_waits.load(std::memory_order_relaxed); }
 
 }  // namespace platform

@@ -112,6 +112,7 @@ class HttpTransfer {
   bool finished_ = false;    // the worker is done receiving
   int32_t result_ = 0;       // how the transfer ended, once finished
   int32_t send_failure_ = 0; // what Start answered, when it failed
+  bool timeout_owed_ = false; // a read was cut short by its time-out
 };
 
 }  // namespace platform

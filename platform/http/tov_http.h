@@ -49,10 +49,13 @@
   /* A time limit of the request's options ran out. */                      \
   X(kTovHttpErrorTimeout, 0x80435009)                                        \
   /* The server's answer is not HTTP, or too many redirections. An answer */ \
-  /* whose body's framing does not hold is none either: a Content-Length */  \
-  /* that is no number or two that differ (the send fails), a chunk size */  \
-  /* that is no hex number or too large to count, a chunk's data not */      \
-  /* ended by a line end (the read that reaches it fails). */                \
+  /* whose status line or a header line is longer than 100 KiB (or never */  \
+  /* ends), or whose head is longer than 256 KiB, is none (the send */       \
+  /* fails); nor is one whose body's framing does not hold: a */             \
+  /* Content-Length that is no number or two that differ (the send */        \
+  /* fails), a chunk size that is no hex number or too large to count, a */  \
+  /* chunk's data not ended by a line end (the read that reaches it */       \
+  /* fails). */                                                              \
   X(kTovHttpErrorProtocol, 0x8043500A)                                       \
   /* The transfer broke off: a short body, a reset, a TLS failure. */       \
   X(kTovHttpErrorTransfer, 0x8043500B)
@@ -145,8 +148,11 @@ inline constexpr int32_t kTovHttpMethodConnect = 7;
 
 // Blocks until `size` bytes of the body are there, the body ends, or the
 // transfer fails or is aborted; answers the bytes copied (fewer than `size`
-// only at the end, 0 once the body is done). A failure after some bytes is
-// answered by the next call.
+// only at the end, or when the time limit C ran out; 0 once the body is
+// done). A failure after some bytes is answered by the next call, at once:
+// a limit that ran out after some bytes makes the next call answer
+// kTovHttpErrorTimeout without waiting, and the call after that waits for
+// the body again.
 [[nodiscard]] int32_t tovHttpReadData(int32_t request_id, void* buffer, uint32_t size);
 
 // Ends the transfer: a blocked send or read returns kTovHttpErrorAborted, and

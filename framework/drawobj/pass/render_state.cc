@@ -93,15 +93,31 @@ void RenderState::Replay(int32_t frame) {
   if (context != nullptr) context->BeginScene(0);
   // By index: a call may queue into this pass and move the entry list.
   const int32_t count = entries.Count();
+  replaying_ = true;
+  skip_below_ = 0;
   for (int32_t i = 0; i < count; ++i) {
     BoundCall* call = entries[i].call;
+    if (skip_below_ != 0) {
+      const uint64_t key = (uint64_t{entries[i].key1} << 32) | entries[i].key2;
+      if (key < skip_below_) {
+        call->flags = 0;
+        continue;
+      }
+      skip_below_ = 0;
+    }
     (void)call->Invoke();
     call->flags = 0;
   }
+  replaying_ = false;
+  skip_below_ = 0;
   if (context != nullptr) context->EndScene(nullptr, 0);
   last_calls = static_cast<uint32_t>(count);
   last_bytes = write_offset;
   if ((flags & kRenderStateKeepCalls) == 0) DestroyCalls();
+}
+
+void RenderState::SkipReplayBelow(uint32_t key1, uint32_t key2) {
+  if (replaying_) skip_below_ = (uint64_t{key1} << 32) | key2;
 }
 
 void RenderState::SortEntries() {

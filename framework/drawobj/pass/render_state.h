@@ -150,6 +150,14 @@ class RenderState : public GlobalHeapObject {
   // the records, empties the entry list and rewinds the write offset.
   void Replay(int32_t frame);
 
+  // For a call that this pass's replay runs: the calls after it whose keys
+  // lie below (key1, key2) are passed over, not invoked (their queued flags
+  // are cleared as if they had run). A call that opens a part of the pass
+  // and cannot set it up (a camera whose matrices find no room on the
+  // stacks) keeps that part from drawing with what is there instead. Does
+  // nothing outside a replay.
+  void SkipReplayBelow(uint32_t key1, uint32_t key2);
+
   // Runs every record's destructor in entry order, empties the entry list
   // and rewinds the write offset.
   void DestroyCalls();
@@ -213,6 +221,10 @@ class RenderState : public GlobalHeapObject {
   void SortEntries();
 
   bool reported_full_ = false;
+  // While Replay runs; and the key below which the calls after the running
+  // one are passed over (0: none).
+  bool replaying_ = false;
+  uint64_t skip_below_ = 0;
   // The queued records whose destructors do something, since the last
   // DestroyCalls.
   uint32_t records_to_destroy_ = 0;

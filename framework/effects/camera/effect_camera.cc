@@ -28,7 +28,6 @@ void EffectCamera::Init(uint32_t flags) {
   reference_world_ = Matrix4::Identity();
   transform_ = ViewTransform();
   flags_ = flags;
-  refused_pushes_ = 0;
   rig_ = CameraRig();
   rig_.view.target = Vector4(0.0f, 0.0f, -5.0f, 1.0f);
   MustTest<SharedRef<ViewTransform>> made_transform = MakeShared<ViewTransform>();
@@ -106,16 +105,12 @@ void EffectCamera::UpdateFrame() {
 
 bool EffectCamera::Push() {
   QglContext* context = QglContext::Get();
-  if (context == nullptr) {
-    ++refused_pushes_;
-    return false;
-  }
+  if (context == nullptr) return false;
   MatrixStack* stacks[3] = {&context->Projection(), &context->View(), &context->Model()};
   for (const MatrixStack* stack : stacks) {
     if (stack->GetDepth() >= stack->GetCapacity()) {
       tovKernelPrintf("[WARNING]%s: %s\n", "EffectCamera::Push: matrix stack full",
                       stack->GetName().CStr());
-      ++refused_pushes_;
       return false;
     }
   }
@@ -126,10 +121,6 @@ bool EffectCamera::Push() {
 }
 
 void EffectCamera::Pop() {
-  if (refused_pushes_ > 0) {
-    --refused_pushes_;  // the Push this pairs with pushed nothing
-    return;
-  }
   QglContext* context = QglContext::Get();
   if (context == nullptr) return;
   MatrixStack* stacks[3] = {&context->Projection(), &context->View(), &context->Model()};

@@ -17,9 +17,11 @@
 //
 // Push / Pop bracket a renderer's drawing: Push pushes the GPU context's
 // "Projection", "View" and "Model" stacks and loads the camera into their
-// tops; Pop pops them. A Push that would overfill a stack is refused with a
-// log line and its Pop is then refused too, so the pairs stay balanced; a
-// Pop without a Push is refused with a log line.
+// tops; Pop pops them. A Push that would overfill a stack (or finds no
+// context) is refused with a log line and changes nothing: its caller draws
+// nothing through the camera and does not Pop, as a drawing with the outer
+// entries' matrices would be wrong. A Pop without a Push is refused with a
+// log line.
 //
 // Cameras are copied member by member (the world's frame camera is a copy
 // of its camera every frame); the shared view transform of the rig is
@@ -82,7 +84,7 @@ class EffectCamera : public GlobalHeapObject {
   void UpdateFrame();
 
   // See the file comment. Push answers whether the stacks were pushed.
-  bool Push();
+  [[nodiscard]] bool Push();
   void Pop();
   // The camera into the tops of the context's three stacks.
   void LoadMatrices() const;
@@ -124,7 +126,6 @@ class EffectCamera : public GlobalHeapObject {
   CameraFrustum frustum_;
   uint32_t flags_ = 0;
   CameraRig rig_;
-  uint32_t refused_pushes_ = 0;
 };
 
 }  // namespace qel

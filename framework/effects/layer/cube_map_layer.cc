@@ -112,8 +112,8 @@ void CubeMapLayer::Draw() {
   context->Disable(kPassBlending);
   context->Disable(kPassDepthTest);
   EffectCamera& camera = *camera_;
-  // A refused push is paired by its Pop, which then pops nothing.
-  (void)camera.Push();
+  // Without the camera's matrices on the stacks the sky box is not drawn.
+  if (!camera.Push()) return;
   context->BeginScene(0);
   MatrixStack& model = context->Model();
   if (model.Push()) {

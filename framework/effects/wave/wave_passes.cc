@@ -194,9 +194,11 @@ void WaveRenderer::LightInstance(WaveInstance* instance) {
 void WaveRenderer::render_color(WaveInstance* instance) {
   QglContext* context = QglContext::Get();
   if (context == nullptr || !instance->Ready()) return;
-  context->Disable(kBlending);
+  // The instance's matrix goes on an entry of its own: without room for one
+  // the instance is not drawn, and the outer entry keeps its matrix.
   MatrixStack& model = context->Model();
-  const bool pushed = model.Push();
+  if (!model.Push()) return;
+  context->Disable(kBlending);
   const Matrix4 m = instance->ModelMatrix();
   model.LoadMatrix(m);
   wave_vp_.SetVP(
@@ -220,7 +222,7 @@ void WaveRenderer::render_color(WaveInstance* instance) {
   if (debug_draw_ != 0) context->SetTwoSidedState(0, kBothFaces);
   wave_fp_instance_.Unbind();
   wave_vp_instance_.Unbind();
-  if (pushed) (void)model.Pop();
+  (void)model.Pop();
   context->SetCullMode(1);
 }
 

@@ -133,16 +133,27 @@ int32_t HttpHeaderMap::Parse(const char* block, uint32_t length) {
   Clear();
   if (block == nullptr) return 0;
   int32_t added = 0;
+  // One line of the block: true unless it is a header line without room.
+  const auto take = [this, &added](const char* line, uint32_t n) {
+    if (AddLine(line, n)) {
+      ++added;
+      return true;
+    }
+    return !IsHeaderLine(line, n);
+  };
   uint32_t start = 0;
-  for (uint32_t at = 0; at + 1 < length; ++at) {
+  bool whole = true;
+  for (uint32_t at = 0; whole && at + 1 < length; ++at) {
     if (block[at] != '\r' || block[at + 1] != '\n') continue;
     if (at + 2 < length && (block[at + 2] == ' ' || block[at + 2] == '\t')) continue;
-    if (at > start && AddLine(block + start, at - start)) ++added;
+    if (at > start) whole = take(block + start, at - start);
     start = at + 2;
     ++at;
   }
-  if (start < length && AddLine(block + start, length - start)) ++added;
-  return added;
+  if (whole && start < length) whole = take(block + start, length - start);
+  if (whole) return added;
+  Clear();
+  return kFileNoMemory;
 }
 
 }  // namespace qel

@@ -20,10 +20,14 @@ using HttpHeaderCallback = int32_t (*)(const char* name, const char* value, void
 class HttpHeaderMap {
  public:
   HttpHeaderMap() = default;
-  // A copy may lose the names and values that found no room, saying
-  // nothing: a map that must be whole is copied with CopyFrom.
-  HttpHeaderMap(const HttpHeaderMap& other) = default;
-  HttpHeaderMap& operator=(const HttpHeaderMap& other) = default;
+  // No copy constructor or assignment: a copy needs room for every name and
+  // value, and a constructor could not say that one found none (a request
+  // would then go out without a header it was given). CopyFrom copies, and
+  // answers. Moving takes the entries over whole.
+  HttpHeaderMap(const HttpHeaderMap& other) = delete;
+  HttpHeaderMap& operator=(const HttpHeaderMap& other) = delete;
+  HttpHeaderMap(HttpHeaderMap&& other) noexcept = default;
+  HttpHeaderMap& operator=(HttpHeaderMap&& other) noexcept = default;
 
   // Makes this map a copy of `other`; false (and this map empty) when a
   // name or a value could not be copied.
@@ -58,7 +62,10 @@ class HttpHeaderMap {
   // Replaces the contents with the header lines of a response block (lines
   // end in CR LF; a CR LF followed by a space or tab continues the line, and
   // stays in its value). Answers the number of lines added; the status line
-  // is not a header line.
+  // is not a header line. A header line that IsHeaderLine takes and that
+  // finds no room leaves the map empty and answers kFileNoMemory: a map
+  // without one of the response's headers would answer a later lookup as
+  // if the server had not sent it.
   [[nodiscard]] int32_t Parse(const char* block, uint32_t length);
 
  private:

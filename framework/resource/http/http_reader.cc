@@ -133,8 +133,18 @@ int32_t HttpReader::Send() {
   const char* block = nullptr;
   uint32_t size = 0;
   if (tovHttpGetAllResponseHeaders(request, &block, &size) == 0 && block != nullptr) {
-    (void)status_line_.Parse(block, size);
-    (void)response_headers_.Parse(block, size);
+    bool no_room = false;
+    (void)status_line_.Parse(block, size, &no_room);
+    if (no_room || response_headers_.Parse(block, size) < 0) {
+      // A response kept without one of its headers would answer later as
+      // if the server had not sent it (a range without its Content-Range,
+      // a file without its date): the send fails instead.
+      status_line_ = HttpStatusLine();
+      RwLockWriteHold hold(lock_);
+      DropRequestLocked();
+      aborted_ = 0;
+      return Fail("Send", "no room for the response's headers", kFileNoMemory);
+    }
   }
   position_ = 0;
   int64_t length = -1;

@@ -24,7 +24,8 @@ bool ReadVersion(const char* text, uint32_t length, uint32_t* at, uint8_t* out) 
 
 }  // namespace
 
-bool HttpStatusLine::Parse(const char* text, uint32_t length) {
+bool HttpStatusLine::Parse(const char* text, uint32_t length, bool* no_room) {
+  if (no_room != nullptr) *no_room = false;
   reason = String();
   valid = 0;
   major = minor = 0;
@@ -51,6 +52,11 @@ bool HttpStatusLine::Parse(const char* text, uint32_t length) {
   uint32_t end = static_cast<uint32_t>(static_cast<const char*>(lf) - text);
   if (end > at && text[end - 1] == '\r') --end;
   reason = String(text + at, end - at);
+  if (reason.Length() != end - at) {
+    reason = String();
+    if (no_room != nullptr) *no_room = true;
+    return false;
+  }
   code = code_value;
   major = major_value;
   minor = minor_value;

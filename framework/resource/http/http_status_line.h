@@ -21,7 +21,9 @@ struct HttpStatusLine {
   // minor version in decimal (each at most 255), a space, three digits, and
   // the reason up to an LF within the `length` bytes. A false answer leaves
   // the record cleared (code as it was, reason empty, versions 0, not valid).
-  bool Parse(const char* text, uint32_t length);
+  // A valid line whose reason finds no room answers false too, with
+  // `*no_room` (when given) set; else `*no_room` is cleared.
+  bool Parse(const char* text, uint32_t length, bool* no_room = nullptr);
 };
 
 }  // namespace qel

@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/http/http_testing.h"
 #include "platform/http/tov_http.h"
 #include "tests/platform/http/http_test_server.h"
 
@@ -311,6 +312,69 @@ TEST_F(HttpCallsTest, TimeLimits) {
     ASSERT_EQ(kTovHttpOk, tovHttpSetOptionB(exchange.id(), 50000));
     EXPECT_EQ(kTovHttpErrorTimeout, tovHttpSendRequest(exchange.id(), nullptr, 0));
   }
+}
+
+// A time-out that cut a read short is the next read's answer at once; the
+// read after that waits for the body again. Whether a read waited is told by
+// the stand-in's count of waits, not by the clock.
+TEST_F(HttpCallsTest, ATimeOutThatCutAReadShortAnswersTheNextReadAtOnce) {
+  server_.Route("/slow", HttpTestServer::SlowBody(100, "ab"));
+  Exchange exchange(server_.Port(), kTovHttpMethodGet, "/slow");
+  ASSERT_EQ(kTovHttpOk, tovHttpSetOptionC(exchange.id(), 20000));
+  ASSERT_EQ(kTovHttpOk, tovHttpSendRequest(exchange.id(), nullptr, 0));
+  char buffer[10];
+  // On a loaded host the bytes may come only after a limit ran out.
+  int32_t n = kTovHttpErrorTimeout;
+  while (n == kTovHttpErrorTimeout) n = tovHttpReadData(exchange.id(), buffer, sizeof buffer);
+  ASSERT_GT(n, 0);
+  ASSERT_LE(n, 2);
+  const uint64_t waits = HttpReadWaitsForTesting();
+  EXPECT_EQ(kTovHttpErrorTimeout, tovHttpReadData(exchange.id(), buffer, sizeof buffer));
+  EXPECT_EQ(waits, HttpReadWaitsForTesting()) << "the owed time-out waited again";
+  const int32_t after = tovHttpReadData(exchange.id(), buffer, sizeof buffer);
+  EXPECT_GT(HttpReadWaitsForTesting(), waits);
+  // The rest of "ab", or nothing more within the limit.
+  EXPECT_TRUE(after == kTovHttpErrorTimeout || (n == 1 && after == 1)) << after;
+}
+
+// A status or header line longer than libcurl keeps, or a head longer than
+// the stand-in takes, is no HTTP answer, not a lack of memory.
+TEST_F(HttpCallsTest, OverlongHeadsAreNoHttp) {
+  const std::string long_text(1 << 20, 'x');
+  std::string many;
+  for (int i = 0; i < 5; ++i) many += "X-" + std::to_string(i) + ": " + std::string(90000, 'v') + "\r\n";
+  const std::string end = "Content-Length: 2\r\n\r\nok";
+  struct Case {
+    const char* name;
+    std::string response;
+    int32_t sent;
+  };
+  const Case cases[] = {
+      {"a status line of 1 MiB", "HTTP/1.1 200 " + long_text + "\r\n" + end, kTovHttpErrorProtocol},
+      {"a header line of 1 MiB", "HTTP/1.1 200 OK\r\nX-Long: " + long_text + "\r\n" + end,
+       kTovHttpErrorProtocol},
+      {"a header line that never ends", "HTTP/1.1 200 OK\r\nX-Long: " + long_text,
+       kTovHttpErrorProtocol},
+      {"450 KB of header lines", "HTTP/1.1 200 OK\r\n" + many + end, kTovHttpErrorProtocol},
+      {"a header line of 90 KB", "HTTP/1.1 200 OK\r\nX-Long: " + std::string(90000, 'v') +
+                                     "\r\n" + end, kTovHttpOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.Route("/head", HttpTestServer::Raw(c.response));
+    Exchange exchange(server_.Port(), kTovHttpMethodGet, "/head");
+    EXPECT_EQ(c.sent, tovHttpSendRequest(exchange.id(), nullptr, 0));
+    if (c.sent == kTovHttpOk) {
+      EXPECT_EQ("ok", exchange.Body());
+    }
+  }
+  // A request too large for libcurl goes nowhere: no answer of the server's.
+  server_.Route("/head", HttpTestServer::Raw("HTTP/1.1 200 OK\r\n" + end));
+  Exchange exchange(server_.Port(), kTovHttpMethodGet, "/head");
+  ASSERT_EQ(kTovHttpOk, tovHttpQueryA(exchange.id(), "X-Long", long_text.c_str(), 0));
+  const int32_t sent = tovHttpSendRequest(exchange.id(), nullptr, 0);
+  EXPECT_LT(sent, 0);
+  EXPECT_NE(kTovHttpErrorProtocol, sent);
 }
 
 TEST_F(HttpCallsTest, RefusedConnection) {

@@ -57,6 +57,7 @@ const Case kCases[] = {
     {"the data is part of no size", "3\r\nabc\r\n", Status::kMore, "abc"},
     {"a size line that starts with no digit", " 3\r\nabc\r\n0\r\n\r\n", Status::kBroken, ""},
     {"an empty size line", "\r\n", Status::kBroken, ""},
+    // The data goes out as it arrives: the break is seen after it.
     {"data longer than its size", "3\r\nabcd\r\n0\r\n\r\n", Status::kBroken, "abc"},
     {"a trailer line ended by CR alone", "0\r\nX: 1\rY", Status::kBroken, ""},
     {"an empty line ended by CR alone", "0\r\n\r\r", Status::kBroken, ""},

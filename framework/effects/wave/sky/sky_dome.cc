@@ -46,13 +46,18 @@ void SkyDome::Draw(const SkyDrawParams& params, const SkyValues& sky) {
   context->Disable(kDepthTest);
   context->SetCullMode(1);
 
+  // The dome's placing goes on an entry of its own: without room for one it
+  // is not drawn, and the outer entry keeps its matrix.
+  MatrixStack& model = context->Model();
+  if (!model.Push()) {
+    if (wireframe != 0) context->SetTwoSidedState(0, kBothFaces);
+    return;
+  }
   vp_binding_.SetVP(
       Matrix4::Multiply(context->Projection().Top().matrix, context->View().Top().matrix));
   vp_.Bind();
   fp_.Bind();
 
-  MatrixStack& model = context->Model();
-  (void)model.Push();
   const float inverse_scale = RefinedReciprocal(params.camera_scale);
   Vector4 t = camera_->Matrices()[0].Column(3) * inverse_scale;
   t.w = 1.0f;

@@ -37,9 +37,10 @@ class MatrixStack {
   // Opens a new top entry. An empty stack gets the identity in both matrices,
   // both flags 1 and index 0. Otherwise the new entry copies the old top's
   // matrix, flags and index but not its inverse: the index still names the
-  // entry whose inverse holds. A full stack writes nothing and logs; owners
-  // size their stacks so that it never happens. Answers false then.
-  bool Push();
+  // entry whose inverse holds. A full stack (a stack whose entries found no
+  // room is full at one) is left as it was, logs and answers false: the
+  // caller then draws nothing that needed the new entry, and pops nothing.
+  [[nodiscard]] bool Push();
   // Drops the top, but never the first entry (false when only that one is
   // left).
   bool Pop();

@@ -4,12 +4,14 @@
 
 #include <cmath>
 
+#include "framework/drawobj/pass/render_state.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
 #include "framework/widget/animation/animation_entry.h"
 #include "framework/widget/classes/camera/camera_angle_animator.h"
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/environment/environment.h"
 #include "framework/widget/screen/screen_view.h"
+#include "platform/kernel/tov_kernel.h"
 
 namespace qel::widget {
 namespace {
@@ -200,19 +202,41 @@ Rect Camera::ProjectRect(const Rect& rect, bool environment_angle) {
   return Rect(Vector2(centre.x, centre.y), size);
 }
 
-void Camera::BeginBackgroundPass() {
+void Camera::QueueBackgroundPass(RenderState* pass) {
+  if (pass == nullptr) return;
+  if (pass->QueueCall<CameraEndCall>(kEndOfPassKey, 0, &Camera::EndBackgroundPass, this) ==
+      nullptr) {
+    return;
+  }
+  (void)pass->QueueCall<CameraBeginCall>(0, 0, &Camera::BeginBackgroundPass, this, pass);
+}
+
+void Camera::BeginBackgroundPass(RenderState* pass) {
   QglContext* context = QglContext::Get();
   if (context == nullptr) return;
+  MatrixStack* stacks[3] = {&context->Projection(), &context->Model(), &context->View()};
+  for (const MatrixStack* stack : stacks) {
+    if (stack->GetDepth() < stack->GetCapacity()) continue;
+    tovKernelPrintf("[ERROR]Camera::BeginBackgroundPass: the matrix stack \"%s\" is full (%u "
+                    "entries); the scene is not drawn\n",
+                    stack->GetName().CStr(), stack->GetCapacity());
+    if (pass != nullptr) pass->SkipReplayBelow(kEndOfPassKey, 0);
+    return;
+  }
   context->Disable(kCapabilityDepthTest);
   context->SetDepthFunc(kDepthCompare, kBothFaces);
   context->Enable(kCapabilityScissor);
-  MatrixStack* stacks[3] = {&context->Projection(), &context->Model(), &context->View()};
+  // Room on each was checked: every push is taken.
   for (MatrixStack* stack : stacks) (void)stack->Push();
   stacks[0]->LoadMatrix(projection_);
   stacks[2]->LoadMatrix(view_matrix_);
+  ++pushed_passes_;
 }
 
 void Camera::EndBackgroundPass() {
+  // A beginning that pushed nothing is ended by nothing.
+  if (pushed_passes_ == 0) return;
+  --pushed_passes_;
   QglContext* context = QglContext::Get();
   if (context == nullptr) return;
   (void)context->Projection().Pop();

@@ -28,6 +28,7 @@
 #include <memory>
 
 #include "framework/drawobj/base/draw_pass.h"
+#include "framework/drawobj/pass/render_call.h"
 #include "framework/runtime/maths/matrix4.h"
 #include "framework/runtime/maths/rect.h"
 #include "framework/widget/base/camera_interface.h"
@@ -128,9 +129,22 @@ class Camera : public WidgetClass<Camera, CameraInterface> {
   static void SetDrawWholeTree(bool on);
   static bool DrawWholeTree();
 
-  // Queued into a page's pass around its drawing: the GPU state and the
+  // The key 1 of EndBackgroundPass in a pass; BeginBackgroundPass comes at
+  // (0, 0), and what the camera draws between them.
+  static constexpr uint32_t kEndOfPassKey = 0x800;
+  // Queues BeginBackgroundPass and EndBackgroundPass into `pass` (the end
+  // first: a beginning is queued only when its end was taken, so a full
+  // pass never leaves the stacks pushed).
+  void QueueBackgroundPass(RenderState* pass);
+  // Run by the replay of `pass` around its drawing: the GPU state and the
   // matrix stacks of a scene drawn through this camera, and their undoing.
-  void BeginBackgroundPass();
+  // When any of the three stacks is full (one whose entries found no room
+  // holds one), nothing is pushed or loaded, what `pass` would have drawn
+  // through the camera (the calls below the end's key) is passed over,
+  // and the end pops nothing: a scene drawn with another camera's matrices,
+  // or a load over the outer entry, would be wrong until the entry was
+  // loaded again. `pass` may be null (a call made directly).
+  void BeginBackgroundPass(RenderState* pass);
   void EndBackgroundPass();
 
   // A rectangle of the page plane as this camera shows it: unchanged while
@@ -180,7 +194,13 @@ class Camera : public WidgetClass<Camera, CameraInterface> {
   uint8_t first_scene_ = 1;
   int32_t detail_ = 10;
   int32_t last_queued_ = 0;  // calls in the scene after the last walk
+  // Background passes begun (their matrices pushed) and not yet ended.
+  uint32_t pushed_passes_ = 0;
 };
+
+// The queued calls of QueueBackgroundPass.
+using CameraBeginCall = RenderCall<Camera, void (Camera::*)(RenderState*), RenderState*>;
+using CameraEndCall = RenderCall<Camera, void (Camera::*)()>;
 
 // The camera's class: never made from resources.
 extern const WidgetClassDescription kCameraClass;

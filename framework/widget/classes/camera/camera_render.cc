@@ -28,7 +28,6 @@ constexpr float kHiddenShowRatio = 0.02f;
 constexpr float kNearDepthShare = 0.1f;
 constexpr float kVisibleShare = 0.6f;
 constexpr float kInsideShare = 0.5f;
-constexpr uint32_t kKeyEndOfScene = 0x800;
 
 void MarkCulledTree(WidgetBase* widget) {
   widget->state_flags2_ |= kFlag2OutsideView;
@@ -101,8 +100,7 @@ class CameraWalk {
     camera_->first_scene_ = 0;
     if (scene_ != nullptr && scene_->entries.Count() > 0) {
       QueueRegionClip(CurrentTopB(), order);
-      (void)scene_->QueueCall(0, 0, &Camera::BeginBackgroundPass, camera_);
-      (void)scene_->QueueCall(kKeyEndOfScene, 0, &Camera::EndBackgroundPass, camera_);
+      camera_->QueueBackgroundPass(scene_);
     }
     if (scene_ != nullptr) camera_->last_queued_ = scene_->entries.Count();
   }

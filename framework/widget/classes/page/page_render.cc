@@ -9,8 +9,6 @@
 namespace qel::widget {
 namespace {
 
-constexpr uint32_t kKeyEndOfPass = 0x800;
-
 // Clips the view's surface to the view and clears it when the clip is
 // freshly applied.
 void OpenView(ScreenView* view) {
@@ -38,10 +36,7 @@ int32_t Page::RenderBackgroundPass(uint8_t skip) {
   }
   OpenView(screen_view_);
   SetCurrentRenderPasses(scene_, scene_bg_);
-  if (scene_bg_->AcceptsCalls()) {
-    (void)scene_bg_->QueueCall(0, 0, &Camera::BeginBackgroundPass, camera_);
-    (void)scene_bg_->QueueCall(kKeyEndOfPass, 0, &Camera::EndBackgroundPass, camera_);
-  }
+  if (scene_bg_->AcceptsCalls()) camera_->QueueBackgroundPass(scene_bg_);
   for (BackgroundWidget& b : background_) (void)b.widget->Draw(&b.order.pass);
   Flush(scene_bg_);
   SetCurrentRenderPasses(nullptr, nullptr);

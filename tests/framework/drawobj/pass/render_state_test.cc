@@ -16,6 +16,13 @@ std::vector<uintptr_t> g_calls;
 
 void Note(const uintptr_t* args) { g_calls.push_back(args[0]); }
 
+// Notes its word and passes over the calls below key (2, 0).
+RenderState* g_skipping_pass = nullptr;
+void NoteAndSkip(const uintptr_t* args) {
+  g_calls.push_back(args[0]);
+  g_skipping_pass->SkipReplayBelow(2, 0);
+}
+
 class RenderStateTest : public testing::Test {
  protected:
   void SetUp() override { g_calls.clear(); }
@@ -67,6 +74,34 @@ TEST_F(RenderStateTest, ReplaySortsByFirstWordThenKey) {
   EXPECT_EQ((std::vector<uintptr_t>{13, 15, 20}), g_calls);
   EXPECT_EQ(0, pass->entries.Count());
   EXPECT_EQ(0u, pass->write_offset);
+}
+
+// A call of a replay may pass over the calls after it below a key; those
+// before it, and those at the key and after, run. Outside a replay the ask
+// changes nothing.
+TEST_F(RenderStateTest, ACallMayPassOverTheCallsAfterItBelowAKey) {
+  RenderState* pass = Make(0);
+  pass->state = 1;
+  g_skipping_pass = pass;
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame == 0 ? "skipping" : "the next replay skips nothing of its own");
+    g_calls.clear();
+    pass->SkipReplayBelow(9, 0);
+    ASSERT_NE(nullptr, pass->QueueCall<FunctionRenderCall>(0, 5, &Note, 5, 0, 0, 0));
+    ASSERT_NE(nullptr, pass->QueueCall<FunctionRenderCall>(2, 0, &Note, 20, 0, 0, 0));
+    ASSERT_NE(nullptr, pass->QueueCall<FunctionRenderCall>(1, 9, &Note, 19, 0, 0, 0));
+    ASSERT_NE(nullptr, pass->QueueCall<FunctionRenderCall>(1, 3, &Note, 13, 0, 0, 0));
+    ASSERT_NE(nullptr, pass->QueueCall<FunctionRenderCall>(3, 0, &Note, 30, 0, 0, 0));
+    if (frame == 0) {
+      ASSERT_NE(nullptr, pass->QueueCall<FunctionRenderCall>(1, 0, &NoteAndSkip, 10, 0, 0, 0));
+      pass->Replay(1);
+      EXPECT_EQ((std::vector<uintptr_t>{5, 10, 20, 30}), g_calls);
+    } else {
+      pass->Replay(2);
+      EXPECT_EQ((std::vector<uintptr_t>{5, 13, 19, 20, 30}), g_calls);
+    }
+    EXPECT_EQ(0, pass->entries.Count());
+  }
 }
 
 // Frames that queue the same keys as the frame before reuse that frame's

@@ -191,23 +191,37 @@ TEST_F(EffectCameraStackTest, PushLoadsAndPopRestores) {
   EXPECT_EQ(context_->Model().GetDepth(), base[2]);
 }
 
-TEST_F(EffectCameraStackTest, FullStacksAndLonePopsAreRefusedInPairs) {
+// A refused Push changes nothing and is not popped; its caller draws
+// nothing through the camera. A refusal used to be counted and paired with
+// the next Pop, so a caller that skipped its drawing (and its Pop) made the
+// Pop of a later, taken Push pop nothing: the stacks then stayed one
+// deeper for good.
+TEST_F(EffectCameraStackTest, ARefusedPushChangesNothingAndIsNotPopped) {
   EffectCamera camera(2);
   MatrixStack& projection = context_->Projection();
+  MatrixStack& model = context_->Model();
   const uint32_t base = projection.GetDepth();
+  const uint32_t model_base = model.GetDepth();
   // Pop without a Push touches nothing.
   camera.Pop();
   EXPECT_EQ(projection.GetDepth(), base);
   uint32_t pushed = 0;
-  for (uint32_t i = 0; i < projection.GetCapacity() + 2; ++i) {
-    if (camera.Push()) ++pushed;
-  }
+  while (camera.Push()) ++pushed;
   EXPECT_EQ(projection.GetDepth(), projection.GetCapacity());
   EXPECT_EQ(pushed, projection.GetCapacity() - base);
-  // The refused pushes' pops pop nothing; the rest unwind to the base.
-  for (uint32_t i = 0; i < projection.GetCapacity() + 2; ++i) camera.Pop();
+  const Matrix4 top = projection.Top().matrix;
+  EXPECT_FALSE(camera.Push());
+  EXPECT_EQ(projection.GetDepth(), projection.GetCapacity());
+  EXPECT_EQ(model.GetDepth(), model_base + pushed);
+  EXPECT_TRUE(projection.Top().matrix == top);
+  // One taken push less, then a push and its pop: the pop pops.
+  camera.Pop();
+  ASSERT_TRUE(camera.Push());
+  camera.Pop();
+  EXPECT_EQ(projection.GetDepth(), projection.GetCapacity() - 1);
+  for (uint32_t i = 1; i < pushed; ++i) camera.Pop();
   EXPECT_EQ(projection.GetDepth(), base);
-  EXPECT_EQ(context_->Model().GetDepth(), base);
+  EXPECT_EQ(model.GetDepth(), model_base);
 }
 
 TEST_F(EffectCameraStackTest, ZeroHeightViewportKeepsTheAspect) {

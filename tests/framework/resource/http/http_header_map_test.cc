@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "framework/resource/file/file_result.h"
@@ -47,11 +49,20 @@ TEST(HttpHeaderMapTest, NamesIgnoreLetterCaseAndValuesKeepTheirOrder) {
   EXPECT_TRUE(map.Remove("ACCEPT"));
   EXPECT_FALSE(map.Remove("Accept"));
 
-  const HttpHeaderMap copy(map);
+  HttpHeaderMap copy;
+  ASSERT_TRUE(copy.CopyFrom(map));
   map.Clear();
   EXPECT_TRUE(map.IsEmpty());
   EXPECT_EQ(2u, Walk(copy).size());
+  // A move takes the entries over whole.
+  const HttpHeaderMap moved(std::move(copy));
+  EXPECT_EQ(2u, Walk(moved).size());
 }
+
+// A copy needs room for every name and value, so it is made by CopyFrom,
+// which says when one found none; a copy constructor could not.
+static_assert(!std::is_copy_constructible_v<HttpHeaderMap>);
+static_assert(!std::is_copy_assignable_v<HttpHeaderMap>);
 
 TEST(HttpHeaderMapTest, ForEachStopsAtTheFirstNonZeroAnswer) {
   HttpHeaderMap map;
@@ -128,6 +139,14 @@ TEST(HttpHeaderMapTest, AFullHeapIsAnsweredNotHidden) {
     EXPECT_EQ(nullptr, map.Get("X-Long", 1));
     EXPECT_FALSE(copy.CopyFrom(map));
     EXPECT_TRUE(copy.IsEmpty());
+    // A block with a header line that finds no room leaves nothing behind
+    // and says so; a line that is no header line needs no room.
+    HttpHeaderMap parsed;
+    const char block[] = "HTTP/1.1 200 OK\r\nX-Line: 1\r\n\r\n";
+    EXPECT_EQ(kFileNoMemory, parsed.Parse(block, sizeof block - 1));
+    EXPECT_TRUE(parsed.IsEmpty());
+    const char status_only[] = "HTTP/1.1 200 OK\r\nnot a header\r\n\r\n";
+    EXPECT_EQ(0, parsed.Parse(status_only, sizeof status_only - 1));
     EXPECT_TRUE(map.Remove("UserAgent"));
   }
   EXPECT_EQ((std::vector<std::string>{"X-Long=" + std::string(500, 'v')}), Walk(map));
@@ -193,7 +212,26 @@ TEST(HttpStatusLineTest, ParseTable) {
     EXPECT_EQ(String(c.reason), line.reason);
   }
   HttpStatusLine line;
-  EXPECT_FALSE(line.Parse(nullptr, 20));
+  bool no_room = true;
+  EXPECT_FALSE(line.Parse(nullptr, 20, &no_room));
+  EXPECT_FALSE(no_room);
+}
+
+// A valid line whose reason finds no room is not taken as valid without it.
+TEST(HttpStatusLineTest, AReasonWithoutRoomIsAnswered) {
+  const char text[] = "HTTP/1.1 206 Partial Content\r\n";
+  HttpStatusLine line;
+  bool no_room = false;
+  {
+    GlobalHeapFill fill;
+    EXPECT_FALSE(line.Parse(text, sizeof text - 1, &no_room));
+  }
+  EXPECT_TRUE(no_room);
+  EXPECT_EQ(0, line.valid);
+  EXPECT_TRUE(line.reason.IsEmpty());
+  EXPECT_TRUE(line.Parse(text, sizeof text - 1, &no_room));
+  EXPECT_FALSE(no_room);
+  EXPECT_EQ(String(" Partial Content"), line.reason);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A request with a body, sent while the global heap runs out: it reaches the
-// server whole, or the open (or send) answers kFileNoMemory and nothing
-// reaches the server at all. A reader that lost its copy of the body, the
+// server whole, or the open (or send) answers kFileNoMemory, with nothing
+// sent or (when the answer finds no room) after the request went out
+// whole. A reader that lost its copy of the body, the
 // path or the server's name used to send what was left (a POST of 0 bytes,
 // answered as sent) or fail with the library's invalid-argument code.
 #include <gtest/gtest.h>
@@ -100,9 +101,13 @@ TEST(HttpRequestExhaustionTest, EveryBudgetSendsTheWholePostOrNothing) {
     sweep.limit = 64 * 1024;
     const qrt_test::SweepOutcome outcome = qrt_test::ExpectSweepPasses(sweep);
     EXPECT_GT(outcome.first_success, TheBody().size());
-    // The two runs before the sweep and its one success sent a POST; the
-    // budgets that ran out sent none.
-    EXPECT_EQ(3u, ExpectWholePosts(server.Requests()));
+    // The two runs before the sweep and its one success sent a POST. A
+    // budget that ran out sent none, or ran out on the answer to a POST
+    // that had gone out whole: its open answers kFileNoMemory, as it does
+    // for an answer lost after the request went out.
+    const size_t posts = ExpectWholePosts(server.Requests());
+    EXPECT_GE(posts, 3u);
+    EXPECT_LE(posts, 3u + outcome.budgets);
   }
 }
 

@@ -68,7 +68,7 @@ TEST_F(MatrixStackInverseProductTest, APushedCopyUsesTheInverseOfTheEntryItCameF
   Model().LoadMatrix(Scale(2));
   View().LoadIdentity();
   (void)MatrixStackInverseProduct(context_);
-  Model().Push();
+  ASSERT_TRUE(Model().Push());
   ASSERT_EQ(2u, Model().GetDepth());
   EXPECT_EQ(0u, Model().Top().index);
   const_cast<MatrixStackEntry&>(Model().At(0)).inverse = Marker();

@@ -238,6 +238,9 @@ TEST(MatrixStackTest, AStackWithoutRoomForItsEntriesKeepsItsFirstEntry) {
   EXPECT_FALSE(stack->Push());
   EXPECT_FALSE(stack->Pop());
   EXPECT_EQ(1u, stack->GetDepth());
+  // The refused push left the entry as it was.
+  EXPECT_TRUE(stack->Top().matrix == moved);
+  EXPECT_EQ(0, stack->Top().identity);
 }
 
 TEST(MatrixStackTest, PushOnAFullStackWritesNothingAndLogs) {

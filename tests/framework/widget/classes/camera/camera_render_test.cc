@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/drawobj/pass/current_render_pass.h"
+#include "framework/drawobj/pass/function_render_call.h"
 #include "framework/drawobj/pass/render_state.h"
 #include "framework/effects/scene/effect_world_access.h"
 #include "framework/graphics/arl/rvx/qgl_context.h"
@@ -14,6 +15,7 @@
 #include "framework/widget/classes/camera/camera.h"
 #include "framework/widget/classes/camera/camera_clip_call.h"
 #include "framework/widget/classes/page/page.h"
+#include "platform/kernel/debug_capture.h"
 #include "tests/support/widget/frame_harness.h"
 
 namespace qel::widget {
@@ -303,9 +305,12 @@ TEST_F(CameraRenderTest, SceneWithCallsIsBracketedByTheBackgroundPassCalls) {
   int begins = 0;
   int ends = 0;
   for (const RenderStateEntry& e : probe->entries) {
-    if (dynamic_cast<RenderCall<Camera, void (Camera::*)()>*>(e.call) == nullptr) continue;
-    if (e.key1 == 0 && e.key2 == 0) ++begins;
-    if (e.key1 == 0x800 && e.key2 == 0) ++ends;
+    if (dynamic_cast<CameraBeginCall*>(e.call) != nullptr && e.key1 == 0 && e.key2 == 0) {
+      ++begins;
+    }
+    if (dynamic_cast<CameraEndCall*>(e.call) != nullptr && e.key1 == 0x800 && e.key2 == 0) {
+      ++ends;
+    }
   }
   EXPECT_EQ(1, begins);
   EXPECT_EQ(1, ends);
@@ -323,7 +328,7 @@ TEST_F(CameraRenderTest, BackgroundPassSetsTheGpuStateAndTheCameraMatrices) {
   ASSERT_NE(nullptr, context);
   const uint32_t depth[3] = {context->Projection().GetDepth(), context->Model().GetDepth(),
                              context->View().GetDepth()};
-  camera->BeginBackgroundPass();
+  camera->BeginBackgroundPass(nullptr);
   EXPECT_EQ(depth[0] + 1, context->Projection().GetDepth());
   EXPECT_EQ(depth[1] + 1, context->Model().GetDepth());
   EXPECT_EQ(depth[2] + 1, context->View().GetDepth());
@@ -334,6 +339,65 @@ TEST_F(CameraRenderTest, BackgroundPassSetsTheGpuStateAndTheCameraMatrices) {
   camera->EndBackgroundPass();
   EXPECT_EQ(depth[0], context->Projection().GetDepth());
   EXPECT_EQ(depth[2], context->View().GetDepth());
+}
+
+// What a call drawn between the background pass's calls saw.
+struct SceneSeen {
+  bool drawn = false;
+  Matrix4 projection;
+};
+SceneSeen g_scene_seen;
+
+void NoteTheScene(const uintptr_t*) {
+  g_scene_seen.drawn = true;
+  g_scene_seen.projection = QglContext::Get()->Projection().Top().matrix;
+}
+
+// A stack without room for the pass's entry (a full one; a stack whose
+// entries found no room holds one) refuses the whole pass: nothing is
+// pushed or loaded, what the pass would have drawn through the camera is
+// not drawn, and its end pops nothing. The pass used to push the stacks
+// that had room, load the camera's view over the outer entry of the full
+// one, draw with it, and pop an entry of that stack that it never pushed.
+TEST_F(CameraRenderTest, ABackgroundPassWithoutRoomOnTheStacksDrawsNothingAndLeavesThemAlone) {
+  ASSERT_EQ(0, camera->PrepareView(page->screen_view()));
+  QglContext* context = QglContext::Get();
+  ASSERT_NE(nullptr, context);
+  RenderState* pass = GetEffectSceneLists()->CreateState(String("refused"), 0, 0, 16384);
+  ASSERT_NE(nullptr, pass);
+  pass->state = 1;
+  MatrixStack& view = context->View();
+  uint32_t filled = 0;
+  while (view.Push()) ++filled;
+  Matrix4 marker = Matrix4::Identity();
+  marker.m[12] = 7.0f;
+  view.LoadMatrix(marker);
+  const uint32_t depth[3] = {context->Projection().GetDepth(), context->Model().GetDepth(),
+                             view.GetDepth()};
+  const auto replay = [&] {
+    g_scene_seen = SceneSeen();
+    camera->QueueBackgroundPass(pass);
+    ASSERT_NE(nullptr, pass->QueueCall<FunctionRenderCall>(0, 0x10000, &NoteTheScene, 0, 0, 0, 0));
+    pass->Replay(1);
+  };
+  {
+    platform::DebugCapture capture;
+    replay();
+    EXPECT_NE(std::string::npos, capture.Text().find("Camera::BeginBackgroundPass"));
+  }
+  EXPECT_FALSE(g_scene_seen.drawn) << "the scene was drawn with the outer matrices";
+  EXPECT_EQ(depth[0], context->Projection().GetDepth());
+  EXPECT_EQ(depth[1], context->Model().GetDepth());
+  EXPECT_EQ(depth[2], view.GetDepth());
+  EXPECT_TRUE(view.Top().matrix == marker) << "the outer entry was loaded over";
+  // With room again, the pass draws through the camera.
+  for (uint32_t i = 0; i < filled; ++i) ASSERT_TRUE(view.Pop());
+  replay();
+  EXPECT_TRUE(g_scene_seen.drawn);
+  EXPECT_EQ(camera->GetProjectionMatrix(), g_scene_seen.projection);
+  EXPECT_EQ(depth[0], context->Projection().GetDepth());
+  EXPECT_EQ(depth[2] - filled, view.GetDepth());
+  pass->mode = kPassModeDead;
 }
 
 }  // namespace
