@@ -4,36 +4,11 @@
 #include <iterator>
 
 #include "platform/update_mgr/tov_update_mgr.h"
-#include "updater/engine/image_segment_writer_tables.h"
 #include "updater/engine/service_codes.h"
 #include "updater/engine/service_error_tables.h"
 
 namespace tools {
 namespace {
-
-// What one of the engine's per-step tables translates.
-struct TranslationTable {
-  int32_t (*translate)(uint32_t step_or_type, int32_t code);
-  const char* what;  // "the write of step %u"
-};
-
-constexpr TranslationTable kTables[] = {
-    {updater::TranslateVerifyResult, "the verify of step %u answered"},
-    {updater::TranslateVerifyWaitFailure, "the wait for the verify of step %u failed with"},
-    {updater::TranslateVerifyStartFailure, "the verify of step %u could not start:"},
-    {updater::TranslateWriteResult, "the write of step %u answered"},
-    {updater::TranslateWriteWaitFailure, "the wait for the write of step %u failed with"},
-    {updater::TranslateWriteStartFailure, "the write of step %u could not start:"},
-    {updater::TranslateUnpackResult, "the unpack of an image of type %u answered"},
-    {updater::TranslateUnpackWaitFailure,
-     "the wait for the unpack of an image of type %u failed with"},
-    {updater::TranslateUnpackStartFailure, "the unpack of an image of type %u could not start:"},
-    {updater::TranslateUnpackFetchFailure,
-     "the unpacked data of an image of type %u could not be fetched:"},
-    {updater::TranslateRawWriteResult, "the raw write of step %u answered"},
-    {updater::TranslateRawWriteWaitFailure, "the wait for the raw write of step %u failed with"},
-    {updater::TranslateRawWriteStartFailure, "the raw write of step %u could not start:"},
-};
 
 // Every code of the service that a table lists.
 constexpr int32_t kServiceCodes[] = {
@@ -44,9 +19,6 @@ constexpr int32_t kServiceCodes[] = {
     updater::kServiceErrorBadSegment, updater::kServiceErrorReleaseCheck,
     updater::kServiceResultInPlace,   updater::kServiceError0237,
 };
-
-// Steps and record types are small numbers; the tables have rows below 64.
-constexpr uint32_t kLastStepOrType = 63;
 
 }  // namespace
 
@@ -62,8 +34,8 @@ const char* ServiceCodeName(int32_t code) {
 
 std::string DescribeTranslatedServiceCode(uint32_t code) {
   const int32_t wanted = static_cast<int32_t>(code);
-  for (const TranslationTable& table : kTables) {
-    for (uint32_t step = 0; step <= kLastStepOrType; ++step) {
+  for (const updater::ServiceTranslation& table : updater::ServiceTranslations()) {
+    for (uint32_t step = 0; step <= updater::kLastServiceTranslationKey; ++step) {
       for (const int32_t service_code : kServiceCodes) {
         if (service_code == wanted || table.translate(step, service_code) != wanted) continue;
         char what[96];

@@ -101,10 +101,26 @@ template <size_t N>
   return TranslateWithRow(base, row, N, code);
 }
 
-// Every record type and service step id the tables are indexed by.
-constexpr uint32_t kLastTableKey = 28;
+constexpr ServiceTranslation kTranslations[] = {
+    {TranslateVerifyResult, "the verify of step %u answered"},
+    {TranslateVerifyWaitFailure, "the wait for the verify of step %u failed with"},
+    {TranslateVerifyStartFailure, "the verify of step %u could not start:"},
+    {TranslateWriteResult, "the write of step %u answered"},
+    {TranslateWriteWaitFailure, "the wait for the write of step %u failed with"},
+    {TranslateWriteStartFailure, "the write of step %u could not start:"},
+    {TranslateUnpackStartFailure, "the unpack of an image of type %u could not start:"},
+    {TranslateUnpackWaitFailure, "the wait for the unpack of an image of type %u failed with"},
+    {TranslateUnpackResult, "the unpack of an image of type %u answered"},
+    {TranslateUnpackFetchFailure,
+     "the unpacked data of an image of type %u could not be fetched:"},
+    {TranslateRawWriteStartFailure, "the raw write of step %u could not start:"},
+    {TranslateRawWriteWaitFailure, "the wait for the raw write of step %u failed with"},
+    {TranslateRawWriteResult, "the raw write of step %u answered"},
+};
 
 }  // namespace
+
+std::span<const ServiceTranslation> ServiceTranslations() { return kTranslations; }
 
 int32_t TranslateWithRow(uint32_t base, const CodeOffset* row, uint32_t row_length,
                          int32_t code) {
@@ -127,17 +143,9 @@ bool IsServiceNoMemoryResult(int32_t code) {
     default:
       break;
   }
-  using Table = int32_t (*)(uint32_t, int32_t);
-  static constexpr Table kTables[] = {
-      TranslateVerifyResult,         TranslateVerifyWaitFailure,    TranslateVerifyStartFailure,
-      TranslateWriteResult,          TranslateWriteWaitFailure,     TranslateWriteStartFailure,
-      TranslateUnpackStartFailure,   TranslateUnpackWaitFailure,    TranslateUnpackResult,
-      TranslateUnpackFetchFailure,   TranslateRawWriteStartFailure, TranslateRawWriteWaitFailure,
-      TranslateRawWriteResult,
-  };
-  for (const Table table : kTables) {
-    for (uint32_t key = 0; key <= kLastTableKey; ++key) {
-      if (table(key, kServiceErrorNoMemory) == code) return true;
+  for (const ServiceTranslation& table : kTranslations) {
+    for (uint32_t key = 0; key <= kLastServiceTranslationKey; ++key) {
+      if (table.translate(key, kServiceErrorNoMemory) == code) return true;
     }
   }
   return false;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace updater {
 
@@ -41,6 +42,19 @@ namespace updater {
 // code translates to one of these: the tables' bases keep their results
 // apart.
 [[nodiscard]] bool IsServiceNoMemoryResult(int32_t code);
+
+// One of the tables through which the engine turns a service code into its
+// own, for a step id or a record type (the unpack tables take the type).
+struct ServiceTranslation {
+  int32_t (*translate)(uint32_t key, int32_t code);
+  // What fails, with "%u" for the key: "the write of step %u answered".
+  const char* what;
+};
+// Every such table: the verify, plain write, unpack and raw write requests,
+// each for its result, its wait and its start (and the unpack's fetch).
+std::span<const ServiceTranslation> ServiceTranslations();
+// The largest step id or record type any table has a row for.
+inline constexpr uint32_t kLastServiceTranslationKey = 28;
 
 // A code pair of a table row: the service code and its offset from the base.
 struct CodeOffset {
