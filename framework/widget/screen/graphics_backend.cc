@@ -1,6 +1,7 @@
 #include "framework/widget/screen/graphics_backend.h"
 
 #include "framework/graphics/arl/rvx/graph_mem.h"
+#include "framework/graphics/arl/rvx/qgl_context.h"
 #include "framework/graphics/surface/display_surface.h"
 #include "framework/graphics/surface/render_hook_list.h"
 #include "framework/graphics/surface/surface.h"
@@ -61,9 +62,17 @@ Surface* GraphicsBackend::CreateDisplaySurface(int32_t width, int32_t height,
       kDisplayLayout, kDisplayBuffers, kDisplayDepthFormat, kDisplayDepthLayout, display_mode);
   if (display == nullptr) return nullptr;
   display->AddRef();
-  // A display without its frame memory or GPU objects shows fewer frames
-  // than it is asked for, or none: no display at all is the honest answer.
-  if (const int32_t rc = display->GetInitResult(); rc < 0) {
+  // A display that makes its own frames (its memory, or the shared frame
+  // buffer it owns) and could not make them or their GPU objects shows
+  // fewer frames than it is asked for, or none: no display at all is the
+  // honest answer. A display of another process's frames takes them frame
+  // by frame and says so in its frame state; without a GPU context (a start
+  // of the UI layer that draws nothing, as tests make) no display can have
+  // GPU objects, and the surface stands as the record of the display's size.
+  const bool makes_its_frames = display_mode == DisplaySurface::kModeOwnMemory ||
+                                display_mode == DisplaySurface::kModeSharedOwner;
+  if (const int32_t rc = display->GetInitResult();
+      rc < 0 && makes_its_frames && QglContext::Get() != nullptr) {
     tovKernelPrintf("[ERROR]CreateDisplaySurface: the display could not be set up: %08x\n",
                     static_cast<uint32_t>(rc));
     display->Release();

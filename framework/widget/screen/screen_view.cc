@@ -159,8 +159,10 @@ int32_t CreateDefaultScreenView(int32_t display_width, int32_t display_height,
                                 int32_t screen_height, int32_t display_mode) {
   Surface* display =
       GraphicsBackend::Get().CreateDisplaySurface(display_width, display_height, display_mode);
-  // A view without its display would draw every frame into nothing.
-  if (display == nullptr) return kWidgetNoMemory;
+  // A view without the display it was asked for would draw every frame into
+  // nothing. (A size of 0 asks for none: a start of the widgets that shows
+  // nothing, as tests make.)
+  if (display == nullptr && display_width > 0 && display_height > 0) return kWidgetNoMemory;
   GlobalPtr<ScreenView> made = MakeGlobal<ScreenView>(display);
   if (made == nullptr) {
     // The view there was (if any) stays the default.

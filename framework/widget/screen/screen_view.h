@@ -91,8 +91,8 @@ class ScreenView : public GlobalHeapObject {
 
 // The default view over the display surface, with its display words; the
 // touch panel maps to the screen size. 0, or kWidgetNoMemory when the
-// display surface or the view could not be made (the view there was, if
-// any, stays the default).
+// display surface (of a size above 0) or the view could not be made (the
+// view there was, if any, stays the default).
 int32_t CreateDefaultScreenView(int32_t display_width, int32_t display_height,
                                 uint32_t display_word, int32_t screen_width,
                                 int32_t screen_height, int32_t display_mode);
