@@ -152,8 +152,8 @@ UpdateOutcome ReadUpdateOutcome(const std::string& unit_dir, const std::string& 
     outcome.words = std::string("failed: the ") + (graphical ? "graphical" : "character-mode") +
                     " view could not start (result " + Hex(code) +
                     ", as the program records a view that cannot start; the console's "
-                    "\"initialize view failed.\" line gives the view's own code, 0x80AF0022 "
-                    "when memory ran out)" + PendingWords(mode);
+                    "\"initialize view failed.\" line gives the view's own code, 0x80AF0022 or "
+                    "the text renderer's 0x80AF2301 when memory ran out)" + PendingWords(mode);
     return outcome;
   }
   if (rc == updater::kEngineErrorReleaseCheckMode) {

@@ -145,8 +145,13 @@ int32_t UiSystemInit(UiSystemParams* params) {
   utility.viewport_width = static_cast<uint32_t>(params->screenWidth);
   utility.viewport_height = static_cast<uint32_t>(params->screenHeight);
   utility.focal_length = ProjectionDistance(params->layoutWidth, params->fieldOfView);
+  // A start that fails takes down what it set up: the caller will not stop
+  // a UI layer that never started.
   const int32_t result = backend.GraphicsUtilityInit(utility);
-  if (result < 0) return result;
+  if (result < 0) {
+    backend.GraphicsUtilityTerm();
+    return result;
+  }
   int32_t screen_width = params->screenWidth;
   int32_t screen_height = params->screenHeight;
   if (const DisplayModeEntry* entry =
@@ -162,6 +167,7 @@ int32_t UiSystemInit(UiSystemParams* params) {
                                   params->displayWord, screen_width, screen_height,
                                   State().displayMode);
       rc < 0) {
+    backend.GraphicsUtilityTerm();
     return rc;
   }
   (void)InputManager::Init(InputManagerParams{static_cast<int32_t>(params->inputMode)});

@@ -179,6 +179,7 @@ TEST_F(UiSystemStartTest, ARefusedUtilityStartSetsNothingUp) {
   InstallTextInputHooks(Singletons::Hooks());
   backend.utility_result = -5;
   EXPECT_EQ(-5, UiSystemInit(&params));
+  EXPECT_EQ(1, backend.utility_ends) << "what the utility set up before it failed goes";
   EXPECT_EQ(nullptr, GetDefaultScreenView());
   EXPECT_TRUE(backend.display_sizes.empty());
   EXPECT_EQ(nullptr, GetImeSession());
@@ -196,6 +197,7 @@ TEST_F(UiSystemStartTest, ADisplayThatCannotBeMadeStopsTheStart) {
   backend.fail_display = true;
   EXPECT_EQ(kWidgetNoMemory, UiSystemInit(&params));
   EXPECT_EQ(1u, backend.display_sizes.size());
+  EXPECT_EQ(1, backend.utility_ends) << "what the start set up is taken down again";
   EXPECT_EQ(nullptr, GetDefaultScreenView());
   EXPECT_EQ(nullptr, GetDisplaySurface());
   EXPECT_EQ(0, Singletons::made[1]);

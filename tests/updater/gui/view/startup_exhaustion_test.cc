@@ -11,6 +11,7 @@
 
 #include "framework/app/framework/framework.h"
 #include "framework/app/plugin/plugin.h"
+#include "framework/drawobj/text/text_result.h"
 #include "framework/graphics/arl/rvx/qgl_result.h"
 #include "framework/runtime/job/job_queue.h"
 #include "framework/runtime/sync/global_locks.h"
@@ -89,7 +90,7 @@ TEST_F(StartUpExhaustionTest, EveryBudgetStartsOrAnswersItsCodeAndLeavesNothingB
   qrt_test::ExhaustionSweep sweep;
   sweep.path = &StartUpAndTearDown;
   sweep.out_of_memory_codes = {qel::widget::kWidgetNoMemory, qel::kQglErrorNoMemory,
-                               kNoCommonResource, kNoUpdaterPlugin};
+                               qel::kTextErrorNoMemory, kNoCommonResource, kNoUpdaterPlugin};
   sweep.step = 1024;
   qrt_test::ExpectSweepPasses(sweep);
 }
@@ -98,7 +99,7 @@ TEST_F(StartUpExhaustionTest, EveryRequestThatFailsStartsOrAnswersItsCodeAndLeav
   qrt_test::RequestSweep sweep;
   sweep.path = &StartUpAndTearDown;
   sweep.out_of_memory_codes = {qel::widget::kWidgetNoMemory, qel::kQglErrorNoMemory,
-                               kNoCommonResource, kNoUpdaterPlugin};
+                               qel::kTextErrorNoMemory, kNoCommonResource, kNoUpdaterPlugin};
   sweep.jobs = 4;
   qrt_test::ExpectRequestSweepPasses(sweep);
 }
