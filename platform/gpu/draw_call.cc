@@ -292,16 +292,20 @@ void ResetBindings(TovRvxContext* context) {
   context->applied_epoch = State().gl_epoch;
 }
 
+void PutRaw(std::vector<uint8_t>* key, const void* data, size_t size) {
+  const size_t at = key->size();
+  key->resize(at + size);
+  if (size != 0) std::memcpy(key->data() + at, data, size);
+}
+
 template <typename T>
 void Put(std::vector<uint8_t>* key, const T& value) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-  key->insert(key->end(), bytes, bytes + sizeof(T));
+  PutRaw(key, &value, sizeof(T));
 }
 
 void PutBytes(std::vector<uint8_t>* key, const void* data, uint64_t size) {
   Put(key, size);
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  if (size != 0) key->insert(key->end(), bytes, bytes + size);
+  PutRaw(key, data, size);
 }
 
 }  // namespace
@@ -466,9 +470,11 @@ void IssueDrawCall(TovRvxContext* context, const DrawCall& call) {
   }
 }
 
-void AppendDrawKey(const DrawCall& call, bool without_target, std::vector<uint8_t>* key) {
+void AppendDrawKey(const DrawCall& call, std::vector<uint8_t>* key, size_t* target_at) {
   static_assert(sizeof(FixedState) % 4 == 0 && alignof(FixedState) == 4);
-  if (!without_target) Put(key, call.target_content);
+  static_assert(sizeof(call.target_content) == 8);
+  *target_at = key->size();
+  Put(key, call.target_content);
   Put(key, call.target.level);
   Put(key, reinterpret_cast<uintptr_t>(call.depth_buffer));
   Put(key, static_cast<uint8_t>((call.reads_depth ? 1 : 0) | (call.writes_depth ? 2 : 0) |

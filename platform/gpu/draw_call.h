@@ -111,11 +111,11 @@ int32_t CaptureDrawCall(TovRvxContext* context, uint32_t primitive, uint32_t ind
                         const void* indices, uint32_t count, uint32_t instances, DrawCall* call);
 // Hands the call to GL.
 void IssueDrawCall(TovRvxContext* context, const DrawCall& call);
-// Appends the call's key. `without_target`: the content of the call's
-// colour target is left out (its level and size stay in), for a comparison
-// of what the call writes to depth: that does not depend on the target's
-// texels (blending comes after the depth test and write, and a texture the
-// draw samples is among its textures, by content).
-void AppendDrawKey(const DrawCall& call, bool without_target, std::vector<uint8_t>* key);
+// Appends the call's key; `target_at` receives where in the key the content
+// identity of the call's colour target lies (8 bytes). A comparison of what
+// the call writes to depth leaves those bytes out: that does not depend on
+// the target's texels (blending comes after the depth test and write, and a
+// texture the draw samples is among its textures, by content).
+void AppendDrawKey(const DrawCall& call, std::vector<uint8_t>* key, size_t* target_at);
 
 }  // namespace platform::gpu

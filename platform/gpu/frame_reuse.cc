@@ -1,8 +1,7 @@
 #include "platform/gpu/frame_reuse.h"
 
-#include <GLES3/gl32.h>
-
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/gpu/rvx_display.h"
@@ -31,9 +30,15 @@ void FrameReuse::Submit(TovRvxContext* context, DrawCall* call) {
     Issue(*call);
     return;
   }
-  call->Keep();
-  waiting_.push_back(std::move(*call));
-  if (waiting_.size() >= kMaxWaiting) Flush();
+  // The call trades places with a spent one, whose buffers the caller's
+  // next capture reuses.
+  if (waiting_count_ < calls_.size()) {
+    std::swap(calls_[waiting_count_], *call);
+  } else {
+    calls_.push_back(std::move(*call));
+  }
+  calls_[waiting_count_++].Keep();
+  if (waiting_count_ >= kMaxWaiting) Flush();
 }
 
 void FrameReuse::NoteTarget(uint32_t texture, bool memory_current) {
@@ -54,12 +59,9 @@ void FrameReuse::Issue(const DrawCall& call) {
 }
 
 void FrameReuse::Flush() {
-  if (waiting_.empty() || !State().OnGlThread()) return;
-  // Issuing may reach the registry, which may flush again: nothing waits
-  // by then.
-  std::vector<DrawCall> calls;
-  calls.swap(waiting_);
-  for (const DrawCall& call : calls) Issue(call);
+  if (waiting_count_ == 0 || !State().OnGlThread()) return;
+  for (const DrawCall& call : Waiting()) Issue(call);
+  waiting_count_ = 0;
   broken_ = true;
 }
 
@@ -76,7 +78,7 @@ bool FrameReuse::Seen(const std::vector<uint8_t>& key) const {
 
 void FrameReuse::EndFrame(const void* buffer, size_t bytes) {
   issued_ = false;
-  if (waiting_.empty()) {
+  if (waiting_count_ == 0) {
     EndFrameState();
     return;
   }
@@ -86,9 +88,11 @@ void FrameReuse::EndFrame(const void* buffer, size_t bytes) {
   written_.clear();
   depth_uses_.clear();
   bool candidate = !broken_;
-  for (const DrawCall& call : waiting_) {
-    AppendDrawKey(call, false, &key_);
-    AppendDrawKey(call, true, &depth_key_);
+  target_offsets_.clear();
+  for (const DrawCall& call : Waiting()) {
+    size_t target_at = 0;
+    AppendDrawKey(call, &key_, &target_at);
+    target_offsets_.push_back(target_at);
     if (call.reads_unbound_unit) candidate = false;
     if (std::find(written_.begin(), written_.end(), call.target.texture) == written_.end()) {
       written_.push_back(call.target.texture);
@@ -104,6 +108,9 @@ void FrameReuse::EndFrame(const void* buffer, size_t bytes) {
       use->writes = use->writes || call.writes_depth;
     }
   }
+  // The depth key: the same, the colour targets' contents left out.
+  depth_key_ = key_;
+  for (size_t at : target_offsets_) std::memset(depth_key_.data() + at, 0, 8);
   bool depth_settled = true;
   for (const DepthUse& use : depth_uses_) {
     if (use.reads && use.writes) candidate = false;
@@ -116,11 +123,11 @@ void FrameReuse::EndFrame(const void* buffer, size_t bytes) {
     if (target == nullptr || registry.MemoryNewer(texture)) candidate = false;
   }
   if (candidate && depth_settled && Seen(key_)) {
-    waiting_.clear();
+    waiting_count_ = 0;
     for (uint32_t texture : written_) {
       registry.KeepGlNewer(texture, !FindTarget(texture)->memory_current);
     }
-    ++reused_;
+    reused_.fetch_add(1, std::memory_order_relaxed);
     EndFrameState();
     return;
   }
@@ -130,11 +137,9 @@ void FrameReuse::EndFrame(const void* buffer, size_t bytes) {
                        registry.CopyForComparison(texture, buffer, bytes, &target->before);
   }
   may_be_unchanged_ = candidate;
-  std::vector<DrawCall> calls;
-  calls.swap(waiting_);
-  for (const DrawCall& call : calls) IssueDrawCall(context_, call);
+  for (const DrawCall& call : Waiting()) IssueDrawCall(context_, call);
+  waiting_count_ = 0;
   issued_ = true;
-  ++drawn_;
 }
 
 void FrameReuse::AfterReadBack() {
@@ -184,3 +189,5 @@ void FrameReuse::Forget() {
 }
 
 }  // namespace platform::gpu
+
+uint64_t tovRvxHostFramesReused() { return platform::gpu::FrameReuse::Get().FramesReused(); }

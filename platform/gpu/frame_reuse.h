@@ -36,9 +36,11 @@
 // draws every frame.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <vector>
 
 #include "platform/gpu/draw_call.h"
@@ -69,8 +71,8 @@ class FrameReuse {
   void Forget();
 
   void SetEnabled(bool enabled) { enabled_ = enabled; }
-  uint64_t FramesReused() const { return reused_; }
-  uint64_t FramesDrawn() const { return drawn_; }
+  // Any thread.
+  uint64_t FramesReused() const { return reused_.load(std::memory_order_relaxed); }
 
  private:
   FrameReuse() = default;
@@ -98,7 +100,11 @@ class FrameReuse {
 
   bool enabled_ = true;
   TovRvxContext* context_ = nullptr;
-  std::vector<DrawCall> waiting_;
+  // The first waiting_count_ calls wait; those after them are spent, kept
+  // for their buffers.
+  std::vector<DrawCall> calls_;
+  size_t waiting_count_ = 0;
+  std::span<const DrawCall> Waiting() const { return {calls_.data(), waiting_count_}; }
   // Some of this frame's draws went to GL before its end.
   bool broken_ = false;
   std::vector<Target> targets_;
@@ -107,12 +113,12 @@ class FrameReuse {
   bool may_be_unchanged_ = false;
   std::vector<uint8_t> key_;
   std::vector<uint8_t> depth_key_;
+  std::vector<size_t> target_offsets_;  // of the colour targets' contents in key_
   std::vector<uint32_t> written_;
   std::vector<DepthUse> depth_uses_;
   // Keys of frames seen to change nothing, the newest last.
   std::deque<std::vector<uint8_t>> unchanged_keys_;
-  uint64_t reused_ = 0;
-  uint64_t drawn_ = 0;
+  std::atomic<uint64_t> reused_{0};
 };
 
 }  // namespace platform::gpu

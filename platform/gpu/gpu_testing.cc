@@ -159,7 +159,6 @@ bool ValidateProgramPipelinesForTesting(size_t* count, std::string* log) {
 
 void SetGpuCheckForTesting(bool on) { gpu::State().check = on; }
 void SetFrameReuseForTesting(bool on) { gpu::FrameReuse::Get().SetEnabled(on); }
-uint64_t FramesReusedForTesting() { return gpu::FrameReuse::Get().FramesReused(); }
 size_t GpuTextureEntriesForTesting() { return gpu::TextureRegistry::Get().EntryCount(); }
 uint64_t GpuUploadsForTesting() { return gpu::TextureRegistry::Get().UploadCount(); }
 

@@ -38,9 +38,8 @@ bool ValidateProgramPipelinesForTesting(size_t* count, std::string* log);
 void SetGpuCheckForTesting(bool on);
 // Switches the reuse of frames that would draw nothing new on or off (on
 // unless QRT_GPU_REDRAW=1; frame_reuse.h): off, every frame is drawn, as a
-// benchmark of the drawing needs. How many frames were not drawn again.
+// benchmark of the drawing needs (tovRvxHostFramesReused counts them).
 void SetFrameReuseForTesting(bool on);
-uint64_t FramesReusedForTesting();
 size_t GpuTextureEntriesForTesting();
 uint64_t GpuUploadsForTesting();
 

@@ -275,18 +275,18 @@ class FrameReuseTest : public ::testing::Test {
       std::lock_guard<std::mutex> lock(g_mutex);
       g_pictures.clear();
     }
-    reused_start_ = FramesReusedForTesting();
+    reused_start_ = tovRvxHostFramesReused();
     reused_before_change_ = reused_start_;
     reused_at_change_ = reused_start_;
     for (int i = 0; i < frames; ++i) {
       if (i == change_at + 2 && after != nullptr) after(&scene);
       if (i == change_at) {
         change(&scene);
-        reused_before_change_ = FramesReusedForTesting();
+        reused_before_change_ = tovRvxHostFramesReused();
       }
       Frame(&scene);
       if (i == change_at) {
-        reused_at_change_ = FramesReusedForTesting();
+        reused_at_change_ = tovRvxHostFramesReused();
         if (one_frame) scene = before;
       }
     }
@@ -318,7 +318,7 @@ class FrameReuseTest : public ::testing::Test {
   alignas(16) uint8_t texture_[kTovRvxTextureRecordSize] = {};
   alignas(16) uint8_t offscreen_texture_[kTovRvxTextureRecordSize] = {};
   int next_ = 0;
-  // FramesReusedForTesting() when the run began, before and after the
+  // tovRvxHostFramesReused() when the run began, before and after the
   // frame with the change.
   uint64_t reused_start_ = 0;
   uint64_t reused_before_change_ = 0;
@@ -330,9 +330,9 @@ constexpr int kFrames = 12;
 TEST_F(FrameReuseTest, FramesThatRepeatAreShownAgainWithoutBeingDrawn) {
   const auto nothing = [](Scene*) {};
   const std::vector<std::vector<uint8_t>> reused = Run(true, kFrames, -1, nothing);
-  const uint64_t reused_frames = FramesReusedForTesting() - reused_start_;
+  const uint64_t reused_frames = tovRvxHostFramesReused() - reused_start_;
   const std::vector<std::vector<uint8_t>> drawn = Run(false, kFrames, -1, nothing);
-  const uint64_t reused_when_drawing = FramesReusedForTesting() - reused_start_;
+  const uint64_t reused_when_drawing = tovRvxHostFramesReused() - reused_start_;
   ASSERT_EQ(static_cast<size_t>(kFrames), reused.size());
   ASSERT_EQ(drawn.size(), reused.size());
   for (int i = 0; i < kFrames; ++i) EXPECT_EQ(drawn[i], reused[i]) << "frame " << i;
