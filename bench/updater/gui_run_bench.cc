@@ -5,7 +5,8 @@
 // - GuiFrameWork: the wall time of each drawn frame's work after the view's
 //   start-up (the display's wait does not sleep on the virtual clock), as
 //   p50, p95 and p99 in milliseconds; the goal is 60 frames a second, p99
-//   within 16.7 ms. Passes that draw nothing are not frames.
+//   within 16.7 ms. Passes that draw nothing are not frames, nor are frames
+//   the GPU stand-in showed again without drawing them.
 // - GuiRunBesideTextRun: the whole run in mode 0x10 beside the same run in
 //   character mode (0x30), with the graphical view's start-up (framework,
 //   graphics, fonts, both containers, up to the updater's first page drawn
