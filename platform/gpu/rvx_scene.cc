@@ -49,15 +49,23 @@ DepthStencilRecord* DepthOf(const void* record) {
   return typed != nullptr && typed->magic == DepthStencilRecord::kMagic ? typed : nullptr;
 }
 
+// Whether the depth-stencil surface has a depth buffer of the scene's size.
+bool HasDepthBuffer(const TovRvxContext* context, const DepthStencilRecord& record,
+                    uint32_t width, uint32_t height) {
+  const auto it = context->depth_buffers.find({record.data, record.format});
+  return it != context->depth_buffers.end() && it->second.renderbuffer != 0 &&
+         it->second.width == width && it->second.height == height;
+}
+
 // The depth buffer of a depth-stencil surface at the scene's size, cleared
-// to the far plane when it is made.
+// to the far plane when it is made (on the bound framebuffer, whose colour
+// is attached). No draw may wait that uses a buffer being made anew.
 DepthBuffer* DepthBufferOf(TovRvxContext* context, const DepthStencilRecord& record,
                            uint32_t width, uint32_t height) {
   DepthBuffer& buffer = context->depth_buffers[{record.data, record.format}];
   if (buffer.renderbuffer != 0 && buffer.width == width && buffer.height == height) {
     return &buffer;
   }
-  FrameReuse::Get().Flush();  // draws that wait may use the storage that goes now
   buffer.content = NewContentId();
   buffer.written_by.clear();
   if (buffer.renderbuffer == 0) glGenRenderbuffers(1, &buffer.renderbuffer);
@@ -224,12 +232,18 @@ int32_t tovRvxBeginScene(TovRvxContext* context, uint32_t /*flags*/,
   const uint32_t texel_bits = LookUpTexelFormat(d.format).bits;
   tovRvxHostSyncObjectTarget(static_cast<TovRvxSyncObject*>(sync), color->data,
                              size_t{color->stride} * color->height * texel_bits / 8);
+  // A depth buffer made anew replaces storage that draws waiting to be
+  // issued may use: they go first, before the framebuffer is set up here
+  // (issuing them binds their own targets).
+  const DepthStencilRecord* depth = DepthOf(depth_stencil_surface);
+  if (depth != nullptr && !HasDepthBuffer(context, *depth, width, height)) {
+    FrameReuse::Get().Flush();
+  }
 
   if (context->framebuffer == 0) glGenFramebuffers(1, &context->framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, context->framebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture,
                          static_cast<GLint>(level));
-  const DepthStencilRecord* depth = DepthOf(depth_stencil_surface);
   DepthBuffer* depth_buffer =
       depth != nullptr ? DepthBufferOf(context, *depth, width, height) : nullptr;
   const uint32_t renderbuffer = depth_buffer != nullptr ? depth_buffer->renderbuffer : 0;

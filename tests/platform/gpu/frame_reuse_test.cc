@@ -74,6 +74,7 @@ void main() { colour = qel_texture(image, 0, uv) * tint; }
 struct Scene {
   float offset[3] = {0.0f, 0.0f, 0.0f};  // of the quad in clip space; z its depth
   float tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  float background_tint[4] = {0.2f, 0.2f, 0.6f, 1.0f};
   bool blend = false;
   bool linear = false;      // the texture's magnification filter
   // A depth buffer; the background writes its depth (0.5) into it, or the
@@ -92,6 +93,12 @@ struct Scene {
   bool sample_offscreen = false;
   bool draw_offscreen = false;
   float offscreen_tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  // The offscreen texture is drawn in every frame, with the depth buffer of
+  // the frame's own scene (so made anew at each size in turn).
+  bool offscreen_every_frame_with_depth = false;
+  // The texels get a write notice between the background and the quad, so
+  // that the quad's draw uploads them and what waits before it is issued.
+  bool notice_before_quad = false;
 };
 
 class FrameReuseTest : public ::testing::Test {
@@ -215,10 +222,11 @@ class FrameReuseTest : public ::testing::Test {
     ASSERT_EQ(0, tovRvxTextureSetFilterB(texture_, scene->linear ? 1 : 0));
     const void* texture = scene->bind_texture ? texture_ : nullptr;
     if (scene->sample_offscreen) texture = offscreen_texture_;
-    if (scene->draw_offscreen) {
+    if (scene->draw_offscreen || scene->offscreen_every_frame_with_depth) {
       scene->draw_offscreen = false;
       ASSERT_EQ(0, tovRvxBeginScene(context_, 0, target_, nullptr, nullptr, nullptr,
-                                    offscreen_colour_, nullptr));
+                                    offscreen_colour_,
+                                    scene->offscreen_every_frame_with_depth ? depth_ : nullptr));
       Viewport(kTexels, kTexels);
       const float none[3] = {0, 0, 0};
       ASSERT_EQ(0, tovRvxSetStateD(context_, 7 * 0x400000));
@@ -235,7 +243,6 @@ class FrameReuseTest : public ::testing::Test {
     constexpr uint32_t kWrite = 0;
     constexpr uint32_t kNoWrite = 0x100000;
     const float background_offset[3] = {0, 0, 0};
-    const float background_tint[4] = {0.2f, 0.2f, 0.6f, 1.0f};
     const auto depth_pass = [&] {
       scene->depth_pass = false;
       ASSERT_EQ(0, tovRvxSetStateG(context_, kWrite));
@@ -245,9 +252,10 @@ class FrameReuseTest : public ::testing::Test {
     ASSERT_EQ(0, tovRvxSetStateD(context_, kAlways));
     if (scene->depth_pass && !scene->depth_pass_after_background) depth_pass();
     ASSERT_EQ(0, tovRvxSetStateG(context_, scene->background_writes_depth ? kWrite : kNoWrite));
-    Quad(full_, background_offset, background_tint, false, texture_);
+    Quad(full_, background_offset, scene->background_tint, false, texture_);
     if (scene->depth_pass && scene->depth_pass_after_background) depth_pass();
     ASSERT_EQ(0, tovRvxSetStateG(context_, kNoWrite));
+    if (scene->notice_before_quad) tovRvxHostNotifyCpuWrite(texels_, kTexels * kTexels * 4);
     ASSERT_EQ(0, tovRvxSetStateD(context_, scene->quad_compares_depth ? kLess : kAlways));
     Quad(quad_, scene->offset, scene->tint, scene->blend, texture);
     ASSERT_EQ(0, tovRvxEndScene(context_, nullptr, nullptr));
@@ -389,6 +397,14 @@ Scene OnOffscreenTexture() {
   return scene;
 }
 
+Scene WithDepthMadeAnewInEachFrame() {
+  Scene scene;
+  scene.offscreen_every_frame_with_depth = true;
+  scene.depth = true;
+  scene.notice_before_quad = true;
+  return scene;
+}
+
 const ChangeCase kChangeCases[] = {
     {"a uniform value", Scene{}, [](Scene* s, float*, uint8_t*) { s->offset[0] = 0.25f; }, false,
      true},
@@ -447,6 +463,11 @@ const ChangeCase kChangeCases[] = {
        s->quad_compares_depth = true;
        s->offset[2] = -0.5f;  // before the background's depth, behind the pass's
      }},
+    // The frame's second scene makes the shared depth buffer anew at its
+    // own size while the first scene's draws wait, and an upload in it sends
+    // the draws that wait to GL: each must go to its own target.
+    {"a depth buffer made anew between a frame's scenes", WithDepthMadeAnewInEachFrame(),
+     [](Scene* s, float*, uint8_t*) { s->background_tint[1] = 0.7f; }, false, false},
     {"a sampled unit with no texture", WithoutTexture(),
      [](Scene* s, float*, uint8_t*) { s->tint[1] = 0.5f; }, false, false, nullptr},
 };
