@@ -33,6 +33,10 @@ constexpr uint32_t kPoolBytes = 8u << 20;
 
 struct Framework {
   Framework() {
+    // The same frame over and over is what is measured: every one is drawn,
+    // not shown again undrawn as the GPU stand-in would show a frame that
+    // repeats its buffer's picture.
+    platform::SetFrameReuseForTesting(false);
     qel::GraphicsStartParams start;
     qel::SetupDisplaySize(&start, kWidth, kHeight, 0);
     start.system_heap_size = 16u << 20;

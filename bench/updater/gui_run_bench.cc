@@ -5,7 +5,8 @@
 // - GuiFrameWork: the wall time of each drawn frame's work after the view's
 //   start-up (the display's wait does not sleep on the virtual clock), as
 //   p50, p95 and p99 in milliseconds; the goal is 60 frames a second, p99
-//   within 16.7 ms. Passes that draw nothing are not frames.
+//   within 16.7 ms. Passes that draw nothing are not frames, nor are frames
+//   the GPU stand-in showed again without drawing them.
 // - GuiRunBesideTextRun: the whole run in mode 0x10 beside the same run in
 //   character mode (0x30), with the graphical view's start-up (framework,
 //   graphics, fonts, both containers, up to the updater's first page drawn
@@ -19,6 +20,19 @@
 //   frames missed (a drawn frame's interval of n frame periods misses n - 1),
 //   medians over the rounds; the goal is that the PNG files cost no blank,
 //   missed_blanks_png no more than missed_blanks_none (0 on an idle host).
+// - CountdownRunBesideEveryFrameDrawn: the whole run of a write that fails
+//   in mode 0x10 (the sample package, fault.result.write = 2:0x800F0227) on
+//   the virtual clock, which ends on its closing dialog's minute of
+//   countdown, 62 seconds of frames with one picture for 61 of them, as it
+//   goes by itself (a frame that would draw what its buffer shows already is
+//   not drawn again), beside the same run with every frame drawn on the GPU
+//   stand-in (QRT_GPU_REDRAW=1, as it drew before it reused frames). The
+//   row's time is the run's real time; cpu_s and real_s its processor time
+//   (user and system, every thread: llvmpipe draws on one a core) and real
+//   time, redraw_cpu_s and redraw_real_s the same of the run that draws
+//   every frame, cpu_ratio and real_ratio ours over theirs (medians of the
+//   rounds), frames_reused how many frames were not drawn. The goal: the
+//   run in a few seconds of processor time (cpu_s within 5).
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,17 +75,24 @@ const fs::path& SamplePackage() {
   return path;
 }
 
-// A fresh unit in that mode; false when make-unit fails.
-bool MakeUnit(const fs::path& unit, const char* mode) {
+// A fresh unit in that mode, with the unit.conf lines given; false when
+// make-unit fails.
+bool MakeUnit(const fs::path& unit, const char* mode, std::vector<std::string> sets = {}) {
   fs::remove_all(unit);
-  return Spawn({MAKE_UNIT_PATH, unit.string(), "--set", std::string("update_mode=") + mode,
-                "--package", SamplePackage().string(), "--program", QRT2SWU_PATH, "--index"},
-               {}) == 0;
+  std::vector<std::string> args = {MAKE_UNIT_PATH, unit.string(), "--set",
+                                   std::string("update_mode=") + mode, "--package",
+                                   SamplePackage().string(), "--program", QRT2SWU_PATH, "--index"};
+  for (std::string& set : sets) {
+    args.push_back("--set");
+    args.push_back(std::move(set));
+  }
+  return Spawn(args, {}) == 0;
 }
 
 struct FrameTimes {
   double start_up_ms = 0.0;
-  std::vector<double> frame_ms;
+  std::vector<double> frame_ms;  // the frames drawn
+  int frames_reused = 0;         // shown, not drawn again
 };
 
 FrameTimes ReadFrameTimes(const fs::path& path) {
@@ -82,6 +103,7 @@ FrameTimes ReadFrameTimes(const fs::path& path) {
   while (in >> key >> value) {
     if (key == "startup_us") times.start_up_ms = value / 1000.0;
     if (key == "frame_us") times.frame_ms.push_back(value / 1000.0);
+    times.frames_reused += key == "reused_frame_us";
   }
   return times;
 }
@@ -94,13 +116,16 @@ double Percentile(std::vector<double> values, double fraction) {
 }
 
 // One run; its wall time in milliseconds, or a negative value on failure.
+// `cpu_seconds` receives its processor time; `extra_env` adds settings.
 double TimedRun(const fs::path& unit, const fs::path& times, const char* clock = "virtual",
-                const std::string& display = "none") {
+                const std::string& display = "none", double* cpu_seconds = nullptr,
+                std::vector<std::string> extra_env = {}) {
+  std::vector<std::string> env = {"QRT_UNIT_ROOT=" + unit.string(),
+                                  std::string("QRT_CLOCK=") + clock, "QRT_DISPLAY=" + display,
+                                  "LIBGL_ALWAYS_SOFTWARE=1", "QRT_FRAME_TIMES=" + times.string()};
+  env.insert(env.end(), extra_env.begin(), extra_env.end());
   const auto start = std::chrono::steady_clock::now();
-  const int rc = Spawn({QRT2SWU_PATH}, {"QRT_UNIT_ROOT=" + unit.string(),
-                                         std::string("QRT_CLOCK=") + clock,
-                                         "QRT_DISPLAY=" + display, "LIBGL_ALWAYS_SOFTWARE=1",
-                                         "QRT_FRAME_TIMES=" + times.string()});
+  const int rc = Spawn({QRT2SWU_PATH}, env, cpu_seconds);
   const auto end = std::chrono::steady_clock::now();
   if (rc != 0) return -1.0;
   return std::chrono::duration<double, std::milli>(end - start).count();
@@ -217,9 +242,48 @@ void BM_GuiRealClockPngBlanks(benchmark::State& state) {
   state.counters["missed_blanks_none"] = Percentile(none_missed, 0.5);
 }
 
+// One round: the run with every frame drawn, then (timed) as it goes by
+// itself.
+void BM_CountdownRunBesideEveryFrameDrawn(benchmark::State& state) {
+  const fs::path unit = Scratch() / "unit";
+  const fs::path times_file = Scratch() / "times.txt";
+  double cpu[2] = {};
+  double real_ms[2] = {};
+  int reused = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int redraw = 1; redraw >= 0; --redraw) {
+      if (!MakeUnit(unit, "0x10", {"fault.result.write=2:0x800F0227"})) {
+        state.SkipWithError("make-unit failed");
+        return;
+      }
+      if (redraw == 0) state.ResumeTiming();
+      real_ms[redraw] = TimedRun(unit, times_file, "virtual", "none", &cpu[redraw],
+                                 {std::string("QRT_GPU_REDRAW=") + (redraw != 0 ? "1" : "0")});
+      if (real_ms[redraw] < 0.0) {
+        state.SkipWithError("qrt2swu failed");
+        return;
+      }
+      if (redraw == 0) reused = ReadFrameTimes(times_file).frames_reused;
+    }
+  }
+  // One iteration a repetition: the repetitions' medians are the rounds'.
+  state.counters["cpu_s"] = cpu[0];
+  state.counters["real_s"] = real_ms[0] / 1000.0;
+  state.counters["redraw_cpu_s"] = cpu[1];
+  state.counters["redraw_real_s"] = real_ms[1] / 1000.0;
+  state.counters["cpu_ratio"] = cpu[1] > 0.0 ? cpu[0] / cpu[1] : 0.0;
+  state.counters["real_ratio"] = real_ms[1] > 0.0 ? real_ms[0] / real_ms[1] : 0.0;
+  state.counters["frames_reused"] = reused;
+}
+
 BENCHMARK(BM_GuiFrameWork)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_GuiRunBesideTextRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 BENCHMARK(BM_GuiRealClockPngBlanks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CountdownRunBesideEveryFrameDrawn)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 

@@ -130,38 +130,42 @@ int32_t tovDisplaySetFrameBuf(int32_t head, int32_t reserved, const TovDisplayFr
                               int32_t sync) {
   if (const int32_t rc = CheckFrame(head, frame); rc < 0) return rc;
   DisplayState& state = State();
-  platform::DisplayFrame copy;
-  {
-    const uint64_t now = platform::Clock::NowUs();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.pending_switch_us = sync != 0 ? NextBlankUs(now) : 0;
-    if (head != kTovDisplayHeadMain) return 0;
-    copy = std::move(state.spare);
-  }
-  copy.width = frame->width;
-  copy.height = frame->height;
-  copy.pixels.resize(static_cast<size_t>(frame->width) * frame->height * 4);
   const auto* source = static_cast<const uint8_t*>(frame->base);
   const size_t row_bytes = static_cast<size_t>(frame->width) * 4;
-  for (uint32_t y = 0; y < frame->height; ++y) {
-    std::memcpy(&copy.pixels[y * row_bytes], source + static_cast<size_t>(y) * frame->pitch * 4,
-                row_bytes);
-  }
-  std::lock_guard<std::mutex> lock(state.mutex);
-  if (state.held_for_exit) return 0;
+  const auto row = [&](uint32_t y) { return source + static_cast<size_t>(y) * frame->pitch * 4; };
+  std::unique_lock<std::mutex> lock(state.mutex);
+  state.pending_switch_us = sync != 0 ? NextBlankUs(platform::Clock::NowUs()) : 0;
+  if (head != kTovDisplayHeadMain || state.held_for_exit) return 0;
   // A frame equal to the one before changes nothing on screen: the sink
   // hears only that it came. A run whose screen stands still, or only
   // cycles through pictures it has shown before (a focused button's pulse),
-  // can be seen to (platform/clock/clock.h).
-  const bool changed = copy.width != state.last_frame.width ||
-                       copy.height != state.last_frame.height ||
-                       copy.pixels != state.last_frame.pixels;
-  platform::NoteShownFrame(changed && state.pictures.IsNew(copy));
-  if (changed) {
-    SinkLocked(state).Show(copy);
-  } else {
-    SinkLocked(state).Repeat();
+  // can be seen to (platform/clock/clock.h). The frame is compared where it
+  // lies, and copied only when it changed: a screen that stands still
+  // hands over the same picture every display period.
+  bool changed = frame->width != state.last_frame.width ||
+                 frame->height != state.last_frame.height;
+  for (uint32_t y = 0; y < frame->height && !changed; ++y) {
+    changed = std::memcmp(&state.last_frame.pixels[y * row_bytes], row(y), row_bytes) != 0;
   }
+  if (!changed) {
+    platform::NoteShownFrame(false);
+    SinkLocked(state).Repeat();
+    ++state.frame_count;
+    ++state.frames_handed;
+    return 0;
+  }
+  platform::DisplayFrame copy = std::move(state.spare);
+  lock.unlock();
+  copy.width = frame->width;
+  copy.height = frame->height;
+  copy.pixels.resize(static_cast<size_t>(frame->width) * frame->height * 4);
+  for (uint32_t y = 0; y < frame->height; ++y) {
+    std::memcpy(&copy.pixels[y * row_bytes], row(y), row_bytes);
+  }
+  lock.lock();
+  if (state.held_for_exit) return 0;
+  platform::NoteShownFrame(state.pictures.IsNew(copy));
+  SinkLocked(state).Show(copy);
   ++state.frame_count;
   ++state.frames_handed;
   state.spare = std::move(state.last_frame);

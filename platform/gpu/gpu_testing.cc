@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/gpu/frame_reuse.h"
 #include "platform/gpu/program_store.h"
 #include "platform/gpu/rvx_state.h"
 #include "platform/gpu/texel_layout.h"
@@ -60,7 +61,12 @@ GLuint ReadBackProgram() {
 
 }  // namespace
 
-void ForgetGlStateForTesting() { ++gpu::State().gl_epoch; }
+void ForgetGlStateForTesting() {
+  // What waits is drawn before the plain pass, and no frame seen before
+  // counts after it.
+  if (gpu::State().OnGlThread()) gpu::FrameReuse::Get().Forget();
+  ++gpu::State().gl_epoch;
+}
 
 uint32_t UseTextureForTesting(const void* record) {
   const gpu::TextureRecord* typed = gpu::RecordOf(record);
@@ -71,6 +77,7 @@ uint32_t UseTextureForTesting(const void* record) {
 bool ReadTextureLevelForTesting(const void* record, uint32_t level, uint32_t* width,
                                 uint32_t* height, std::vector<float>* rgba) {
   const gpu::TextureRecord* typed = gpu::RecordOf(record);
+  if (gpu::State().OnGlThread()) gpu::FrameReuse::Get().Flush();
   const GLuint texture = UseTextureForTesting(record);
   if (texture == 0) return false;
   const gpu::TexelFormat format = gpu::LookUpTexelFormat(typed->description.format);
@@ -151,6 +158,7 @@ bool ValidateProgramPipelinesForTesting(size_t* count, std::string* log) {
 }
 
 void SetGpuCheckForTesting(bool on) { gpu::State().check = on; }
+void SetFrameReuseForTesting(bool on) { gpu::FrameReuse::Get().SetEnabled(on); }
 size_t GpuTextureEntriesForTesting() { return gpu::TextureRegistry::Get().EntryCount(); }
 uint64_t GpuUploadsForTesting() { return gpu::TextureRegistry::Get().UploadCount(); }
 

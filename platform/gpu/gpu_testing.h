@@ -36,6 +36,10 @@ bool ValidateProgramPipelinesForTesting(size_t* count, std::string* log);
 
 // Switches the write-notice check (QRT_GPU_CHECK) on or off.
 void SetGpuCheckForTesting(bool on);
+// Switches the reuse of frames that would draw nothing new on or off (on
+// unless QRT_GPU_REDRAW=1; frame_reuse.h): off, every frame is drawn, as a
+// benchmark of the drawing needs (tovRvxHostFramesReused counts them).
+void SetFrameReuseForTesting(bool on);
 size_t GpuTextureEntriesForTesting();
 uint64_t GpuUploadsForTesting();
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gpu/frame_reuse.h"
 #include "platform/gpu/rvx_state.h"
 #include "platform/kernel/tov_kernel.h"
 
@@ -265,6 +266,7 @@ int32_t ProgramStore::Unregister(uint32_t id) {
 void ProgramStore::Release(TovRvxProgram* program) {
   if (--program->refs != 0) return;
   const bool gl = State().OnGlThread();
+  if (gl) FrameReuse::Get().Flush();  // draws that wait use the program
   for (auto it = pipelines_.begin(); it != pipelines_.end();) {
     if (it->first.first == program->id || it->first.second == program->id) {
       if (gl) glDeleteProgramPipelines(1, &it->second);
@@ -374,6 +376,7 @@ std::vector<uint32_t> ProgramStore::Pipelines() const {
 void ProgramStore::DropGl() {
   for (auto& [id, program] : programs_) {
     program->gl = 0;
+    program->values.clear();
     program->applied.clear();
     program->applied_known.clear();
     program->applied_bias_known = false;

@@ -48,7 +48,11 @@ struct TovRvxProgram {
   std::vector<std::unique_ptr<TovRvxParameter>> parameters;
   uint32_t uniform_floats = 0;
   int32_t lod_bias_location = -1;  // qel_lod_bias[16] of the prelude, -1 unused
-  // What GL holds now (applied by draws); starts unknown.
+  // The uniform values the draws asked for so far leave with GL, whether
+  // or not they have been issued yet (a fresh uniform buffer starts from
+  // them); empty before the first draw.
+  std::vector<float> values;
+  // What GL holds now (applied by issued draws); starts unknown.
   std::vector<float> applied;
   std::vector<uint8_t> applied_known;
   std::array<float, platform::gpu::kUnitsPerStage> applied_bias{};

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gpu/frame_reuse.h"
 #include "platform/gpu/program_store.h"
 #include "platform/gpu/rvx_context_state.h"
 #include "platform/gpu/rvx_display.h"
@@ -47,6 +48,8 @@ int32_t tovRvxInitialize(const TovRvxInitializeParams* params, uint32_t /*parame
   }
   const char* check = std::getenv("QRT_GPU_CHECK");
   state.check = check != nullptr && std::strcmp(check, "1") == 0;
+  const char* redraw = std::getenv("QRT_GPU_REDRAW");
+  state.redraw = redraw != nullptr && std::strcmp(redraw, "1") == 0;
   auto get_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
       eglGetProcAddress("eglGetPlatformDisplayEXT"));
   if (get_display == nullptr) {
@@ -71,6 +74,7 @@ int32_t tovRvxInitialize(const TovRvxInitializeParams* params, uint32_t /*parame
 int32_t tovRvxTerminate() {
   auto& state = State();
   if (!state.initialized) return kTovRvxErrorUninitialized;
+  if (state.OnGlThread()) platform::gpu::FrameReuse::Get().Forget();
   platform::gpu::DisplayQueue::Get().Stop();
   platform::gpu::DropSharedBuffers();
   if (state.context != nullptr) {
@@ -117,6 +121,7 @@ int32_t tovRvxCreateContext(const TovRvxContextParams* params, TovRvxContext** c
 int32_t tovRvxDestroyContext(TovRvxContext* context) {
   auto& state = State();
   if (context == nullptr) return kTovRvxErrorInvalidArgument;
+  if (state.OnGlThread()) platform::gpu::FrameReuse::Get().Forget();
   if (state.context != nullptr) {
     platform::gpu::TextureRegistry::Get().DropAll();
     platform::gpu::ProgramStore::Get().DropGl();
@@ -132,7 +137,10 @@ int32_t tovRvxGetContextSize() { return static_cast<int32_t>(sizeof(TovRvxContex
 
 int32_t tovRvxFinish(TovRvxContext* context) {
   if (context == nullptr) return kTovRvxErrorInvalidArgument;
-  if (State().OnGlThread()) glFinish();
+  if (State().OnGlThread()) {
+    platform::gpu::FrameReuse::Get().Flush();
+    glFinish();
+  }
   return 0;
 }
 

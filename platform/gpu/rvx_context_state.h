@@ -33,6 +33,12 @@ struct DepthBuffer {
   uint32_t renderbuffer = 0;
   uint32_t width = 0;
   uint32_t height = 0;
+  // Content identity (texture_registry.h): a new one whenever GL's depth
+  // may have changed.
+  uint64_t content = 0;
+  // The key of the frame whose depth writes the buffer holds, when nothing
+  // else wrote it since (frame_reuse.h); empty otherwise.
+  std::vector<uint8_t> written_by;
 };
 
 struct ColorSurfaceRecord {
@@ -72,6 +78,7 @@ struct SceneState {
   const void* color_record = nullptr;
   uint32_t clip[4] = {};  // inclusive
   bool depth = false;
+  DepthBuffer* depth_buffer = nullptr;  // the context's, while `depth`
 };
 
 // Stages index the per-stage arrays.
@@ -108,4 +115,9 @@ struct TovRvxContext {
   std::map<uint64_t, uint32_t> samplers;  // sampler settings -> GL sampler object
   uint32_t enabled_inputs = 0;            // vertex attribute arrays switched on
   uint64_t applied_epoch = ~0ull;         // State().gl_epoch when GL state was last set
+  // What the framebuffer holds while it is bound for draws (target_bound).
+  uint32_t bound_texture = 0;
+  uint32_t bound_level = 0;
+  uint32_t bound_depth = 0;
+  bool target_bound = false;
 };

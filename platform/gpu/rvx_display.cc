@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "platform/gpu/frame_reuse.h"
 #include "platform/gpu/rvx_state.h"
 #include "platform/gpu/texture_registry.h"
 #include "platform/kernel/tov_kernel.h"
@@ -125,10 +126,15 @@ int32_t tovRvxDisplayQueueAddEntry(TovRvxSyncObject* old_sync, TovRvxSyncObject*
   if (new_sync == nullptr || record == nullptr) return kTovRvxErrorInvalidArgument;
   if (!DisplayQueue::Get().Running()) return kTovRvxErrorUninitialized;
   if (platform::gpu::State().OnGlThread()) {
+    // The frame's draws are issued, or dropped when they would draw what
+    // the buffer shows already; then the buffer is read back.
+    platform::gpu::FrameReuse& reuse = platform::gpu::FrameReuse::Get();
+    reuse.EndFrame(new_sync->target, new_sync->target_bytes);
     glFinish();
     if (new_sync->target != nullptr) {
       platform::gpu::TextureRegistry::Get().SyncForCpu(new_sync->target, new_sync->target_bytes);
     }
+    reuse.AfterReadBack();
   }
   return DisplayQueue::Get().Add(record) ? 0 : kTovRvxErrorUninitialized;
 }

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gpu/frame_reuse.h"
 #include "platform/gpu/rvx_context_state.h"
-#include "platform/gpu/rvx_gl_state.h"
 #include "platform/gpu/rvx_state.h"
 #include "platform/gpu/texture_registry.h"
 #include "platform/gpu/tov_rvx.h"
@@ -49,14 +49,25 @@ DepthStencilRecord* DepthOf(const void* record) {
   return typed != nullptr && typed->magic == DepthStencilRecord::kMagic ? typed : nullptr;
 }
 
+// Whether the depth-stencil surface has a depth buffer of the scene's size.
+bool HasDepthBuffer(const TovRvxContext* context, const DepthStencilRecord& record,
+                    uint32_t width, uint32_t height) {
+  const auto it = context->depth_buffers.find({record.data, record.format});
+  return it != context->depth_buffers.end() && it->second.renderbuffer != 0 &&
+         it->second.width == width && it->second.height == height;
+}
+
 // The depth buffer of a depth-stencil surface at the scene's size, cleared
-// to the far plane when it is made.
-uint32_t DepthBufferOf(TovRvxContext* context, const DepthStencilRecord& record, uint32_t width,
-                       uint32_t height) {
+// to the far plane when it is made (on the bound framebuffer, whose colour
+// is attached). No draw may wait that uses a buffer being made anew.
+DepthBuffer* DepthBufferOf(TovRvxContext* context, const DepthStencilRecord& record,
+                           uint32_t width, uint32_t height) {
   DepthBuffer& buffer = context->depth_buffers[{record.data, record.format}];
   if (buffer.renderbuffer != 0 && buffer.width == width && buffer.height == height) {
-    return buffer.renderbuffer;
+    return &buffer;
   }
+  buffer.content = NewContentId();
+  buffer.written_by.clear();
   if (buffer.renderbuffer == 0) glGenRenderbuffers(1, &buffer.renderbuffer);
   glBindRenderbuffer(GL_RENDERBUFFER, buffer.renderbuffer);
   glRenderbufferStorage(GL_RENDERBUFFER,
@@ -70,35 +81,10 @@ uint32_t DepthBufferOf(TovRvxContext* context, const DepthStencilRecord& record,
   glDepthMask(GL_TRUE);
   glClearDepthf(1.0f);
   glClear(GL_DEPTH_BUFFER_BIT);
-  return buffer.renderbuffer;
+  return &buffer;
 }
 
 }  // namespace
-
-void ApplyScissor(const TovRvxContext* context) {
-  const SceneState& scene = context->scene;
-  if (!scene.open) return;
-  int64_t x0 = scene.clip[0];
-  int64_t y0 = scene.clip[1];
-  int64_t x1 = scene.clip[2];
-  int64_t y1 = scene.clip[3];
-  if ((context->region_mode & 0x80000000u) != 0) {
-    x0 = std::max<int64_t>(x0, context->region[0]);
-    y0 = std::max<int64_t>(y0, context->region[1]);
-    x1 = std::min<int64_t>(x1, context->region[2]);
-    y1 = std::min<int64_t>(y1, context->region[3]);
-  }
-  x1 = std::min<int64_t>(x1, int64_t{scene.width} - 1);
-  y1 = std::min<int64_t>(y1, int64_t{scene.height} - 1);
-  glEnable(GL_SCISSOR_TEST);
-  if (x1 < x0 || y1 < y0) {
-    glScissor(0, 0, 0, 0);
-    return;
-  }
-  glScissor(static_cast<GLint>(x0), static_cast<GLint>(y0), static_cast<GLsizei>(x1 - x0 + 1),
-            static_cast<GLsizei>(y1 - y0 + 1));
-}
-
 }  // namespace platform::gpu
 
 using platform::gpu::ColorSurfaceRecord;
@@ -236,32 +222,45 @@ int32_t tovRvxBeginScene(TovRvxContext* context, uint32_t /*flags*/,
   uint32_t level = 0;
   uint32_t width = 0;
   uint32_t height = 0;
-  const uint32_t texture = TextureRegistry::Get().UseForRender(d, &level, &width, &height);
+  bool memory_current = false;
+  const uint32_t texture =
+      TextureRegistry::Get().UseForRender(d, &level, &width, &height, &memory_current);
   if (texture == 0) return kTovRvxErrorTarget;
+  FrameReuse::Get().NoteTarget(texture, memory_current);
   // The buffer the scene renders: what the display queue reads back when it
   // queues a frame of this sync object.
   const uint32_t texel_bits = LookUpTexelFormat(d.format).bits;
   tovRvxHostSyncObjectTarget(static_cast<TovRvxSyncObject*>(sync), color->data,
                              size_t{color->stride} * color->height * texel_bits / 8);
+  // A depth buffer made anew replaces storage that draws waiting to be
+  // issued may use: they go first, before the framebuffer is set up here
+  // (issuing them binds their own targets).
+  const DepthStencilRecord* depth = DepthOf(depth_stencil_surface);
+  if (depth != nullptr && !HasDepthBuffer(context, *depth, width, height)) {
+    FrameReuse::Get().Flush();
+  }
 
   if (context->framebuffer == 0) glGenFramebuffers(1, &context->framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, context->framebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture,
                          static_cast<GLint>(level));
-  const DepthStencilRecord* depth = DepthOf(depth_stencil_surface);
-  if (depth != nullptr) {
-    const uint32_t renderbuffer = DepthBufferOf(context, *depth, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
-  } else {
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
-  }
+  DepthBuffer* depth_buffer =
+      depth != nullptr ? DepthBufferOf(context, *depth, width, height) : nullptr;
+  const uint32_t renderbuffer = depth_buffer != nullptr ? depth_buffer->renderbuffer : 0;
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
     tovKernelPrintf("tovRvx: GL cannot draw into colour format 0x%08x (0x%x)\n", color->format,
                     status);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    context->target_bound = false;
     return kTovRvxErrorTarget;
   }
+  // Draws issued now find their target attached.
+  context->bound_texture = texture;
+  context->bound_level = level;
+  context->bound_depth = renderbuffer;
+  context->target_bound = true;
   SceneState& scene = context->scene;
   scene.open = true;
   scene.texture = texture;
@@ -270,6 +269,7 @@ int32_t tovRvxBeginScene(TovRvxContext* context, uint32_t /*flags*/,
   scene.height = height;
   scene.color_record = color_surface;
   scene.depth = depth != nullptr;
+  scene.depth_buffer = depth_buffer;
   if (color->clip_set != 0) {
     std::memcpy(scene.clip, color->clip, sizeof(scene.clip));
   } else {
@@ -277,7 +277,6 @@ int32_t tovRvxBeginScene(TovRvxContext* context, uint32_t /*flags*/,
     scene.clip[2] = width - 1;
     scene.clip[3] = height - 1;
   }
-  ApplyAllState(context);
   return 0;
 }
 
@@ -291,6 +290,7 @@ int32_t tovRvxEndScene(TovRvxContext* context, const void* /*notification_a*/,
   if (State().OnGlThread()) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
+    context->target_bound = false;
   }
   return 0;
 }

@@ -24,6 +24,7 @@ struct RvxState {
   void* context = nullptr;  // EGLContext of the one GPU context
   bool initialized = false;
   bool check = false;  // QRT_GPU_CHECK=1: hash memory at every use
+  bool redraw = false;  // QRT_GPU_REDRAW=1: every frame is drawn (frame_reuse.h)
   // Raised by every GL use outside the draw path (uploads' read-backs, the
   // test hooks) that changes bindings or state a context set up; a draw that
   // sees a new value sets its state again.

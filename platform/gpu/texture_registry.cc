@@ -3,8 +3,10 @@
 #include <GLES3/gl32.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
+#include "platform/gpu/frame_reuse.h"
 #include "platform/gpu/rvx_state.h"
 #include "platform/gpu/texel_layout.h"
 #include "platform/gpu/texel_upload.h"
@@ -56,6 +58,13 @@ bool Overlaps(const uint8_t* a, uint64_t a_size, const uint8_t* b, uint64_t b_si
 
 }  // namespace
 
+uint64_t NewContentId() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TextureRegistry::BeforeGlChange() { FrameReuse::Get().Flush(); }
+
 TextureRegistry& TextureRegistry::Get() {
   static TextureRegistry* const registry = new TextureRegistry();  // outlives static exit
   return *registry;
@@ -90,6 +99,7 @@ void TextureRegistry::RefuseOnce(const TextureDescription& d, const char* why) {
 
 void TextureRegistry::DeletePending() {
   if (pending_deletes_.empty()) return;
+  BeforeGlChange();
   glDeleteTextures(static_cast<GLsizei>(pending_deletes_.size()), pending_deletes_.data());
   pending_deletes_.clear();
 }
@@ -144,6 +154,8 @@ uint32_t StripRows(uint32_t width) {
 }  // namespace
 
 bool TextureRegistry::Upload(Entry* entry) {
+  BeforeGlChange();
+  entry->content = NewContentId();
   const TextureDescription& d = entry->description;
   std::vector<uint8_t> palette;
   if (entry->palette_bytes != 0) {
@@ -242,6 +254,7 @@ bool TextureRegistry::Upload(Entry* entry) {
 }
 
 void TextureRegistry::ReadBack(Entry* entry) {
+  BeforeGlChange();
   entry->gl_newer = false;
   const bool half_floats = entry->format.kind == TexelKind::kRgba16F;
   if (!StorageMatchesMemory(entry->format) && !half_floats) {
@@ -330,9 +343,11 @@ TextureRegistry::Entry* TextureRegistry::Create(const TextureDescription& d) {
   fresh.format = format;
   fresh.bytes = std::min(DescriptionBytes(d, format), limit);
   fresh.palette_bytes = palette_bytes;
+  fresh.content = NewContentId();
   // Entries over the same memory are stale: their memory was given away.
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (Overlaps(it->description.address, it->bytes, d.address, fresh.bytes)) {
+      BeforeGlChange();
       if (it->gl_newer) {
         glBindTexture(GL_TEXTURE_2D, it->texture);
         ReadBack(&*it);
@@ -348,7 +363,7 @@ TextureRegistry::Entry* TextureRegistry::Create(const TextureDescription& d) {
 }
 
 uint32_t TextureRegistry::Use(const TextureDescription& d) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   DeletePending();
   Entry* entry = Find(d);
   if (entry == nullptr) {
@@ -372,8 +387,8 @@ uint32_t TextureRegistry::Use(const TextureDescription& d) {
 }
 
 uint32_t TextureRegistry::UseForRender(const TextureDescription& d, uint32_t* level,
-                                       uint32_t* width, uint32_t* height) {
-  std::lock_guard<std::mutex> lock(mutex_);
+                                       uint32_t* width, uint32_t* height, bool* memory_current) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   DeletePending();
   const TexelFormat format = LookUpTexelFormat(d.format);
   const uint64_t pitch = (uint64_t{d.row_length} * format.bits + 7) / 8;
@@ -403,6 +418,7 @@ uint32_t TextureRegistry::UseForRender(const TextureDescription& d, uint32_t* le
     entries_.erase(entries_.begin() + (entry - entries_.data()));
     return 0;
   }
+  if (memory_current != nullptr) *memory_current = !entry->gl_newer;
   entry->gl_newer = true;
   entry->memory_newer = false;
   const LevelGeometry g = LevelOf(entry->description, entry->format, found_level);
@@ -414,7 +430,7 @@ uint32_t TextureRegistry::UseForRender(const TextureDescription& d, uint32_t* le
 
 void TextureRegistry::NotifyCpuWrite(const void* address, size_t size) {
   const auto* at = static_cast<const uint8_t*>(address);
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (Entry& entry : entries_) {
     if (Overlaps(entry.description.address, entry.bytes, at, size) ||
         (entry.palette_bytes != 0 &&
@@ -427,7 +443,7 @@ void TextureRegistry::NotifyCpuWrite(const void* address, size_t size) {
 
 void TextureRegistry::SyncForCpu(const void* address, size_t size) {
   const auto* at = static_cast<const uint8_t*>(address);
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (Entry& entry : entries_) {
     if (entry.gl_newer && Overlaps(entry.description.address, entry.bytes, at, size)) {
       glBindTexture(GL_TEXTURE_2D, entry.texture);
@@ -436,16 +452,76 @@ void TextureRegistry::SyncForCpu(const void* address, size_t size) {
   }
 }
 
+TextureRegistry::Entry* TextureRegistry::FindTexture(uint32_t texture) {
+  if (texture == 0) return nullptr;
+  for (Entry& entry : entries_) {
+    if (entry.texture == texture) return &entry;
+  }
+  return nullptr;
+}
+
+bool TextureRegistry::ReadsBack(const Entry& entry) {
+  return StorageMatchesMemory(entry.format) || entry.format.kind == TexelKind::kRgba16F;
+}
+
+uint64_t TextureRegistry::ContentOf(uint32_t texture) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const Entry* entry = FindTexture(texture);
+  return entry != nullptr ? entry->content : 0;
+}
+
+void TextureRegistry::NoteGlWrite(uint32_t texture) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (Entry* entry = FindTexture(texture)) entry->content = NewContentId();
+}
+
+void TextureRegistry::KeepGlNewer(uint32_t texture, bool gl_newer) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (Entry* entry = FindTexture(texture)) entry->gl_newer = gl_newer;
+}
+
+bool TextureRegistry::MemoryNewer(uint32_t texture) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const Entry* entry = FindTexture(texture);
+  return entry == nullptr || entry->memory_newer;
+}
+
+bool TextureRegistry::CopyForComparison(uint32_t texture, const void* buffer, size_t bytes,
+                                        std::vector<uint8_t>* copy) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const Entry* entry = FindTexture(texture);
+  const auto* start = static_cast<const uint8_t*>(buffer);
+  // All of GL's texels must come back: the memory is not cut short by its
+  // mapping.
+  if (entry == nullptr || buffer == nullptr || entry->memory_newer || !ReadsBack(*entry) ||
+      entry->bytes != DescriptionBytes(entry->description, entry->format) ||
+      entry->description.address < start ||
+      entry->description.address + entry->bytes > start + bytes) {
+    return false;
+  }
+  copy->assign(entry->description.address, entry->description.address + entry->bytes);
+  return true;
+}
+
+bool TextureRegistry::SameAsCopy(uint32_t texture, const std::vector<uint8_t>& copy) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const Entry* entry = FindTexture(texture);
+  return entry != nullptr && !entry->gl_newer && !entry->memory_newer &&
+         entry->bytes == copy.size() &&
+         std::memcmp(entry->description.address, copy.data(), copy.size()) == 0;
+}
+
 void TextureRegistry::MarkGpuWritten(const TextureDescription& description) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (Entry* entry = Find(description)) {
     entry->gl_newer = true;
     entry->memory_newer = false;
+    entry->content = NewContentId();
   }
 }
 
 void TextureRegistry::MarkGpuWrittenTexture(uint32_t texture) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (Entry& entry : entries_) {
     if (entry.texture == texture) {
       entry.gl_newer = true;
@@ -457,7 +533,7 @@ void TextureRegistry::MarkGpuWrittenTexture(uint32_t texture) {
 void TextureRegistry::DropRange(const void* base, size_t size) {
   const auto* at = static_cast<const uint8_t*>(base);
   const bool on_gl_thread = State().OnGlThread();
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->description.address >= at && it->description.address < at + size) {
       if (on_gl_thread && it->gl_newer) {
@@ -474,7 +550,7 @@ void TextureRegistry::DropRange(const void* base, size_t size) {
 }
 
 void TextureRegistry::DropAll() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (const Entry& entry : entries_) pending_deletes_.push_back(entry.texture);
   entries_.clear();
   refused_.clear();
@@ -482,12 +558,12 @@ void TextureRegistry::DropAll() {
 }
 
 size_t TextureRegistry::EntryCount() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   return entries_.size();
 }
 
 uint64_t TextureRegistry::UploadCount() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   return uploads_;
 }
 

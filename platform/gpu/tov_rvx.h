@@ -25,6 +25,12 @@
 // (memory row 0 is the top row), which the programs' prelude arranges by
 // negating clip y.
 //
+// While a display queue runs, a frame's draws go to GL when the frame is
+// queued for the display (or sooner, before anything else uses GL), and a
+// frame that would draw what its buffer shows already is not drawn at all
+// (frame_reuse.h; QRT_GPU_REDRAW=1 draws every frame). What the calls answer
+// and what GL holds when anyone looks are the same either way.
+//
 // Results: 0 (or a non-negative value where said) on success, a negative
 // kTovRvxError* code on failure. Records are the caller's memory; they may
 // be freed at any time without a call.
@@ -460,3 +466,7 @@ int32_t tovRvxQueryB(uint32_t number);
 // tovRvxBeginScene sets it from the colour surface of a scene begun with a
 // sync object.
 void tovRvxHostSyncObjectTarget(TovRvxSyncObject* sync, const void* address, size_t size);
+// Host call of ours: how many frames the display queue took without drawing
+// them, since the process started: frames whose draws would have drawn the
+// picture their buffer held already (with QRT_GPU_REDRAW=1, none). Any thread.
+uint64_t tovRvxHostFramesReused();

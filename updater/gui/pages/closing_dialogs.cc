@@ -77,7 +77,14 @@ void CountdownCallback::OnResult(int32_t, int32_t) {
   platform::NoteRunActivity();
   GuiState& state = GetGuiState();
   --state.countdown;
-  if (state.countdown < 0) (void)CallViewExit();
+  if (state.countdown < 0) {
+    (void)CallViewExit();
+    return;
+  }
+  // The run ends at the tick that takes the countdown below 0; the line of
+  // the dialog's opening told the whole minute.
+  const int32_t ticks_left = state.countdown + 1;
+  if (ticks_left < kCountdownTicks) SayTheCountdownLeft(ticks_left, kCountdownIntervalMs);
 }
 
 void ShowSeriousErrorDialog(int32_t code) {

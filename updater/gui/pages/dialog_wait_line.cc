@@ -20,6 +20,14 @@ const char* DialogWaitLine(DialogWait wait) {
   return "";
 }
 
+void SayTheCountdownLeft(int32_t ticks_left, float tick_ms) {
+  constexpr int32_t kEverySeconds = 10;
+  const auto ticks_a_line = static_cast<int32_t>(kEverySeconds * 1000.0f / tick_ms + 0.5f);
+  if (ticks_a_line <= 0 || ticks_left <= 0 || ticks_left % ticks_a_line != 0) return;
+  tovKernelPrintf("qrt2swu: the dialog's countdown has %d seconds left\n",
+                  ticks_left / ticks_a_line * kEverySeconds);
+}
+
 void SayWhatTheDialogWaitsFor(DialogWait wait) {
   if (wait == DialogWait::kOk && platform::InputMayStillCome()) return;
   tovKernelPrintf("%s", DialogWaitLine(wait));

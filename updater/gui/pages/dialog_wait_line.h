@@ -5,6 +5,8 @@
 // waiting as the console does. A countdown says how long it stands.
 #pragma once
 
+#include <cstdint>
+
 namespace updater::gui {
 
 enum class DialogWait {
@@ -20,5 +22,12 @@ const char* DialogWaitLine(DialogWait wait);
 // answer it: "OK" only with no input left to come; a power-off and a
 // countdown always.
 void SayWhatTheDialogWaitsFor(DialogWait wait);
+
+// While a closing dialog counts down, every ten seconds a line with the
+// seconds it has left, so that a run that waits for it is not silent for a
+// minute. `ticks_left`: the countdown's ticks still to come after the one
+// that just passed, at `tick_ms` each. The lines come with the ticks, so on
+// the virtual clock they are the same in every run.
+void SayTheCountdownLeft(int32_t ticks_left, float tick_ms);
 
 }  // namespace updater::gui

@@ -18,6 +18,7 @@
 #include "framework/widget/web/text/text.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display_frames.h"
+#include "platform/gpu/tov_rvx.h"
 #include "platform/kernel/tov_kernel.h"
 #include "updater/gui/pages/gui_state.h"
 #include "updater/gui/view/frame_times_log.h"
@@ -211,7 +212,8 @@ void FrameTimesTick(uintptr_t) {
   TimesState& times = Times();
   const std::string line = times.log.OnPass(std::chrono::steady_clock::now(),
                                             GetGuiState().stage != kGuiStageStarting,
-                                            platform::DisplayFrameCount());
+                                            platform::DisplayFrameCount(),
+                                            tovRvxHostFramesReused());
   if (line.empty()) return;
   std::fputs(line.c_str(), times.file);
   std::fflush(times.file);

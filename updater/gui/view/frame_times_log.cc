@@ -10,7 +10,8 @@ std::string Line(const char* key, FrameTimesLog::TimePoint from, FrameTimesLog::
 
 }  // namespace
 
-std::string FrameTimesLog::OnPass(TimePoint now, bool page_opened, int frames_shown) {
+std::string FrameTimesLog::OnPass(TimePoint now, bool page_opened, int frames_shown,
+                                  uint64_t frames_reused) {
   std::string line;
   if (!started_) {
     // The page opens inside a pass that also draws it, so the first call
@@ -20,10 +21,11 @@ std::string FrameTimesLog::OnPass(TimePoint now, bool page_opened, int frames_sh
       line = Line("startup_us", start_up_, now);
     }
   } else if (frames_shown != frames_seen_) {
-    line = Line("frame_us", previous_, now);
+    line = Line(frames_reused != reused_seen_ ? "reused_frame_us" : "frame_us", previous_, now);
   }
   previous_ = now;
   frames_seen_ = frames_shown;
+  reused_seen_ = frames_reused;
   return line;
 }
 

@@ -11,8 +11,11 @@
 // display: the wall time from the call at that pass's start to the next
 // one. Passes that draw nothing (the loop waiting for a job) write no line;
 // they would only hide the drawn frames' times among passes that take
-// microseconds. On the virtual clock no wait sleeps, so a line is the work
-// done for the frame (by every thread, as they take turns).
+// microseconds. A frame that the GPU did not draw again, since its buffer
+// showed its picture already (tovRvxHostFramesReused), is a
+// "reused_frame_us N" line instead. On the virtual clock no wait sleeps,
+// so a line is the work done for the frame (by every thread, as they take
+// turns).
 #pragma once
 
 #include <chrono>
@@ -28,15 +31,16 @@ class FrameTimesLog {
   explicit FrameTimesLog(TimePoint start_up) : start_up_(start_up) {}
 
   // One pass's call at `now`: whether the updater's first page was opened
-  // before this call (in an earlier pass), and how many frames the display
-  // has been handed so far. Answers the line to write, with its '\n', or
-  // "" for none.
-  std::string OnPass(TimePoint now, bool page_opened, int frames_shown);
+  // before this call (in an earlier pass), how many frames the display has
+  // been handed so far, and how many of them were not drawn again. Answers
+  // the line to write, with its '\n', or "" for none.
+  std::string OnPass(TimePoint now, bool page_opened, int frames_shown, uint64_t frames_reused);
 
  private:
   TimePoint start_up_;
   TimePoint previous_{};
   int frames_seen_ = 0;
+  uint64_t reused_seen_ = 0;
   bool started_ = false;
 };
 

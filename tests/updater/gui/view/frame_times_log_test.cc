@@ -15,11 +15,13 @@ struct Pass {
   bool page_opened;
   int frames_shown;
   const char* line;
+  uint64_t frames_reused = 0;
 };
 
 // The passes before the first page frame belong to the start-up; after it
 // only the passes that handed the display a frame are written, each with
-// the time from its own start to the next pass.
+// the time from its own start to the next pass, and named apart when the
+// GPU did not draw the frame again.
 TEST(FrameTimesLogTest, StartUpEndsWithTheFirstPageFrameAndOnlyDrawnPassesCount) {
   struct Case {
     const char* name;
@@ -40,6 +42,12 @@ TEST(FrameTimesLogTest, StartUpEndsWithTheFirstPageFrameAndOnlyDrawnPassesCount)
         {31, true, 2, ""}}},
       {"a page that never opens leaves the start-up unwritten",
        {{10, false, 1, ""}, {20, false, 2, ""}}},
+      {"frames not drawn again",
+       {{10, true, 1, "startup_us 10\n"},
+        {20, true, 2, "reused_frame_us 10\n", 1},
+        {35, true, 3, "frame_us 15\n", 1},
+        {40, true, 3, "", 1},
+        {45, true, 4, "reused_frame_us 5\n", 2}}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -48,7 +56,7 @@ TEST(FrameTimesLogTest, StartUpEndsWithTheFirstPageFrameAndOnlyDrawnPassesCount)
     for (const Pass& pass : c.passes) {
       SCOPED_TRACE(pass.at_us);
       EXPECT_EQ(pass.line, log.OnPass(start + std::chrono::microseconds(pass.at_us),
-                                      pass.page_opened, pass.frames_shown));
+                                      pass.page_opened, pass.frames_shown, pass.frames_reused));
     }
   }
 }
