@@ -85,6 +85,8 @@ std::string HostUsage() {
          "                 samples (format in platform/input/input_script.h)\n"
          "  QRT_AUDIO      where sound goes: none (the default), wav:FILE or sdl;\n"
          "                 nothing in the program plays sound yet\n"
+         "  QRT_GPU_REDRAW  1 draws every frame, even one that would show the\n"
+         "                 picture its buffer holds already (0, the default, does not)\n"
          "  QRT_HEAP_FAIL  a test of running out of memory: N fails the program's\n"
          "                 Nth heap request, N+ that one and every later one, count\n"
          "                 fails none; the run ends with a line of how many there\n"
@@ -124,6 +126,10 @@ std::string CheckHostStart(int argc, const char* const* argv, const EnvironmentR
   const std::string audio = Value(env, "QRT_AUDIO");
   if (const std::string problem = platform::AudioSettingProblem(audio); !problem.empty()) {
     return Refused("QRT_AUDIO", audio, problem);
+  }
+  if (const std::string redraw = Value(env, "QRT_GPU_REDRAW");
+      !redraw.empty() && redraw != "0" && redraw != "1") {
+    return Refused("QRT_GPU_REDRAW", redraw, "1 draws every frame, 0 (the default) does not");
   }
   const std::string heap_fail = Value(env, "QRT_HEAP_FAIL");
   if (qel::HeapFaultPlan plan; !heap_fail.empty() && !ParseHeapFailSetting(heap_fail, &plan)) {

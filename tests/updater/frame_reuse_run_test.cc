@@ -81,9 +81,12 @@ TEST(FrameReuseRunTest, ACountdownRunShowsAndLeavesTheSameWhenItsRepeatedFramesA
     EXPECT_EQ(0, run->outcome.exit_code) << run->outcome.console;
   }
 
-  // The run as it ends on its countdown, and says how long it has left.
+  // The run names its failure as the dialog opens, ends on its countdown,
+  // and says how long it has left.
   const std::string& console = reused.outcome.console;
-  size_t at = console.find(kCountsDown);
+  const size_t failure = console.find("[ERROR]operation failed.: 80180306\n");
+  ASSERT_NE(std::string::npos, failure) << console;
+  size_t at = console.find(kCountsDown, failure);
   ASSERT_NE(std::string::npos, at) << console;
   for (int seconds = 50; seconds > 0; seconds -= 10) {
     const std::string line =
@@ -93,8 +96,6 @@ TEST(FrameReuseRunTest, ACountdownRunShowsAndLeavesTheSameWhenItsRepeatedFramesA
     EXPECT_EQ(std::string::npos, console.find(line, next + 1)) << "once: " << line;
     at = next;
   }
-  EXPECT_NE(std::string::npos, console.find("[ERROR]operation failed.: 80180306\n", at))
-      << console;
   EXPECT_EQ(std::string("\x06\x03\x18\x80", 4), reused.result);
 
   EXPECT_EQ(drawn.outcome.console, reused.outcome.console);

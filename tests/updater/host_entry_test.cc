@@ -91,6 +91,8 @@ TEST(HostEntryTest, StartsThatCannotBeMeantAreRefusedBeforeTheUnitIsTouched) {
       {"a heap plan that is no number", {}, {root, "QRT_HEAP_FAIL=some"}, "QRT_HEAP_FAIL=some: "},
       {"a heap plan with more after it", {}, {root, "QRT_HEAP_FAIL=12++"}, "QRT_HEAP_FAIL=12++: "},
       {"a heap plan of a negative request", {}, {root, "QRT_HEAP_FAIL=-3"}, "QRT_HEAP_FAIL=-3: "},
+      {"a redraw setting that is not 0 or 1", {}, {root, "QRT_GPU_REDRAW=yes"},
+       "QRT_GPU_REDRAW=yes: 1 draws every frame"},
   };
   const std::string conf_before = unit.ReadFile("unit.conf");
   for (const Case& c : cases) {
@@ -107,7 +109,7 @@ TEST(HostEntryTest, StartsThatCannotBeMeantAreRefusedBeforeTheUnitIsTouched) {
       // The usage names every setting the host reads.
       for (const char* name :
            {"QRT_UNIT_ROOT", "QRT_CLOCK", "QRT_CLOCK_LIMIT", "QRT_DISPLAY", "QRT_INPUT",
-            "QRT_AUDIO", "QRT_HEAP_FAIL"}) {
+            "QRT_AUDIO", "QRT_GPU_REDRAW", "QRT_HEAP_FAIL"}) {
         EXPECT_NE(std::string::npos, run.err.find(name)) << name;
       }
     }
@@ -116,13 +118,14 @@ TEST(HostEntryTest, StartsThatCannotBeMeantAreRefusedBeforeTheUnitIsTouched) {
     EXPECT_FALSE(unit.Exists("ud0/QRT2UPDATE/updatemode_result.dat"));
     EXPECT_EQ(conf_before, unit.ReadFile("unit.conf"));
   }
-  // The settings it takes start the program.
+  // The settings it takes start the program; an empty one counts as unset.
   const fs::path frames = unit.outside() / "frames";
   const qrt_test::ToolRun run = qrt_test::RunTool(
       {QRT2SWU_PATH},
       {root, "QRT_CLOCK=virtual", "QRT_DISPLAY=png:" + frames.string(),
        "QRT_AUDIO=wav:" + (unit.outside() / "sound.wav").string(),
-       "QRT_INPUT=" + (unit.root().parent_path() / "script-good.txt").string()});
+       "QRT_INPUT=" + (unit.root().parent_path() / "script-good.txt").string(), "QRT_GPU_REDRAW=0",
+       "QRT_HEAP_FAIL=", "QRT_CLOCK_LIMIT=", "QRT_FRAME_PROBE="});
   EXPECT_EQ(0, run.exit_code) << run.err;
   EXPECT_TRUE(unit.Exists("service.log"));
   EXPECT_TRUE(fs::exists(frames / "frame-00001.png"));
