@@ -45,7 +45,10 @@ std::string DescribeTranslatedServiceCode(uint32_t code) {
         std::snprintf(service, sizeof service, "%s%s0x%08X%s", name != nullptr ? name : "",
                       name != nullptr ? " (" : "", static_cast<uint32_t>(service_code),
                       name != nullptr ? ")" : "");
-        return std::string(what) + " the update service's " + service;
+        // The code the table gives: it names the service's code it stands
+        // for and the request it stands for it at (a refusal of the verify
+        // run answers its write step's code before that request is made).
+        return std::string("the update service's ") + service + " at " + what;
       }
     }
   }

@@ -13,9 +13,8 @@ namespace tools {
 // or null.
 const char* ServiceCodeName(int32_t code);
 
-// "the write of step 1 answered the update service's
-// kTovUpdateMgrErrorBadSegment (0x800F0227)" for 0x80180306, or empty for a
-// code that no table makes.
+// "the update service's kTovUpdateMgrErrorBadSegment (0x800F0227) at the
+// write of step 1" for 0x80180306, or empty for a code that no table makes.
 std::string DescribeTranslatedServiceCode(uint32_t code);
 
 }  // namespace tools

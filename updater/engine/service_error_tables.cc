@@ -102,20 +102,19 @@ template <size_t N>
 }
 
 constexpr ServiceTranslation kTranslations[] = {
-    {TranslateVerifyResult, "the verify of step %u answered"},
-    {TranslateVerifyWaitFailure, "the wait for the verify of step %u failed with"},
-    {TranslateVerifyStartFailure, "the verify of step %u could not start:"},
-    {TranslateWriteResult, "the write of step %u answered"},
-    {TranslateWriteWaitFailure, "the wait for the write of step %u failed with"},
-    {TranslateWriteStartFailure, "the write of step %u could not start:"},
-    {TranslateUnpackStartFailure, "the unpack of an image of type %u could not start:"},
-    {TranslateUnpackWaitFailure, "the wait for the unpack of an image of type %u failed with"},
-    {TranslateUnpackResult, "the unpack of an image of type %u answered"},
-    {TranslateUnpackFetchFailure,
-     "the unpacked data of an image of type %u could not be fetched:"},
-    {TranslateRawWriteStartFailure, "the raw write of step %u could not start:"},
-    {TranslateRawWriteWaitFailure, "the wait for the raw write of step %u failed with"},
-    {TranslateRawWriteResult, "the raw write of step %u answered"},
+    {TranslateVerifyResult, "the verify of step %u"},
+    {TranslateVerifyWaitFailure, "the wait for the verify of step %u"},
+    {TranslateVerifyStartFailure, "the start of the verify of step %u"},
+    {TranslateWriteResult, "the write of step %u"},
+    {TranslateWriteWaitFailure, "the wait for the write of step %u"},
+    {TranslateWriteStartFailure, "the start of the write of step %u"},
+    {TranslateUnpackStartFailure, "the start of the unpack of an image of type %u"},
+    {TranslateUnpackWaitFailure, "the wait for the unpack of an image of type %u"},
+    {TranslateUnpackResult, "the unpack of an image of type %u"},
+    {TranslateUnpackFetchFailure, "the fetch of the unpacked data of an image of type %u"},
+    {TranslateRawWriteStartFailure, "the start of the raw write of step %u"},
+    {TranslateRawWriteWaitFailure, "the wait for the raw write of step %u"},
+    {TranslateRawWriteResult, "the raw write of step %u"},
 };
 
 }  // namespace

@@ -47,7 +47,8 @@ namespace updater {
 // own, for a step id or a record type (the unpack tables take the type).
 struct ServiceTranslation {
   int32_t (*translate)(uint32_t key, int32_t code);
-  // What fails, with "%u" for the key: "the write of step %u answered".
+  // The request whose failure it translates, with "%u" for the key: "the
+  // write of step %u".
   const char* what;
 };
 // Every such table: the verify, plain write, unpack and raw write requests,

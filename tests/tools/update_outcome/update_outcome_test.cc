@@ -69,11 +69,11 @@ TEST(UpdateOutcomeTest, WordsForWhatARunLeft) {
       {"an empty result file", "", "cut", 0, true, false,
        "failed: the result file holds 0 bytes, not 4: the run could not write its result"},
       {"a code of the write step's table", "", "yes", 0x80180306, true, false,
-       "failed: 0x80180306: the write of step 1 answered the update service's "
-       "kTovUpdateMgrErrorBadSegment (0x800F0227)"},
+       "failed: 0x80180306: the update service's kTovUpdateMgrErrorBadSegment (0x800F0227) "
+       "at the write of step 1"},
       {"an unpack's code", "", "yes", 0x801806E6, true, false,
-       "failed: 0x801806E6: the unpack of an image of type 22 answered the update service's "
-       "kTovUpdateMgrErrorBadSegment (0x800F0227)"},
+       "failed: 0x801806E6: the update service's kTovUpdateMgrErrorBadSegment (0x800F0227) "
+       "at the unpack of an image of type 22"},
       {"a run that ended before it wrote its result", "update_mode = 0x31\n", "yes", 0x80180008,
        true, false,
        "failed: the run ended before it wrote its result (the result file still holds "
@@ -135,7 +135,7 @@ TEST(UpdateOutcomeToolTest, AnswersWhatItCannotReadWithTheReason) {
       {"a code no table names", {"--name", "0x800F0023"}, 1, "", ""},
       {"the shell's not-set code", {"--name", "0x80180008"}, 0, "kResultNotSet\n", ""},
       {"a code of the write step's table", {"--name", "0x80180309"}, 0,
-       "the write of step 1 answered the update service's kTovUpdateMgrErrorIo (0x800F0205)\n",
+       "the update service's kTovUpdateMgrErrorIo (0x800F0205) at the write of step 1\n",
        ""},
       {"a code that is no number", {"--name", "banana"}, 2, "",
        "update-outcome: --name banana: not a 32-bit number"},
