@@ -448,22 +448,28 @@ TEST_F(TextureOpsTest, NeedsFlippedQuad) {
 // The program set, target record and tables are each made on the global
 // heap; with the heap running out Create answers nothing (the constructor
 // used its program set unchecked and crashed), and whatever it had made is
-// freed again.
-TEST_F(TextureOpsTest, WithTheHeapRunningOutCreateAnswersNothingAndLeavesNothingBehind) {
+// freed again. What it makes asks the GPU for what a Create with room to
+// spare asks.
+qrt_test::SweptPath CreateOps(test::FakeGpuDevice& gpu) {
   constexpr int32_t kNothingMade = -1;
-  qrt_test::ExhaustionSweep sweep;
-  sweep.path = [] { return TextureOps::Create() ? 0 : kNothingMade; };
-  sweep.out_of_memory_codes = {kNothingMade};
+  qrt_test::SweptPath path;
+  path.path = [&gpu] {
+    gpu.ClearCalls();
+    return TextureOps::Create() ? 0 : kNothingMade;
+  };
+  path.out_of_memory_codes = {kNothingMade};
+  path.answer = [&gpu] { return gpu.Transcript(); };
+  return path;
+}
+
+TEST_F(TextureOpsTest, WithTheHeapRunningOutCreateAnswersNothingAndLeavesNothingBehind) {
+  qrt_test::ExhaustionSweep sweep{CreateOps(gpu_)};
   sweep.step = 128;
   qrt_test::ExpectSweepPasses(sweep);
 }
 
 TEST_F(TextureOpsTest, WhicheverRequestFailsCreateAnswersNothingAndLeavesNothingBehind) {
-  constexpr int32_t kNothingMade = -1;
-  qrt_test::RequestSweep sweep;
-  sweep.path = [] { return TextureOps::Create() ? 0 : kNothingMade; };
-  sweep.out_of_memory_codes = {kNothingMade};
-  qrt_test::ExpectRequestSweepPasses(sweep);
+  qrt_test::ExpectRequestSweepPasses(qrt_test::RequestSweep{CreateOps(gpu_)});
 }
 
 }  // namespace
