@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace updater::probe_read {
@@ -132,6 +134,20 @@ inline bool ShowsText(const ProbeFrame& frame, const std::string& part) {
     if (entry.text.find(part) != std::string::npos) return true;
   }
   return false;
+}
+
+// The texts (widget id and string) that reached the screen: those of each
+// block after which the display showed a frame more (a later block counts
+// more frames shown). A run whose display shows nothing describes its pages
+// all the same, with a count that never grows: it has none.
+inline std::set<std::pair<uint32_t, std::string>> TextsOnScreen(
+    const std::vector<ProbeFrame>& frames) {
+  std::set<std::pair<uint32_t, std::string>> texts;
+  for (size_t i = 0; i + 1 < frames.size(); ++i) {
+    if (frames[i + 1].shown <= frames[i].shown) continue;
+    for (const ProbeText& text : frames[i].texts) texts.insert({text.id, text.text});
+  }
+  return texts;
 }
 
 }  // namespace updater::probe_read
