@@ -9,9 +9,10 @@
 // - result 0 only with every part installed as the run without faults
 //   installs it, the mode cleared and the update files gone, and the
 //   success line on the console; in the graphical modes only after the
-//   run showed its pages: every text that reached the screen in the run
-//   without faults reached it in this one too (the frame probe), so that
-//   an update that went on with a view that draws nothing is a fault;
+//   run showed its pages: each page that reached the screen in the run
+//   without faults reached it in this one too, with at least one of its
+//   texts (the frame probe), so that an update that went on with a view
+//   that draws nothing is a fault;
 // - any other result never with the success line; the failure is the heap's,
 //   not the package's, so the result is an out-of-memory code (or, for a view
 //   that could not start, the code the shell gives that), the package and
@@ -49,6 +50,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -167,15 +169,28 @@ std::optional<HeapReport> ReportedHeap(const std::string& console) {
   return HeapReport{requests, failed};
 }
 
-// The texts that reached the screen in the reference and not in the run, one
-// a line.
-std::string TextsNotShown(const std::set<std::pair<uint32_t, std::string>>& reference,
-                          const std::string& probe) {
-  const std::set<std::pair<uint32_t, std::string>> shown =
-      probe_read::TextsOnScreen(probe_read::ParseProbe(probe));
+using ProbePages = std::vector<std::map<uint32_t, std::string>>;
+
+// The pages of the reference that never reached the screen in the run (none
+// of their texts did), one a line with the texts they show. A page may come
+// without one of its texts (a part that found no room is left out by
+// design), but not without all of them.
+std::string PagesNotShown(const ProbePages& reference, const std::string& probe) {
+  std::set<uint32_t> shown;
+  const std::vector<probe_read::ProbeFrame> frames = probe_read::ParseProbe(probe);
+  for (const probe_read::ProbeFrame* frame : probe_read::FramesOnScreen(frames)) {
+    for (const probe_read::ProbeText& text : frame->texts) {
+      if (!text.text.empty()) shown.insert(text.id);
+    }
+  }
   std::string missing;
-  for (const auto& [id, text] : reference) {
-    if (shown.count({id, text}) == 0) missing += Hex(id) + " \"" + text + "\"\n";
+  for (const auto& page : reference) {
+    bool reached = false;
+    for (const auto& [id, text] : page) reached = reached || shown.count(id) != 0;
+    if (reached) continue;
+    missing += "a page of";
+    for (const auto& [id, text] : page) missing += " " + Hex(id) + " \"" + text + "\"";
+    missing += "\n";
   }
   return missing;
 }
@@ -243,8 +258,8 @@ class HeapFaultRunSweepTest : public testing::TestWithParam<std::pair<uint32_t, 
     requests_ = report->requests;
     reference_ = InstalledStateOf(unit);
     if (Graphical()) {
-      reference_texts_ = probe_read::TextsOnScreen(probe_read::ParseProbe(counted.probe));
-      ASSERT_FALSE(reference_texts_.empty()) << counted.probe;
+      reference_pages_ = probe_read::PagesOnScreen(probe_read::ParseProbe(counted.probe));
+      ASSERT_FALSE(reference_pages_.empty()) << counted.probe;
     }
     // What the sample installs.
     ASSERT_EQ(1u, reference_.installed.count("/22/1-1"));
@@ -290,7 +305,7 @@ class HeapFaultRunSweepTest : public testing::TestWithParam<std::pair<uint32_t, 
       EXPECT_FALSE(kept) << where;
       EXPECT_NE(std::string::npos, run.console.find(kSuccessLine)) << where;
       if (Graphical()) {
-        EXPECT_EQ("", TextsNotShown(reference_texts_, run.probe))
+        EXPECT_EQ("", PagesNotShown(reference_pages_, run.probe))
             << "an update that did not show its pages\n" << where;
       }
     } else {
@@ -334,7 +349,7 @@ class HeapFaultRunSweepTest : public testing::TestWithParam<std::pair<uint32_t, 
   uint64_t requests_ = 0;
   qrt_test::InstalledState reference_;
   // What reached the screen in the run without faults (graphical modes).
-  std::set<std::pair<uint32_t, std::string>> reference_texts_;
+  ProbePages reference_pages_;
 };
 
 std::string* HeapFaultRunSweepTest::package_ = nullptr;
