@@ -9,6 +9,7 @@
 #include <GLES3/gl32.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -158,7 +159,7 @@ struct Gles {
     qel::SharedRef<qel::QglBufferAllocator> allocator;
     qel::QglContext::Get()->GetDefaultAllocator(&allocator);
     auto built = qel::SharedForTest<qel::QglTextureRef>(allocator);
-    qel::BuildBicubicWeightTable(built, 128, qel::WeightTableChannels::kByte);
+    if (!qel::BuildBicubicWeightTable(built, 128, qel::WeightTableChannels::kByte)) std::abort();
     std::vector<uint32_t> weights(128);
     std::memcpy(weights.data(), built->GetStore()->Data(), 128 * 4);
     table = Texture(128, 1, 1, &weights);

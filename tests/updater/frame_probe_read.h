@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace updater::probe_read {
@@ -132,6 +135,36 @@ inline bool ShowsText(const ProbeFrame& frame, const std::string& part) {
     if (entry.text.find(part) != std::string::npos) return true;
   }
   return false;
+}
+
+// The blocks whose picture reached the screen: each one after which the
+// display showed a frame more (the next block counts more frames shown). A
+// run whose display shows nothing describes its pages all the same, with a
+// count that never grows: none of its blocks reached the screen.
+inline std::vector<const ProbeFrame*> FramesOnScreen(const std::vector<ProbeFrame>& frames) {
+  std::vector<const ProbeFrame*> shown;
+  for (size_t i = 0; i + 1 < frames.size(); ++i) {
+    if (frames[i + 1].shown > frames[i].shown) shown.push_back(&frames[i]);
+  }
+  return shown;
+}
+
+// The pages that reached the screen, in order, each as the text widgets
+// (id and the string first seen) that reached it first together: a page
+// brings its texts with its first frame on screen. A text without a string
+// counts as not shown.
+inline std::vector<std::map<uint32_t, std::string>> PagesOnScreen(
+    const std::vector<ProbeFrame>& frames) {
+  std::vector<std::map<uint32_t, std::string>> pages;
+  std::set<uint32_t> seen;
+  for (const ProbeFrame* frame : FramesOnScreen(frames)) {
+    std::map<uint32_t, std::string> page;
+    for (const ProbeText& text : frame->texts) {
+      if (!text.text.empty() && seen.insert(text.id).second) page[text.id] = text.text;
+    }
+    if (!page.empty()) pages.push_back(std::move(page));
+  }
+  return pages;
 }
 
 }  // namespace updater::probe_read

@@ -3,11 +3,16 @@
 // requests counted (QRT_HEAP_FAIL=count: R requests), then with the Nth
 // request failing (QRT_HEAP_FAIL=N) for the Ns below, and with every request
 // from the Nth on failing (N+) for a few. Every run must end by itself, with
-// no sanitizer report, no signal and not at the virtual clock's stop, and
-// leave the unit honest:
+// no sanitizer report, no signal and not at the virtual clock's stop, must
+// have failed a request (its heap report, "failed: F", says so: a plan that
+// failed nothing tested nothing), and leave the unit honest:
 // - result 0 only with every part installed as the run without faults
 //   installs it, the mode cleared and the update files gone, and the
-//   success line on the console;
+//   success line on the console; in the graphical modes only after the
+//   run showed its pages: each page that reached the screen in the run
+//   without faults reached it in this one too, with at least one of its
+//   texts (the frame probe), so that an update that went on with a view
+//   that draws nothing is a fault;
 // - any other result never with the success line; the failure is the heap's,
 //   not the package's, so the result is an out-of-memory code (or, for a view
 //   that could not start, the code the shell gives that), the package and
@@ -34,7 +39,9 @@
 // begun: the minute's frames would cost half a minute of real time, and
 // what follows is the same for every such run (the whole-run tests of the
 // dialogs follow it to its end). The unit then holds what the run had
-// written by then.
+// written by then, and the run has made no heap report: it failed a
+// request all the same, since a run that failed none is the run without
+// faults, which installs.
 //
 // Each mode's Ns are dealt out over shards that CTest runs side by side;
 // each shard makes its own counting run.
@@ -43,14 +50,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock/clock.h"
 #include "platform/unit/unit_config.h"
 #include "tests/support/temp_unit.h"
 #include "tests/updater/engine/image_host_support.h"
+#include "tests/updater/frame_probe_read.h"
 #include "tests/updater/installed_state.h"
 #include "tests/updater/qrt2swu_run.h"
 #include "tests/updater/sample_package.h"
@@ -139,12 +150,49 @@ std::string Hex(uint32_t value) {
   return text;
 }
 
-// The heap report's count ("qrt2swu: heap requests: R, failed: F").
-std::optional<uint64_t> ReportedRequests(const std::string& console) {
+// The heap report: "qrt2swu: heap requests: R, failed: F".
+struct HeapReport {
+  uint64_t requests = 0;
+  uint64_t failed = 0;
+};
+
+std::optional<HeapReport> ReportedHeap(const std::string& console) {
   const std::string tag = "qrt2swu: heap requests: ";
   const size_t at = console.rfind(tag);
   if (at == std::string::npos) return std::nullopt;
-  return std::strtoull(console.c_str() + at + tag.size(), nullptr, 10);
+  unsigned long long requests = 0;
+  unsigned long long failed = 0;
+  if (std::sscanf(console.c_str() + at + tag.size(), "%llu, failed: %llu", &requests, &failed) !=
+      2) {
+    return std::nullopt;
+  }
+  return HeapReport{requests, failed};
+}
+
+using ProbePages = std::vector<std::map<uint32_t, std::string>>;
+
+// The pages of the reference that never reached the screen in the run (none
+// of their texts did), one a line with the texts they show. A page may come
+// without one of its texts (a part that found no room is left out by
+// design), but not without all of them.
+std::string PagesNotShown(const ProbePages& reference, const std::string& probe) {
+  std::set<uint32_t> shown;
+  const std::vector<probe_read::ProbeFrame> frames = probe_read::ParseProbe(probe);
+  for (const probe_read::ProbeFrame* frame : probe_read::FramesOnScreen(frames)) {
+    for (const probe_read::ProbeText& text : frame->texts) {
+      if (!text.text.empty()) shown.insert(text.id);
+    }
+  }
+  std::string missing;
+  for (const auto& page : reference) {
+    bool reached = false;
+    for (const auto& [id, text] : page) reached = reached || shown.count(id) != 0;
+    if (reached) continue;
+    missing += "a page of";
+    for (const auto& [id, text] : page) missing += " " + Hex(id) + " \"" + text + "\"";
+    missing += "\n";
+  }
+  return missing;
 }
 
 // A report of one of the sanitizers the dev tree builds with.
@@ -183,13 +231,12 @@ class HeapFaultRunSweepTest : public testing::TestWithParam<std::pair<uint32_t, 
 
   // A run of the unit with the heap plan given ("" for none). In the
   // graphical modes the decide button is pressed every half second, so
-  // that an error dialog's "OK" ends the run; no frame probe is written
-  // (it would make requests of its own).
+  // that an error dialog's "OK" ends the run, and the frame probe is
+  // written (its own requests are counted, and swept, with the run's).
   RunOutcome Run(const qrt_test::TempUnit& unit, const std::string& plan) const {
     RunOptions options;
     if (Graphical()) options.input = whole_run::DecidePresses(600);
     if (!plan.empty()) options.stop_when_console = kCountdownLine;
-    options.env = {"QRT_FRAME_PROBE="};
     if (!plan.empty()) options.env.push_back("QRT_HEAP_FAIL=" + plan);
     options.deadline = std::chrono::seconds(240);
     return whole_run::RunQrt2swu(unit, options);
@@ -203,10 +250,17 @@ class HeapFaultRunSweepTest : public testing::TestWithParam<std::pair<uint32_t, 
     ASSERT_FALSE(counted.hung);
     ASSERT_EQ(0, counted.exit_code) << counted.console;
     ASSERT_EQ(0u, whole_run::ResultFileOf(unit)) << counted.console;
-    const std::optional<uint64_t> requests = ReportedRequests(counted.console);
-    ASSERT_TRUE(requests.has_value()) << Tail(counted.console);
-    requests_ = *requests;
+    const std::optional<HeapReport> report = ReportedHeap(counted.console);
+    ASSERT_TRUE(report.has_value()) << Tail(counted.console);
+    ASSERT_EQ(0u, report->failed) << Tail(counted.console);
+    // A run that makes no request would sweep nothing.
+    ASSERT_LT(0u, report->requests) << Tail(counted.console);
+    requests_ = report->requests;
     reference_ = InstalledStateOf(unit);
+    if (Graphical()) {
+      reference_pages_ = probe_read::PagesOnScreen(probe_read::ParseProbe(counted.probe));
+      ASSERT_FALSE(reference_pages_.empty()) << counted.probe;
+    }
     // What the sample installs.
     ASSERT_EQ(1u, reference_.installed.count("/22/1-1"));
     ASSERT_EQ(1u, reference_.installed.count("/28/1-1"));
@@ -236,6 +290,12 @@ class HeapFaultRunSweepTest : public testing::TestWithParam<std::pair<uint32_t, 
       EXPECT_NE(-1, run.exit_code) << "a signal ended the run\n" << where;
       EXPECT_NE(platform::kVirtualClockStopExitCode, run.exit_code)
           << "the run could no longer go on\n" << where;
+      // Every N swept lies within the run's requests (the run is the run
+      // without faults up to its Nth), so the plan must have failed one.
+      const std::optional<HeapReport> report = ReportedHeap(run.console);
+      ASSERT_TRUE(report.has_value()) << "no heap report\n" << where;
+      EXPECT_LE(1u, report->failed) << "the plan failed no request of the " << report->requests
+                                    << " made\n" << where;
     }
     // However the run ended, the unit tells the truth.
     if (result == 0) {
@@ -244,6 +304,10 @@ class HeapFaultRunSweepTest : public testing::TestWithParam<std::pair<uint32_t, 
       EXPECT_EQ(0xFFu, mode) << where;
       EXPECT_FALSE(kept) << where;
       EXPECT_NE(std::string::npos, run.console.find(kSuccessLine)) << where;
+      if (Graphical()) {
+        EXPECT_EQ("", PagesNotShown(reference_pages_, run.probe))
+            << "an update that did not show its pages\n" << where;
+      }
     } else {
       EXPECT_EQ(std::string::npos, run.console.find(kSuccessLine))
           << "the success line after a failure\n" << where;
@@ -284,6 +348,8 @@ class HeapFaultRunSweepTest : public testing::TestWithParam<std::pair<uint32_t, 
   static std::string* package_;
   uint64_t requests_ = 0;
   qrt_test::InstalledState reference_;
+  // What reached the screen in the run without faults (graphical modes).
+  ProbePages reference_pages_;
 };
 
 std::string* HeapFaultRunSweepTest::package_ = nullptr;
@@ -320,7 +386,9 @@ INSTANTIATE_TEST_SUITE_P(Shards, HeapFaultRunSweepTest, testing::ValuesIn(Shards
 class HeapFaultFromOnRunTest : public HeapFaultRunSweepTest {};
 
 TEST_P(HeapFaultFromOnRunTest, EveryRequestFromTheNthOnFailing) {
-  for (uint64_t n : FromOnRequests(requests_)) {
+  const std::vector<uint64_t> ns = FromOnRequests(requests_);
+  ASSERT_FALSE(ns.empty());
+  for (uint64_t n : ns) {
     RunAndRecover(n, true);
     if (HasFailure()) return;
   }

@@ -214,7 +214,7 @@ void Framework::MakeHeaps(const FrameworkInitParams& params) {
 }
 
 bool Framework::IsIdle() {
-  return deferred_unloads_.empty() && JobQueue::CountExtraQueues() == 0 &&
+  return deferred_unloads_ == nullptr && JobQueue::CountExtraQueues() == 0 &&
          (JobQueue::GetDefault() == nullptr || JobQueue::GetDefault()->GetPendingCount() == 0) &&
          GetPluginCount() < 1 && (environment_ == nullptr || environment_->IsIdle() != 0);
 }

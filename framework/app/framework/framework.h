@@ -171,8 +171,10 @@ class Framework {
   std::vector<Plugin*> plugins_;
   int32_t capacity_ = 0;
   int32_t pending_loads_ = 0;
-  // Ours: unloads whose job found no room, in the order asked (owned).
-  std::vector<PluginUnloadRequest*> deferred_unloads_;
+  // Ours: unloads whose job found no room, in the order asked (owned),
+  // linked through PluginUnloadRequest::next_deferred.
+  PluginUnloadRequest* deferred_unloads_ = nullptr;
+  PluginUnloadRequest* last_deferred_unload_ = nullptr;
   Plugin* common_resource_ = nullptr;
   StartHook start_hook_ = nullptr;
   HeapAllocator* decode_heap_ = nullptr;

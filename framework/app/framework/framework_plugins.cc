@@ -123,15 +123,23 @@ void Framework::UnloadPlugin(Plugin* plugin, const char* name, PluginUnloadedCal
     // Run here, the unload would wait on the main thread for the destroyed
     // widgets that only the loop's passes free, and the loop would never go
     // on: it runs in a later pass's job stage instead, once they are freed.
+    // Memory has just run out, so the queue takes none: the request is its
+    // own link.
     tovKernelPrintf("[ERROR]Framework: no room for the unload job of plugin \"%s\"\n",
                     plugin != nullptr ? plugin->GetName().Data() : request->name.Data());
-    deferred_unloads_.push_back(request);
+    request->next_deferred = nullptr;
+    if (last_deferred_unload_ != nullptr) {
+      last_deferred_unload_->next_deferred = request;
+    } else {
+      deferred_unloads_ = request;
+    }
+    last_deferred_unload_ = request;
   }
 }
 
 void Framework::RunDeferredUnloads() {
-  while (!deferred_unloads_.empty()) {
-    PluginUnloadRequest* request = deferred_unloads_.front();
+  while (deferred_unloads_ != nullptr) {
+    PluginUnloadRequest* request = deferred_unloads_;
     // What the job would do first on its worker: find a plugin given by
     // name and take it out of the array, which closes its pages.
     if (request->plugin == nullptr) {
@@ -140,7 +148,9 @@ void Framework::RunDeferredUnloads() {
     }
     // Then the plugin's unload hook waits until no destroyed widget is left.
     if (widget::WidgetGlobals::DeletingCount().load() > 0) return;
-    deferred_unloads_.erase(deferred_unloads_.begin());
+    deferred_unloads_ = request->next_deferred;
+    if (deferred_unloads_ == nullptr) last_deferred_unload_ = nullptr;
+    request->next_deferred = nullptr;
     Job_PluginUnLoad here(request);
     RunHere(here);
   }

@@ -27,6 +27,10 @@ struct PluginUnloadRequest {
   String name;
   PluginUnloadedCallback unloaded = nullptr;
   uint32_t options = 0;
+  // The next unload waiting in the framework's deferred queue: the queue is
+  // linked through its requests, so that an unload whose job found no room
+  // needs no room to wait either.
+  PluginUnloadRequest* next_deferred = nullptr;
 };
 
 class Job_PluginLoad final : public Job {

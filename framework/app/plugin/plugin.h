@@ -156,8 +156,10 @@ class Plugin : public widget::RecordPlugin {
                                          const ResourceId& style_id);
   widget::WidgetBase* FindStyle(widget::WidgetBase* parent, const char* type_name,
                                 const ResourceId& widget_id, const ResourceId& style_id);
-  void ApplyLayoutRecords(const CxmlElement& element, widget::WidgetBase* widget,
-                          WidgetResourceLink* link);
+  // False when the widget's layout found no room (a line says so): the
+  // widget is not to be built.
+  [[nodiscard]] bool ApplyLayoutRecords(const CxmlElement& element, widget::WidgetBase* widget,
+                                        WidgetResourceLink* link);
   void ApplySoundRecord(const CxmlElement& element, widget::WidgetBase* widget,
                         const ResourceId& sound_key);
   void RegisterInitCallback(const ResourceId& widget_id, widget::WidgetBase* widget,

@@ -16,6 +16,7 @@
 #include "framework/widget/classes/class_pattern/widget_builder.h"
 #include "framework/widget/event/event_callback.h"
 #include "framework/widget/records/class_tables.h"
+#include "framework/widget/widget_result.h"
 #include "framework/widget/records/resource_record_registry.h"
 #include "framework/widget/records/sound_table_resource.h"
 #include "framework/widget/records/style_widget.h"
@@ -88,13 +89,19 @@ widget::WidgetBase* Plugin::CreateStyledWidget(widget::WidgetBase* parent, const
   if (record->createAttributes != nullptr) {
     std::unique_ptr<widget::WidgetBaseResource> own(
         static_cast<widget::WidgetBaseResource*>(record->createAttributes()));
-    if (own != nullptr) {
-      own->id_ = widget_id;
-      (void)own->SetPlugin(this);
-      (void)own->BindWidget(widget);
-      own->style_ = key;
-      kept->record = std::move(own);
+    if (own == nullptr) {
+      // Without its attribute record none of the element's values (a
+      // text's string, say) would reach the widget.
+      tovKernelPrintf("[ERROR]Plugin::BuildWidget: no room for the attributes of \"%s\"\n",
+                      type_name);
+      widget->Destroy();
+      return nullptr;
     }
+    own->id_ = widget_id;
+    (void)own->SetPlugin(this);
+    (void)own->BindWidget(widget);
+    own->style_ = key;
+    kept->record = std::move(own);
   }
   if (style != nullptr) kept->sound_key = style->sound_;
   return widget;
@@ -107,9 +114,9 @@ widget::WidgetBase* Plugin::FindStyle(widget::WidgetBase* parent, const char* ty
   return CreateStyledWidget(parent, type_name, widget_id, record_type, style_id);
 }
 
-void Plugin::ApplyLayoutRecords(const CxmlElement& element, widget::WidgetBase* widget,
+bool Plugin::ApplyLayoutRecords(const CxmlElement& element, widget::WidgetBase* widget,
                                 WidgetResourceLink* link) {
-  if (widget == nullptr) return;
+  if (widget == nullptr) return true;
   CxmlElement layout;
   const int32_t count = element.GetChildCount();
   CxmlElement child = element.GetFirstChild();
@@ -119,11 +126,12 @@ void Plugin::ApplyLayoutRecords(const CxmlElement& element, widget::WidgetBase* 
     const ResourceId id = widget::ReadElementId(child);
     if (link != nullptr && id.id != 0) link->layouts.push_back({ResourceId("", id.id), child, 0});
   }
-  if (layout.IsEmpty()) return;
+  if (layout.IsEmpty()) return true;
   // The first "layout_" child is read into a layout record of the class,
   // applied and let go, by the same steps as every page builder's.
   const widget::WidgetClassRecord* record = FindClass(widget->GetTypeName());
-  if (record != nullptr) (void)widget::ApplyLayoutElement(widget, *record, element, this);
+  return record == nullptr ||
+         widget::ApplyLayoutElement(widget, *record, element, this) == widget::kWidgetOk;
 }
 
 void Plugin::ApplySoundRecord(const CxmlElement&, widget::WidgetBase* widget,
@@ -186,7 +194,12 @@ void Plugin::BuildWidget(const CxmlElement& element, widget::WidgetBase* parent,
   if (link != nullptr) {
     link->from_template = from_template;
     link->element = element;
-    ApplyLayoutRecords(element, widget, link);
+    if (!ApplyLayoutRecords(element, widget, link)) {
+      // Without room for its layout the widget would stand at the origin
+      // with no size: it is not built (the line said why).
+      widget->Destroy();
+      return;
+    }
   }
   RegisterInitCallback(widget_id, widget, init_callbacks);
   const int32_t count = element.GetChildCount();
@@ -198,7 +211,14 @@ void Plugin::BuildWidget(const CxmlElement& element, widget::WidgetBase* parent,
   link = WidgetResourceLink::Of(widget);
   if (link != nullptr && link->record != nullptr) {
     widget::WidgetBaseResource* own = link->record.get();
-    (void)own->BuildParamList(kElementParamMode);
+    if (own->BuildParamList(kElementParamMode) < 0 || !own->HasCompleteParams()) {
+      // Without room for its list the element's values (a text's string,
+      // say) would not reach the widget: it is not built.
+      tovKernelPrintf("[ERROR]Plugin::BuildWidget: no room for the values of \"%s\"\n", name);
+      (void)own->ReleaseParamList(kElementParamMode);
+      widget->Destroy();
+      return;
+    }
     (void)own->ApplyElement(element);
     (void)own->Apply();
     (void)own->ReleaseParamList(kElementParamMode);

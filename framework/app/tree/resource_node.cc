@@ -10,6 +10,7 @@
 #include "framework/widget/event/event_callback.h"
 #include "framework/widget/records/layout_hint.h"
 #include "framework/widget/records/sound_table_resource.h"
+#include "platform/kernel/tov_kernel.h"
 #include "framework/widget/records/style_widget.h"
 #include "framework/widget/records/widget_base_resource.h"
 #include "platform/kernel/tov_kernel.h"
@@ -154,17 +155,29 @@ int32_t ResourceNode::Instantiate(Plugin* plugin, widget::WidgetBase* parent,
   if (!layout_element_.IsEmpty() && class_record_.createLayout != nullptr) {
     if (layout_hint_ == nullptr) {
       layout_hint_.reset(static_cast<widget::LayoutHint*>(class_record_.createLayout()));
-      if (layout_hint_ != nullptr) {
+      bool made = layout_hint_ != nullptr;
+      if (made) {
         layout_hint_->widget_ = widget;
         (void)layout_hint_->ReadFromWidget();
         (void)layout_hint_->SetPlugin(plugin);
         (void)layout_hint_->ClearNested(layout_element_.GetChildCount());
-        (void)layout_hint_->BuildParamList(kElementParamMode);
-        (void)layout_hint_->ApplyElement(layout_element_);
-        (void)layout_hint_->Apply();
-        (void)layout_hint_->ReleaseParamList(kElementParamMode);
-        layout_hint_->widget_ = nullptr;
+        made = layout_hint_->BuildParamList(kElementParamMode) >= 0 &&
+               layout_hint_->HasCompleteParams();
       }
+      if (!made) {
+        // A widget without its layout would stand at the origin with no
+        // size, and a record kept without its values would place every
+        // later instance so: neither stays.
+        tovKernelPrintf("[ERROR]ResourceNode::Instantiate: no room for the layout of \"%s\"\n",
+                        widget->GetTypeName());
+        layout_hint_.reset();
+        widget->Destroy();
+        return kNodeNoMemory;
+      }
+      (void)layout_hint_->ApplyElement(layout_element_);
+      (void)layout_hint_->Apply();
+      (void)layout_hint_->ReleaseParamList(kElementParamMode);
+      layout_hint_->widget_ = nullptr;
     } else {
       layout_hint_->widget_ = widget;
       (void)layout_hint_->Apply();

@@ -107,7 +107,11 @@ void Rect2envLayer::Load(const String&) {
   if (!texture_ops_) return;
   CreateProgramPairDefault(&vp_, context, texture_ops_->QuadA().layout);
   fp_.CreateDefault(context);
-  loaded_ = lookup_ && env_previous_;
+  // Every map with its memory and both programs with their records: a
+  // layer short of one captures nothing (it would draw into, or from, a
+  // texture that holds nothing).
+  loaded_ = env_current_->IsMade() && lookup_ && lookup_->IsMade() && env_previous_ &&
+            env_previous_->IsMade() && vp_.GetRecord() && fp_.GetRecord();
 }
 
 void Rect2envLayer::BuildLookup() {

@@ -38,6 +38,9 @@ class Rect2envLayer final : public EffectLayer, public GlobalHeapObject {
   void Load(const String& folder) override;
   void Draw() override {}
   void GetEnvironmentTexture(EffectTextureRef* out) override;
+  // Load made every part: the maps and the programs; a layer that was not
+  // captures nothing.
+  bool Loaded() const { return loaded_; }
   void GetProjectedTexture(EffectTextureRef* out) override;
   void GetRefractionTexture(SharedRef<QglTexture>* out) override;
   void SetContext(const SharedRef<EffectCamera>& camera,

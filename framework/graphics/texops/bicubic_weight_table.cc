@@ -32,9 +32,9 @@ uint16_t HalfFromFloatTruncated(float value) {
   return static_cast<uint16_t>(sign | static_cast<uint32_t>(e) << 10 | mantissa);
 }
 
-void BuildBicubicWeightTable(const SharedRef<QglTexture>& texture, uint32_t width,
+bool BuildBicubicWeightTable(const SharedRef<QglTexture>& texture, uint32_t width,
                              WeightTableChannels channels) {
-  if (!texture || width == 0) return;
+  if (!texture || width == 0) return false;
   const bool half = channels == WeightTableChannels::kHalfFloat;
   const int32_t format = half ? kHalfFormat : kByteFormat;
   (void)texture->InitFromPixels(static_cast<int32_t>(width), 1, format, 0, 0);
@@ -46,7 +46,7 @@ void BuildBicubicWeightTable(const SharedRef<QglTexture>& texture, uint32_t widt
   auto* scratch = static_cast<uint8_t*>(GlobalCalloc(1, bytes));
   if (scratch == nullptr) {
     tovKernelPrintf("[ERROR]BuildBicubicWeightTable: no scratch buffer of %zu bytes\n", bytes);
-    return;
+    return false;
   }
   const float step = width > 1 ? 1.0f / static_cast<float>(width - 1) : 0.0f;
   float x = 0.0f;
@@ -71,12 +71,18 @@ void BuildBicubicWeightTable(const SharedRef<QglTexture>& texture, uint32_t widt
     }
     x += step;
   }
-  (void)texture->UploadLevel(0, static_cast<int32_t>(width), 1, format, 0, scratch);
+  const bool uploaded =
+      texture->UploadLevel(0, static_cast<int32_t>(width), 1, format, 0, scratch) == 1;
   texture->SetMagFilter(1);
   texture->SetMinFilter(1, 0);
   texture->SetWrapU(0);
   texture->SetWrapV(0);
   GlobalFree(scratch);
+  if (!uploaded || !texture->IsMade()) {
+    tovKernelPrintf("[ERROR]BuildBicubicWeightTable: no room for the table's texture\n");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace qel

@@ -18,11 +18,12 @@ enum class WeightTableChannels : uint8_t { kByte = 0, kHalfFloat = 1 };
 // uploads the table, and sets linear filters without mipmapping and address
 // mode 0. Bytes are each value x 255 clamped and truncated; half floats are
 // truncated too (HalfFromFloatTruncated). The scratch level is laid out at
-// the texture's row length and zero-filled past the width. Width 0 does
-// nothing; a scratch buffer that cannot be had leaves the texture without
-// texels and logs.
-void BuildBicubicWeightTable(const SharedRef<QglTexture>& texture, uint32_t width,
-                             WeightTableChannels channels);
+// the texture's row length and zero-filled past the width. True once the
+// table is in the texture; false for width 0 (nothing done), and for a
+// texture that could not be made (no record or store) or a scratch buffer
+// that cannot be had, which leave the texture without texels (logged).
+[[nodiscard]] bool BuildBicubicWeightTable(const SharedRef<QglTexture>& texture, uint32_t width,
+                                           WeightTableChannels channels);
 
 // The half-precision bits of a float as the table stores them: 0 for +0,
 // 0 (sign dropped) below the half range, the exponent clamped at 31, the

@@ -44,9 +44,21 @@ SharedRef<QglTexture> Blur::NewTexture(int32_t width, int32_t height, int32_t fo
   if (!made) return {};
   SharedRef<QglTexture> texture = made.Take();
   (void)texture->InitFromPixels(width, height, format, levels, flags);
+  if (!texture->IsMade()) return {};
   texture->SetWrapU(kClampAddress);
   texture->SetWrapV(kClampAddress);
   return texture;
+}
+
+bool Blur::IsWhole() const {
+  if (!blurred_ || !texture_ops_ || !uniform_instance_.GetRecord() ||
+      !variable_instance_.GetRecord()) {
+    return false;
+  }
+  for (const SharedRef<QglTexture>& level : levels_) {
+    if (!level) return false;
+  }
+  return true;
 }
 
 void Blur::MakeTextures(const SharedRef<QglTexture>& source) {
@@ -91,7 +103,7 @@ void Blur::BuildLevels(const SharedRef<QglTexture>& source, int32_t width, int32
     power_of_two_height = NearestPowerOfTwo(source_height);
     MakeTextures(source);
   }
-  if (!blurred_ || !texture_ops_) {
+  if (!IsWhole()) {
     tovKernelPrintf("[ERROR]Blur::BuildLevels: the blur's textures could not be made\n");
     return;
   }
@@ -176,8 +188,8 @@ void Blur::Draw(float amount) {
 
 void Blur::DrawBlur(float amount) {
   QglContext* context = QglContext::Get();
-  if (context == nullptr || !blurred_ || !texture_ops_) {
-    tovKernelPrintf("[ERROR]Blur::DrawBlur: no blurred texture before the first build\n");
+  if (context == nullptr || !IsWhole()) {
+    tovKernelPrintf("[ERROR]Blur::DrawBlur: no blurred texture (no first build, or no room for its parts)\n");
     return;
   }
   DisableDepth(context);

@@ -77,6 +77,10 @@ class Blur : public GlobalHeapObject {
   // The power of two nearest to `size`; between two, the smaller.
   static int32_t NearestPowerOfTwo(int32_t size);
 
+  // The first build made every part: the blurred texture and its levels,
+  // the texture operations and both programs. A blur without one draws
+  // nothing (BuildLevels and DrawBlur say so).
+  bool IsWhole() const;
   const SharedRef<QglTexture>& GetBlurredTexture() const { return blurred_; }
   const SharedRef<QglTexture>& GetLevel(int32_t i) const { return levels_[i]; }
   const SharedRef<TextureOps>& GetTextureOps() const { return texture_ops_; }

@@ -64,9 +64,24 @@ TextureOps::TextureOps() {
   SharedRef<QglBufferAllocator> allocator;
   context->GetDefaultAllocator(&allocator);
   if (auto made = MakeShared<QglTextureRef>(allocator)) bicubic_table_ = made.Take();
-  BuildBicubicWeightTable(bicubic_table_, kBicubicTableWidth, WeightTableChannels::kByte);
+  // A table that could not be filled would weigh every bicubic fetch with
+  // zeros: it counts as not made.
+  if (!BuildBicubicWeightTable(bicubic_table_, kBicubicTableWidth, WeightTableChannels::kByte)) {
+    bicubic_table_ = nullptr;
+  }
   if (auto made = MakeShared<QglTextureRef>(allocator)) flip_texture_ = made.Take();
   MakeFlipTexture();
+}
+
+bool TextureOps::IsWhole() const {
+  if (programs_ == nullptr || !target_ || !bicubic_table_ || !flip_texture_) return false;
+  // A program whose record found no room has no parameters: it would draw
+  // with none of its values.
+  if (!vertex_.GetRecord()) return false;
+  for (const FragmentProgramInstance* instance : programs_->InstancesInCreationOrder()) {
+    if (!instance->GetRecord()) return false;
+  }
+  return true;
 }
 
 TextureOps::~TextureOps() = default;
@@ -86,12 +101,15 @@ void TextureOps::MakeFlipTexture() {
       texel[1] = (y & 1) != 0 ? 255 : 0;
     }
   }
-  (void)flip_texture_->UploadLevel(0, kFlipTextureSize, kFlipTextureSize, kRgba8888, 0,
-                                   pixels.data());
+  const bool uploaded = flip_texture_->UploadLevel(0, kFlipTextureSize, kFlipTextureSize,
+                                                   kRgba8888, 0, pixels.data()) == 1;
   flip_texture_->SetMinFilter(0, 0);
   flip_texture_->SetMagFilter(0);
   flip_texture_->SetWrapU(0);
   flip_texture_->SetWrapV(0);
+  // Without its texels (no room for its record or store) the texture is
+  // not made.
+  if (!uploaded || !flip_texture_->IsMade()) flip_texture_ = nullptr;
 }
 
 void TextureOps::SetQuadValues(const CornerRect& rect, const CornerRect& source) {

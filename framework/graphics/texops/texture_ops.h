@@ -97,9 +97,9 @@ class TextureOps : public GlobalHeapObject {
   // Makes what it can: the parts that find no room stay empty (Create
   // refuses such an object).
   TextureOps();
-  bool IsWhole() const {
-    return programs_ != nullptr && target_ && bicubic_table_ && flip_texture_;
-  }
+  // Every part made: the programs with their records, the target record,
+  // and both tables with their texels.
+  bool IsWhole() const;
 
   // The frame every single-pass operation shares; `set_values` stores the
   // fragment program's values and learns whether quad B was chosen.

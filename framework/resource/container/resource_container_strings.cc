@@ -125,6 +125,7 @@ int32_t ResourceContainer::LoadStrings(int32_t locale, HeapAllocator* inflate_he
   QEL_CXML_RETURN_IF_FAILED(LoadStringSet(item, inflate_heap, &data, &size, &owned));
   GlobalPtr<CxmlDocument> made = MakeGlobal<CxmlDocument>();
   if (made == nullptr) {
+    LogFailure("LoadStrings", "no memory for the string set's document", kContainerErrorNoMemory);
     FreeBlock(owned);
     return kContainerErrorNoMemory;
   }

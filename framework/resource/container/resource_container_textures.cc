@@ -119,7 +119,10 @@ int32_t ResourceContainer::MapTextures(uint32_t alignment) {
   const int32_t count = element.GetChildCount();
   if (count == 0) return kContainerOk;
   auto* table = static_cast<TextureEntry*>(GlobalCalloc(count, sizeof(TextureEntry)));
-  if (table == nullptr) return kContainerErrorNoMemory;
+  if (table == nullptr) {
+    LogFailure("MapTextures", "no memory for the texture table", kContainerErrorNoMemory);
+    return kContainerErrorNoMemory;
+  }
   CxmlElement item = element.GetFirstChild();
   for (int32_t i = 0; i < count; ++i, item = item.GetNextSibling()) {
     TextureEntry& entry = table[i];

@@ -89,9 +89,11 @@ int32_t WidgetBase::AddAnimationDelayed(uint32_t key, WidgetAnimation* animation
     (void)AddAnimation(key, MakeWait(this, delay_ms), m & 0xFFFF);
     m &= 0xFF00;
   }
-  (void)AddAnimation(key, animation, m & 0xFFFF);
+  // The animation's own answer: one that found no room is not queued, and
+  // a caller that was to move the widget with it must know.
+  const int32_t rc = AddAnimation(key, animation, m & 0xFFFF);
   if (mode == 3 && delay_ms > 0.0f) (void)AddAnimation(key, MakeWait(this, delay_ms), 3);
-  return kWidgetOk;
+  return rc;
 }
 
 int32_t WidgetBase::StopAnimation(uint32_t property_key) {

@@ -721,6 +721,9 @@ class WidgetBase : public EventHandler {
   // kWidgetNoMemory.
   [[nodiscard]] int32_t AddAnimation(uint32_t key, GlobalPtr<WidgetAnimation> animation,
                                      uint32_t mode);
+  // Queues the animation behind a wait of `delay_ms` (none for 0): the
+  // animation's AddAnimation answer (kWidgetNoMemory when it found no room
+  // and was not queued).
   int32_t AddAnimationDelayed(uint32_t key, WidgetAnimation* animation, uint32_t mode,
                               float delay_ms);
   int32_t StopAnimation(uint32_t property_key);

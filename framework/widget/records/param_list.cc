@@ -133,7 +133,7 @@ void ParamList::Add(const char* name, void* field, uint32_t type) {
   if (entries.Count() == entries.Capacity()) {
     (void)entries.Reserve(entries.Capacity() + kParamListGrowth);
   }
-  (void)entries.PushBack(ParamEntry{name, field, type, 0});
+  if (!entries.PushBack(ParamEntry{name, field, type, 0})) complete_ = false;
 }
 
 void ParamList::AddOrientations(const char* name, void* records, int32_t count) {

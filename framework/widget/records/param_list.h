@@ -92,6 +92,9 @@ class ParamList : public GlobalHeapObject {
   void SetId(const char* text) { id = text != nullptr ? text : ""; }
   void SetTypeName(const char* text) { typeName = text != nullptr ? text : ""; }
   void Add(const char* name, void* field, uint32_t type);
+  // Ours: every entry added found room. A list that lost one would leave
+  // that field as it was: its record applies less than its element says.
+  bool IsComplete() const { return complete_; }
   // A code-21 entry over `count` records.
   void AddOrientations(const char* name, void* records, int32_t count);
 
@@ -115,6 +118,9 @@ class ParamList : public GlobalHeapObject {
   const char* typeName = "";
   uint32_t applyPending = 0;
   Array<ParamEntry> entries;
+
+ private:
+  bool complete_ = true;
 };
 
 }  // namespace qel::widget

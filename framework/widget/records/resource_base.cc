@@ -2,6 +2,7 @@
 
 #include "framework/resource/file/file.h"
 #include "framework/widget/widget_result.h"
+#include "platform/kernel/tov_kernel.h"
 
 namespace qel::widget {
 
@@ -17,6 +18,10 @@ bool ResourceBase::BuildBaseParamList(uint32_t flags) {
   if ((flags & kParamListRebuild) != 0) {
     GlobalPtr<ParamList> made = MakeGlobal<ParamList>();
     params_ = made ? made.Take() : nullptr;
+    if (params_ == nullptr) {
+      // Without its list the record applies none of its values.
+      tovKernelPrintf("[ERROR]%s: no memory for the parameter list\n", GetTypeName());
+    }
   }
   if (params_ == nullptr) return false;
   params_->SetTypeName(GetTypeName());

@@ -50,6 +50,10 @@ class ResourceBase : public GlobalHeapObject {
   [[nodiscard]] virtual int32_t DumpParams(const SharedRef<File>& file, int32_t mode,
                                            int32_t depth);  // 11
 
+  // Ours: the last BuildParamList made its list with every entry (a record
+  // without room for them would apply only part of its element).
+  bool HasCompleteParams() const { return params_ != nullptr && params_->IsComplete(); }
+
   // The fields, in their order.
   std::unique_ptr<ParamList> params_;
   RecordPlugin* plugin_ = nullptr;  // not owned

@@ -41,6 +41,20 @@ class FakeGpuDevice : public GpuDevice {
     for (const FakeGpuCall& call : calls_) names.push_back(call.name);
     return names;
   }
+  // The calls so far, one a line: the name, its name argument and, for a
+  // uniform's floats, their bits; no handle or address, which differ from
+  // run to run. What a path asked of the GPU, to compare runs by.
+  std::string Transcript() const {
+    std::string text;
+    for (const FakeGpuCall& call : calls_) {
+      text += call.name + " " + call.text;
+      if (call.name == "tovRvxSetUniformDataF") {
+        for (size_t i = 3; i < call.args.size(); ++i) text += " " + std::to_string(call.args[i]);
+      }
+      text += "\n";
+    }
+    return text;
+  }
   std::vector<FakeGpuCall> CallsNamed(const std::string& name) const {
     std::vector<FakeGpuCall> found;
     for (const FakeGpuCall& call : calls_) {

@@ -2,15 +2,25 @@
 // request failing (and, in a second run, every request from it on), so that
 // every request the path makes is once the one that finds no room.
 //
-// The path first runs twice in the test's own process with nothing failing:
-// it must succeed both times, the first run builds whatever the path sets up
-// once per process, and the second counts the path's requests (R; every heap
-// counts, heap_fault.h) and must leave the global heap and the platform's
-// memory blocks as it found them. Then, for N = 1, 1 + step, ... and R, each
-// plan runs in a child process forked from the test (so whatever the caller
-// set up is there already, and a crash ends only the child). The child runs
-// the path under the plan and checks that
-// - the path answered success or one of its out-of-memory codes,
+// The sweep first checks the hook itself: a plan that names a request must
+// fail it (a hook that counts but fails nothing, or never counts, would let
+// every sweep pass). The path then runs twice in the test's own process with
+// nothing failing: it must succeed both times, the first run builds whatever
+// the path sets up once per process, and the second counts the path's
+// requests (R; every heap counts, heap_fault.h), gives the answer a success
+// must make (swept_path.h) and must leave the global heap and the
+// platform's memory blocks as it found them. A path that
+// made no request fails the sweep, unless it says it makes none (and then
+// it must make none). Then, for N = 1, 1 + step, ... and R, each plan runs
+// in a child process forked from the test (so whatever the caller set up is
+// there already, and a crash ends only the child). The child runs the path
+// under the plan and checks that
+// - the plan failed a request: a path that makes the same requests on every
+//   run makes its Nth again, so a plan that failed nothing means the sweep
+//   did not test what it names (a path whose requests vary says so, and
+//   then fails when more than half of its plans failed nothing),
+// - the path answered success or one of its out-of-memory codes, and a
+//   success made the answer of the second run with nothing failing,
 // - everything the path made is freed again: the global heap's free size and
 //   the count of platform memory blocks after the path are no smaller and no
 //   larger than those before (a path may give back what it found in use).
@@ -19,12 +29,14 @@
 // fault named by its N and plan, with the end of what the child printed.
 // What a child prints is kept out of the test's output otherwise.
 //
+// What the hook cannot fail (the system allocator, libraries without
+// allocation hooks) no sweep reaches (swept_path.h).
+//
 // The path must not depend on threads that the caller started before the
 // sweep: a forked child has only the thread that forked it. Paths that
 // start threads of their own (and join them) are fine; their requests count
 // in the order they come, so a path whose threads race may number its
-// requests differently from run to run (a plan that failed nothing is
-// counted in the outcome, not taken as a fault).
+// requests differently from run to run, and says so (HeapRequests::kVarying).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -37,9 +49,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/runtime/heap/global_heap.h"
@@ -47,20 +59,12 @@
 #include "framework/runtime/heap/heap_fault.h"
 #include "platform/sysmem/sysmem_testing.h"
 #include "tests/support/heap/sweep_child.h"
+#include "tests/support/heap/swept_path.h"
 
 namespace qrt_test {
 
-struct RequestSweep {
-  // What the path answers: 0 (or any non-negative value) for success, else
-  // its result code.
-  std::function<int32_t()> path;
-  // The codes the path may answer when a request found no room.
-  std::vector<int32_t> out_of_memory_codes;
-  // Runs after the path with the plan cleared, before the blocks in use are
-  // counted (null: nothing): a path whose tear-down goes on over later
-  // frames finishes it here, as it would once memory is back. What is still
-  // in use after it is left behind for good.
-  std::function<void()> settle;
+// The path's description and which plans it runs under.
+struct RequestSweep : SweptPath {
   // The plans each N runs under: the Nth request alone, and every request
   // from the Nth on.
   bool once = true;
@@ -82,7 +86,7 @@ struct RequestSweepOutcome {
   uint64_t requests = 0;   // the path's request count, R
   uint64_t runs = 0;       // children run
   uint64_t unreached = 0;  // children whose plan failed no request
-  bool swept = false;      // the warm runs passed and the children ran
+  bool swept = false;      // the hook and the warm runs passed, and the children ran
 
   // Every fault's line, and what the first few children printed.
   std::string Report() const {
@@ -122,8 +126,28 @@ inline std::string PlanName(const qel::HeapFaultPlan& plan) {
          (plan.mode == qel::HeapFaultMode::kFromOn ? " and on" : " alone");
 }
 
+// Empty when a request of `alloc` (the global heap's, unless a test plants
+// another) fails under a plan that names it, else what happened. A hook that
+// counts but fails nothing, one that is never armed, or a heap that no
+// longer asks it would pass every path's sweep as one whose requests all
+// found room.
+inline std::string HookFault(void* (*alloc)(size_t) = &qel::GlobalAlloc,
+                             void (*release)(void*) = &qel::GlobalFree) {
+  qel::SetHeapFault({qel::HeapFaultMode::kOnce, 1});
+  void* block = alloc(16);
+  qel::ClearHeapFault();
+  const uint64_t requests = qel::HeapFaultRequests();
+  const uint64_t failures = qel::HeapFaultFailures();
+  release(block);
+  if (block == nullptr && failures == 1) return "";
+  return "the heap hook does not fail the request a plan names: a request under \"request 1 "
+         "alone\" was " +
+         std::string(block == nullptr ? "refused" : "served") + ", with " +
+         std::to_string(requests) + " counted and " + std::to_string(failures) + " failed";
+}
+
 [[noreturn]] inline void RunRequestChild(const RequestSweep& sweep, const qel::HeapFaultPlan& plan,
-                                         int output) {
+                                         int output, const std::string& expected) {
   (void)dup2(output, STDOUT_FILENO);
   (void)dup2(output, STDERR_FILENO);
   close(output);
@@ -133,9 +157,10 @@ inline std::string PlanName(const qel::HeapFaultPlan& plan) {
   const int32_t rc = sweep.path();
   qel::ClearHeapFault();
   const uint64_t failed = qel::HeapFaultFailures();
+  const uint64_t requests = qel::HeapFaultRequests();
   if (sweep.settle) sweep.settle();
   const RequestState after = TakeRequestState();
-  int code = StatusOfAnswer(rc, sweep.out_of_memory_codes);
+  int code = StatusOfRun(sweep, rc, expected);
   if (LeftInUse(before, after)) {
     std::fprintf(stderr,
                  "sweep: the path left %d bytes of the global heap and %d memory blocks in use\n",
@@ -143,7 +168,11 @@ inline std::string PlanName(const qel::HeapFaultPlan& plan) {
                  after.blocks - before.blocks);
     code = kChildLeaked;
   }
-  if (failed == 0 && code != kChildOtherCode && code != kChildLeaked) code = kChildUnreached;
+  if (failed == 0 && (code == kChildSucceeded || code == kChildOutOfMemory)) {
+    std::fprintf(stderr, "sweep: %s failed nothing: the path made %llu requests this time\n",
+                 PlanName(plan).c_str(), static_cast<unsigned long long>(requests));
+    code = kChildUnreached;
+  }
   std::fflush(nullptr);
   _exit(code);
 }
@@ -174,6 +203,10 @@ inline std::string ChildOutputTail(int output) {
 inline RequestSweepOutcome RunRequestSweep(const RequestSweep& sweep) {
   RequestSweepOutcome outcome;
   const auto started = std::chrono::steady_clock::now();
+  if (std::string hook = internal::HookFault(); !hook.empty()) {
+    outcome.faults.push_back(std::move(hook));
+    return outcome;
+  }
   const int32_t warm = sweep.path();
   if (sweep.settle) sweep.settle();
   if (warm < 0) {
@@ -197,6 +230,25 @@ inline RequestSweepOutcome RunRequestSweep(const RequestSweep& sweep) {
         " bytes and " + std::to_string(after.blocks - before.blocks) + " memory blocks in use");
     return outcome;
   }
+  // The children start from where the second run left the process, so its
+  // answer is theirs to make (the first may differ: it made what is made
+  // once).
+  const std::string expected = sweep.answer ? sweep.answer() : std::string();
+  if (sweep.requests == HeapRequests::kNone) {
+    if (outcome.requests != 0) {
+      outcome.faults.push_back("the path says it makes no heap request, and made " +
+                               std::to_string(outcome.requests));
+    } else {
+      outcome.swept = true;
+    }
+    return outcome;
+  }
+  if (outcome.requests == 0) {
+    outcome.faults.push_back(
+        "the path made no request of our heaps: there is nothing to fail (a path that makes "
+        "none says so, HeapRequests::kNone)");
+    return outcome;
+  }
 
   if (const char* only = std::getenv("QRT_SWEEP_PLAN")) {
     qel::HeapFaultPlan plan;
@@ -211,14 +263,19 @@ inline RequestSweepOutcome RunRequestSweep(const RequestSweep& sweep) {
     qel::SetHeapFault(plan);
     const int32_t rc = sweep.path();
     qel::ClearHeapFault();
+    const uint64_t failed = qel::HeapFaultFailures();
     if (sweep.settle) sweep.settle();
     const internal::RequestState after_plan = internal::TakeRequestState();
-    std::fprintf(stderr, "request sweep: answered %08x, %llu requests failed, %s\n",
-                 static_cast<uint32_t>(rc),
-                 static_cast<unsigned long long>(qel::HeapFaultFailures()),
+    const std::string difference =
+        rc >= 0 && sweep.answer ? internal::AnswerDifference(expected, sweep.answer()) : "";
+    std::fprintf(stderr, "request sweep: answered %08x%s%s, %llu requests failed, %s\n",
+                 static_cast<uint32_t>(rc), difference.empty() ? "" : " with another answer: ",
+                 difference.c_str(),
+                 static_cast<unsigned long long>(failed),
                  internal::LeftInUse(before_plan, after_plan) ? "blocks left in use"
                                                               : "nothing left in use");
     outcome.runs = 1;
+    outcome.unreached = failed == 0 ? 1 : 0;
     outcome.swept = true;
     return outcome;
   }
@@ -241,6 +298,7 @@ inline RequestSweepOutcome RunRequestSweep(const RequestSweep& sweep) {
   std::map<pid_t, Child> running;
   size_t next = 0;
   const unsigned jobs = sweep.jobs == 0 ? 1 : sweep.jobs;
+  const bool varying = sweep.requests == HeapRequests::kVarying;
   std::fflush(nullptr);
   while (next < plans.size() || !running.empty()) {
     while (next < plans.size() && running.size() < jobs) {
@@ -258,7 +316,7 @@ inline RequestSweepOutcome RunRequestSweep(const RequestSweep& sweep) {
         next = plans.size();
         break;
       }
-      if (child == 0) internal::RunRequestChild(sweep, plan, output);
+      if (child == 0) internal::RunRequestChild(sweep, plan, output, expected);
       running[child] = {plan, output};
     }
     if (running.empty()) break;
@@ -274,18 +332,23 @@ inline RequestSweepOutcome RunRequestSweep(const RequestSweep& sweep) {
     const Child child = found->second;
     running.erase(found);
     ++outcome.runs;
+    const bool unreached = WIFEXITED(status) && WEXITSTATUS(status) == internal::kChildUnreached;
+    if (unreached) ++outcome.unreached;
     const bool passed =
-        WIFEXITED(status) && (WEXITSTATUS(status) == internal::kChildSucceeded ||
-                              WEXITSTATUS(status) == internal::kChildOutOfMemory ||
-                              WEXITSTATUS(status) == internal::kChildUnreached);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == internal::kChildUnreached) {
-      ++outcome.unreached;
-    }
+        (WIFEXITED(status) && (WEXITSTATUS(status) == internal::kChildSucceeded ||
+                               WEXITSTATUS(status) == internal::kChildOutOfMemory)) ||
+        (unreached && varying);
     if (!passed) {
       outcome.faults.push_back(internal::DescribeChild(internal::PlanName(child.plan), status));
       outcome.outputs.push_back(internal::ChildOutputTail(child.output));
     }
     close(child.output);
+  }
+  if (varying && outcome.unreached * 2 > outcome.runs) {
+    outcome.faults.push_back(std::to_string(outcome.unreached) + " of " +
+                             std::to_string(outcome.runs) +
+                             " plans failed no request: more than half of the sweep tested "
+                             "nothing");
   }
   outcome.swept = true;
   const double seconds =
@@ -302,8 +365,10 @@ inline RequestSweepOutcome RunRequestSweep(const RequestSweep& sweep) {
 // Runs the sweep and fails the calling test with every fault it found.
 inline RequestSweepOutcome ExpectRequestSweepPasses(const RequestSweep& sweep) {
   const RequestSweepOutcome outcome = RunRequestSweep(sweep);
-  EXPECT_TRUE(outcome.swept);
-  EXPECT_TRUE(outcome.faults.empty()) << outcome.faults.size() << " faults:\n" << outcome.Report();
+  EXPECT_TRUE(outcome.swept && outcome.faults.empty())
+      << (outcome.swept ? "" : "the sweep ran no plan; ") << outcome.faults.size()
+      << " faults:\n"
+      << outcome.Report();
   return outcome;
 }
 

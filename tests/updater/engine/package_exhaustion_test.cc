@@ -2,8 +2,11 @@
 // the program gives it) and the heap running out: at every budget, and with
 // each of its requests failing in turn, the engine starts, walks the
 // package's segment table and verifies it, or answers its out-of-memory
-// code, and its end gives back every block.
+// code, and its end gives back every block; a verify that succeeds asked the
+// service what a verify with room to spare asks.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "framework/runtime/heap/global_heap.h"
 #include "tests/support/heap/exhaustion_sweep.h"
@@ -33,28 +36,49 @@ class PackageExhaustionTest : public EngineTest {
   }
 
   int32_t WalkAndVerify() {
+    service_.ResetScript();
     int32_t rc = UpdaterCore::Init(&kGlobalHeapTable);
     if (rc != 0) return rc;
     PackageInfo info{};
     rc = UpdaterCore::GetPackageInfo(PackagePath(), &info);
     if (rc == 0) rc = UpdaterCore::VerifyPackage(PackagePath());
     const int32_t ended = UpdaterCore::Term(0);
+    verified_ = "times " + std::to_string(info.verifyMs) + " " + std::to_string(info.writeMs) + "\n";
     return rc != 0 ? rc : ended;
   }
+
+  // What the verify asked of the service: each request's kind, step,
+  // length, mode, bytes and result.
+  std::string Requests() const {
+    std::string text = verified_;
+    for (const FakeRequest& request : service_.Requests()) {
+      text += std::to_string(static_cast<int>(request.kind)) + " " +
+              std::to_string(request.step) + " " + std::to_string(request.length) + " " +
+              std::to_string(request.mode) + " " + std::to_string(request.result) + " " +
+              std::string(request.bytes.begin(), request.bytes.end()) + "\n";
+    }
+    return text;
+  }
+
+  qrt_test::SweptPath WalkAndVerifyPath() {
+    qrt_test::SweptPath path;
+    path.path = [this] { return WalkAndVerify(); };
+    path.out_of_memory_codes = {kEngineErrorNoMemory};
+    path.answer = [this] { return Requests(); };
+    return path;
+  }
+
+  std::string verified_;
 };
 
 TEST_F(PackageExhaustionTest, EveryBudgetWalksAndVerifiesOrAnswersNoMemory) {
-  qrt_test::ExhaustionSweep sweep;
-  sweep.path = [&] { return WalkAndVerify(); };
-  sweep.out_of_memory_codes = {kEngineErrorNoMemory};
+  qrt_test::ExhaustionSweep sweep{WalkAndVerifyPath()};
   sweep.step = 1024;
   qrt_test::ExpectSweepPasses(sweep);
 }
 
 TEST_F(PackageExhaustionTest, EveryRequestThatFailsWalksAndVerifiesOrAnswersNoMemory) {
-  qrt_test::RequestSweep sweep;
-  sweep.path = [&] { return WalkAndVerify(); };
-  sweep.out_of_memory_codes = {kEngineErrorNoMemory};
+  qrt_test::RequestSweep sweep{WalkAndVerifyPath()};
   const qrt_test::RequestSweepOutcome outcome = qrt_test::ExpectRequestSweepPasses(sweep);
   EXPECT_LT(10u, outcome.requests);
 }

@@ -210,6 +210,15 @@ void QglContext::ApplyTargetScene(uint32_t flags) {
     int32_t height = 0;
     open_target_->GetSceneSize(&width, &height);
     SetClipTarget(width, height, color);
+    const FramebufferSlot& color_slot = open_target_->GetSlot(FramebufferObject::kColor);
+    if (color == nullptr && (color_slot.texture || color_slot.override_record)) {
+      // The colour level's surface record, made on first use, found no
+      // room: the pass has nowhere to draw, and is dropped as one without a
+      // render target is.
+      tovKernelPrintf("[ERROR]QglContext::BeginScene: no colour surface for %dx%d\n", width,
+                      height);
+      return;
+    }
     TovRvxRenderTarget* target = nullptr;
     if (open_target_->HasCurrentSlot() && render_target_pool_ != nullptr) {
       target = render_target_pool_->Get(width, height, 0);

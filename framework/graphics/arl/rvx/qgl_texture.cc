@@ -88,6 +88,10 @@ int32_t QglTexture::Init(int32_t width, int32_t height, int32_t format, uint32_t
   return 1;
 }
 
+bool QglTexture::IsMade() const {
+  return texture_.record != nullptr && store_ && store_->Data() != nullptr;
+}
+
 int32_t QglTexture::InitFromPixels(int32_t width, int32_t height, int32_t format,
                                    uint32_t levels, uint32_t flags) {
   return Init(width, height, format, levels, 0, 0, flags);

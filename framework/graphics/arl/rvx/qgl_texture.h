@@ -33,6 +33,10 @@ class QglTexture : public GlobalHeapObject {
   int32_t InitFromPixels(int32_t width, int32_t height, int32_t format, uint32_t levels,
                          uint32_t flags);
   int32_t InitFromImage(const SharedRef<QglTexture>& other);
+  // Ours: the last Init found room for the texture's record and its store's
+  // memory, so the texture can be drawn from and into. Init answers 1
+  // either way; a texture without them takes no pixels and shows nothing.
+  bool IsMade() const;
   // Copies the level's bytes from `source` into its place in the store; 0
   // (nothing copied) before initialisation, for a level outside the chain or
   // without store memory, else 1.

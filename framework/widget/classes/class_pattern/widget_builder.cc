@@ -134,7 +134,11 @@ int32_t ApplyLayoutElement(WidgetBase* widget, const WidgetClassRecord& record,
   }
   (void)hint->SetPlugin(plugin);
   (void)hint->ClearNested(layout.GetChildCount());
-  (void)hint->BuildParamList(kParamListRebuild);
+  if (hint->BuildParamList(kParamListRebuild) < 0 || !hint->HasCompleteParams()) {
+    // A widget without its layout would stand at the origin with no size.
+    tovKernelPrintf("[ERROR]BuildWidget: no room for the layout of \"%s\"\n", record.typeName);
+    return kWidgetClassNoMemory;
+  }
   (void)hint->BindWidget(widget);
   (void)hint->ApplyElement(layout);
   (void)hint->CopyPoints(widget);

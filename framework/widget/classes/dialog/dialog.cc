@@ -1,6 +1,7 @@
 #include "framework/widget/classes/dialog/dialog.h"
 
 #include "framework/widget/classes/dialog/dialog_buttons.h"
+#include "platform/kernel/tov_kernel.h"
 
 namespace qel::widget {
 namespace {
@@ -23,8 +24,28 @@ Dialog::~Dialog() = default;
 int32_t Dialog::OnTouch(WidgetEvent* event) { return StopBubbledTouch(event); }
 int32_t Dialog::OnPanelTouch(WidgetEvent* event) { return StopBubbledTouch(event); }
 
-void Dialog::RegisterButtons(const DialogButtonRecord* table) { (void)buttons_.Register(table); }
-void Dialog::RegisterButtons(const DialogPartRecord* table) { (void)buttons_.Register(table); }
+namespace {
+
+template <typename Record>
+int32_t CountRecords(const Record* table) {
+  int32_t count = 0;
+  for (const Record* r = table; r != nullptr && r->id != 0; ++r) ++count;
+  return count;
+}
+
+template <typename Record>
+void RegisterAll(DialogButtonMap* buttons, const Record* table) {
+  const int32_t stored = buttons->Register(table);
+  if (const int32_t count = CountRecords(table); stored != count) {
+    tovKernelPrintf("[ERROR]Dialog::RegisterButtons: no room for %d of %d buttons\n",
+                    count - stored, count);
+  }
+}
+
+}  // namespace
+
+void Dialog::RegisterButtons(const DialogButtonRecord* table) { RegisterAll(&buttons_, table); }
+void Dialog::RegisterButtons(const DialogPartRecord* table) { RegisterAll(&buttons_, table); }
 
 WidgetBase* Dialog::FindButton(int32_t button_id) {
   return FindDialogButton(this, buttons_, button_id);

@@ -20,13 +20,17 @@ class Dialog : public WidgetClass<Dialog, Box> {
 
   static const char* StaticTypeName() { return kDialogTypeName; }
   static const WidgetClassDescription& Description();
+  // The button map made its tree (a dialog without one could register no
+  // button and find no part: its creator refuses it).
+  bool IsWhole() const { return buttons_.tree().HasHeader(); }
 
   // Touches that bubble up from the dialog's descendants stop here.
   int32_t OnTouch(WidgetEvent* event) override;       // 8
   int32_t OnPanelTouch(WidgetEvent* event) override;  // 9
 
   // The records up to the one whose id is 0; a table whose first id is 0
-  // changes nothing.
+  // changes nothing. A record the map has no room for is left out, and a
+  // line says so: the dialog then has no such button or part.
   void RegisterButtons(const DialogButtonRecord* table);
   void RegisterButtons(const DialogPartRecord* table);
   // The registered button among the descendants (depth first), or null.

@@ -9,6 +9,7 @@
 #include "framework/widget/classes/list_item/list_item.h"
 #include "framework/widget/classes/list_view/list_view.h"
 #include "framework/widget/classes/scroll_view_base/scroll_view_parent.h"
+#include "framework/widget/widget_result.h"
 
 namespace qel::widget {
 namespace {
@@ -400,8 +401,13 @@ void ListView::SendToTarget(ListCell* cell, bool animate) {
       timing = TimerOrNone(kCellGlideCurve, 0, -1, kCellGlideMs, nullptr);
     }
   }
-  (void)w->SetPosition(Vector4(cell->target.x, cell->target.y, 0.0f, 0.0f), std::move(timing),
-                       kKeyPosition);
+  const Vector4 target(cell->target.x, cell->target.y, 0.0f, 0.0f);
+  if (w->SetPosition(target, std::move(timing), kKeyPosition) == kWidgetNoMemory) {
+    // Without room for the glide the widget goes to its place at once: the
+    // list counts the cell there, and a widget left behind would stand on
+    // another cell's row (or, dropped, where the finger let it go).
+    (void)w->SetPosition(target, nullptr, kKeyPosition);
+  }
 }
 
 }  // namespace qel::widget

@@ -348,6 +348,35 @@ TEST_F(FrameworkTest, AnUnloadWhoseJobFindsNoRoomRunsOnceTheLoopFreedTheWidgets)
   EXPECT_EQ(deleting, widget::WidgetGlobals::DeletingCount().load());
 }
 
+// Unloads that wait so run in the order they were asked for; the wait takes
+// no memory of its own (memory has just run out).
+TEST_F(FrameworkTest, UnloadsWhoseJobsFindNoRoomRunInTheOrderAsked) {
+  AppPlatform platform;
+  Framework framework(InitParams());
+  framework.LoadPlugin(Param("first"), &OnLoaded, 0);
+  framework.LoadPlugin(Param("second"), &OnLoaded, 0);
+  framework.LoadPlugin(Param("third"), &OnLoaded, 0);
+  DrainJobs();
+  ASSERT_EQ(3, framework.GetPluginCount());
+  auto* page = NewForTest<widget::Page>(framework.GetEnvironment(), 1, -1);
+  page->Destroy();
+  {
+    ScopedHeapFault fault(HeapFaultMode::kFromOn, 1);
+    for (const char* name : {"second", "third", "first"}) {
+      framework.UnloadPlugin(framework.FindPlugin(name), "", &OnUnloaded, 0);
+    }
+  }
+  EXPECT_EQ(0, framework.GetPluginCount());
+  framework.RequestExit();
+  framework.Run();
+  std::vector<std::string> unloaded;
+  for (const std::string& line : Log()) {
+    if (line.rfind("unloaded ", 0) == 0) unloaded.push_back(line);
+  }
+  EXPECT_EQ((std::vector<std::string>{"unloaded second", "unloaded third", "unloaded first"}),
+            unloaded);
+}
+
 // Without a default queue nothing would run the plugins' jobs: the start
 // answers the out-of-memory code.
 TEST_F(FrameworkTest, AStartWithoutRoomForTheDefaultQueueAnswersNoMemory) {

@@ -1,13 +1,19 @@
-// A layout of a long text with the global heap running out: every budget
-// ends in a laid-out text or the text layer's out-of-memory code, and the
-// layout, its lines, runs and styles all go again.
+// A layout of a long text with the global heap running out, and with each of
+// its heap requests failing in turn: every time it ends in a laid-out text
+// or the text layer's out-of-memory code, and the layout, its lines, runs
+// and styles all go again; a text laid out under a fault has the lines and
+// runs of the layout made with room to spare. (Each line keeps its runs in
+// a std::vector, whose memory the system allocator gives: no sweep makes
+// that short.)
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "framework/drawobj/text/text_graphics.h"
 #include "framework/drawobj/text/text_layout.h"
+#include "framework/drawobj/text/text_line.h"
 #include "framework/drawobj/text/text_result.h"
 #include "framework/drawobj/text/text_style.h"
 #include "framework/runtime/heap/global_heap.h"
@@ -39,6 +45,7 @@ std::u16string LongText() {
 class TextLayoutExhaustionTest : public TextCacheTest {
  protected:
   int32_t LayOut() {
+    laid_out_.clear();
     GlobalPtr<qel::TextGraphics> graphics = MakeGlobal<qel::TextGraphics>(nullptr);
     if (graphics == nullptr) return qel::kTextErrorNoMemory;
     GlobalPtr<TextLayout> layout = MakeGlobal<TextLayout>(graphics.Get(), nullptr);
@@ -57,29 +64,53 @@ class TextLayoutExhaustionTest : public TextCacheTest {
       rc = layout->Render(&fonts_, nullptr, cache_.get());
     }
     if (rc >= 0 && layout->lines().size() < 20) rc = qel::kTextErrorBadArgument;
+    if (rc >= 0) laid_out_ = Lines(*layout);
     layout = nullptr;
     cache_->Clear();
     return rc;
   }
 
+  // Each line's rectangle and ascent, and each of its runs: its extent,
+  // characters, flags and pixel size.
+  static std::string Lines(const TextLayout& layout) {
+    std::string text;
+    char line[160];
+    for (const qel::TextLine* laid : layout.lines()) {
+      std::snprintf(line, sizeof line, "line %g %g %g %g %g\n", laid->rect.x, laid->rect.y,
+                    laid->rect.width, laid->rect.height, laid->ascent);
+      text += line;
+      for (const qel::GlyphRun* run : laid->runs) {
+        std::snprintf(line, sizeof line, " run %g %g %g %u %u %u %ux%u\n", run->width,
+                      run->height, run->bearing, run->first, run->count,
+                      static_cast<unsigned>(run->flags), static_cast<unsigned>(run->pixelWidth),
+                      static_cast<unsigned>(run->pixelHeight));
+        text += line;
+      }
+    }
+    return text;
+  }
+
+  qrt_test::SweptPath LongTextLayout() {
+    qrt_test::SweptPath path;
+    path.path = [this] { return LayOut(); };
+    path.out_of_memory_codes = {qel::kTextErrorNoMemory, qel::kStringNoMemory};
+    path.answer = [this] { return laid_out_; };
+    return path;
+  }
+
   FakeFontRasterizer fonts_;
   const std::u16string text_ = LongText();
+  std::string laid_out_;
 };
 
-const std::vector<int32_t> kNoMemoryCodes = {qel::kTextErrorNoMemory, qel::kStringNoMemory};
-
 TEST_F(TextLayoutExhaustionTest, ALongTextLaysOutOrAnswersNoMemoryAtEveryBudget) {
-  qrt_test::ExhaustionSweep sweep;
-  sweep.path = [&] { return LayOut(); };
-  sweep.out_of_memory_codes = kNoMemoryCodes;
+  qrt_test::ExhaustionSweep sweep{LongTextLayout()};
   sweep.step = 256;
   qrt_test::ExpectSweepPasses(sweep);
 }
 
 TEST_F(TextLayoutExhaustionTest, ALongTextLaysOutOrAnswersNoMemoryWhicheverRequestFails) {
-  qrt_test::RequestSweep sweep;
-  sweep.path = [&] { return LayOut(); };
-  sweep.out_of_memory_codes = kNoMemoryCodes;
+  qrt_test::RequestSweep sweep{LongTextLayout()};
   sweep.jobs = 4;
   qrt_test::ExpectRequestSweepPasses(sweep);
 }

@@ -15,6 +15,7 @@
 #include "framework/runtime/heap/global_heap_testing.h"
 #include "tests/framework/graphics/texops/texops_fixture.h"
 #include "tests/support/heap/exhaustion_sweep.h"
+#include "tests/support/heap/path_log.h"
 #include "tests/support/heap/request_sweep.h"
 
 namespace qel {
@@ -49,24 +50,37 @@ TEST(BlurSizeTest, NearestPowersOfTwoTieToTheSmaller) {
 
 constexpr int32_t kNotBuilt = -1;
 
-// A first build and a draw of the chain over a screen capture.
+// A first build and a draw of the chain over a screen capture: whole when
+// the blur made every part and no pass said it went without one (a box pass
+// without its scratch texture, a pass without its target's surface record
+// or its program).
 int32_t BuildAndDraw(const SharedRef<QglTexture>& screen) {
+  qrt_test::PathLog log;
   Blur blur;
   blur.BuildLevels(screen, 960, 544);
   blur.Draw(0.5f);
-  bool whole = blur.GetTextureOps() && blur.GetBlurredTexture();
-  for (int i = 0; i < 3; ++i) whole = whole && blur.GetLevel(i);
-  return whole ? 0 : kNotBuilt;
+  return blur.IsWhole() && !log.SaidAFailure() ? 0 : kNotBuilt;
 }
 
 // The first build makes the blur's textures and texture operations on the
 // global heap; with the heap running out a part that is missing makes the
-// blur draw nothing (a line says so), and the blur frees all it made.
+// blur draw nothing (a line says so), and the blur frees all it made. A
+// build with every part asks the GPU for what a build with room to spare
+// asks.
+qrt_test::SweptPath FirstBuild(test::FakeGpuDevice& gpu, const SharedRef<QglTexture>& screen) {
+  qrt_test::SweptPath path;
+  path.path = [&gpu, &screen] {
+    gpu.ClearCalls();
+    return BuildAndDraw(screen);
+  };
+  path.out_of_memory_codes = {kNotBuilt};
+  path.answer = [&gpu] { return gpu.Transcript(); };
+  return path;
+}
+
 TEST_F(BlurTest, WithTheHeapRunningOutAFirstBuildDrawsOrSkipsAndLeavesNothing) {
   const SharedRef<QglTexture> screen = Texture(960, 544);
-  qrt_test::ExhaustionSweep sweep;
-  sweep.path = [&] { return BuildAndDraw(screen); };
-  sweep.out_of_memory_codes = {kNotBuilt};
+  qrt_test::ExhaustionSweep sweep{FirstBuild(gpu_, screen)};
   sweep.step = 256;
   qrt_test::ExpectSweepPasses(sweep);
 }
@@ -74,9 +88,7 @@ TEST_F(BlurTest, WithTheHeapRunningOutAFirstBuildDrawsOrSkipsAndLeavesNothing) {
 // So it does whichever of its requests fails.
 TEST_F(BlurTest, WhicheverRequestFailsAFirstBuildDrawsOrSkipsAndLeavesNothing) {
   const SharedRef<QglTexture> screen = Texture(960, 544);
-  qrt_test::RequestSweep sweep;
-  sweep.path = [&] { return BuildAndDraw(screen); };
-  sweep.out_of_memory_codes = {kNotBuilt};
+  qrt_test::RequestSweep sweep{FirstBuild(gpu_, screen)};
   sweep.jobs = 4;
   qrt_test::ExpectRequestSweepPasses(sweep);
 }

@@ -51,7 +51,7 @@ TEST(BicubicWeightTableTest, ByteTableFiguresAndSymmetry) {
   QglContext::Get()->GetDefaultAllocator(&allocator);
   {
     SharedRef<QglTexture> table = SharedForTest<QglTextureRef>(allocator);
-    BuildBicubicWeightTable(table, 128, WeightTableChannels::kByte);
+    ASSERT_TRUE(BuildBicubicWeightTable(table, 128, WeightTableChannels::kByte));
     ASSERT_EQ(128, table->GetWidth());
     ASSERT_EQ(1, table->GetHeight());
     EXPECT_EQ(4, table->GetFormat());
@@ -70,17 +70,17 @@ TEST(BicubicWeightTableTest, ByteTableFiguresAndSymmetry) {
     }
     // Width 1 writes the texel of x = 0 and reads no further than its level.
     SharedRef<QglTexture> one = SharedForTest<QglTextureRef>(allocator);
-    BuildBicubicWeightTable(one, 1, WeightTableChannels::kByte);
+    ASSERT_TRUE(BuildBicubicWeightTable(one, 1, WeightTableChannels::kByte));
     EXPECT_EQ(0, std::memcmp(first, Texel(one, 0, 0), 4));
     // Width 0 leaves the texture as it was.
     SharedRef<QglTexture> none = SharedForTest<QglTextureRef>(allocator);
-    BuildBicubicWeightTable(none, 0, WeightTableChannels::kByte);
+    EXPECT_FALSE(BuildBicubicWeightTable(none, 0, WeightTableChannels::kByte));
     EXPECT_EQ(-1, none->GetFormat());
     EXPECT_EQ(0, none->GetWidth());
     // The half-float table truncates: h1 = 1 exactly, g0 = 5/6 without the
     // rounding up that would give 0x3AAB.
     SharedRef<QglTexture> half = SharedForTest<QglTextureRef>(allocator);
-    BuildBicubicWeightTable(half, 128, WeightTableChannels::kHalfFloat);
+    ASSERT_TRUE(BuildBicubicWeightTable(half, 128, WeightTableChannels::kHalfFloat));
     EXPECT_EQ(7, half->GetFormat());
     uint16_t halves[4];
     std::memcpy(halves, Texel(half, 0, 0, 8), 8);
@@ -448,22 +448,28 @@ TEST_F(TextureOpsTest, NeedsFlippedQuad) {
 // The program set, target record and tables are each made on the global
 // heap; with the heap running out Create answers nothing (the constructor
 // used its program set unchecked and crashed), and whatever it had made is
-// freed again.
-TEST_F(TextureOpsTest, WithTheHeapRunningOutCreateAnswersNothingAndLeavesNothingBehind) {
+// freed again. What it makes asks the GPU for what a Create with room to
+// spare asks.
+qrt_test::SweptPath CreateOps(test::FakeGpuDevice& gpu) {
   constexpr int32_t kNothingMade = -1;
-  qrt_test::ExhaustionSweep sweep;
-  sweep.path = [] { return TextureOps::Create() ? 0 : kNothingMade; };
-  sweep.out_of_memory_codes = {kNothingMade};
+  qrt_test::SweptPath path;
+  path.path = [&gpu] {
+    gpu.ClearCalls();
+    return TextureOps::Create() ? 0 : kNothingMade;
+  };
+  path.out_of_memory_codes = {kNothingMade};
+  path.answer = [&gpu] { return gpu.Transcript(); };
+  return path;
+}
+
+TEST_F(TextureOpsTest, WithTheHeapRunningOutCreateAnswersNothingAndLeavesNothingBehind) {
+  qrt_test::ExhaustionSweep sweep{CreateOps(gpu_)};
   sweep.step = 128;
   qrt_test::ExpectSweepPasses(sweep);
 }
 
 TEST_F(TextureOpsTest, WhicheverRequestFailsCreateAnswersNothingAndLeavesNothingBehind) {
-  constexpr int32_t kNothingMade = -1;
-  qrt_test::RequestSweep sweep;
-  sweep.path = [] { return TextureOps::Create() ? 0 : kNothingMade; };
-  sweep.out_of_memory_codes = {kNothingMade};
-  qrt_test::ExpectRequestSweepPasses(sweep);
+  qrt_test::ExpectRequestSweepPasses(qrt_test::RequestSweep{CreateOps(gpu_)});
 }
 
 }  // namespace

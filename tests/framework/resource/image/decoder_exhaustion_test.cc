@@ -1,8 +1,15 @@
-// Every decoder with the global heap running out: at each budget an image
-// decodes to the same pixels as with room to spare, or fails with the
-// out-of-memory code (never "not this format", "unsupported", "broken data"
-// or no code at all), and whatever it allocated, its libraries' memory
-// included, goes back to the heap.
+// Every decoder with the global heap running out, and with each of its heap
+// requests failing in turn: every time an image decodes to the same pixels
+// (and palette) as with room to spare, or fails with the out-of-memory code
+// (never "not this format", "unsupported", "broken data" or no code at all),
+// and whatever it took from our heaps goes back to them.
+//
+// What the sweeps reach of the image libraries: libpng (and the zlib inside
+// it) allocates through our heap, so its requests are swept like the
+// decoders' own. libjpeg, giflib and libtiff take their working memory from
+// the system allocator, which has no hook: neither sweep makes it short, so
+// only the decoders' own buffers and objects around those libraries are
+// swept, never an allocation inside them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +24,7 @@
 #include "framework/runtime/heap/global_heap.h"
 #include "tests/framework/resource/image/fake_sized_file.h"
 #include "tests/support/heap/exhaustion_sweep.h"
+#include "tests/support/heap/request_sweep.h"
 #include "tools/image_writer/bmp_writer.h"
 #include "tools/image_writer/dds_writer.h"
 #include "tools/image_writer/library_writers.h"
@@ -28,8 +36,8 @@ namespace {
 
 // What a failed decode answers when it left no code at all.
 constexpr int32_t kNoCode = static_cast<int32_t>(0x8FFF0001);
-// A decode that succeeded with other pixels than with room to spare.
-constexpr int32_t kOtherPixels = static_cast<int32_t>(0x8FFF0002);
+// A clip or output size that the image refused.
+constexpr int32_t kSetupRefused = static_cast<int32_t>(0x8FFF0002);
 
 enum class Via { kMemory, kFile };
 
@@ -75,7 +83,7 @@ Outcome DecodeOnce(const Case& c) {
     return out;
   }
   if (c.setup && !c.setup(image.Get())) {
-    out.code = kOtherPixels;
+    out.code = kSetupRefused;
     return out;
   }
   const ImageEntry pixels = image->GetPixels();
@@ -236,23 +244,39 @@ std::vector<Case> Cases() {
   return cases;
 }
 
-class DecoderExhaustionTest : public ::testing::TestWithParam<Case> {};
+class DecoderExhaustionTest : public ::testing::TestWithParam<Case> {
+ protected:
+  // A decode of the case, as both sweeps take it: its answer is the pixels
+  // and palette it made.
+  qrt_test::SweptPath Decoding() {
+    qrt_test::SweptPath path;
+    path.path = [this] {
+      decoded_ = DecodeOnce(GetParam());
+      return decoded_.code;
+    };
+    path.out_of_memory_codes = {kImageErrorNoMemory};
+    path.answer = [this] {
+      return "pixels " + std::string(decoded_.pixels.begin(), decoded_.pixels.end()) +
+             "\npalette " + std::string(decoded_.palette.begin(), decoded_.palette.end());
+    };
+    return path;
+  }
+
+  Outcome decoded_;
+};
 
 TEST_P(DecoderExhaustionTest, EveryBudgetDecodesOrAnswersNoMemory) {
-  const Case& c = GetParam();
-  ASSERT_FALSE(c.bytes.empty());
-  const Outcome expected = DecodeOnce(c);
-  ASSERT_EQ(0, expected.code);
-  qrt_test::ExhaustionSweep sweep;
-  sweep.path = [&]() -> int32_t {
-    const Outcome got = DecodeOnce(c);
-    if (got.code != 0) return got.code;
-    if (got.pixels != expected.pixels || got.palette != expected.palette) return kOtherPixels;
-    return 0;
-  };
-  sweep.out_of_memory_codes = {kImageErrorNoMemory};
+  ASSERT_FALSE(GetParam().bytes.empty());
+  qrt_test::ExhaustionSweep sweep{Decoding()};
   sweep.step = 64;
   qrt_test::ExpectSweepPasses(sweep);
+}
+
+TEST_P(DecoderExhaustionTest, WhicheverRequestFailsTheDecodeEndsCleanly) {
+  ASSERT_FALSE(GetParam().bytes.empty());
+  qrt_test::RequestSweep sweep{Decoding()};
+  sweep.jobs = 2;
+  qrt_test::ExpectRequestSweepPasses(sweep);
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoders, DecoderExhaustionTest, ::testing::ValuesIn(Cases()),

@@ -383,6 +383,9 @@ TEST(JobQueueTest, AQueueThatFoundNoRoomTakesOnlyJobsThatRun) {
     {
       ScopedHeapFault fault(HeapFaultMode::kOnce, n);
       queue.emplace("TovQelTestJobs", &options);
+      // The construction makes the same requests every time: the plan
+      // failed one, or the loop tests nothing.
+      EXPECT_EQ(1u, HeapFaultFailures());
     }
     if (queue->WorkerCount() == 0) {
       EventLog log;

@@ -1,10 +1,13 @@
 // A synthesizer voice playing a ZUB sound, with the global heap running out:
 // the library works in the memory its caller measured and hands it, so every
-// budget (the first one already) renders the voice and leaves the heap as it
-// was.
+// budget (the first one already) renders the voice, the same samples as with
+// room to spare, and leaves the heap as it was; it asks no heap of ours for
+// memory at all. (The caller's block and the test's sample buffer come from
+// the system allocator, which neither sweep reaches.)
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "sound/nuv/api/nuv.h"
@@ -15,8 +18,10 @@
 namespace nuv {
 namespace {
 
-// Renders four grains of a voice playing the sound in memory of its own.
-int32_t RenderAVoice(const std::vector<uint8_t>& blocks) {
+// Renders four grains of a voice playing the sound in memory of its own;
+// the samples go to `rendered`.
+int32_t RenderAVoice(const std::vector<uint8_t>& blocks, std::string* rendered) {
+  rendered->clear();
   const char* config = "numVoices=8 numReverbs=1";
   uint32_t size = 0;
   int32_t rc = NuvQueryMemorySize(config, &size);
@@ -32,7 +37,10 @@ int32_t RenderAVoice(const std::vector<uint8_t>& blocks) {
   if (rc >= 0) rc = NuvSetVoiceVolume(instance, 3, 4096, 4096, 0, 0);
   if (rc >= 0) rc = NuvKeyOn(instance, 3);
   std::vector<int16_t> out(1024 * 2);
-  for (int grain = 0; grain < 4 && rc >= 0; ++grain) rc = NuvRender(instance, out.data(), 0, 0);
+  for (int grain = 0; grain < 4 && rc >= 0; ++grain) {
+    rc = NuvRender(instance, out.data(), 0, 0);
+    rendered->append(reinterpret_cast<const char*>(out.data()), out.size() * sizeof(int16_t));
+  }
   const int32_t exited = NuvExit(instance, nullptr, nullptr);
   return rc < 0 ? rc : exited;
 }
@@ -42,19 +50,29 @@ std::vector<uint8_t> ZubTone() {
   return qrt_tools::EncodeZubBlocks(tone.data(), tone.size(), qrt_tools::ZubEncodeOptions{});
 }
 
-TEST(NuvVoiceExhaustionTest, AVoiceOfAZubSoundRendersAtEveryBudget) {
-  const std::vector<uint8_t> blocks = ZubTone();
-  qrt_test::ExhaustionSweep sweep;
-  sweep.path = [&] { return RenderAVoice(blocks); };
-  const qrt_test::SweepOutcome outcome = qrt_test::ExpectSweepPasses(sweep);
+class NuvVoiceExhaustionTest : public ::testing::Test {
+ protected:
+  qrt_test::SweptPath Voice() {
+    qrt_test::SweptPath path;
+    path.path = [this] { return RenderAVoice(blocks_, &rendered_); };
+    path.answer = [this] { return rendered_; };
+    path.requests = qrt_test::HeapRequests::kNone;
+    return path;
+  }
+
+  const std::vector<uint8_t> blocks_ = ZubTone();
+  std::string rendered_;
+};
+
+TEST_F(NuvVoiceExhaustionTest, AVoiceOfAZubSoundRendersAtEveryBudget) {
+  const qrt_test::SweepOutcome outcome =
+      qrt_test::ExpectSweepPasses(qrt_test::ExhaustionSweep{Voice()});
   EXPECT_EQ(0u, outcome.first_success) << "the voice needs no block of the global heap";
 }
 
-TEST(NuvVoiceExhaustionTest, AVoiceOfAZubSoundMakesNoHeapRequest) {
-  const std::vector<uint8_t> blocks = ZubTone();
-  qrt_test::RequestSweep sweep;
-  sweep.path = [&] { return RenderAVoice(blocks); };
-  const qrt_test::RequestSweepOutcome outcome = qrt_test::ExpectRequestSweepPasses(sweep);
+TEST_F(NuvVoiceExhaustionTest, AVoiceOfAZubSoundMakesNoHeapRequest) {
+  const qrt_test::RequestSweepOutcome outcome =
+      qrt_test::ExpectRequestSweepPasses(qrt_test::RequestSweep{Voice()});
   EXPECT_EQ(0u, outcome.requests) << "the voice asks no heap of ours for memory";
 }
 

@@ -2,9 +2,12 @@
 // built from the common resource, with the global heap running out and
 // with each of their heap requests failing in turn: every time a page or
 // dialog is built (or refused with its code), closed and freed again
-// without a crash and without leaving a block of the heap behind.
+// without a crash and without leaving a block of the heap behind, and a
+// build with every part is the build made with room to spare: the same
+// widgets, places, sizes and texts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,9 +20,11 @@
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/classes/plane/plane.h"
 #include "framework/widget/environment/environment.h"
+#include "framework/widget/web/text/text.h"
 #include "framework/widget/event/widget_event_queue.h"
 #include "framework/widget/widget_result.h"
 #include "tests/support/heap/exhaustion_sweep.h"
+#include "tests/support/heap/path_log.h"
 #include "tests/support/heap/request_sweep.h"
 #include "tests/updater/gui/pages/pages_test_support.h"
 #include "updater/gui/dialog/common_dialog.h"
@@ -46,10 +51,17 @@ void FreeClosed(GuiFixture& gui) {
   gui.RunFrames(2);
 }
 
+// A widget the build gave up (destroyed, waiting for its deletion) is no
+// part of it.
+bool GivenUp(const qel::widget::WidgetBase* widget) {
+  return widget->state_ == qel::widget::kWidgetStateDestroyed;
+}
+
 // What a build made: its widgets, their draw objects and the text objects
 // with a layout. Parts that find no room are left out by design, so a
 // smaller count is a build made without them.
 int32_t CountParts(const qel::widget::WidgetBase* widget) {
+  if (GivenUp(widget)) return 0;
   int32_t parts = 1;
   for (int32_t i = 0; i < widget->draw_objects_.Count(); ++i) {
     const qel::DrawObj* object = widget->draw_objects_[i].drawObj();
@@ -69,17 +81,60 @@ int32_t CountParts(const qel::widget::WidgetBase* widget) {
   return parts;
 }
 
-// 0 for a build with every part (the first build, with room to spare, sets
-// how many that is), kPartial for one without some.
-int32_t Whole(const qel::widget::WidgetBase* root, int32_t& expected) {
-  const int32_t parts = CountParts(root);
-  if (expected == 0) expected = parts;
-  return parts == expected ? 0 : kPartial;
+// What a build made, one line per widget in tree order: its type, id,
+// place, size, draw objects and, for a text, its string (UTF-16 code units
+// in hex). The root's place is its transition's (one without room for its
+// timer puts the root where it ends at once), so it is left out. Read in
+// place, so that describing a build makes no heap request.
+void AppendShape(qel::widget::WidgetBase* widget, int depth, std::string* out) {
+  if (GivenUp(widget)) return;
+  char line[200];
+  const qel::Vector4 place = depth == 0 ? qel::Vector4() : widget->position_;
+  std::snprintf(line, sizeof line, "%*s%s %08x at %.1f %.1f %.1f size %.1f %.1f objects %d", depth,
+                "", widget->GetTypeName(), widget->id_.id, place.x, place.y, place.z,
+                widget->size_.x, widget->size_.y, static_cast<int>(widget->draw_objects_.Count()));
+  *out += line;
+  const char16_t* text = nullptr;
+  uint32_t length = 0;
+  if (widget->IsKindOf(qel::widget::Text::StaticTypeName()) != 0 &&
+      static_cast<qel::widget::Text*>(widget)->GetStringData(&text, &length) >= 0) {
+    *out += " text";
+    for (uint32_t i = 0; i < length; ++i) {
+      std::snprintf(line, sizeof line, " %04x", static_cast<unsigned>(text[i]));
+      *out += line;
+    }
+  }
+  *out += "\n";
+  for (qel::widget::WidgetBase* child = widget->first_child_; child != nullptr;
+       child = child->next_sibling_) {
+    AppendShape(child, depth + 1, out);
+  }
 }
 
-int32_t BuildPage(GuiFixture& gui, uint32_t id, int32_t& expected) {
+// A build's record: how many parts a whole build has (the first build, with
+// room to spare, sets it) and the shape of the last whole build.
+struct BuildRecord {
+  int32_t parts = 0;
+  std::string shape;
+};
+
+// 0 for a build with every part, its shape kept, kPartial for one without
+// some, or whose build said that a part of it failed (a widget without its
+// layout record stands at the origin with no size, and says so).
+int32_t Whole(qel::widget::WidgetBase* root, BuildRecord& record, const qrt_test::PathLog& log) {
+  const int32_t parts = CountParts(root);
+  if (record.parts == 0) record.parts = parts;
+  if (parts != record.parts || log.SaidAFailure()) return kPartial;
+  record.shape.clear();
+  AppendShape(root, 0, &record.shape);
+  return 0;
+}
+
+int32_t BuildPage(GuiFixture& gui, uint32_t id, BuildRecord& record) {
+  int32_t rc = kNoPage;
+  qrt_test::PathLog log;
   qel::widget::Page* page = gui.plugin()->PageOpen(qel::ResourceId("", id), {});
-  const int32_t rc = page == nullptr ? kNoPage : Whole(page, expected);
+  if (page != nullptr) rc = Whole(page, record, log);
   if (page != nullptr) {
     gui.RunFrames(2);
     gui.plugin()->PageClose(qel::ResourceId("", id), {});
@@ -89,12 +144,13 @@ int32_t BuildPage(GuiFixture& gui, uint32_t id, int32_t& expected) {
   return rc;
 }
 
-int32_t BuildDialog(GuiFixture& gui, int32_t type, int32_t& expected) {
+int32_t BuildDialog(GuiFixture& gui, int32_t type, BuildRecord& record) {
+  qrt_test::PathLog log;
   const int32_t id = OpenCommonDialog(gui.plugin(), u"Title", u"A message of two\nlines.",
                                       GetCommonDialogType(type), nullptr);
   int32_t rc = id >= 0 ? 0 : id;
   if (CommonDialog* dialog = CommonDialog::Find(id)) {
-    if (dialog->GetDialogWidget() != nullptr) rc = Whole(dialog->GetDialogWidget(), expected);
+    if (dialog->GetDialogWidget() != nullptr) rc = Whole(dialog->GetDialogWidget(), record, log);
     gui.RunFrames(2);
     dialog->Release();
   }
@@ -127,18 +183,27 @@ class UpdaterBuildExhaustionTest : public ::testing::TestWithParam<Build> {};
 // no room gives.
 const std::vector<int32_t> kBuildNoMemoryCodes = {kNoPage, kPartial, kGuiNoMemory};
 
-int32_t BuildOnce(GuiFixture& gui, const Build& build, int32_t& expected) {
-  return build.dialog >= 0 ? BuildDialog(gui, build.dialog, expected)
-                           : BuildPage(gui, build.page, expected);
+int32_t BuildOnce(GuiFixture& gui, const Build& build, BuildRecord& record) {
+  return build.dialog >= 0 ? BuildDialog(gui, build.dialog, record)
+                           : BuildPage(gui, build.page, record);
+}
+
+// The build as both sweeps take it. A close that found no room for its
+// events finishes once memory is back.
+qrt_test::SweptPath BuildPath(GuiFixture& gui, const Build& build, BuildRecord& record) {
+  qrt_test::SweptPath path;
+  path.path = [&gui, build, &record] { return BuildOnce(gui, build, record); };
+  path.out_of_memory_codes = kBuildNoMemoryCodes;
+  path.settle = [&gui] { FreeClosed(gui); };
+  path.answer = [&record] { return record.shape; };
+  return path;
 }
 
 TEST_P(UpdaterBuildExhaustionTest, EveryBudgetBuildsOrAnswersItsCodeAndLeavesNothingBehind) {
   PagesFixture fixture;
   GuiFixture& gui = fixture.gui();
-  qrt_test::ExhaustionSweep sweep;
-  int32_t expected = 0;
-  sweep.path = [&] { return BuildOnce(gui, GetParam(), expected); };
-  sweep.out_of_memory_codes = kBuildNoMemoryCodes;
+  BuildRecord record;
+  qrt_test::ExhaustionSweep sweep{BuildPath(gui, GetParam(), record)};
   sweep.step = 1024;
   qrt_test::ExpectSweepPasses(sweep);
 }
@@ -167,12 +232,8 @@ TEST_P(UpdaterBuildExhaustionTest, EveryRequestThatFailsBuildsOrAnswersItsCodeAn
   PagesFixture fixture;
   GuiFixture& gui = fixture.gui();
   WarmWhatTheProcessKeeps(gui);
-  qrt_test::RequestSweep sweep;
-  int32_t expected = 0;
-  sweep.path = [&] { return BuildOnce(gui, GetParam(), expected); };
-  sweep.out_of_memory_codes = kBuildNoMemoryCodes;
-  // A close that found no room for its events finishes once memory is back.
-  sweep.settle = [&] { FreeClosed(gui); };
+  BuildRecord record;
+  qrt_test::RequestSweep sweep{BuildPath(gui, GetParam(), record)};
   // The twenty dialog types share their frame's build: each takes every
   // other request (their sweeps are most of what the pages and dialogs
   // cost), the pages every one.

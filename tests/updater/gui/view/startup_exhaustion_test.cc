@@ -2,23 +2,27 @@
 // containers, with the global heap running out, and with each of its heap
 // requests failing in turn: every time the start answers its result (or a
 // container does not load) and the framework goes again without a crash and
-// without leaving a block of the heap behind.
+// without leaving a block of the heap behind; a start that succeeds loaded
+// what a start with room to spare loads.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "framework/app/framework/framework.h"
 #include "framework/app/plugin/plugin.h"
 #include "framework/drawobj/text/text_result.h"
 #include "framework/graphics/arl/rvx/qgl_result.h"
+#include "framework/resource/container/resource_container.h"
 #include "framework/runtime/job/job_queue.h"
 #include "framework/runtime/sync/global_locks.h"
 #include "framework/widget/widget_result.h"
 #include "platform/kernel/tov_kernel.h"
 #include "tests/framework/app/app_test_support.h"
 #include "tests/support/heap/exhaustion_sweep.h"
+#include "tests/support/heap/path_log.h"
 #include "tests/support/heap/request_sweep.h"
 #include "updater/gui/common_resource.h"
 #include "updater/gui/updater_resource.h"
@@ -27,9 +31,13 @@
 namespace updater::gui {
 namespace {
 
-// Test codes: a container plugin that could not be built.
+// Test codes: a container plugin that could not be built (or was built
+// without its container), and a start that said a part of it failed (a
+// plugin goes on without the strings or textures its container had no room
+// for).
 constexpr int32_t kNoCommonResource = -1;
 constexpr int32_t kNoUpdaterPlugin = -2;
+constexpr int32_t kPartialStart = -3;
 
 // Gives the job workers the main thread's lock until no load is pending
 // (the sleep is real: on the virtual clock a delay only yields).
@@ -43,7 +51,24 @@ void WaitForLoads(qel::app::Framework& framework) {
   }
 }
 
+// What a loaded container plugin holds: its strings, textures, sounds,
+// names and open pages.
+std::string Holdings(qel::app::Plugin* plugin) {
+  const qel::ResourceContainer* container = plugin->GetContainer();
+  if (container == nullptr) return "no container\n";
+  return "strings " + std::to_string(container->HasStrings()) + " textures " +
+         std::to_string(container->GetTextureCount()) + " sounds " +
+         std::to_string(container->GetSoundCount()) + " names " +
+         std::to_string(container->GetNameMap().size()) + " pages " +
+         std::to_string(plugin->GetPageList().Count()) + "\n";
+}
+
+// What the last start that loaded both containers held.
+std::string g_loaded;
+
 int32_t StartUpAndTearDown() {
+  g_loaded.clear();
+  qrt_test::PathLog log;
   qel::app::FrameworkInitParams params;
   params.fonts[0] = {kSlotFont0, kSlotFont0_size};
   params.fonts[1] = {kSlotFont1, kSlotFont1_size};
@@ -66,10 +91,16 @@ int32_t StartUpAndTearDown() {
     if (named) framework->LoadPlugin(plugin, nullptr, 0);
     WaitForLoads(*framework);
     qel::app::Plugin* loaded = framework->FindPlugin("updater");
-    if (framework->GetCommonResource() == nullptr) {
+    if (framework->GetCommonResource() == nullptr ||
+        framework->GetCommonResource()->GetContainer() == nullptr) {
       rc = kNoCommonResource;
     } else if (loaded == nullptr || loaded->GetContainer() == nullptr) {
       rc = kNoUpdaterPlugin;
+    } else if (log.SaidAFailure()) {
+      rc = kPartialStart;
+    } else {
+      g_loaded = "common: " + Holdings(framework->GetCommonResource()) +
+                 "updater: " + Holdings(loaded);
     }
     if (loaded != nullptr) framework->UnloadPlugin(loaded, nullptr, nullptr, 0);
     if (qel::app::Plugin* common_plugin = framework->GetCommonResource()) {
@@ -83,23 +114,27 @@ int32_t StartUpAndTearDown() {
 
 class StartUpExhaustionTest : public ::testing::Test {
  protected:
+  static qrt_test::SweptPath StartUp() {
+    qrt_test::SweptPath path;
+    path.path = &StartUpAndTearDown;
+    path.out_of_memory_codes = {qel::widget::kWidgetNoMemory, qel::kQglErrorNoMemory,
+                                qel::kTextErrorNoMemory, kNoCommonResource, kNoUpdaterPlugin,
+                                kPartialStart};
+    path.answer = [] { return g_loaded; };
+    return path;
+  }
+
   qel::app::testing::AppPlatform platform_;
 };
 
 TEST_F(StartUpExhaustionTest, EveryBudgetStartsOrAnswersItsCodeAndLeavesNothingBehind) {
-  qrt_test::ExhaustionSweep sweep;
-  sweep.path = &StartUpAndTearDown;
-  sweep.out_of_memory_codes = {qel::widget::kWidgetNoMemory, qel::kQglErrorNoMemory,
-                               qel::kTextErrorNoMemory, kNoCommonResource, kNoUpdaterPlugin};
+  qrt_test::ExhaustionSweep sweep{StartUp()};
   sweep.step = 1024;
   qrt_test::ExpectSweepPasses(sweep);
 }
 
 TEST_F(StartUpExhaustionTest, EveryRequestThatFailsStartsOrAnswersItsCodeAndLeavesNothingBehind) {
-  qrt_test::RequestSweep sweep;
-  sweep.path = &StartUpAndTearDown;
-  sweep.out_of_memory_codes = {qel::widget::kWidgetNoMemory, qel::kQglErrorNoMemory,
-                               qel::kTextErrorNoMemory, kNoCommonResource, kNoUpdaterPlugin};
+  qrt_test::RequestSweep sweep{StartUp()};
   sweep.jobs = 4;
   qrt_test::ExpectRequestSweepPasses(sweep);
 }

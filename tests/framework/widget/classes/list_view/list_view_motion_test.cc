@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "framework/runtime/heap/global_heap_testing.h"
@@ -277,21 +279,59 @@ class ListDragTest : public ListMotionTest {
 };
 
 // A list with a cell dragged into another row, made and torn down: the drag,
-// or a list that could not be made or whose cell could not be dragged (the
-// capture made its recognizers unchecked).
+// or a list that could not be made, whose cell could not be dragged (the
+// capture made its recognizers unchecked), or that lacks a cell's widget
+// once the drag has settled (a cell that found no room is made at a later
+// refresh, and memory that stays short leaves it out). A drag that succeeds
+// leaves the cells where a drag with room to spare leaves them.
 class ListDragSweepTest : public ListDragTest {
  protected:
   static constexpr int32_t kNoList = -1;
   static constexpr int32_t kNoDrag = -2;
+  static constexpr int32_t kNoCell = -3;
+  static constexpr int32_t kItems = 6;
+
+  // Where each cell's widget stands, and how many have one.
+  static std::string CellPlaces(ListView* list, int32_t* made) {
+    std::string text;
+    char line[96];
+    *made = 0;
+    for (int32_t i = 0; i < kItems; ++i) {
+      const WidgetBase* widget = list->GetCellWidget(0, i);
+      if (widget == nullptr) {
+        text += "none\n";
+        continue;
+      }
+      ++*made;
+      std::snprintf(line, sizeof line, "%g %g %g\n", widget->position_.x, widget->position_.y,
+                    widget->position_.z);
+      text += line;
+    }
+    return text;
+  }
+
+  qrt_test::SweptPath Drag() {
+    qrt_test::SweptPath path;
+    path.path = [this] { return DragACell(); };
+    path.out_of_memory_codes = {kNoList, kNoDrag, kNoCell};
+    path.answer = [this] { return places_; };
+    return path;
+  }
+
+  // The settled cells of the last whole drag, and how many widgets a drag
+  // with room to spare has (the first drag sets it).
+  std::string places_;
+  int32_t cells_made_ = -1;
 
   int32_t DragACell() {
+    places_.clear();
     WidgetBase* made = CreateWidgetOf<ListView>(page);
     if (made == nullptr) return kNoList;
     auto* list = static_cast<ListView*>(made);
     (void)list->SetSize(Vector4(960.0f, 272.0f, 0.0f, 0.0f));
     list->InsertSections(0, 1);
     list->SetCellSize(0, Vector4(960.0f, 80.0f, 1.0f, 1.0f));
-    list->InsertItems(0, 0, 6);
+    list->InsertItems(0, 0, kItems);
     int32_t rc = kNoDrag;
     if (list->GetCellWidget(0, 2) != nullptr) {
       if (ListCell* cell = Grab(list, 2)) {
@@ -302,6 +342,12 @@ class ListDragSweepTest : public ListDragTest {
       }
     }
     frames->Run(13);
+    if (rc == 0) {
+      int32_t made = 0;
+      places_ = CellPlaces(list, &made);
+      if (cells_made_ < 0) cells_made_ = made;
+      if (made != cells_made_) rc = kNoCell;
+    }
     list->Destroy();
     for (int i = 0; i < 8 && environment->IsIdle() == 0; ++i) frames->Run(1);
     return rc;
@@ -311,9 +357,7 @@ class ListDragSweepTest : public ListDragTest {
 // With the global heap running out every budget gives one of those, and
 // nothing stays allocated after the list goes.
 TEST_F(ListDragSweepTest, WithTheHeapRunningOutADragMovesTheCellOrAnswersAndLeavesNothing) {
-  qrt_test::ExhaustionSweep sweep;
-  sweep.path = [&] { return DragACell(); };
-  sweep.out_of_memory_codes = {kNoList, kNoDrag};
+  qrt_test::ExhaustionSweep sweep{Drag()};
   sweep.step = 512;
   qrt_test::ExpectSweepPasses(sweep);
 }
@@ -327,9 +371,7 @@ TEST_F(ListDragSweepTest, WhicheverRequestFailsADragMovesTheCellOrAnswersAndLeav
   for (int i = 0; i < 200; ++i) ASSERT_EQ(kWidgetOk, queue.Post(WidgetEvent()));
   while (queue.Pop(nullptr) == kWidgetOk) {
   }
-  qrt_test::RequestSweep sweep;
-  sweep.path = [&] { return DragACell(); };
-  sweep.out_of_memory_codes = {kNoList, kNoDrag};
+  qrt_test::RequestSweep sweep{Drag()};
   sweep.jobs = 4;
   qrt_test::ExpectRequestSweepPasses(sweep);
 }
