@@ -18,6 +18,7 @@ MatrixStack::MatrixStack(const char* name, uint32_t capacity) : name_(name) {
     if (capacity > 1) {
       tovKernelPrintf("[ERROR]MatrixStack: no room for the %u entries of \"%s\"\n", capacity,
                       name_.Data());
+      whole_ = false;
     }
     entries_ = &first_;
     capacity = 1;

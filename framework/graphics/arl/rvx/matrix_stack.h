@@ -50,6 +50,8 @@ class MatrixStack {
   const MatrixStackEntry& At(uint32_t i) const { return entries_[i]; }
   uint32_t GetDepth() const { return depth_; }
   uint32_t GetCapacity() const { return capacity_; }
+  // False when the entries it was made for found no room (it holds one).
+  bool IsWhole() const { return whole_; }
   const String& GetName() const { return name_; }
 
  private:
@@ -58,6 +60,7 @@ class MatrixStack {
   uint32_t count_ = 0;
   uint32_t capacity_ = 0;
   uint32_t depth_ = 0;
+  bool whole_ = true;
   String name_;
 };
 

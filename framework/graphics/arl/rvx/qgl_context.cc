@@ -74,6 +74,11 @@ int32_t QglContext::Init(const QglContextParams& params) {
   if (ring_size <= 0 || rings.second <= 0 || rings.third <= 0) {
     return Fail("ring buffer too small", kQglErrorNoMemory);
   }
+  // A matrix stack whose entries found no room holds one: every pass that
+  // pushes through it (the cameras' scenes) would draw nothing.
+  for (const MatrixStack* stack : {&projection_, &model_, &view_, &texture_}) {
+    if (!stack->IsWhole()) return Fail("matrix stack", kQglErrorNoMemory);
+  }
 
   // 1-2. The ring-buffer block, its heap and the three rings.
   GraphMemOptions ring_options;

@@ -6,7 +6,9 @@
 
 #include "framework/graphics/arl/rvx/default_texture_makers.h"
 #include "framework/graphics/arl/rvx/qgl_index_buffer.h"
+#include "framework/graphics/arl/rvx/qgl_result.h"
 #include "framework/runtime/heap/global_heap_testing.h"
+#include "framework/runtime/heap/heap_fault.h"
 #include "platform/kernel/debug_capture.h"
 #include "tests/framework/graphics/fake_gpu_device.h"
 
@@ -182,6 +184,41 @@ TEST_F(QglContextTest, AFailureUndoesWhatInitMadeAndAnswersANegativeCode) {
   }
   QglContextParams tiny{4096, 0};
   EXPECT_EQ(static_cast<int32_t>(0x80AF0022), QglContext::Create(&tiny));
+  GraphMem::Term();
+}
+
+// A matrix stack whose entries found no room holds only its first entry, so
+// every camera scene that pushes through it would draw nothing: a context
+// that starts has all four stacks whole. Every heap request of the start
+// fails in turn.
+TEST_F(QglContextTest, AContextThatStartsHasItsMatrixStacksWhole) {
+  GraphMem::Init(1 << 20, 0, false);
+  SetHeapFault(HeapFaultPlan{HeapFaultMode::kCount, 0});
+  ASSERT_GE(QglContext::Create(&params_), 0);
+  ClearHeapFault();
+  QglContext::Destroy();
+  const uint64_t requests = HeapFaultRequests();
+  int refused = 0;
+  for (uint64_t n = 1; n <= requests; ++n) {
+    SCOPED_TRACE(n);
+    SetHeapFault(HeapFaultPlan{HeapFaultMode::kOnce, n});
+    const int32_t rc = QglContext::Create(&params_);
+    ClearHeapFault();
+    if (rc < 0) {
+      ++refused;
+      EXPECT_EQ(kQglErrorNoMemory, rc);
+      EXPECT_EQ(nullptr, QglContext::Get());
+      continue;
+    }
+    QglContext* context = QglContext::Get();
+    ASSERT_NE(nullptr, context);
+    for (const MatrixStack* stack :
+         {&context->Projection(), &context->Model(), &context->View(), &context->Texture()}) {
+      EXPECT_TRUE(stack->IsWhole()) << stack->GetName().CStr();
+    }
+    QglContext::Destroy();
+  }
+  EXPECT_GT(refused, 0);
   GraphMem::Term();
 }
 
