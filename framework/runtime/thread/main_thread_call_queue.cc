@@ -16,19 +16,21 @@ MainThreadCallQueue::~MainThreadCallQueue() = default;
 
 MainThreadCallQueue& MainThreadCallQueue::Get() { return StaticGlobal<MainThreadCallQueue>(); }
 
-void MainThreadCallQueue::Post(const char* name, MainThreadCallFunction function,
+bool MainThreadCallQueue::Post(const char* name, MainThreadCallFunction function,
                                uintptr_t argument) {
   if (function == nullptr) {
     tovKernelPrintf("[ERROR]MainThreadCallQueue::Post: call \"%s\" has no function\n",
                     name != nullptr ? name : "");
-    return;
+    return false;
   }
   CallRecord record{String(name), function, argument};
   ScopedLock<Mutex> lock(mutex_);
   if (!calls_.PushBack(std::move(record))) {
     tovKernelPrintf("[ERROR]MainThreadCallQueue::Post: no memory for call \"%s\"\n",
                     name != nullptr ? name : "");
+    return false;
   }
+  return true;
 }
 
 void MainThreadCallQueue::Drain() {

@@ -33,8 +33,8 @@ class MainThreadCallQueue {
 
   // Appends a call; callable from any thread. The name is copied and serves
   // only to tell calls apart. A null function, or no room on the heap, drops
-  // the call with a log line.
-  void Post(const char* name, MainThreadCallFunction function, uintptr_t argument);
+  // the call with a log line: false then.
+  bool Post(const char* name, MainThreadCallFunction function, uintptr_t argument);
 
   // Runs every queued call in order, on the calling (main-loop) thread.
   void Drain();

@@ -51,13 +51,13 @@ void TimerList::Destroy() {
   g_global = nullptr;
 }
 
-void TimerList::Add(const TimerCallbackRecord& record) {
+bool TimerList::Add(const TimerCallbackRecord& record) {
   ScopedLock<RecursiveMutex> lock(mutex_);
   GlobalPtr<Node> made = MakeGlobal<Node>();
   if (!made) {
     // The global heap is exhausted: the listener is not driven.
     tovKernelPrintf("[ERROR]TimerList::Add: no memory for a node\n");
-    return;
+    return false;
   }
   Node* node = made.Detach();
   node->listener = record.listener;
@@ -69,6 +69,7 @@ void TimerList::Add(const TimerCallbackRecord& record) {
   sentinel_.previous->next = node;
   sentinel_.previous = node;
   ++count_;
+  return true;
 }
 
 void TimerList::Unlink(Node* node) {

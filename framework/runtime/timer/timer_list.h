@@ -46,8 +46,9 @@ class TimerList {
   static void Destroy();
 
   // Appends a copy of the record; the same listener may be added twice.
-  // Without room on the global heap nothing is added (and a line is logged).
-  void Add(const TimerCallbackRecord& record);
+  // Without room on the global heap nothing is added (and a line is
+  // logged): false then.
+  bool Add(const TimerCallbackRecord& record);
   // Removes the first registration of the listener; nothing when none.
   void Remove(TimerListener* listener);
   // One pass: TimerListener::Update of every registration in order, then an

@@ -200,11 +200,11 @@ void NoteViewStartUp() { Times().log = FrameTimesLog(std::chrono::steady_clock::
 void InstallFrameProbeFromEnvironment() {
   ProbeState& probe = Probe();
   if (probe.file == nullptr && (probe.file = OpenFromVariable(kFrameProbeVariable)) != nullptr) {
-    AddTickCall(FrameProbeTick, 0);
+    (void)AddTickCall(FrameProbeTick, 0);  // the view's listener stands by now
   }
   TimesState& times = Times();
   if (times.file == nullptr && (times.file = OpenFromVariable(kFrameTimesVariable)) != nullptr) {
-    AddTickCall(FrameTimesTick, 0);
+    (void)AddTickCall(FrameTimesTick, 0);
   }
 }
 

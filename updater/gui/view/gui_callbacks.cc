@@ -79,7 +79,8 @@ void OnPluginParameters(qel::app::PluginParameterRecord*) {}
 void OnPluginCreate(qel::app::Plugin* plugin) {
   GetGuiState().plugin = plugin;
   (void)GetUpdaterPages().Create(plugin);
-  AddTickCall(KeepAwakeTick, 0);
+  // The listener stands since the view started (see GuiView::Initialize).
+  (void)AddTickCall(KeepAwakeTick, 0);
 }
 
 void OnPluginStart(qel::app::Plugin*) {
@@ -148,7 +149,8 @@ int32_t OnSystemUpdater(uintptr_t) {
   if (TransitionRunning()) {
     if (!g_switch_waiting) {
       g_switch_waiting = true;
-      AddTickCall(SwitchWhenIdle, 0);
+      // The listener stands since the view started (see GuiView::Initialize).
+      (void)AddTickCall(SwitchWhenIdle, 0);
     }
     return 0;
   }

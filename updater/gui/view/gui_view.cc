@@ -7,6 +7,7 @@
 #include "platform/kernel/tov_kernel.h"
 #include "sound/output/sound_output.h"
 #include "updater/gui/common_resource.h"
+#include "updater/gui/gui_result.h"
 #include "updater/gui/pages/gui_state.h"
 #include "updater/gui/updater_resource.h"
 #include "updater/gui/view/frame_probe.h"
@@ -71,6 +72,17 @@ int32_t GuiView::Initialize() {
     return rc;
   }
 
+  // The per-frame calls (the plugin's watch first) run from one listener
+  // that stands from here until the framework ends: the keep-awake call,
+  // which is never removed, joins it before the watch goes. Once it stands
+  // a call is added without a request of our heaps, so only this first one
+  // can fail; without it no per-frame call would ever run.
+  if (!AddTickCall(WatchPluginStart, 0)) {
+    tovKernelPrintf("[ERROR]%s: %08x\n", "per-frame calls could not be started.",
+                    static_cast<uint32_t>(kGuiNoMemory));
+    return kGuiNoMemory;
+  }
+
   qel::app::PluginDescriptor common;
   common.address = kCommonResource;
   common.size = kCommonResource_size;
@@ -86,8 +98,6 @@ int32_t GuiView::Initialize() {
   plugin.startCallback = OnPluginStart;
   plugin.stopCallback = OnPluginStop;
   plugin.exitCallback = OnPluginExit;
-  // Added before the load, so that its end is seen however soon it comes.
-  AddTickCall(WatchPluginStart, 0);
   framework_->LoadPlugin(plugin, PluginLoaded, 0);
 
   if (qel::widget::Environment* environment = framework_->GetEnvironment()) {
@@ -110,8 +120,14 @@ int32_t GuiView::Finalize() {
 }
 
 int32_t GuiView::Start() {
+  // Without the call the progress page would never come: the write would
+  // run behind the busy page, and its failure dialog could not tell the
+  // write had begun. The phases then end with the verify notification's
+  // failure instead.
+  if (!qel::MainThreadCallQueue::Get().Post(kSystemUpdaterCallName, OnSystemUpdater, 0)) {
+    return kGuiNoMemory;
+  }
   write_stage_begun_.store(true, std::memory_order_release);
-  qel::MainThreadCallQueue::Get().Post(kSystemUpdaterCallName, OnSystemUpdater, 0);
   return 0;
 }
 

@@ -90,15 +90,19 @@ void PowerTickListener::OnUpdate(uintptr_t, uintptr_t) {
   iterating_ = false;
 }
 
-void AddTickCall(TickCall call, uintptr_t argument) {
+bool AddTickCall(TickCall call, uintptr_t argument) {
   CallListLock lock;
   if (g_listener == nullptr) {
-    g_listener = new PowerTickListener;
+    auto listener = std::make_unique<PowerTickListener>();
     qel::TimerCallbackRecord record;
-    record.Init(g_listener, qel::kTimerCallbackAutoRewind, 0, 0);
-    qel::TimerList::Get()->Add(record);
+    record.Init(listener.get(), qel::kTimerCallbackAutoRewind, 0, 0);
+    // A listener without its timer, or not on the timer list, is never
+    // ticked: its calls would wait for ever.
+    if (listener->timer() == nullptr || !qel::TimerList::Get()->Add(record)) return false;
+    g_listener = listener.release();
   }
   g_listener->Add(call, argument);
+  return true;
 }
 
 void RemoveTickCall(TickCall call, uintptr_t argument) {

@@ -56,8 +56,9 @@ class PowerTickListener final : public qel::TimerListener {
 // The call-list mutex (a recursive one: a call may add calls).
 qel::RecursiveMutex& CallListMutex();
 // Adds a call, making the listener (and adding it to the framework's timer
-// list) when there is none.
-void AddTickCall(TickCall call, uintptr_t argument);
+// list) when there is none; false when the listener could not be made or
+// listed (the call is not added: it would never run).
+[[nodiscard]] bool AddTickCall(TickCall call, uintptr_t argument);
 // Ours: removes a call; when none is left the listener goes.
 void RemoveTickCall(TickCall call, uintptr_t argument);
 // The listener, or null.

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/runtime/heap/heap_fault.h"
 #include "platform/kernel/debug_capture.h"
 
 namespace qel {
@@ -78,9 +79,29 @@ TEST_F(MainThreadCallQueueTest, PostsFromManyThreadsAllRun) {
 
 TEST_F(MainThreadCallQueueTest, ACallWithoutFunctionIsDroppedAndLogged) {
   platform::DebugCapture capture;
-  queue_.Post("empty", nullptr, 1);
+  EXPECT_FALSE(queue_.Post("empty", nullptr, 1));
   EXPECT_EQ(0u, queue_.Count());
   EXPECT_NE(std::string::npos, capture.Text().find("\"empty\" has no function"));
+}
+
+// A call that finds no room is dropped, and the poster hears of it: a call
+// it relies on (a page switch, say) would otherwise never come.
+TEST_F(MainThreadCallQueueTest, ACallWithoutRoomIsDroppedAndThePosterToldSo) {
+  EXPECT_TRUE(queue_.Post("room", &Record, 1));
+  queue_.Drain();
+  uint64_t refused = 0;
+  // Every request of a post fails in turn (the name's copy may find none
+  // and is only a label).
+  for (uint64_t n = 1; n <= 4; ++n) {
+    SetHeapFault(HeapFaultPlan{HeapFaultMode::kOnce, n});
+    const bool posted = queue_.Post("nth", &Record, 2);
+    ClearHeapFault();
+    if (HeapFaultFailures() == 0) break;
+    EXPECT_EQ(posted ? 1u : 0u, queue_.Count()) << n;
+    refused += posted ? 0 : 1;
+    queue_.Drain();
+  }
+  EXPECT_GT(refused, 0u) << "the queue's own record takes room";
 }
 
 TEST(MainThreadCallQueueLifeTest, CallsStillQueuedAtTheEndAreNotRun) {

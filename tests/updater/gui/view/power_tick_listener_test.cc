@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/heap_fault.h"
 #include "framework/runtime/timer/timer_list.h"
 #include "platform/processmgr/processmgr_testing.h"
 
@@ -79,7 +80,7 @@ TEST(PowerTickListenerTest, TheKeepAwakeCallRunsOnEveryPassOfTheTimerList) {
   platform::ResetProcessCountsForTesting();
   qel::TimerList* list = qel::TimerList::Get();
   const uint32_t before = list->GetCount();
-  AddTickCall(KeepAwakeTick, 0);
+  ASSERT_TRUE(AddTickCall(KeepAwakeTick, 0));
   ASSERT_NE(nullptr, GetPowerTickListener());
   EXPECT_EQ(before + 1, list->GetCount());
   for (int pass = 0; pass < 5; ++pass) list->Update();
@@ -89,6 +90,32 @@ TEST(PowerTickListenerTest, TheKeepAwakeCallRunsOnEveryPassOfTheTimerList) {
   EXPECT_EQ(before, list->GetCount());
   list->Update();
   EXPECT_EQ(5, platform::ProcessKeepAwakeCount());
+}
+
+// A listener that could not be made whole, or put on the timer list, would
+// never tick: the call is refused, and the next call tries again.
+TEST(PowerTickListenerTest, ACallWhoseListenerFindsNoRoomIsRefusedAndTheNextTriesAgain) {
+  qel::TimerList* list = qel::TimerList::Get();
+  const uint32_t before = list->GetCount();
+  qel::SetHeapFault(qel::HeapFaultPlan{qel::HeapFaultMode::kCount, 0});
+  ASSERT_TRUE(AddTickCall(KeepAwakeTick, 0));
+  qel::ClearHeapFault();
+  RemoveTickCall(KeepAwakeTick, 0);
+  const uint64_t requests = qel::HeapFaultRequests();
+  ASSERT_GT(requests, 0u) << "the listener's timer and its place on the list";
+  for (uint64_t n = 1; n <= requests; ++n) {
+    SCOPED_TRACE(n);
+    qel::SetHeapFault(qel::HeapFaultPlan{qel::HeapFaultMode::kOnce, n});
+    const bool added = AddTickCall(KeepAwakeTick, 0);
+    qel::ClearHeapFault();
+    ASSERT_EQ(1u, qel::HeapFaultFailures());
+    EXPECT_FALSE(added);
+    EXPECT_EQ(nullptr, GetPowerTickListener());
+    EXPECT_EQ(before, list->GetCount());
+  }
+  ASSERT_TRUE(AddTickCall(KeepAwakeTick, 0));
+  EXPECT_EQ(before + 1, list->GetCount());
+  RemoveTickCall(KeepAwakeTick, 0);
 }
 
 }  // namespace
