@@ -3,6 +3,7 @@
 #include "framework/widget/base/widget_base.h"
 #include "framework/widget/classes/page/page.h"
 #include "framework/widget/web/text/text.h"
+#include "updater/gui/gui_result.h"
 #include "updater/gui/pages/busy_page.h"
 #include "updater/gui/pages/progress_page.h"
 #include "updater/gui/pages/updater_ids.h"
@@ -48,15 +49,17 @@ int32_t UpdaterPages::OpenBusyPage() {
   WizardParam param;
   param.background = qel::ResourceId("", kBackgroundPageId);
   (void)wizard_->Start(plugin_, param);
-  (void)wizard_->Go(qel::ResourceId("", kBusyPageId), kPageTransitionKind);
-  return 0;
+  // A busy page that does not come leaves the screen blank.
+  const int32_t rc = wizard_->Go(qel::ResourceId("", kBusyPageId), kPageTransitionKind);
+  return rc == 0 || rc == kGuiAlreadyThere ? 0 : -1;
 }
 
 int32_t UpdaterPages::ShowProgressPage() {
   // Before Create there is no wizard to move.
   if (created_ == 0) return 0;
-  (void)wizard_->Go(qel::ResourceId("", kProgressPageId), kPageTransitionKind);
-  return 0;
+  // The wizard's refusal: the progress page did not come.
+  const int32_t rc = wizard_->Go(qel::ResourceId("", kProgressPageId), kPageTransitionKind);
+  return rc == kGuiAlreadyThere ? 0 : rc;
 }
 
 int32_t UpdaterPages::CloseCurrent() {

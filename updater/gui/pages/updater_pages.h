@@ -37,9 +37,10 @@ class UpdaterPages {
   // and the wizard. 0.
   int32_t Destroy();
   // -1 when not created; else starts the wizard over the background page
-  // and moves to the busy page. 0.
+  // and moves to the busy page: 0, or -1 when the busy page did not come.
   int32_t OpenBusyPage();
-  // Moves to the progress page. 0.
+  // Moves to the progress page: 0 (also before Create), or the wizard's
+  // refusal when the page did not come.
   int32_t ShowProgressPage();
   // -1 when not created; else stops the wizard (its screens close, then
   // its foreground and background pages). 0.

@@ -85,8 +85,17 @@ void OnPluginCreate(qel::app::Plugin* plugin) {
 
 void OnPluginStart(qel::app::Plugin*) {
   UpdaterPages& pages = GetUpdaterPages();
-  (void)pages.OpenBusyPage();
   GuiState& state = GetGuiState();
+  // Pages that were made and whose busy page does not come would leave the
+  // update running on a blank screen. (Without the plugin's create call
+  // there are no pages to show, as before.)
+  if (pages.OpenBusyPage() != 0 && pages.IsCreated()) {
+    tovKernelPrintf("[ERROR]%s: %08x\n", "busy page could not be shown.",
+                    static_cast<uint32_t>(kGuiNoMemory));
+    state.stage = kGuiStageBusy;
+    FailUpdateJob(kGuiNoMemory);
+    return;
+  }
   if (BusyPage* page = pages.GetBusyPage()) {
     qel::widget::WidgetBase* found =
         page->FindWidget(qel::ResourceId("", kBusyIndicatorId), 0);
@@ -163,7 +172,13 @@ namespace {
 void ShowProgress() {
   StopBusyIndicator();
   UpdaterPages& pages = GetUpdaterPages();
-  (void)pages.ShowProgressPage();
+  GuiView* shown_for = GuiView::GetInstance();
+  if (const int32_t rc = pages.ShowProgressPage(); rc != 0) {
+    tovKernelPrintf("[ERROR]%s: %08x\n", "progress page could not be shown.",
+                    static_cast<uint32_t>(rc));
+    if (shown_for != nullptr) shown_for->NoteProgressPageSwitch(false);
+    return;
+  }
   GuiState& state = GetGuiState();
   qel::widget::WidgetBase* found = nullptr;
   if (ProgressPage* page = pages.GetProgressPage()) {
@@ -193,6 +208,7 @@ void ShowProgress() {
     }
   }
   state.stage = kGuiStageProgress;
+  if (shown_for != nullptr) shown_for->NoteProgressPageSwitch(true);
 }
 
 void SwitchWhenIdle(uintptr_t argument) {

@@ -23,6 +23,9 @@ constexpr int32_t kScreenHeight = 544;
 // Exit lets the bar stand at 100 % for this long before the loop ends.
 constexpr int kExitSleeps = 10;
 constexpr uint32_t kExitSleepUs = 100000;
+// How often the job thread looks whether the progress page came.
+constexpr uint32_t kSwitchPollUs = 10000;
+enum ProgressSwitch : int32_t { kSwitchPending = 0, kSwitchShown = 1, kSwitchFailed = 2 };
 
 GuiView* g_view = nullptr;
 
@@ -120,15 +123,25 @@ int32_t GuiView::Finalize() {
 }
 
 int32_t GuiView::Start() {
-  // Without the call the progress page would never come: the write would
-  // run behind the busy page, and its failure dialog could not tell the
-  // write had begun. The phases then end with the verify notification's
-  // failure instead.
+  // Without the call, or without room for the page, the progress page would
+  // never come and the write would run behind the busy page, with nothing
+  // telling the user not to power the unit off. The phases then end with
+  // the verify notification's failure instead, before anything is written.
+  progress_switch_.store(kSwitchPending, std::memory_order_release);
   if (!qel::MainThreadCallQueue::Get().Post(kSystemUpdaterCallName, OnSystemUpdater, 0)) {
     return kGuiNoMemory;
   }
   write_stage_begun_.store(true, std::memory_order_release);
-  return 0;
+  while (progress_switch_.load(std::memory_order_acquire) == kSwitchPending) {
+    // A framework asked to exit runs no more calls.
+    if (framework_ == nullptr || framework_->IsExitRequested()) return kGuiNoMemory;
+    (void)tovThreadDelay(kSwitchPollUs);
+  }
+  return progress_switch_.load(std::memory_order_acquire) == kSwitchShown ? 0 : kGuiNoMemory;
+}
+
+void GuiView::NoteProgressPageSwitch(bool shown) {
+  progress_switch_.store(shown ? kSwitchShown : kSwitchFailed, std::memory_order_release);
 }
 
 int32_t GuiView::Exit() {

@@ -65,7 +65,10 @@ class GuiView final : public UpdaterView {
   [[nodiscard]] int32_t Operate() override;
   // Destroys the framework.
   [[nodiscard]] int32_t Finalize() override;
-  // Job thread: posts "System Updater" to the main thread.
+  // Job thread: posts "System Updater" to the main thread and waits until
+  // the progress page is up (the write must not begin without the page
+  // that tells the user not to power the unit off); kGuiNoMemory when the
+  // call could not be posted or the page did not come.
   [[nodiscard]] int32_t Start() override;
   // Job thread (or a closing dialog on the main thread): sets the finished
   // flag, sleeps one second, asks the framework to exit; the phase result
@@ -78,6 +81,8 @@ class GuiView final : public UpdaterView {
   // Set once Start was called: the write stage has begun, whether or not
   // "System Updater" has run yet.
   bool WriteStageBegun() const { return write_stage_begun_.load(std::memory_order_acquire); }
+  // Main thread: the switch to the progress page is done (or did not come).
+  void NoteProgressPageSwitch(bool shown);
 
   qel::app::Framework* GetFramework() const { return framework_; }
   const GuiRunCalls& Calls() const { return calls_; }
@@ -92,6 +97,8 @@ class GuiView final : public UpdaterView {
   UpdatePhases phases_;
   GuiRunCalls calls_;
   std::atomic<bool> write_stage_begun_{false};
+  // kSwitchPending until the main thread has tried the progress page.
+  std::atomic<int32_t> progress_switch_{0};
 };
 
 }  // namespace updater::gui

@@ -157,19 +157,35 @@ void Wizard::MoveIncoming(Page* page, int32_t kind) {
   const WizardTransitionRecord& record = *GetWizardTransition(kind);
   const float duration = WizardTransitionDuration(kind);
   transition_running_ = 1;
+  bool faded_in = true;
   if (duration == 0.0f) {
     page->SetAlpha(nullptr, qel::widget::kKeyAlpha, 0, 1.0f);
   } else {
     page->SetAlpha(nullptr, qel::widget::kKeyAlpha, 0, 0.0f);
-    page->SetAlpha(TransitionTimer(duration), qel::widget::kKeyAlpha, 0, 1.0f);
+    std::unique_ptr<qel::Timer> fade = TransitionTimer(duration);
+    faded_in = fade != nullptr &&
+               page->SetAlpha(std::move(fade), qel::widget::kKeyAlpha, 0, 1.0f) >= 0;
   }
   Place(page, WizardIncomingAlignX(kind));
   (void)page->SetRotationQuat(Turn(record.incomingTurn));
   (void)page->SetPosition(page->GetPosition(0) + record.incomingOffset);
   Vector4 target(0.0f, 0.0f, 0.0f, 0.0f);
   if (WizardTargetsHalfWidth(kind)) target.x = -page->GetSize(0).x / 2.0f;
-  (void)page->SetPosition(target, TransitionTimer(duration), qel::widget::kKeyPosition, 0.0f, 0,
-                          &Wizard::OnIncomingArrived, reinterpret_cast<uintptr_t>(this));
+  std::unique_ptr<qel::Timer> slide = TransitionTimer(duration);
+  const bool slides = faded_in && slide != nullptr &&
+                      page->SetPosition(target, std::move(slide), qel::widget::kKeyPosition, 0.0f,
+                                        0, &Wizard::OnIncomingArrived,
+                                        reinterpret_cast<uintptr_t>(this)) >= 0;
+  if (!slides) {
+    // Without room for the move the page comes at once: left where its
+    // slide would start (or faded out) it would stand off the screen, and
+    // the wizard would wait for the end of a move that never began.
+    page->SetAlpha(nullptr, qel::widget::kKeyAlpha, 0, 1.0f);
+    (void)page->SetRotationQuat(Quaternion::Identity());
+    (void)page->SetPosition(target);
+    EndTransition();
+    return;
+  }
   (void)page->SetRotationQuat(Quaternion::Identity(), TransitionTimer(duration));
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/heap/heap_fault.h"
 #include "framework/runtime/maths/quaternion.h"
 #include "framework/widget/classes/page/page.h"
 #include "tests/updater/gui/gui_test_support.h"
@@ -251,6 +252,43 @@ TEST_F(WizardTest, EveryKindStartsAndEndsWhereItsRecordSays) {
   }
   // Every screen moved to stays on the stack.
   EXPECT_EQ(9u, wizard_->GetStack().Count());
+}
+
+// A move whose animations find no room used to leave the incoming page
+// where its slide starts, faded out, with the wizard waiting for the end of
+// a move that never began (and refusing every later move). Every heap
+// request of the move fails in turn: a screen the wizard took ends on the
+// screen, at the origin and opaque, and the next move is taken.
+TEST_F(WizardTest, AMoveWithoutRoomForItsAnimationsStillEndsWithItsPageShown) {
+  Start();
+  ASSERT_EQ(0, wizard_->Go(qel::ResourceId("page_a"), 0));
+  RunUntilShown(a_.get());
+  qel::SetHeapFault(qel::HeapFaultPlan{qel::HeapFaultMode::kCount, 0});
+  ASSERT_EQ(0, wizard_->Go(qel::ResourceId("page_b"), 2));
+  qel::ClearHeapFault();
+  const uint64_t requests = qel::HeapFaultRequests();
+  RunUntilShown(b_.get());
+  ASSERT_GT(requests, 0u);
+  for (uint64_t n = 1; n <= requests; ++n) {
+    SCOPED_TRACE(n);
+    WizardScreen* from = wizard_->GetCurrent() == a_.get() ? a_.get() : b_.get();
+    WizardScreen* to = from == a_.get() ? b_.get() : a_.get();
+    to->shown = 0;
+    qel::SetHeapFault(qel::HeapFaultPlan{qel::HeapFaultMode::kOnce, n});
+    const int32_t rc = wizard_->Go(to->GetPageId(), 2);
+    qel::ClearHeapFault();
+    if (rc != 0) {
+      EXPECT_EQ(from, wizard_->GetCurrent()) << "a move refused leaves the page that was there";
+      EXPECT_FALSE(wizard_->IsTransitionRunning());
+      continue;
+    }
+    RunUntilShown(to);
+    fixture_->RunFrames(1);
+    Page* page = to->GetPage();
+    ASSERT_NE(nullptr, page);
+    ExpectNear(Vector4(0, 0, 0, 0), page->GetPosition(0));
+    EXPECT_FLOAT_EQ(1.0f, page->alpha_);
+  }
 }
 
 TEST_F(WizardTest, KindZeroEndsOnTheZeroLengthTimersOfTheNextFrames) {
