@@ -39,7 +39,11 @@ ZepSegment& ZepBuilder::AddSegment(ZepSegment segment) {
 }
 
 std::vector<uint8_t> ZepBuilder::SegmentBytes(const ZepSegment& s) {
-  const std::vector<uint8_t> stored = s.packed ? Compress(s.data) : s.data;
+  std::vector<uint8_t> stored = s.packed ? Compress(s.data) : s.data;
+  // A reader tells a packed part by its two sizes differing: a stream exactly
+  // as long as its data would be taken for the data itself, so such a part is
+  // stored plain (the same bytes installed, and no longer).
+  if (s.packed && stored.size() == s.data.size()) stored = s.data;
   const uint64_t records =
       s.records_offset < kSegmentHeaderSize ? kSegmentHeaderSize : s.records_offset;
   const uint64_t data_at = records + 2 * kSegmentRecordSize;

@@ -34,7 +34,8 @@ struct ZepSegment {
   uint32_t version2 = 0;
   uint32_t device = 0;  // descriptor word 0x2C
   std::vector<uint8_t> data;  // the part's data, unpacked
-  bool packed = false;        // store the data zlib-compressed
+  bool packed = false;        // store the data zlib-compressed (plain where
+                              // the stream would be exactly as long)
   // Where the segment starts: aligned up to this from the end of the last
   // one (512 by default), then moved on by `misalign` bytes.
   uint32_t align = 512;
